@@ -1,0 +1,190 @@
+#include "common/Prompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace zq {
+namespace {
+PromptResponder* g_responder = nullptr;
+QPointer<QWidget> g_parent;
+
+QMessageBox::StandardButtons ToButtons(PromptButtons b) {
+  switch (b) {
+    case PromptButtons::Ok: return QMessageBox::Ok;
+    case PromptButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case PromptButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case PromptButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case PromptButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case PromptButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::Icon ToIcon(PromptIcon i) {
+  switch (i) {
+    case PromptIcon::None: return QMessageBox::NoIcon;
+    case PromptIcon::Information: return QMessageBox::Information;
+    case PromptIcon::Warning: return QMessageBox::Warning;
+    case PromptIcon::Critical: return QMessageBox::Critical;
+    case PromptIcon::Question: return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+PromptAnswer FromButton(int b) {
+  switch (b) {
+    case QMessageBox::Cancel: return PromptAnswer::Cancel;
+    case QMessageBox::Yes: return PromptAnswer::Yes;
+    case QMessageBox::No: return PromptAnswer::No;
+    case QMessageBox::Retry: return PromptAnswer::Retry;
+    case QMessageBox::Abort: return PromptAnswer::Abort;
+    case QMessageBox::Ignore: return PromptAnswer::Ignore;
+    default: return PromptAnswer::Ok;
+  }
+}
+
+// Real dialogs; only reached when no responder is installed.
+PromptReply ShowReal(const PromptRequest& r) {
+  PromptReply reply;
+  QWidget* parent = g_parent.data();
+  switch (r.kind) {
+    case PromptKind::Message: {
+      QMessageBox box(ToIcon(r.icon), r.title.isEmpty() ? QApplication::applicationName() : r.title,
+                      r.text, ToButtons(r.buttons), parent);
+      reply.answer = FromButton(box.exec());
+      break;
+    }
+    case PromptKind::Input: {
+      bool ok = false;
+      QString t = QInputDialog::getText(parent, r.title, r.text, QLineEdit::Normal, r.defaultText, &ok);
+      reply.answer = ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
+      if (ok) reply.text = t;
+      break;
+    }
+    case PromptKind::OpenFile:
+    case PromptKind::SaveFile: {
+      QString f = r.kind == PromptKind::OpenFile
+                      ? QFileDialog::getOpenFileName(parent, r.text, r.defaultText, r.filter)
+                      : QFileDialog::getSaveFileName(parent, r.text, r.defaultText, r.filter);
+      reply.answer = f.isEmpty() ? PromptAnswer::Cancel : PromptAnswer::Ok;
+      if (!f.isEmpty()) reply.text = f;
+      break;
+    }
+    case PromptKind::Custom:
+      break;
+  }
+  return reply;
+}
+}  // namespace
+
+PromptReply Prompt::Ask(const PromptRequest& request) {
+  if (g_responder) return g_responder->Respond(request);
+  return ShowReal(request);
+}
+
+PromptAnswer Prompt::Message(const QString& text, const QString& title, PromptButtons buttons,
+                             PromptIcon icon) {
+  PromptRequest r;
+  r.kind = PromptKind::Message;
+  r.text = text;
+  r.title = title;
+  r.buttons = buttons;
+  r.icon = icon;
+  return Ask(r).answer;
+}
+
+std::optional<QString> Prompt::Input(const QString& question, const QString& title,
+                                     const QString& defaultText) {
+  PromptRequest r;
+  r.kind = PromptKind::Input;
+  r.text = question;
+  r.title = title;
+  r.defaultText = defaultText;
+  PromptReply reply = Ask(r);
+  if (reply.answer == PromptAnswer::Cancel) return std::nullopt;
+  return reply.text;
+}
+
+QString Prompt::OpenFileName(const QString& caption, const QString& folder, const QString& filter) {
+  PromptRequest r;
+  r.kind = PromptKind::OpenFile;
+  r.text = caption;
+  r.defaultText = folder;
+  r.filter = filter;
+  return Ask(r).text.value_or(QString());
+}
+
+QString Prompt::SaveFileName(const QString& caption, const QString& folder, const QString& filter) {
+  PromptRequest r;
+  r.kind = PromptKind::SaveFile;
+  r.text = caption;
+  r.defaultText = folder;
+  r.filter = filter;
+  return Ask(r).text.value_or(QString());
+}
+
+bool Prompt::Custom(const QString& name, const std::function<bool()>& real) {
+  if (!g_responder) return real ? real() : false;
+  PromptRequest r;
+  r.kind = PromptKind::Custom;
+  r.text = name;
+  PromptReply reply = g_responder->Respond(r);
+  return reply.answer == PromptAnswer::Ok || reply.answer == PromptAnswer::Yes;
+}
+
+void Prompt::SetResponder(PromptResponder* responder) { g_responder = responder; }
+PromptResponder* Prompt::Responder() { return g_responder; }
+void Prompt::SetParentWidget(QWidget* parent) { g_parent = parent; }
+
+ScriptedPrompt::ScriptedPrompt() : previous_(Prompt::Responder()) { Prompt::SetResponder(this); }
+
+ScriptedPrompt::~ScriptedPrompt() {
+  if (Prompt::Responder() == this) Prompt::SetResponder(previous_);
+}
+
+void ScriptedPrompt::Push(PromptAnswer answer) {
+  PromptReply r;
+  r.answer = answer;
+  script_.push_back(r);
+}
+
+void ScriptedPrompt::PushText(const std::optional<QString>& text) {
+  PromptReply r;
+  r.answer = text ? PromptAnswer::Ok : PromptAnswer::Cancel;
+  r.text = text;
+  script_.push_back(r);
+}
+
+PromptReply ScriptedPrompt::Respond(const PromptRequest& request) {
+  requests_.push_back(request);
+  if (script_.empty()) {
+    ++unscripted_;
+    return fallback;
+  }
+  PromptReply r = script_.front();
+  script_.pop_front();
+  return r;
+}
+
+QStringList ScriptedPrompt::Texts() const {
+  QStringList out;
+  for (const auto& r : requests_) out << r.text;
+  return out;
+}
+
+QStringList ScriptedPrompt::Titles() const {
+  QStringList out;
+  for (const auto& r : requests_) out << r.title;
+  return out;
+}
+
+void ScriptedPrompt::Clear() {
+  script_.clear();
+  requests_.clear();
+  unscripted_ = 0;
+}
+
+}  // namespace zq

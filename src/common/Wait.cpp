@@ -1,0 +1,99 @@
+#include "common/Wait.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace zq {
+namespace {
+
+// Carries the wake-up signal from receive paths to the running waits.
+class WaitHub : public QObject {
+  Q_OBJECT
+ public:
+  static WaitHub& instance() {
+    static WaitHub* hub = [] {
+      auto* h = new WaitHub;
+      if (auto* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, h, [] { AbortAllWaits(); });
+      return h;
+    }();
+    return *hub;
+  }
+  bool aborted = false;
+  int depth = 0;
+ signals:
+  void wake();
+};
+
+// A wait still re-checks now and then, in case a store changed without a wake.
+constexpr int kRecheckMs = 20;
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs, QWidget* owner) {
+  if (done && done()) return true;
+  WaitHub& hub = WaitHub::instance();
+  if (hub.aborted) return false;
+
+  QPointer<QWidget> watched(owner);
+  const bool watching = owner != nullptr;
+  QElapsedTimer clock;
+  clock.start();
+  QEventLoop loop;
+  bool result = false;
+
+  auto check = [&] {
+    if (done && done()) {
+      result = true;
+      loop.quit();
+      return;
+    }
+    if (hub.aborted || clock.elapsed() >= timeoutMs ||
+        (watching && (watched.isNull() || !watched->isVisible()))) {
+      loop.quit();
+    }
+  };
+
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&deadline, &QTimer::timeout, &loop, check);
+  deadline.start(std::max(0, timeoutMs));
+
+  QTimer recheck;
+  recheck.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&recheck, &QTimer::timeout, &loop, check);
+  recheck.start(kRecheckMs);
+
+  QObject::connect(&hub, &WaitHub::wake, &loop, check, Qt::QueuedConnection);
+
+  ++hub.depth;
+  loop.exec(QEventLoop::AllEvents);
+  --hub.depth;
+  return result || (done && done());
+}
+
+void NotifyWaiters() { emit WaitHub::instance().wake(); }
+
+void AbortAllWaits() {
+  WaitHub::instance().aborted = true;
+  NotifyWaiters();
+}
+
+bool WaitsAborted() { return WaitHub::instance().aborted; }
+
+void ResetWaitAbort() { WaitHub::instance().aborted = false; }
+
+void DelayMs(int ms) { WaitUntil(nullptr, ms); }
+
+void WaitSeconds(double seconds) { DelayMs(static_cast<int>(seconds * 1000.0 + 0.5)); }
+
+int WaitDepth() { return WaitHub::instance().depth; }
+
+}  // namespace zq
+
+#include "Wait.moc"
