@@ -145,17 +145,10 @@ ScriptedPrompt::~ScriptedPrompt() {
   if (Prompt::Responder() == this) Prompt::SetResponder(previous_);
 }
 
-void ScriptedPrompt::Push(PromptAnswer answer) {
-  PromptReply r;
-  r.answer = answer;
-  script_.push_back(r);
-}
+void ScriptedPrompt::Push(PromptAnswer answer) { script_.emplace_back(PromptReply{answer, std::nullopt}); }
 
 void ScriptedPrompt::PushText(const std::optional<QString>& text) {
-  PromptReply r;
-  r.answer = text ? PromptAnswer::Ok : PromptAnswer::Cancel;
-  r.text = text;
-  script_.push_back(r);
+  script_.emplace_back(PromptReply{text ? PromptAnswer::Ok : PromptAnswer::Cancel, text});
 }
 
 PromptReply ScriptedPrompt::Respond(const PromptRequest& request) {
