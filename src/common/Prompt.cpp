@@ -114,7 +114,8 @@ QString Prompt::OpenFileName(const QString& caption, const QString& folder, cons
   r.text = caption;
   r.defaultText = folder;
   r.filter = filter;
-  return Ask(r).text.value_or(QString());
+  PromptReply reply = Ask(r);
+  return reply.answer == PromptAnswer::Cancel ? QString() : reply.text;
 }
 
 QString Prompt::SaveFileName(const QString& caption, const QString& folder, const QString& filter) {
@@ -123,7 +124,8 @@ QString Prompt::SaveFileName(const QString& caption, const QString& folder, cons
   r.text = caption;
   r.defaultText = folder;
   r.filter = filter;
-  return Ask(r).text.value_or(QString());
+  PromptReply reply = Ask(r);
+  return reply.answer == PromptAnswer::Cancel ? QString() : reply.text;
 }
 
 bool Prompt::Custom(const QString& name, const std::function<bool()>& real) {
@@ -145,10 +147,10 @@ ScriptedPrompt::~ScriptedPrompt() {
   if (Prompt::Responder() == this) Prompt::SetResponder(previous_);
 }
 
-void ScriptedPrompt::Push(PromptAnswer answer) { script_.emplace_back(PromptReply{answer, std::nullopt}); }
+void ScriptedPrompt::Push(PromptAnswer answer) { script_.emplace_back(PromptReply{answer, QString()}); }
 
 void ScriptedPrompt::PushText(const std::optional<QString>& text) {
-  script_.emplace_back(PromptReply{text ? PromptAnswer::Ok : PromptAnswer::Cancel, text});
+  script_.emplace_back(PromptReply{text ? PromptAnswer::Ok : PromptAnswer::Cancel, text.value_or(QString())});
 }
 
 PromptReply ScriptedPrompt::Respond(const PromptRequest& request) {

@@ -30,7 +30,7 @@ struct PromptRequest {
 
 struct PromptReply {
   PromptAnswer answer = PromptAnswer::Ok;
-  std::optional<QString> text;  // input text or file name; empty optional = cancelled
+  QString text;  // input text or file name (answer Cancel = cancelled)
 };
 
 class PromptResponder {
