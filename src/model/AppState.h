@@ -1,0 +1,78 @@
+#pragma once
+// The program's shared state: the 16 configuration records, the selected
+// drive model and its options, the connected drive's identity and the guards.
+// One AppState is owned by the application object; tests make their own.
+#include <array>
+#include <string>
+
+#include "model/DriveConfig.h"
+
+namespace zq {
+
+enum class DriveFamilyCode : int {
+  GIR = 0, ZVx = 1, KOB = 2, IP = 3, KEVA5 = 4, KEVA6 = 5, KEVA6CANopen = 6,
+  ZVxCANopen = 7, KOBCANopen = 8, DAV = 9, DAVCANopen = 10, KEVA5CN = 11, Unknown = 12
+};
+
+// The document: all 16 records and which one is being edited.
+struct ConfigDocument {
+  std::array<DriveConfig, 16> Configs{};
+  int CurrentConfigIndex = 0;
+  bool DataChanged = false;
+  DriveConfig& Current() { return Configs.at(CurrentConfigIndex); }
+  const DriveConfig& Current() const { return Configs.at(CurrentConfigIndex); }
+};
+
+// What the main window's model lists show as selected. The family and model
+// predicates read the selection through this, so they follow the lists at once.
+class ModelListView {
+ public:
+  virtual ~ModelListView() = default;
+  virtual bool IsEthernet() const = 0;                 // the Ethernet interface is chosen
+  virtual int SelectedModelNumber() const = 0;         // of the list of the chosen interface; 0 when none
+  virtual std::string SelectedSubModelText() const = 0;  // "" when none
+};
+
+// The selected model and the options copied from its row of the drive table.
+struct DriveSelection {
+  DriveFamilyCode DriveFamily = DriveFamilyCode::Unknown;
+  int ModelNumber = 0;   // refined by sub-model look-ups, identification, "MN"
+  int SubModelID = 0;
+  double DriveVoltage = 0;
+  bool HasEncoderDialog = false;
+  bool HasFlexIO = false;
+  bool HasEthernet = false;
+  bool IsEipDrive = false;
+  std::string MotionOptions;   // markers "VEL", "PD", "Z", "VX", "IP", "CANOPEN"
+  std::string ImageBaseName;
+  std::string EncoderOption;   // set by the sub-model selection
+  std::string VelocityDialogForModel;
+  std::string PulseDirDialogForModel;
+};
+
+// The connected drive as identified, and the firmware feature flags (set, never
+// cleared during a run).
+struct FirmwareInfo {
+  double FirmwareVersion = 0;
+  std::string FirmwareRevision;
+  bool Fw106B = false, Fw106D = false, Fw106K = false, Fw107A = false, Fw120N = false;
+};
+
+struct Guards {
+  bool Busy = false;
+  bool Downloading = false;
+  bool ClearingFault = false;
+  bool HostMode = false;
+};
+
+struct AppState {
+  ConfigDocument doc;
+  DriveSelection sel;
+  FirmwareInfo fw;
+  Guards guards;
+  bool InertiaSet = false;
+  std::string AddressPrefix;     // RS-485 address character put before text commands
+  int NoiseFilterPrescaler = 0;  // of the last KOB11 noise-filter search
+};
+
+}  // namespace zq
