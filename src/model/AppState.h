@@ -66,6 +66,8 @@ struct Guards {
 };
 
 struct AppState {
+  // The main window's lists; nullptr means nothing selected, serial interface.
+  const ModelListView* lists = nullptr;
   ConfigDocument doc;
   DriveSelection sel;
   FirmwareInfo fw;
