@@ -1,0 +1,18 @@
+#pragma once
+// Defaults of the 16 configuration records.
+#include <string>
+
+#include "model/AppState.h"
+
+namespace zq {
+
+// "Switch Position " + index in upper-case hexadecimal + " Configuration".
+std::string DefaultConfigName(int index);
+
+// Gives all 16 records their defaults, some of which follow the selected
+// family, model and interface. Keeps Motor, DirectionSense, ReverseMotor,
+// NodeID, CanBitRate and StepSmoothingFilterNotUsed as they are. Touches
+// neither CurrentConfigIndex nor DataChanged.
+void InitVars(AppState& app);
+
+}  // namespace zq

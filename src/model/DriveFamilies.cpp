@@ -1,0 +1,90 @@
+#include "model/DriveFamilies.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace zq {
+
+namespace {
+using F = DriveFamilyCode;
+
+bool FamilyIn(const AppState& app, std::initializer_list<F> families) {
+  for (F f : families)
+    if (app.sel.DriveFamily == f) return true;
+  return false;
+}
+
+bool ModelIn(const AppState& app, std::initializer_list<int> models) {
+  const int m = SelectedModelNumber(app);
+  for (int x : models)
+    if (m == x) return true;
+  return false;
+}
+}  // namespace
+
+DriveFamilyCode DecodeClass(const std::string& classText) {
+  static const std::pair<const char*, F> kTable[] = {
+      {"GIR", F::GIR},           {"ZVx", F::ZVx},
+      {"KOB", F::KOB},           {"IP", F::IP},
+      {"KEVA5", F::KEVA5},       {"KEVA6", F::KEVA6},
+      {"KEVA6CANopen", F::KEVA6CANopen}, {"ZVxCANopen", F::ZVxCANopen},
+      {"KOBCANopen", F::KOBCANopen},     {"DAV", F::DAV},
+      {"DAVCANopen", F::DAVCANopen},     {"KEVA5CN", F::KEVA5CN}};
+  for (const auto& [text, code] : kTable)
+    if (classText == text) return code;
+  return F::Unknown;
+}
+
+bool InterfaceIsEthernet(const AppState& app) { return app.lists && app.lists->IsEthernet(); }
+
+int SelectedModelNumber(const AppState& app) { return app.lists ? app.lists->SelectedModelNumber() : 0; }
+
+bool DriveIsKOB(const AppState& app) { return FamilyIn(app, {F::KOB, F::KOBCANopen}); }
+bool DriveIsDAV(const AppState& app) { return FamilyIn(app, {F::DAV, F::DAVCANopen}); }
+bool DriveIsFlexIO(const AppState& app) { return FamilyIn(app, {F::KOB, F::DAV}) && app.sel.HasFlexIO; }
+bool DriveIsKEVA5(const AppState& app) { return FamilyIn(app, {F::KEVA5}); }
+bool DriveIsKEVA5CN(const AppState& app) { return FamilyIn(app, {F::KEVA5CN}); }
+bool DriveIsKEVA6(const AppState& app) { return FamilyIn(app, {F::KEVA6, F::KEVA6CANopen}); }
+bool DriveIsKEVA(const AppState& app) { return DriveIsKEVA6(app) || DriveIsKEVA5(app) || DriveIsKEVA5CN(app); }
+bool DriveIsZQ(const AppState& app) { return FamilyIn(app, {F::GIR, F::ZVx, F::ZVxCANopen}); }
+bool DriveIsKOBCanOpen(const AppState& app) { return FamilyIn(app, {F::KOBCANopen}); }
+
+bool DriveIsCanOpen(const AppState& app) {
+  if (FamilyIn(app, {F::KEVA6CANopen, F::ZVxCANopen, F::KOBCANopen, F::DAVCANopen})) return true;
+  if (app.sel.DriveFamily != F::KEVA5CN || !app.lists) return false;
+  return app.lists->SelectedSubModelText().find('C') != std::string::npos;
+}
+
+bool DriveIsEthernet(const AppState& app) { return InterfaceIsEthernet(app) && app.sel.HasEthernet; }
+
+bool DriveIsKOB11(const AppState& app) { return ModelIn(app, {170}); }
+bool DriveIs3Phase(const AppState& app) { return ModelIn(app, {129, 130}); }
+bool DriveIsPEX(const AppState& app) { return ModelIn(app, {34, 35}); }
+bool DriveIsKOB17(const AppState& app) { return ModelIn(app, {55, 56, 57}); }
+bool DriveIsKOB23(const AppState& app) { return ModelIn(app, {49, 50, 54, 70}); }
+bool DriveIsKOB24(const AppState& app) { return ModelIn(app, {51, 52, 53}); }
+bool DriveIsDAV24(const AppState& app) { return ModelIn(app, {128, 144, 145, 146}); }
+
+int EIPmodel(int model) {
+  switch (model) {
+    case 17: return 75;
+    case 19: return 78;
+    case 50: return 70;
+    case 67: return 90;
+    case 80: return 83;
+    case 87: return 89;
+    case 145: return 128;
+    default: return model;
+  }
+}
+
+bool SelectSubModel(SubModelListControl& list, double subModel) {
+  int last = -1;
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.ItemData(i) == subModel) last = i;
+  if (last < 0) return false;
+  list.SelectIndex(last);
+  return true;
+}
+
+}  // namespace zq

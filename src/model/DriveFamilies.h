@@ -1,0 +1,62 @@
+#pragma once
+// Drive families and model tests. Every predicate is worked out afresh from the
+// selection and the main window's lists, so it follows a change of model,
+// sub-model or interface at once.
+#include <string>
+
+#include "model/AppState.h"
+
+namespace zq {
+
+// Family code of a class text of the drive table. Exact, case-sensitive match;
+// any other text is DriveFamilyCode::Unknown.
+DriveFamilyCode DecodeClass(const std::string& classText);
+
+// The Ethernet interface is chosen (false when no lists are attached).
+bool InterfaceIsEthernet(const AppState& app);
+
+// Model number of the selected entry of the list of the chosen interface; 0
+// when nothing is selected.
+int SelectedModelNumber(const AppState& app);
+
+// Family predicates (on AppState::sel.DriveFamily).
+bool DriveIsKOB(const AppState& app);          // KOB, KOBCANopen
+bool DriveIsDAV(const AppState& app);          // DAV, DAVCANopen
+bool DriveIsFlexIO(const AppState& app);       // KOB or DAV with configurable points
+bool DriveIsKEVA(const AppState& app);         // KEVA5, KEVA6, KEVA6CANopen, KEVA5CN
+bool DriveIsKEVA5(const AppState& app);
+bool DriveIsKEVA5CN(const AppState& app);
+bool DriveIsKEVA6(const AppState& app);        // KEVA6, KEVA6CANopen
+bool DriveIsZQ(const AppState& app);           // GIR, ZVx, ZVxCANopen
+bool DriveIsCanOpen(const AppState& app);      // CANopen families; KEVA5CN with a "C" sub-model
+bool DriveIsKOBCanOpen(const AppState& app);
+bool DriveIsEthernet(const AppState& app);     // Ethernet chosen and the model has it
+
+// Model predicates (on the selected model number).
+bool DriveIsKOB11(const AppState& app);        // 170
+bool DriveIs3Phase(const AppState& app);       // 129, 130
+bool DriveIsPEX(const AppState& app);          // 34, 35
+bool DriveIsKOB17(const AppState& app);        // 55, 56, 57
+bool DriveIsKOB23(const AppState& app);        // 49, 50, 54, 70
+bool DriveIsKOB24(const AppState& app);        // 51, 52, 53
+bool DriveIsDAV24(const AppState& app);        // 128, 144, 145, 146
+
+// Model number under which a model reported by an EtherNet/IP drive is listed.
+int EIPmodel(int model);
+
+// The sub-model list of the main window, as far as the sub-model selection needs it.
+class SubModelListControl {
+ public:
+  virtual ~SubModelListControl() = default;
+  virtual int Count() const = 0;
+  virtual double ItemData(int index) const = 0;  // the entry's sub-model number
+  // Makes the entry the selected one and runs the list's selection handler, as
+  // a user click would.
+  virtual void SelectIndex(int index) = 0;
+};
+
+// Selects the entry carrying `subModel`; with duplicates the last one. No
+// match leaves the selection alone and runs no handler. Returns whether one matched.
+bool SelectSubModel(SubModelListControl& list, double subModel);
+
+}  // namespace zq
