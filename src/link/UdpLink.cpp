@@ -1,0 +1,310 @@
+#include "link/UdpLink.h"
+
+#include <QNetworkDatagram>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include "common/FormRegistry.h"
+#include "common/Prompt.h"
+#include "common/Wait.h"
+#include "link/ReplyBytes.h"
+#include "model/AppState.h"
+
+namespace zq {
+namespace {
+
+bool ProbeSettingsStore() {
+  QSettings s(QStringLiteral("DI Zavodizuzaze"), QStringLiteral("DI Zavodizuzaze"));
+  s.setValue(QStringLiteral("TestKey/Test"), QStringLiteral("0"));
+  s.sync();
+  if (s.status() != QSettings::NoError || !s.isWritable()) return false;
+  s.remove(QStringLiteral("TestKey"));
+  s.sync();
+  return s.status() == QSettings::NoError;
+}
+
+QString Hex2(uint8_t b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
+
+}  // namespace
+
+UdpLink::UdpLink(AppState& state, UdpConfig config, QObject* parent)
+    : QObject(parent), state_(state), config_(std::move(config)) {
+  settingsProbe_ = ProbeSettingsStore;
+}
+
+UdpLink::~UdpLink() { Close(); }
+
+const QStringList& UdpLink::TextReplyWindows() {
+  // ExecStatusNewKOB11 takes its serial replies too, so it takes them here as well.
+  static const QStringList names = {
+      QStringLiteral("KWLterm"),         QStringLiteral("ExecStatus"),
+      QStringLiteral("ExecStatusKEVA"),  QStringLiteral("ExecStatusDD"),
+      QStringLiteral("ExecStatusKOB"),   QStringLiteral("ExecStatusFlexIO"),
+      QStringLiteral("ExecStatusNewKOB11"), QStringLiteral("Harmonizer"),
+      QStringLiteral("SelfTest"),        QStringLiteral("AdvancedSettings")};
+  return names;
+}
+
+bool UdpLink::InitWSock() {
+  if (socket_ && socket_->state() == QAbstractSocket::BoundState) {
+    // A second call while bound keeps the port.
+    if (settingsProbe_ && !settingsProbe_()) {
+      emit settingsNotWritable();
+    }
+    return true;
+  }
+  delete socket_;
+  socket_ = nullptr;
+  bool bound = false;
+  for (int p = config_.firstLocalPort; p <= config_.lastLocalPort; ++p) {
+    auto* s = new QUdpSocket(this);
+    // Exclusive: a second program on this PC must move on to the next port.
+    if (s->bind(config_.bindAddress, static_cast<quint16>(p), QAbstractSocket::DontShareAddress)) {
+      socket_ = s;
+      bound = true;
+      break;
+    }
+    const auto err = s->error();
+    delete s;
+    if (err != QAbstractSocket::AddressInUseError) break;
+  }
+  if (socket_) {
+    connect(socket_, &QUdpSocket::readyRead, this, &UdpLink::OnReadyRead);
+    connect(socket_, &QUdpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+      if (e == QAbstractSocket::ConnectionRefusedError) HandleUnreachable();
+    });
+  }
+  if (settingsProbe_ && !settingsProbe_()) {
+    emit settingsNotWritable();
+    Prompt::Message(QStringLiteral(
+                        "DI Zavodizuzaze does not have write permission to the system registry, IP "
+                        "history can not be saved. Contact your system administrator for write access."),
+                    QStringLiteral("Information"));
+  }
+  return bound;
+}
+
+void UdpLink::Close() {
+  if (!socket_) return;
+  socket_->disconnect(this);
+  socket_->close();
+  socket_->deleteLater();
+  socket_ = nullptr;
+}
+
+bool UdpLink::IsBound() const {
+  return socket_ && socket_->state() == QAbstractSocket::BoundState;
+}
+
+uint16_t UdpLink::LocalPort() const { return IsBound() ? socket_->localPort() : 0; }
+
+QString UdpLink::LocalAddressText() const {
+  return IsBound() ? socket_->localAddress().toString() : QString();
+}
+
+void UdpLink::SetAddressSource(std::function<QString()> source) { addressSource_ = std::move(source); }
+QString UdpLink::AddressText() const { return addressSource_ ? addressSource_() : QString(); }
+void UdpLink::SetSettingsProbe(std::function<bool()> probe) { settingsProbe_ = std::move(probe); }
+void UdpLink::SetFaultHandler(std::function<void(int)> handler) { faultHandler_ = std::move(handler); }
+void UdpLink::SetEthernetTest(std::function<bool()> isEthernet) { isEthernet_ = std::move(isEthernet); }
+void UdpLink::SetProbeTarget(const QHostAddress& target) { probeTarget_ = target; }
+void UdpLink::ClearProbeTarget() { probeTarget_.clear(); }
+
+bool UdpLink::DriveAddress(QHostAddress* out) const {
+  uint32_t a = 0;
+  if (!ValidIP(AddressText(), &a)) return false;
+  *out = QHostAddress(a);
+  return true;
+}
+
+bool UdpLink::SendOK(const QByteArray& datagram) {
+  QHostAddress to;
+  if (!DriveAddress(&to)) return false;
+  if (!IsBound()) return false;
+  lastSender_ = to;
+  return socket_->writeDatagram(datagram, to, config_.drivePort) == datagram.size();
+}
+
+void UdpLink::SendKWL(const QString& text) { SendOK(UdpFrame(UdpOpKwlText, TextBytes(text))); }
+
+void UdpLink::SendACLpacket(uint8_t letter, int bytesBack, const QByteArray& data) {
+  QByteArray payload;
+  payload.append(static_cast<char>(letter));
+  payload.append(static_cast<char>(bytesBack & 0xFF));
+  if (data.size() > 1) payload.append(data.mid(1));
+  SendOK(UdpFrame(UdpOpBinaryCommand, payload));
+}
+
+QByteArray UdpLink::ACLcommand(const QByteArray& command, int bytesBack) {
+  if (command.isEmpty()) return {};
+  replies_.binaryReply = QByteArray(1, '\0');
+  const int before = binaryReplies_;
+  QHostAddress to;
+  const bool valid = DriveAddress(&to);
+  SendACLpacket(static_cast<uint8_t>(command[0]), bytesBack, command);
+  if (bytesBack <= 0 || !valid) return {};
+  auto enough = [&] { return binaryReplies_ != before && replies_.binaryReply.size() >= bytesBack; };
+  if (!WaitUntil(enough, config_.replyWaitMs)) return {};
+  return replies_.binaryReply.left(bytesBack);
+}
+
+void UdpLink::UDPSendKWL(const QByteArray& text) { SendOK(UdpFrame(UdpOpKwlText, text)); }
+
+void UdpLink::UDPSendACLpacket(uint8_t c) { SendACLpacket(c, 0, QByteArray(1, static_cast<char>(c))); }
+
+void UdpLink::UDP_ACLcommand(const QByteArray& bytes, int replyCount, ReplyBytes& reply) {
+  for (char b : ACLcommand(bytes, replyCount)) reply.Add(static_cast<uint8_t>(b));
+}
+
+void UdpLink::UDP_ACLcommandBuf(const QByteArray& bytes, int replyCount, ReplyBytes& reply) {
+  UDP_ACLcommand(bytes, replyCount, reply);
+}
+
+bool UdpLink::QueryEIP() {
+  if (isEthernet_ && !isEthernet_()) return false;
+  replies_.eipReply.clear();
+  if (!SendOK(UdpFrame(UdpOpEipQuery))) {
+    Prompt::Message(QStringLiteral("Can't send EIP query command packet to drive"), QString());
+    return false;
+  }
+  WaitUntil([&] { return !replies_.eipReply.isEmpty(); }, config_.replyWaitMs);
+  return replies_.eipReply.trimmed().contains(QStringLiteral("IP"));
+}
+
+bool UdpLink::QueryEIPState() {
+  replies_.eipState = -1;
+  if (!SendOK(UdpFrame(UdpOpEipState))) {
+    Prompt::Message(QStringLiteral("Can't send EIP state query command packet to drive"), QString());
+    return false;
+  }
+  WaitUntil([&] { return replies_.eipState != -1; }, config_.replyWaitMs);
+  // No answer counts as connected: callers keep polling rather than drop the link.
+  return replies_.eipState != 0;
+}
+
+void UdpLink::OnReadyRead() {
+  while (socket_ && socket_->hasPendingDatagrams()) {
+    const QNetworkDatagram d = socket_->receiveDatagram();
+    if (!d.isValid()) {
+      if (socket_ && socket_->error() == QAbstractSocket::ConnectionRefusedError) HandleUnreachable();
+      continue;
+    }
+    HandleDatagram(d.data(), d.senderAddress(), static_cast<uint16_t>(d.senderPort()));
+  }
+}
+
+bool UdpLink::Accepts(int opcode, const QHostAddress& sender, uint16_t port) const {
+  if (port != config_.drivePort) return false;
+  QHostAddress drive;
+  if (DriveAddress(&drive) && sender.isEqual(drive, QHostAddress::TolerantConversion)) return true;
+  return opcode == UdpOpDiscover && !probeTarget_.isNull() &&
+         sender.isEqual(probeTarget_, QHostAddress::TolerantConversion);
+}
+
+void UdpLink::HandleDatagram(const QByteArray& d, const QHostAddress& sender, uint16_t senderPort) {
+  const int opcode = UdpFrameOpcode(d);
+  if (opcode < 0 || opcode > 99) return;
+  if (!Accepts(opcode, sender, senderPort)) return;
+  lastSender_ = sender;
+  const int n = d.size();
+  auto byte = [&](int i) { return static_cast<uint8_t>(d[i]); };
+  const QByteArray payload = d.mid(2);
+
+  switch (opcode) {
+    case UdpOpRead16:
+    case UdpOpRead16Reply: {
+      QString text;
+      for (char c : payload) text.prepend(Hex2(static_cast<uint8_t>(c)));
+      replies_.udpText = text;
+      break;
+    }
+    case UdpOpDownloadImage:
+      if (n >= 3) {
+        replies_.ackText = QString::number(byte(2));
+        replies_.udpAckNak = replies_.ackText;
+      }
+      break;
+    case UdpOpUploadImage:
+      replies_.uploadImage = payload;
+      replies_.uploadCount = payload.size();
+      break;
+    case UdpOpKwlText: {
+      FormRegistry& forms = FormRegistry::instance();
+      if (!TextReplyWindows().contains(forms.ActiveName())) break;
+      if (CharSink* sink = forms.ActiveSink()) {
+        for (char c : payload) sink->ProcessChar(static_cast<uint8_t>(c));
+      }
+      break;
+    }
+    case UdpOpBinaryCommand:
+      if (!payload.isEmpty()) {
+        replies_.binaryReply = payload;
+        ++binaryReplies_;
+      }
+      break;
+    case UdpOpEepromRead:
+      if (n >= 3) replies_.mainEEdata = QString::number(byte(2));
+      break;
+    case UdpOpIndexRead:
+      if (n >= 3) replies_.idxData = QString::number(byte(2));
+      break;
+    case UdpOpReadIpTable:
+    case UdpOpDiscover:
+      if (!payload.isEmpty()) {
+        replies_.infoBytes = payload;
+        replies_.infoSender = sender;
+      }
+      break;
+    case UdpOpWriteIpTable:
+    case UdpOpWriteConfigSlot:
+    case UdpOpUnitTest27:
+    case UdpOpPtpControl:
+    case UdpOpReflash:
+      replies_.ackText = n >= 3 ? QString(QChar(byte(2))) : QStringLiteral("?");
+      break;
+    case UdpOpReadConfigSlot:
+      if (n >= 5) {
+        QByteArray b(n - 5, '\0');
+        for (int i = 6; i < n; ++i) b[i - 5] = d[i];
+        replies_.slotBytes = b;
+        replies_.slotCount = n - 5;
+      }
+      break;
+    case UdpOpFaultNotice:
+      if (n >= 5 && byte(2) == 252 && (!isEthernet_ || isEthernet_()) && !state_.guards.ClearingFault) {
+        const int code = byte(3) * 128 + byte(4);
+        // The fault window waits; it must not run inside the receive handler.
+        if (faultHandler_) {
+          auto handler = faultHandler_;
+          QTimer::singleShot(0, this, [handler, code] { handler(code); });
+        }
+      }
+      break;
+    case UdpOpEipQuery:
+      replies_.eipReply.clear();
+      if (n >= 4) replies_.eipReply = QString::fromLatin1(payload);
+      break;
+    case UdpOpEipState:
+      replies_.eipState = n >= 3 ? byte(2) : -1;
+      break;
+    default:
+      break;
+  }
+  emit datagramHandled(opcode);
+  NotifyWaiters();
+}
+
+void UdpLink::HandleUnreachable() {
+  if (replies_.suppressConnectError) return;
+  replies_.suppressConnectError = true;
+  // Shown after the receive handler returns: a message box must not run inside it.
+  QTimer::singleShot(0, this, [] {
+    Prompt::Message(QStringLiteral("Cannot connect to drive. Make sure the IP address is correct. If so, "
+                                 "cycle the drive power and wait 5 secs. before turning it back on."),
+                    QString());
+  });
+}
+
+}  // namespace zq

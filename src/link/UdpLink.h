@@ -1,0 +1,131 @@
+#pragma once
+// The UDP link to an Ethernet drive: one socket bound to local port 7777 (or the
+// next free one up to 7787), the send primitives, the binary-command exchange,
+// the EtherNet/IP queries and the receive dispatcher with its per-opcode stores.
+//
+// Only datagrams from the drive address in use and the drive port are taken;
+// discovery and ping replies (opcode 99) are also taken from the probe target.
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "link/LinkHooks.h"
+#include "link/UdpFrame.h"
+
+class QUdpSocket;
+
+namespace zq {
+
+struct AppState;
+
+struct UdpConfig {
+  uint16_t firstLocalPort = kFirstLocalUdpPort;
+  uint16_t lastLocalPort = kLastLocalUdpPort;
+  uint16_t drivePort = kDriveUdpPort;
+  QHostAddress bindAddress = QHostAddress(QHostAddress::AnyIPv4);
+  // Waits (ms); tests shorten them.
+  int replyWaitMs = 2000;  // acknowledgements, binary replies, EtherNet/IP queries
+};
+
+// What the receive dispatcher stores for the waiting senders.
+struct UdpReplies {
+  QByteArray uploadImage;   // payload of the last opcode-6 reply (the image)
+  int uploadCount = 0;      // its length
+  QByteArray slotBytes;     // opcode-25 reply: element 0 is 0, then bytes 6 onward
+  int slotCount = 0;        // datagram length - 5
+  QString ackText;          // opcode 5: decimal text; 24/26/27/29/86: the character
+  QByteArray binaryReply;   // payload of opcode 8
+  QByteArray infoBytes;     // payload of opcodes 23 and 99
+  QHostAddress infoSender;  // who sent infoBytes
+  QString eipReply;         // opcode 80
+  int eipState = -1;        // opcode 81
+  bool suppressConnectError = false;
+  // Engineering displays.
+  QString udpText, udpAckNak, mainEEdata, idxData;
+};
+
+class UdpLink : public QObject, public EthernetTransport {
+  Q_OBJECT
+ public:
+  explicit UdpLink(AppState& state, UdpConfig config = UdpConfig(), QObject* parent = nullptr);
+  ~UdpLink() override;
+
+  // Binds the socket (first free port of the range) and probes the settings
+  // store. False when every port of the range is taken or the bind failed.
+  bool InitWSock();
+  void Close();
+  bool IsBound() const;
+  uint16_t LocalPort() const;
+  // The PC's address as the socket reports it (the `myIP` label).
+  QString LocalAddressText() const;
+
+  // Where the text of the drive address box comes from (read at every send).
+  void SetAddressSource(std::function<QString()> source);
+  QString AddressText() const;
+  // The settings-store write probe; returns false when the store is not writable.
+  void SetSettingsProbe(std::function<bool()> probe);
+  // The drive's fault notice (opcode 33), posted out of the receive handler.
+  void SetFaultHandler(std::function<void(int)> handler);
+  // Whether the Ethernet interface is chosen (for the fault notice).
+  void SetEthernetTest(std::function<bool()> isEthernet);
+  // Discovery and ping: opcode-99 replies are taken from this address too.
+  void SetProbeTarget(const QHostAddress& target);
+  void ClearProbeTarget();
+
+  // UDPsendOK: false (nothing sent) when the address is not valid or the
+  // socket could not send.
+  bool SendOK(const QByteArray& datagram);
+  // UDPSendKWL: opcode 7 and the text; the caller adds the carriage return.
+  void SendKWL(const QString& text);
+  // UDPSendACLpacket: 0, 8, letter, bytesBack, data[1..] (data[0] is the letter).
+  void SendACLpacket(uint8_t letter, int bytesBack, const QByteArray& data);
+  // UDP_ACLcommand(Buf): sends `command` (letter first) and waits for
+  // `bytesBack` reply bytes; returns them, or an empty array when too few came.
+  QByteArray ACLcommand(const QByteArray& command, int bytesBack);
+  bool QueryEIP() override;
+  bool QueryEIPState();
+
+  // The send procedures and identification use the link through these.
+  void UDPSendKWL(const QByteArray& text) override;
+  void UDPSendACLpacket(uint8_t c) override;
+  void UDP_ACLcommand(const QByteArray& bytes, int replyCount, ReplyBytes& reply) override;
+  void UDP_ACLcommandBuf(const QByteArray& bytes, int replyCount, ReplyBytes& reply) override;
+
+  UdpReplies& Replies() { return replies_; }
+  const UdpConfig& Config() const { return config_; }
+  void SetReplyWaitMs(int ms) { config_.replyWaitMs = ms; }
+
+  // Names of the windows that take text replies (opcode 7).
+  static const QStringList& TextReplyWindows();
+
+  // Handles one datagram as if it came from the socket (the receive path).
+  void HandleDatagram(const QByteArray& datagram, const QHostAddress& sender, uint16_t senderPort);
+  // The socket reported the drive's port unreachable.
+  void HandleUnreachable();
+
+ signals:
+  void datagramHandled(int opcode);
+  void settingsNotWritable();
+
+ private:
+  void OnReadyRead();
+  bool Accepts(int opcode, const QHostAddress& sender, uint16_t port) const;
+  bool DriveAddress(QHostAddress* out) const;
+
+  AppState& state_;
+  UdpConfig config_;
+  QUdpSocket* socket_ = nullptr;
+  UdpReplies replies_;
+  std::function<QString()> addressSource_;
+  std::function<bool()> settingsProbe_;
+  std::function<void(int)> faultHandler_;
+  std::function<bool()> isEthernet_;
+  QHostAddress probeTarget_;
+  QHostAddress lastSender_;
+  int binaryReplies_ = 0;  // opcode-8 replies so far
+};
+
+}  // namespace zq

@@ -1,0 +1,187 @@
+#include "sim/UdpDrive.h"
+
+#include <QNetworkDatagram>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace zq::sim {
+namespace {
+
+QByteArray Frame(int opcode, const QByteArray& payload = QByteArray()) {
+  QByteArray d;
+  d.append(static_cast<char>(opcode >> 8));
+  d.append(static_cast<char>(opcode & 0xFF));
+  return d + payload;
+}
+
+int Sum(const QByteArray& a, int from, int to) {
+  int s = 0;
+  for (int i = from; i < to; ++i) s += static_cast<uint8_t>(a[i]);
+  return s;
+}
+
+bool SumOk(const QByteArray& img) {
+  const int n = img.size();
+  if (n < 3) return false;
+  return (Sum(img, 0, n - 2) & 0xFFFF) ==
+         static_cast<uint8_t>(img[n - 2]) * 256 + static_cast<uint8_t>(img[n - 1]);
+}
+
+}  // namespace
+
+QByteArray UdpDrive::CountingImage(int size) {
+  QByteArray img(size, '\0');
+  for (int i = 0; i < size - 2; ++i) img[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+  const int s = Sum(img, 0, size - 2) & 0xFFFF;
+  img[size - 2] = static_cast<char>(s >> 8);
+  img[size - 1] = static_cast<char>(s & 0xFF);
+  return img;
+}
+
+UdpDrive::UdpDrive(uint16_t port, QObject* parent) : QObject(parent) {
+  image = CountingImage();
+  for (auto& s : flashSlots) s.name = QByteArray(32, ' ');
+  socket_ = new QUdpSocket(this);
+  socket_->bind(QHostAddress(QHostAddress::LocalHost), port, QAbstractSocket::DontShareAddress);
+  connect(socket_, &QUdpSocket::readyRead, this, &UdpDrive::OnReadyRead);
+  foreign_ = new QUdpSocket(this);
+  foreign_->bind(QHostAddress(QHostAddress::LocalHost), 0);
+}
+
+UdpDrive::~UdpDrive() = default;
+
+bool UdpDrive::IsListening() const { return socket_->state() == QAbstractSocket::BoundState; }
+uint16_t UdpDrive::Port() const { return socket_->localPort(); }
+
+QList<QByteArray> UdpDrive::ReceivedWith(int opcode) const {
+  QList<QByteArray> out;
+  for (const auto& d : received)
+    if (d.size() >= 2 && static_cast<uint8_t>(d[0]) * 256 + static_cast<uint8_t>(d[1]) == opcode)
+      out.append(d);
+  return out;
+}
+
+void UdpDrive::SendToPeer(const QByteArray& datagram) {
+  if (peerPort_) socket_->writeDatagram(datagram, peer_, peerPort_);
+}
+
+void UdpDrive::SendForeign(const QByteArray& datagram) {
+  if (peerPort_) foreign_->writeDatagram(datagram, peer_, peerPort_);
+}
+
+void UdpDrive::OnReadyRead() {
+  while (socket_->hasPendingDatagrams()) {
+    const QNetworkDatagram d = socket_->receiveDatagram();
+    if (!d.isValid()) continue;
+    peer_ = d.senderAddress();
+    peerPort_ = static_cast<uint16_t>(d.senderPort());
+    received.append(d.data());
+    Handle(d.data());
+  }
+}
+
+void UdpDrive::Answer(const QByteArray& d) {
+  auto send = [this, d] {
+    SendToPeer(d);
+    if (strayAfterReply) {
+      strayAfterReply = false;
+      SendToPeer(Frame(0, QByteArray("\x12\x34", 2)));
+    }
+  };
+  if (replyDelayMs > 0)
+    QTimer::singleShot(replyDelayMs, this, send);
+  else
+    send();
+}
+
+void UdpDrive::Handle(const QByteArray& d) {
+  if (d.size() < 2) return;
+  const int op = static_cast<uint8_t>(d[0]) * 256 + static_cast<uint8_t>(d[1]);
+  emit datagramReceived(op);
+  auto ack = [](Reply mode, bool good) -> int {
+    switch (mode) {
+      case Reply::Silent: return -1;
+      case Reply::Nak: return 21;
+      case Reply::Garbled: return 7;
+      default: return good ? 6 : 21;
+    }
+  };
+  switch (op) {
+    case 5: {  // download: 0,5,0,161,image
+      const QByteArray img = d.mid(4);
+      const int len = d.size() >= 4 ? static_cast<uint8_t>(d[2]) * 256 + static_cast<uint8_t>(d[3]) : -1;
+      const bool good = len == img.size() && SumOk(img);
+      const int a = ack(downloadReply, good);
+      if (a == 6) image = img;
+      if (a >= 0) Answer(Frame(5, QByteArray(1, static_cast<char>(a))));
+      break;
+    }
+    case 6: {  // upload
+      if (uploadReply == Reply::Silent) break;
+      QByteArray img = image;
+      if (uploadReply == Reply::BadSum) img[0] = static_cast<char>(img[0] + 1);
+      if (uploadReply == Reply::Short) img = img.left(100);
+      if (strayAroundUpload) {
+        SendToPeer(Frame(0, QByteArray("\x01\x02", 2)));
+        QByteArray forged(161, '\x55');
+        const int fs = Sum(forged, 0, 159) & 0xFFFF;
+        forged[159] = static_cast<char>(fs >> 8);
+        forged[160] = static_cast<char>(fs & 0xFF);
+        SendForeign(Frame(6, forged));
+      }
+      Answer(Frame(6, img));
+      break;
+    }
+    case 7:  // text command: logged only
+      break;
+    case 8: {  // binary command: letter, count, rest
+      if (d.size() < 4) break;
+      const char letter = d[2];
+      const int count = static_cast<uint8_t>(d[3]);
+      QByteArray reply;
+      if (letter == 'C') {
+        reply.append(static_cast<char>(firmwareCode));
+        reply.append(static_cast<char>(modelNumber));
+      } else if (letter == 'y' && d.size() >= 5) {
+        const uint8_t sel = static_cast<uint8_t>(d[4]);
+        if (!yValues.contains(sel)) break;
+        reply = QByteArray::number(yValues.value(sel), 16).rightJustified(4, '0').toUpper();
+      }
+      if (count > 0 && !reply.isEmpty()) Answer(Frame(8, reply.left(count)));
+      break;
+    }
+    case 25: {  // slot read: 0,25,slot,0,0,161,image,62 zeros,name = 261 bytes
+      if (d.size() < 3 || slotReply == Reply::Silent) break;
+      const int n = static_cast<uint8_t>(d[2]);
+      if (n > 15) break;
+      const Slot& s = flashSlots[n];
+      QByteArray r = Frame(25, QByteArray(1, static_cast<char>(n)) + QByteArray("\0\0\xA1", 3));
+      r += s.image.isEmpty() ? QByteArray(161, '\0') : s.image.left(161).leftJustified(161, '\0');
+      r += QByteArray(62, '\0');
+      r += s.name.left(32).leftJustified(32, ' ');
+      if (slotReply == Reply::Short) r = r.left(200);
+      Answer(r);
+      break;
+    }
+    case 26: {  // slot write, 260 bytes
+      if (d.size() < 5) break;
+      const int n = static_cast<uint8_t>(d[2]);
+      const QByteArray img = d.mid(5, 161);
+      const bool good = d.size() == 260 && n <= 15 && SumOk(img);
+      const int a = ack(slotReply, good);
+      if (a == 6) flashSlots[n] = Slot{img, d.mid(228, 32)};
+      if (a >= 0) Answer(Frame(26, QByteArray(1, static_cast<char>(a))));
+      break;
+    }
+    case 80:
+      if (!eipText.isEmpty()) Answer(Frame(80, eipText));
+      break;
+    case 81:
+      if (eipState >= 0) Answer(Frame(81, QByteArray(1, static_cast<char>(eipState))));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace zq::sim

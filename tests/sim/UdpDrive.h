@@ -1,0 +1,91 @@
+#pragma once
+// The UDP side of the simulated drive: a socket on 127.0.0.1 (port 7775, or any
+// free port for tests that run side by side) that answers the opcodes of the
+// drive's UDP protocol, logs what it received and has failure modes.
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <array>
+#include <cstdint>
+
+class QUdpSocket;
+
+namespace zq::sim {
+
+class UdpDrive : public QObject {
+  Q_OBJECT
+ public:
+  enum class Reply {
+    Normal,   // the regular answer (ACK for a good sum, NAK for a bad one)
+    Silent,   // no answer
+    Nak,      // NAK whatever came
+    Garbled,  // an answer byte that is neither ACK nor NAK (7)
+    BadSum,   // upload: the image with a wrong sum
+    Short,    // upload/slot read: a datagram cut short
+  };
+
+  // port 0 picks any free port (see Port()).
+  explicit UdpDrive(uint16_t port = 7775, QObject* parent = nullptr);
+  ~UdpDrive() override;
+
+  bool IsListening() const;
+  uint16_t Port() const;
+
+  // Identity answered to "C" (opcode 8): firmware code (version 1 + code/100)
+  // and model number; "y" selectors answer four hexadecimal characters.
+  uint8_t firmwareCode = 7;
+  uint8_t modelNumber = 20;
+  QMap<uint8_t, uint16_t> yValues{{0x8E, 'A'}, {0x90, 1}, {0x92, 0}, {0x80, 0}};
+  QByteArray eipText = "EIP";  // opcode 80 answer; empty: no answer
+  int eipState = 1;            // opcode 81 answer; < 0: no answer
+
+  // The image the drive holds (answer to opcode 6, replaced by an accepted
+  // download). Default: 161 bytes counting up, with a correct sum.
+  QByteArray image;
+  struct Slot {
+    QByteArray image;
+    QByteArray name;  // 32 bytes
+  };
+  std::array<Slot, 16> flashSlots{};
+
+  Reply downloadReply = Reply::Normal;
+  Reply uploadReply = Reply::Normal;
+  Reply slotReply = Reply::Normal;
+  int replyDelayMs = 0;  // every answer waits this long
+  // Before the upload answer: a datagram of another opcode from the drive, and
+  // a forged opcode-6 image (good sum, all 0x55) from another port.
+  bool strayAroundUpload = false;
+  // After the next answer, an unsolicited opcode-0 datagram (a stray).
+  bool strayAfterReply = false;
+
+  // Every datagram received, in order.
+  QList<QByteArray> received;
+  QList<QByteArray> ReceivedWith(int opcode) const;
+  void ClearLog() { received.clear(); }
+
+  // Sends `datagram` to the last peer (unsolicited messages such as 33 or 7).
+  void SendToPeer(const QByteArray& datagram);
+  // The same from another socket (a foreign sender).
+  void SendForeign(const QByteArray& datagram);
+  QHostAddress PeerAddress() const { return peer_; }
+  uint16_t PeerPort() const { return peerPort_; }
+
+  static QByteArray CountingImage(int size = 161);
+
+ signals:
+  void datagramReceived(int opcode);
+
+ private:
+  void OnReadyRead();
+  void Handle(const QByteArray& d);
+  void Answer(const QByteArray& d);
+
+  QUdpSocket* socket_ = nullptr;
+  QUdpSocket* foreign_ = nullptr;
+  QHostAddress peer_;
+  uint16_t peerPort_ = 0;
+};
+
+}  // namespace zq::sim
