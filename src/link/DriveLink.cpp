@@ -1,0 +1,197 @@
+#include "link/DriveLink.h"
+
+#include <QTimer>
+
+#include "common/FormRegistry.h"
+#include "common/Prompt.h"
+#include "common/Wait.h"
+#include "link/CommandSet.h"
+
+namespace zq {
+
+const QStringList& SerialTextWindows() {
+  static const QStringList names{
+      QStringLiteral("KWLterm"),          QStringLiteral("ExecStatus"),
+      QStringLiteral("ExecStatusDD"),     QStringLiteral("ExecStatusKOB"),
+      QStringLiteral("ExecStatusNewKOB11"), QStringLiteral("ExecStatusFlexIO"),
+      QStringLiteral("ExecStatusKEVA"),   QStringLiteral("Harmonizer"),
+      QStringLiteral("SelfTest")};
+  return names;
+}
+
+DriveLink::DriveLink(AppState& state, const PortProvider& ports, QObject* parent)
+    : QObject(parent), state_(state), ports_(ports), confirmCode_(ConfirmCode::Default()) {
+  RxBufClear(serialRx_);
+}
+
+DriveLink::~DriveLink() = default;
+
+// ---------------------------------------------------------------- sending
+
+bool DriveLink::IsEthernet() const { return state_.lists && state_.lists->IsEthernet(); }
+
+bool DriveLink::NoCommPort() const { return !port_ || !port_->IsOpen(); }
+
+void DriveLink::SendKWL(const QString& text) {
+  QByteArray bytes = text.toLatin1();
+  if (IsEthernet()) {
+    if (ethernet_) ethernet_->UDPSendKWL(bytes);
+    return;
+  }
+  if (NoCommPort()) return;
+  if (TakesAddressPrefix(bytes.toStdString()))
+    bytes.prepend(QByteArray::fromStdString(state_.AddressPrefix));
+  port_->Write(bytes);
+}
+
+void DriveLink::SendACL(const QByteArray& text) {
+  if (IsEthernet()) {
+    if (!ethernet_ || text.isEmpty()) return;
+    if (text == FactoryResetCommand(confirmCode_))
+      ethernet_->UDP_ACLcommand(text, 0, reply_);
+    else
+      ethernet_->UDPSendACLpacket(static_cast<uint8_t>(text.at(0)));
+    return;
+  }
+  if (!NoCommPort()) port_->Write(text);
+}
+
+void DriveLink::Write2Bytes(uint8_t b1, uint8_t b2) {
+  const char bytes[2] = {static_cast<char>(b1), static_cast<char>(b2)};
+  WriteRaw(QByteArray(bytes, 2));
+}
+
+void DriveLink::WriteByte(uint8_t b1) { WriteRaw(QByteArray(1, static_cast<char>(b1))); }
+
+void DriveLink::WriteRaw(const QByteArray& bytes) {
+  if (!NoCommPort()) port_->Write(bytes);
+}
+
+void DriveLink::SendFactoryReset() { SendACL(FactoryResetCommand(confirmCode_)); }
+
+void DriveLink::SendAutoOffset() {
+  WriteRaw("O");
+  WriteRaw(QByteArray("O") + confirmCode_);
+}
+
+void DriveLink::SendEngineeringTest() {
+  WriteRaw("B");
+  for (char digit : confirmCode_) WriteRaw(QByteArray(1, digit));
+}
+
+// ---------------------------------------------------------------- receiving
+
+bool DriveLink::OpenPort(const QString& name, PortFailure* why) {
+  if (!port_) {
+    port_ = ports_.Create();
+    connect(port_.get(), &PortIo::readyRead, this, &DriveLink::OnReadyRead);
+    connect(port_.get(), &PortIo::failed, this, &DriveLink::OnPortFailed);
+  }
+  const bool ok = port_->Open(name, why);
+  if (ok) failureTold_ = false;
+  return ok;
+}
+
+void DriveLink::ClosePort() {
+  if (port_) port_->Close();
+}
+
+bool DriveLink::ReopenPort() {
+  if (commIndex_ <= 0 || commPortName_.isEmpty()) return false;
+  PortFailure why;
+  return OpenPort(commPortName_, &why);
+}
+
+void DriveLink::SetRThreshold(int n) {
+  threshold_ = n;
+  // Bytes that waited while the threshold was raised are taken now.
+  if (n > 0) QTimer::singleShot(0, this, &DriveLink::OnReadyRead);
+}
+
+qint64 DriveLink::InputCount() const { return NoCommPort() ? 0 : port_->BytesAvailable(); }
+
+QByteArray DriveLink::ReadInput() { return NoCommPort() ? QByteArray() : port_->ReadAll(); }
+
+void DriveLink::DiscardInput() { ReadInput(); }
+
+void DriveLink::OnReadyRead() {
+  if (NoCommPort() || threshold_ <= 0) return;
+  if (state_.guards.HostMode) {
+    const QByteArray bytes = port_->ReadAll();
+    if (bytes.isEmpty()) return;
+    RxBufPutBytes(serialRx_, reinterpret_cast<const uint8_t*>(bytes.constData()),
+                  static_cast<size_t>(bytes.size()));
+    if (!deliverPosted_) {
+      deliverPosted_ = true;
+      QTimer::singleShot(0, this, &DriveLink::DeliverText);
+    }
+  } else {
+    std::vector<DriveMessage> messages;
+    bool any = false;
+    while (port_->BytesAvailable() > 0 && port_->BytesAvailable() >= threshold_) {
+      const QByteArray bytes = port_->ReadAll();
+      FeedBinary(serialRx_, reinterpret_cast<const uint8_t*>(bytes.constData()),
+                 static_cast<size_t>(bytes.size()), reply_, messages);
+      any = true;
+    }
+    if (!any) return;
+    pending_.insert(pending_.end(), messages.begin(), messages.end());
+    if (!pending_.empty() && !pendingPosted_) {
+      pendingPosted_ = true;
+      QTimer::singleShot(0, this, &DriveLink::HandlePending);
+    }
+  }
+  emit received();
+  NotifyWaiters();
+}
+
+void DriveLink::DeliverText() {
+  deliverPosted_ = false;
+  auto& forms = FormRegistry::instance();
+  while (RxBufCount(serialRx_) > 0) {
+    if (!SerialTextWindows().contains(forms.ActiveName())) return;
+    CharSink* sink = forms.ActiveSink();
+    if (!sink) return;
+    sink->ProcessChar(RxBufGetByte(serialRx_));
+  }
+}
+
+void DriveLink::HandlePending() {
+  pendingPosted_ = false;
+  while (!pending_.empty()) {
+    const DriveMessage m = pending_.front();
+    pending_.pop_front();
+    HandleMsg(m.header, m.data1, m.data2);
+  }
+}
+
+void DriveLink::OnPortFailed(PortFailure why) {
+  if (port_) port_->Close();
+  if (failureTold_) return;
+  failureTold_ = true;
+  const QString name = commPortName_;
+  QTimer::singleShot(0, this, [name, why] {
+    Prompt::Message(QStringLiteral("The connection on port %1 was lost and the port has been closed. ")
+                            .arg(name) +
+                        PortFailureText(why) +
+                        QStringLiteral(" Check the cable, then press Reconnect."),
+                    QStringLiteral("COM Error"), PromptButtons::Ok, PromptIcon::Warning);
+  });
+  NotifyWaiters();
+}
+
+bool DriveLink::WaitForReply(int count, int timeoutMs) {
+  return WaitUntil([this, count] { return reply_.Count() >= count; }, timeoutMs);
+}
+
+void DriveLink::EnterBinaryMode() {
+  if (IsEthernet()) return;
+  SendKWL(QStringLiteral("QT\r"));
+  DelayMs(timings_.modeSwitchMs);
+  SendKWL(QStringLiteral("HM\r"));
+  DelayMs(timings_.modeSwitchMs);
+  reply_.Renew();
+  state_.guards.HostMode = false;
+}
+
+}  // namespace zq

@@ -1,0 +1,169 @@
+#pragma once
+// The program's link to one drive: the send procedures, the serial port and
+// its list, the receive path with the drive's own messages, and identification.
+// The UDP path plugs in through EthernetTransport.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "link/BinaryScanner.h"
+#include "link/LinkHooks.h"
+#include "link/PortIo.h"
+#include "link/ReplyBytes.h"
+#include "link/RxRing.h"
+#include "model/AppState.h"
+
+namespace zq {
+
+// Every time the link waits, in milliseconds; tests shorten them.
+struct LinkTimings {
+  int replyMs = 1000;             // "C" and the "y" queries
+  int modeSwitchMs = 250;         // each pause of the switch into binary host mode
+  int reconnectPauseMs = 250;     // pauses after "QT" and "HM" of the Reconnect button
+  int reconnectSettleMs = 100;    // after the reply wait, and before identifying
+  int uploadReconnectPauseMs = 100;  // pauses of the upload's reconnection
+  int powerUpAnswerMs = 1000;     // after "HM" to an integrated drive's power-up
+  int powerUpIdentifyMs = 500;    // before the power-up identification
+};
+
+// What identification returns: the two bytes of the answer to "C" (firmware
+// code, model number), empty when the drive did not answer.
+struct DriveAnswer {
+  std::vector<uint8_t> items;
+  // Identification found another model than the one selected and selected the
+  // connected one: records sent now would not be the user's.
+  bool otherModel = false;
+  int Count() const { return static_cast<int>(items.size()); }
+  bool Answered() const { return items.size() >= 2; }
+};
+
+// Windows that take the drive's characters while a window owns the link in text mode.
+const QStringList& SerialTextWindows();
+
+class DriveLink : public QObject {
+  Q_OBJECT
+ public:
+  DriveLink(AppState& state, const PortProvider& ports, QObject* parent = nullptr);
+  ~DriveLink() override;
+
+  void SetHost(LinkHost* host) { host_ = host ? host : &noHost_; }
+  void SetSelector(DriveModelSelector* s) { selector_ = s ? s : &noSelector_; }
+  void SetFaultWindow(FaultWindow* f) { faults_ = f ? f : &noFaults_; }
+  void SetEthernet(EthernetTransport* e) { ethernet_ = e; }
+  void SetTimings(const LinkTimings& t) { timings_ = t; }
+  const LinkTimings& Timings() const { return timings_; }
+  // Never shown nor logged; four ASCII digits.
+  void SetConfirmCode(const QByteArray& code) { confirmCode_ = code; }
+
+  // --- sending ---
+  bool IsEthernet() const;
+  // One text command; the caller appends the carriage return.
+  void SendKWL(const QString& text);
+  // A binary command given as text.
+  void SendACL(const QByteArray& text);
+  // Raw writes to the open serial port (no address character, no interface test).
+  void Write2Bytes(uint8_t b1, uint8_t b2);
+  void WriteByte(uint8_t b1);
+  void WriteRaw(const QByteArray& bytes);
+  bool NoCommPort() const;
+  // The commands that carry the confirmation code.
+  void SendFactoryReset();
+  void SendAutoOffset();       // "O", then "O" and the code
+  void SendEngineeringTest();  // "B", then each digit on its own
+
+  // --- the serial port and its list ---
+  void LoadCommList();
+  void StartComm();
+  void CommList_Click(int index);
+  void Reconnect_Click();
+  // True when the drive answered and was identified.
+  bool ReconnectSerial(bool showMsgs);
+  QStringList CommList() const { return commList_; }
+  int CommListIndex() const { return commIndex_; }
+  QString CommPortName() const { return commPortName_; }
+  // Closes the port (interface switch, outside tools); ReopenPort takes it back.
+  void ClosePort();
+  bool ReopenPort();
+
+  // --- receiving ---
+  RxRing& SerialRx() { return serialRx_; }
+  ReplyBytes& Reply() { return reply_; }
+  // 1: every byte is taken as it arrives; 3: only when at least 3 wait; 0: the
+  // bytes stay at the port for a routine that reads them itself.
+  void SetRThreshold(int n);
+  int RThreshold() const { return threshold_; }
+  qint64 InputCount() const;
+  QByteArray ReadInput();
+  void DiscardInput();
+  void EnterBinaryMode();
+  // Acts on one drive message.
+  void HandleMsg(uint8_t header, uint8_t data1, uint8_t data2);
+
+  int HelloCount = 0;
+  bool OfferUploadOnHello = true;
+  std::array<int32_t, 2> FaultWordA{0, 0};
+  std::array<int32_t, 2> FaultWordB{0, 0};
+
+  // --- identification ---
+  DriveAnswer CheckDrive(bool checkSelectDriveList, bool showMessages, bool silentCheck);
+  DriveAnswer SilentCheckDrive(bool setindex);
+  void CheckSubModel(bool showMsgs);
+  std::string CheckRS485Address();
+  // The revision letter ("y", 0x8E); empty when the drive does not tell.
+  QString GetMinorRev();
+  int IdentifiedModel = 0;
+  int ReconnectedModel = 0;
+
+ signals:
+  // Bytes were taken from the port (after the stores were updated).
+  void received();
+
+ private:
+  void OnReadyRead();
+  void OnPortFailed(PortFailure why);
+  void DeliverText();
+  void HandlePending();
+  void PowerUp(uint8_t fwCode, uint8_t model);
+  void ShowReflashMessage(const QString& chip, const QString& tool);
+  bool OpenPort(const QString& name, PortFailure* why);
+  bool WaitForReply(int count, int timeoutMs);
+  void ApplyFirmwareText(const std::string& text, bool serial);
+  DriveAnswer CheckDriveEthernet(bool checkSelectDriveList, bool showMessages);
+  void IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool checkSelectDriveList,
+                              bool showMessages, bool* stop);
+  void ShowNotFound(int model, int subModel);
+  bool ReconnectExchange(const QByteArray& first, const QByteArray& second, int pauseMs,
+                         bool renewBeforeIdentify);
+
+  AppState& state_;
+  const PortProvider& ports_;
+  std::unique_ptr<PortIo> port_;
+  LinkHost noHost_;
+  DriveModelSelector noSelector_;
+  FaultWindow noFaults_;
+  LinkHost* host_ = &noHost_;
+  DriveModelSelector* selector_ = &noSelector_;
+  FaultWindow* faults_ = &noFaults_;
+  EthernetTransport* ethernet_ = nullptr;
+  LinkTimings timings_;
+  QByteArray confirmCode_;
+
+  RxRing serialRx_;
+  ReplyBytes reply_;
+  int threshold_ = 1;
+  std::deque<DriveMessage> pending_;
+  bool pendingPosted_ = false;
+  bool deliverPosted_ = false;
+  bool failureTold_ = false;
+
+  QStringList commList_{QStringLiteral("NONE")};
+  int commIndex_ = 0;
+  QString commPortName_;
+};
+
+}  // namespace zq

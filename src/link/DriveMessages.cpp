@@ -1,0 +1,108 @@
+// The drive's own messages in binary host mode, and its power-up greeting.
+#include "common/Prompt.h"
+#include "common/Wait.h"
+#include "link/CommandSet.h"
+#include "link/DriveLink.h"
+
+namespace zq {
+
+namespace {
+const char* const kSupportPhone = "+1 555 014 2200";
+}
+
+void DriveLink::HandleMsg(uint8_t header, uint8_t data1, uint8_t data2) {
+  switch (header) {
+    case MsgFaultHigh:
+      FaultWordA[0] = data1 * 16384;
+      FaultWordB[0] = data2 * 16384;
+      return;
+    case MsgFaultLow:
+      if (IsEthernet() || state_.guards.ClearingFault) return;
+      FaultWordA[1] = data1 * 128 + data2;
+      faults_->ServoError152(FaultWordA, FaultWordB);
+      return;
+    case 247: case 248: case 249: case 244: case 243:
+      return;
+    case MsgFirmwareVersion: {
+      state_.fw.FirmwareVersion = FirmwareVersionOf(data1);
+      state_.fw.FirmwareRevision = std::string(1, static_cast<char>(data2));
+      host_->SetDriveVersionText(QString::fromStdString(FirmwareVersionText(data1)) +
+                                 QLatin1Char(' ') + QLatin1Char(static_cast<char>(data2)));
+      if (selector_->DriveIsKOB() || selector_->DriveIsDAV()) CheckSubModel(false);
+      return;
+    }
+    case MsgReflashWaiting:
+      ShowReflashMessage(QStringLiteral("DSP"), QStringLiteral("DSP Firmware Downloader"));
+      return;
+    case MsgFirmwareMismatch:
+      if (data1 == 1)
+        Prompt::Message(QStringLiteral("This version of the I firmware requires DSP firmware 1.52 or later.  "
+                                       "You must upgrade your DSP firmware before running an Pel Program."),
+                        QStringLiteral("Firmware mismatch"), PromptButtons::Ok, PromptIcon::Critical);
+      else
+        ShowReflashMessage(QStringLiteral("I chip"), QStringLiteral("I Firmware Downloader"));
+      return;
+    case MsgFaultLow2:
+      FaultWordB[1] = data1 * 128 + data2;
+      return;
+    case MsgPowerUp:
+      PowerUp(data1, data2);
+      return;
+    default:
+      // The scanner has already thrown away what followed an unknown header.
+      RxBufClear(serialRx_);
+      return;
+  }
+}
+
+void DriveLink::ShowReflashMessage(const QString& chip, const QString& tool) {
+  Prompt::Message(
+      QStringLiteral("If power was just applied, the drive is waiting for a firmware reflash of the %1. "
+                     "Close this application, switch the drive off, start the %2 and then power the "
+                     "drive up again.\n\nIf this means nothing to you, please call technical support "
+                     "at %3.\n\nIf the drive has been operating normally, ignore this message.")
+          .arg(chip, tool, QString::fromLatin1(kSupportPhone)),
+      QStringLiteral("Firmware reflash"), PromptButtons::Ok, PromptIcon::Critical);
+}
+
+void DriveLink::PowerUp(uint8_t fwCode, uint8_t model) {
+  ++HelloCount;
+  host_->ChooseSerialInterface();
+  SetRThreshold(1);
+  state_.fw.FirmwareVersion = FirmwareVersionOf(fwCode);
+  state_.sel.ModelNumber = model;
+
+  const QString version = QString::fromStdString(FirmwareVersionText(fwCode));
+  if (selector_->DriveIsKOB() || selector_->DriveIsKEVA5CN() || selector_->DriveIsDAV()) {
+    WriteRaw(cmd::HostModeNoCr);
+    host_->Beep();
+    DelayMs(timings_.powerUpAnswerMs);
+    host_->SetDriveVersionText(version);
+  } else if (selector_->DriveIsZQ() || selector_->DriveIsKEVA6()) {
+    WriteRaw("QT\r");
+    host_->Beep();
+    host_->SetDriveVersionText(version);
+    if (selector_->DriveIsKEVA6()) {
+      SilentCheckDrive(false);
+      selector_->GetModelNumMN();
+    }
+  } else {
+    host_->SetDriveVersionText(QString());
+  }
+
+  if (state_.sel.ModelNumber != 170) {
+    // A model the catalogue does not know selects nothing.
+    const int index = selector_->SerialIndexOfModel(state_.sel.ModelNumber);
+    if (index >= 0) selector_->SelectSerialIndex(index);
+  }
+
+  if (HelloCount == 1 && OfferUploadOnHello &&
+      Prompt::Message(QStringLiteral(" Drive connected.Do you want to upload data from drive?"),
+                      QStringLiteral("Upload"), PromptButtons::OkCancel) == PromptAnswer::Ok)
+    host_->UploadClick();
+
+  WaitSeconds(timings_.powerUpIdentifyMs / 1000.0);
+  CheckDrive(true, false, false);
+}
+
+}  // namespace zq

@@ -1,0 +1,204 @@
+#include "sim/SimDrive.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace zq::sim {
+
+SimDrive::SimDrive(QObject* parent) : QObject(parent) {}
+
+SimDrive::~SimDrive() {
+  delete notifier_;
+  if (master_ >= 0) ::close(master_);
+  if (slave_ >= 0) ::close(slave_);
+}
+
+bool SimDrive::Start() {
+  termios tio{};
+  cfmakeraw(&tio);
+  cfsetispeed(&tio, B9600);
+  cfsetospeed(&tio, B9600);
+  char name[128] = {};
+  if (::openpty(&master_, &slave_, name, &tio, nullptr) != 0) return false;
+  // The simulator keeps the slave open too, so the line stays up while the
+  // program closes and reopens its port.
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  slaveName_ = QString::fromLocal8Bit(name);
+  notifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &SimDrive::OnReadable);
+  return true;
+}
+
+void SimDrive::OnReadable() {
+  uint8_t buf[512];
+  for (;;) {
+    const ssize_t n = ::read(master_, buf, sizeof buf);
+    if (n <= 0) break;
+    received_.append(reinterpret_cast<const char*>(buf), static_cast<int>(n));
+    for (ssize_t i = 0; i < n; ++i) Take(buf[i]);
+  }
+}
+
+void SimDrive::Send(const QByteArray& bytes) {
+  if (master_ < 0) return;
+  const char* p = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(master_, p, static_cast<size_t>(left));
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EINTR) continue;
+      return;
+    }
+    p += n;
+    left -= n;
+  }
+}
+
+void SimDrive::SendMessage(uint8_t header, uint8_t data1, uint8_t data2) {
+  const char m[3] = {static_cast<char>(header), static_cast<char>(data1), static_cast<char>(data2)};
+  Send(QByteArray(m, 3));
+}
+
+void SimDrive::ClearLog() {
+  received_.clear();
+  commands_.clear();
+}
+
+void SimDrive::PullCable() {
+  delete notifier_;
+  notifier_ = nullptr;
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+  if (slave_ >= 0) ::close(slave_);
+  slave_ = -1;
+}
+
+QByteArray SimDrive::HexWord(int v) const {
+  return QByteArray::number(v & 0xFFFF, 16).toUpper().rightJustified(4, '0');
+}
+
+QByteArray SimDrive::QueryAnswer(uint8_t selector) const {
+  switch (selector) {
+    case 0x80: return HexWord(id.statusWord);
+    case 0x8E: return HexWord(static_cast<uint8_t>(id.revision));
+    case 0x8F: return HexWord(id.hallPattern);
+    case 0x90: return HexWord(id.subModel);
+    case 0x92: return HexWord(id.protocolWord);
+    case 0x93: return HexWord(id.phaseACurrent);
+    case 0x94: return HexWord(id.phaseCCurrent);
+    case 0x31: case 0x39: return HexWord(static_cast<uint8_t>(id.address));
+    default: return QByteArray();
+  }
+}
+
+void SimDrive::Take(uint8_t b) {
+  if (!binaryMode) {
+    TakeText(b);
+    return;
+  }
+  pending_.append(static_cast<char>(b));
+  const QByteArray p = pending_;
+  switch (p.at(0)) {
+    case '\r': case '\n':
+      pending_.clear();
+      return;
+    case 'C':
+      Finish(p, QByteArray{static_cast<char>(id.firmwareCode), static_cast<char>(id.model)});
+      return;
+    case 'S': case 'o': case 'z': case 'n': case 'b': case '0':
+      Finish(p, QByteArray());
+      return;
+    case 'u':
+      Finish(p, id.image);
+      return;
+    case 'a':
+      Finish(p, id.alarmHistory);
+      return;
+    case 'y':
+      if (p.size() < 2) return;
+      Finish(p, QueryAnswer(static_cast<uint8_t>(p.at(1))));
+      return;
+    case 'd':
+      if (p.size() < 1 + id.imageLength) return;
+      lastDownload_ = p.mid(1);
+      Finish(p, QByteArray(1, static_cast<char>(id.downloadAnswer)));
+      return;
+    case 'i': case 'B':
+      if (p.size() < 5) return;
+      if (p.mid(1) != id.confirmCode) ++badCodes_;
+      else if (p.at(0) == 'i') ++factoryResets_;
+      Finish(p, QByteArray());
+      return;
+    case 'O':
+      if (p.size() < 6) return;
+      if (p.mid(2) != id.confirmCode) {
+        ++badCodes_;
+        Finish(p, QByteArray());
+      } else {
+        Finish(p, id.autoOffsetReply);
+      }
+      return;
+    case 'Q': case 'H':
+      if (p.size() < 2) return;
+      if (p == "HR") binaryMode = false;
+      if (p == "HR" || p == "HM" || p == "QT") Finish(p, QByteArray());
+      else pending_.clear();
+      return;
+    default:
+      pending_.clear();  // not a command of the drive's
+      return;
+  }
+}
+
+void SimDrive::TakeText(uint8_t b) {
+  if (b == '\r' || b == '\n') {
+    if (line_.isEmpty()) return;
+    QByteArray line = line_;
+    line_.clear();
+    if ((id.protocolWord & 2) && line.startsWith(id.address)) line.remove(0, 1);
+    commands_.append(line);
+    emit command(line);
+    if (line == "QT" || line == "HM") {
+      binaryMode = true;
+      return;
+    }
+    if (textReplies_.contains(line)) Reply(textReplies_.value(line));
+    return;
+  }
+  line_.append(static_cast<char>(b));
+  if (line_ == "HM" || line_ == "QT") {  // the drive switches without waiting for CR
+    commands_.append(line_);
+    emit command(line_);
+    line_.clear();
+    binaryMode = true;
+  }
+}
+
+void SimDrive::Finish(const QByteArray& cmd, const QByteArray& reply) {
+  pending_.clear();
+  commands_.append(cmd);
+  emit command(cmd);
+  Reply(overrides_.contains(cmd) ? overrides_.value(cmd) : reply);
+}
+
+void SimDrive::Reply(QByteArray bytes) {
+  if (bytes.isEmpty()) return;
+  switch (failure) {
+    case Failure::Silent: return;
+    case Failure::Garbled: bytes.fill('?'); break;
+    case Failure::CutOff: bytes.truncate(bytes.size() / 2); break;
+    case Failure::None: break;
+  }
+  if (bytes.isEmpty()) return;
+  if (replyDelayMs > 0)
+    QTimer::singleShot(replyDelayMs, this, [this, bytes] { Send(bytes); });
+  else
+    Send(bytes);
+}
+
+}  // namespace zq::sim

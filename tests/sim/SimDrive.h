@@ -1,0 +1,105 @@
+#pragma once
+// A simulated drive on a pseudo-terminal pair: the program opens the slave
+// side as its serial port, the simulator answers on the master side. It keeps
+// a log of every byte it received and can be told to misbehave.
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+class QSocketNotifier;
+
+namespace zq::sim {
+
+// What the drive is and holds; shared by the serial and (later) UDP sides.
+struct DriveIdentity {
+  int firmwareCode = 7;        // version 1 + code / 100
+  int model = 20;
+  char revision = 'A';         // 0: no revision letter
+  int subModel = 3;
+  int protocolWord = 0;        // bit 1: RS-485 addressing in use
+  char address = '!';          // RS-485 address character
+  int statusWord = 0;
+  int hallPattern = 0, phaseACurrent = 0, phaseCCurrent = 0;
+  QByteArray alarmHistory = QByteArray(16, '\0');
+  QByteArray image;            // answered to "u"
+  int imageLength = 161;       // bytes after "d"
+  uint8_t downloadAnswer = 6;  // ACK; 21 for NAK
+  QByteArray autoOffsetReply = QByteArray("\x01\x02", 2);
+  QByteArray confirmCode = "4721";
+};
+
+enum class Failure {
+  None,
+  Silent,   // answers nothing
+  Garbled,  // every reply byte turns into '?'
+  CutOff,   // only the first half of each reply
+};
+
+class SimDrive : public QObject {
+  Q_OBJECT
+ public:
+  explicit SimDrive(QObject* parent = nullptr);
+  ~SimDrive() override;
+
+  // Opens the pseudo-terminal pair; false when the system has none.
+  bool Start();
+  // The device the program opens as its serial port.
+  QString PortName() const { return slaveName_; }
+
+  DriveIdentity id;
+  Failure failure = Failure::None;
+  int replyDelayMs = 0;  // slow drive: each reply waits this long
+  bool binaryMode = true;  // host mode; "HR" leaves it, "QT"/"HM" enter it
+
+  // Replaces the answer to one binary command (e.g. "y\x90" -> "00Z1").
+  void SetReply(const QByteArray& command, const QByteArray& reply) { overrides_[command] = reply; }
+  // Answer to a text command line (without address character and CR).
+  void SetTextReply(const QByteArray& line, const QByteArray& reply) { textReplies_[line] = reply; }
+
+  // Bytes the drive sends on its own.
+  void Send(const QByteArray& bytes);
+  void SendMessage(uint8_t header, uint8_t data1, uint8_t data2);
+
+  // Everything received, byte for byte, and the commands recognised in it.
+  QByteArray Received() const { return received_; }
+  QList<QByteArray> Commands() const { return commands_; }
+  QByteArray LastDownload() const { return lastDownload_; }
+  int FactoryResets() const { return factoryResets_; }
+  int BadCodes() const { return badCodes_; }
+  void ClearLog();
+
+  // The cable is pulled: the program's side of the line goes dead.
+  void PullCable();
+
+ signals:
+  void command(const QByteArray& cmd);
+
+ private:
+  void OnReadable();
+  void Take(uint8_t b);
+  void TakeText(uint8_t b);
+  void Finish(const QByteArray& cmd, const QByteArray& reply);
+  void Reply(QByteArray bytes);
+  QByteArray HexWord(int v) const;
+  QByteArray QueryAnswer(uint8_t selector) const;
+
+  int master_ = -1;
+  int slave_ = -1;
+  QString slaveName_;
+  QSocketNotifier* notifier_ = nullptr;
+
+  QByteArray pending_;  // the binary command being received
+  QByteArray line_;     // the text line being received
+  QByteArray received_;
+  QList<QByteArray> commands_;
+  QByteArray lastDownload_;
+  QMap<QByteArray, QByteArray> overrides_;
+  QMap<QByteArray, QByteArray> textReplies_;
+  int factoryResets_ = 0;
+  int badCodes_ = 0;
+};
+
+}  // namespace zq::sim
