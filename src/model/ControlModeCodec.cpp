@@ -15,8 +15,8 @@ void EncodeControlMode(DriveConfig& c) {
 }
 
 void DecodeControlMode(DriveConfig& c) {
-  // 19 is not a mode of its own; it decodes as 11 + 8, i.e. with all choices clear
-  // but analog, as the drive's bit layout gives.
+  // 19 (d = 8) is no velocity mode of its own; by the bit layout it reads as
+  // analog speed with neither input.
   if (c.CommandMode >= 11 && c.CommandMode <= 19) {
     const int32_t d = c.CommandMode - 11;
     c.AnalogVelocity = (d & 4) == 0;
