@@ -108,7 +108,11 @@ void SimDrive::Take(uint8_t b) {
       pending_.clear();
       return;
     case 'C':
-      Finish(p, QByteArray{static_cast<char>(id.firmwareCode), static_cast<char>(id.model)});
+    {
+      QByteArray answer;
+      answer.append(static_cast<char>(id.firmwareCode)).append(static_cast<char>(id.model));
+      Finish(p, answer);
+    }
       return;
     case 'S': case 'o': case 'z': case 'n': case 'b': case '0':
       Finish(p, QByteArray());

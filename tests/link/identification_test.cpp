@@ -1,0 +1,278 @@
+// Identification against the simulated drive on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include "serial_test_support.h"
+
+using namespace zq;
+using namespace zq::test;
+
+namespace {
+
+class Identification : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(rig.Ready()) << "no pseudo-terminal"; }
+  SerialRig rig;
+};
+
+TEST_F(Identification, PlainDriveReadsFirmwareModelAndAddress) {
+  rig.drive.id = {};
+  rig.drive.id.firmwareCode = 7;
+  rig.drive.id.model = 41;
+  rig.drive.id.revision = 'A';
+  rig.drive.id.protocolWord = 2;
+  rig.drive.id.address = '!';
+  rig.selector.selected = 0;  // model 20 selected, model 41 connected
+
+  const DriveAnswer a = rig.link->CheckDrive(true, true, false);
+
+  ASSERT_TRUE(a.Answered());
+  EXPECT_EQ(a.items, (std::vector<uint8_t>{7, 41}));
+  EXPECT_TRUE(a.otherModel);
+  EXPECT_FLOAT_EQ(rig.state.fw.FirmwareVersion, 1.07f);
+  EXPECT_EQ(rig.state.fw.FirmwareRevision, "A");
+  EXPECT_EQ(rig.host.driveVersion, "1.07A");
+  EXPECT_EQ(rig.link->IdentifiedModel, 41);
+  EXPECT_EQ(rig.selector.selections, std::vector<int>{1});
+  EXPECT_EQ(rig.prompts.Texts(),
+            QStringList{"The selected drive does not match the drive that is connected, resetting."});
+  EXPECT_EQ(rig.state.AddressPrefix, "!");
+  // "C", the revision letter, then the address query ending with its second question.
+  EXPECT_EQ(rig.drive.Commands(), (QList<QByteArray>{"C", "y\x8E", "y\x92", "y\x39"}));
+}
+
+TEST_F(Identification, SameModelSelectsNothingAndNoAddressMeansNoSecondQuery) {
+  rig.drive.id.model = 20;
+  rig.drive.id.protocolWord = 0;
+  rig.state.AddressPrefix = "5";
+  const DriveAnswer a = rig.link->CheckDrive(true, true, false);
+  ASSERT_TRUE(a.Answered());
+  EXPECT_FALSE(a.otherModel);
+  EXPECT_TRUE(rig.selector.selections.empty());
+  EXPECT_TRUE(rig.prompts.Texts().isEmpty());
+  EXPECT_EQ(rig.state.AddressPrefix, "");
+  EXPECT_EQ(rig.drive.Commands().last(), QByteArray("y\x92"));
+}
+
+TEST_F(Identification, MismatchWithoutMessagesStillSelectsQuietly) {
+  rig.drive.id.model = 41;
+  rig.link->CheckDrive(true, false, false);
+  EXPECT_EQ(rig.selector.selections, std::vector<int>{1});
+  EXPECT_TRUE(rig.prompts.Texts().isEmpty());
+}
+
+struct FlagCase {
+  int code;
+  char letter;
+  bool b, d, k, a107, n120;
+};
+
+TEST_F(Identification, FirmwareFlagsFollowTheVersionText) {
+  const FlagCase table[] = {
+      {6, 0, false, false, false, false, false},   // 1.06, no letter
+      {6, 'B', true, false, false, false, false},  // 1.06B
+      {10, 0, true, true, true, true, false},      // 1.10: "1.1" is above "1.0"
+      {120, 'N', true, true, true, true, true},    // 1.20N
+  };
+  for (const FlagCase& c : table) {
+    rig.state.fw = FirmwareInfo{};
+    rig.drive.id.firmwareCode = c.code;
+    rig.drive.id.revision = c.letter;
+    ASSERT_TRUE(rig.link->CheckDrive(false, false, false).Answered()) << c.code;
+    const auto& fw = rig.state.fw;
+    EXPECT_EQ(fw.Fw106B, c.b) << c.code << c.letter;
+    EXPECT_EQ(fw.Fw106D, c.d) << c.code << c.letter;
+    EXPECT_EQ(fw.Fw106K, c.k) << c.code << c.letter;
+    EXPECT_EQ(fw.Fw107A, c.a107) << c.code << c.letter;
+    EXPECT_EQ(fw.Fw120N, c.n120) << c.code << c.letter;
+  }
+  // An older drive after a newer one leaves the newer drive's flags set.
+  rig.drive.id.firmwareCode = 6;
+  rig.drive.id.revision = 0;
+  ASSERT_TRUE(rig.link->CheckDrive(false, false, false).Answered());
+  EXPECT_TRUE(rig.state.fw.Fw120N);
+  EXPECT_EQ(rig.host.driveVersion, "1.06");
+}
+
+struct SubModelCase {
+  const char* name;
+  int model;
+  int reported;           // what the drive answers to "y", 0x90
+  bool connectedIsOther;  // the selected entry differs from the connected one
+  std::vector<int> selections;
+  std::vector<int> subSelections;
+  QByteArray before;      // what goes ahead of "y", 0x90
+};
+
+TEST_F(Identification, IntegratedAndKeva5cnDrivesReadTheirSubModel) {
+  const SubModelCase table[] = {
+      // Sub-model 13 is accepted on these paths (limits 48 and 18).
+      {"KOB17 selected", 55, 13, false, {2}, {13}, "HM"},
+      {"KOB17 after another", 55, 13, true, {2}, {13}, "HM"},
+      {"KEVA5CN selected", 81, 13, false, {3}, {13}, "QT\rHM\r"},
+      {"KEVA5CN after another", 81, 13, true, {3}, {}, "QT\rHM\r"},
+  };
+  for (const SubModelCase& c : table) {
+    SCOPED_TRACE(c.name);
+    rig.selector.selections.clear();
+    rig.selector.subSelections.clear();
+    rig.prompts.Clear();
+    rig.drive.id.model = c.model;
+    rig.drive.id.subModel = c.reported;
+    rig.selector.selected = c.connectedIsOther ? 0 : rig.selector.SerialIndexOfModel(c.model);
+    rig.drive.ClearLog();
+
+    const DriveAnswer a = rig.link->CheckDrive(true, true, false);
+
+    ASSERT_TRUE(a.Answered());
+    EXPECT_EQ(a.otherModel, c.connectedIsOther);
+    EXPECT_EQ(rig.state.sel.SubModelID, c.reported);
+    EXPECT_EQ(rig.selector.selections, c.selections);
+    EXPECT_EQ(rig.selector.subSelections, c.subSelections);
+    EXPECT_EQ(rig.prompts.Texts().size(), c.connectedIsOther ? 1 : 0) << rig.prompts.Texts().join("|").toStdString();
+    EXPECT_TRUE(rig.drive.Received().contains(c.before + "y\x90")) << rig.drive.Received().toHex().toStdString();
+  }
+}
+
+TEST_F(Identification, SubModelOutsideItsRangeIsReported) {
+  rig.drive.id.model = 55;
+  rig.drive.id.subModel = 49;
+  rig.selector.kobParts[{55, 49}] = "KOB17-X-49";
+  rig.selector.selected = 2;
+  rig.link->CheckDrive(true, true, false);
+  EXPECT_EQ(rig.prompts.Texts(), QStringList{"Sub Model ID read from KOB is not correct[49]."});
+
+  // The boot-up check allows only 1 to 12.
+  rig.prompts.Clear();
+  rig.drive.id.subModel = 13;
+  rig.link->CheckSubModel(true);
+  EXPECT_EQ(rig.state.sel.SubModelID, 13);
+  EXPECT_EQ(rig.prompts.Texts(), QStringList{"Sub Model ID from KOB drive on bootup was invalid[13]."});
+}
+
+TEST_F(Identification, UnknownSubModelEndsWithoutAnAnswer) {
+  rig.drive.id.model = 55;
+  rig.drive.id.subModel = 7;
+  rig.drive.id.protocolWord = 2;
+  rig.state.AddressPrefix = "3";
+  const DriveAnswer a = rig.link->CheckDrive(true, false, false);
+  EXPECT_FALSE(a.Answered());
+  EXPECT_EQ(rig.prompts.Texts(),
+            QStringList{"This drive model was not found in the database.  Drive model = 55, sub model = 7."
+                        "  You may need a software update."});
+  EXPECT_EQ(rig.state.AddressPrefix, "3");  // no address query on this path
+  EXPECT_TRUE(rig.selector.selections.empty());
+}
+
+TEST_F(Identification, Kob11AsksForItsAddressWithItsOwnSelector) {
+  rig.selector.kob11 = true;
+  rig.drive.id.model = 99;  // a model identification leaves alone
+  rig.drive.id.protocolWord = 3;
+  rig.drive.id.address = '@';
+  rig.link->CheckDrive(true, true, false);
+  EXPECT_EQ(rig.state.AddressPrefix, "@");
+  EXPECT_EQ(rig.drive.Commands().last(), QByteArray("y\x31"));
+  EXPECT_TRUE(rig.selector.selections.empty());
+}
+
+TEST_F(Identification, SilentCheckSelectsItsOwnModelNumbers) {
+  // 34 is selected by the silent check but left alone by CheckDrive.
+  rig.selector.models.push_back(34);
+  rig.drive.id.model = 34;
+  EXPECT_TRUE(rig.link->CheckDrive(true, true, false).Answered());
+  EXPECT_TRUE(rig.selector.selections.empty());
+  const DriveAnswer a = rig.link->SilentCheckDrive(true);
+  ASSERT_TRUE(a.Answered());
+  EXPECT_EQ(rig.selector.selections, std::vector<int>{6});
+  EXPECT_TRUE(rig.prompts.Texts().isEmpty());
+  rig.selector.selections.clear();
+  rig.link->SilentCheckDrive(false);
+  EXPECT_TRUE(rig.selector.selections.empty());
+}
+
+TEST_F(Identification, SilentDriveGivesTheMessageAfterItsTimeOut) {
+  rig.drive.failure = sim::Failure::Silent;
+  rig.state.fw.FirmwareVersion = 1.05;
+  rig.state.AddressPrefix = "7";
+  TickWatch ticks;
+  QElapsedTimer t;
+  t.start();
+  const DriveAnswer a = rig.link->CheckDrive(true, true, false);
+  const qint64 took = t.elapsed();
+  EXPECT_FALSE(a.Answered());
+  EXPECT_GE(took, rig.link->Timings().replyMs - 5);
+  EXPECT_LT(took, rig.link->Timings().replyMs + 300);
+  ASSERT_EQ(rig.prompts.Requests().size(), 1u);
+  EXPECT_EQ(rig.prompts.Requests()[0].text,
+            "The drive is not responding.  Is it connected to the right port and turned on?");
+  EXPECT_EQ(rig.prompts.Requests()[0].title, "CheckDrive 0");
+  EXPECT_EQ(rig.prompts.Requests()[0].icon, PromptIcon::Question);
+  EXPECT_DOUBLE_EQ(rig.state.fw.FirmwareVersion, 1.05);
+  EXPECT_EQ(rig.state.AddressPrefix, "7");
+  EXPECT_LT(ticks.maxGap, 50);
+}
+
+TEST_F(Identification, FullTimeOutIsOneSecond) {
+  rig.link->SetTimings(LinkTimings{});
+  rig.drive.failure = sim::Failure::Silent;
+  QElapsedTimer t;
+  t.start();
+  EXPECT_FALSE(rig.link->CheckDrive(false, false, false).Answered());
+  EXPECT_GE(t.elapsed(), 995);
+  EXPECT_LT(t.elapsed(), 1300);
+}
+
+TEST_F(Identification, CutOffAndGarbledRepliesChangeNothing) {
+  // Half an answer to "C" is no answer.
+  rig.drive.failure = sim::Failure::CutOff;
+  rig.state.fw.FirmwareVersion = 1.05;
+  EXPECT_FALSE(rig.link->CheckDrive(true, true, false).Answered());
+  EXPECT_EQ(rig.prompts.Texts().size(), 1);
+  EXPECT_DOUBLE_EQ(rig.state.fw.FirmwareVersion, 1.05);
+  EXPECT_TRUE(rig.selector.selections.empty());
+
+  // Garbled sub-model and address words: told, and the old values stay.
+  rig.drive.failure = sim::Failure::None;
+  rig.prompts.Clear();
+  rig.drive.id.model = 55;
+  rig.drive.id.protocolWord = 2;
+  rig.selector.selected = 2;
+  rig.state.sel.SubModelID = 3;
+  rig.drive.SetReply("y\x90", "00Z1");
+  rig.drive.SetReply("y\x39", "0?21");
+  EXPECT_TRUE(rig.link->CheckDrive(true, true, false).Answered());
+  EXPECT_EQ(rig.state.sel.SubModelID, 3);
+  EXPECT_EQ(rig.prompts.Texts(), QStringList{"Fail to read Sub Model ID."});
+  EXPECT_EQ(rig.state.AddressPrefix, "");
+
+  // A garbled protocol word counts as no addressing.
+  rig.drive.failure = sim::Failure::Garbled;
+  rig.drive.SetReply("y\x90", QByteArray());
+  rig.state.AddressPrefix = "!";
+  EXPECT_EQ(rig.link->CheckRS485Address(), "");
+}
+
+TEST_F(Identification, SlowDriveWithinTheTimeOutIsHeard) {
+  rig.drive.replyDelayMs = 60;  // under the 150 ms of the rig
+  rig.drive.id.model = 41;
+  EXPECT_TRUE(rig.link->CheckDrive(true, false, false).Answered());
+  EXPECT_EQ(rig.link->IdentifiedModel, 41);
+  rig.drive.replyDelayMs = 400;  // past it
+  EXPECT_FALSE(rig.link->CheckDrive(true, false, false).Answered());
+}
+
+TEST_F(Identification, LeavesTextModeForTheAddressQuery) {
+  rig.state.guards.HostMode = true;
+  rig.drive.binaryMode = false;
+  rig.drive.id.protocolWord = 2;
+  EXPECT_EQ(rig.link->CheckRS485Address(), "!");
+  EXPECT_FALSE(rig.state.guards.HostMode);
+  EXPECT_TRUE(rig.drive.Received().startsWith("QT\rHM\r"));
+}
+
+TEST_F(Identification, NoPortNoQuestionNoMessage) {
+  rig.link->CommList_Click(0);
+  EXPECT_FALSE(rig.link->CheckDrive(true, true, false).Answered());
+  EXPECT_TRUE(rig.prompts.Texts().isEmpty());
+}
+
+}  // namespace
