@@ -75,6 +75,7 @@ struct AppState {
   bool InertiaSet = false;
   std::string AddressPrefix;     // RS-485 address character put before text commands
   int NoiseFilterPrescaler = 0;  // of the last KOB11 noise-filter search
+  std::string CurrentMotorName;  // motor of the configuration, set by an upload
 };
 
 }  // namespace zq
