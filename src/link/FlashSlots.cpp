@@ -1,0 +1,137 @@
+// The flash configuration slots of an Ethernet drive: write the current
+// record's image under a record's name (opcode 26), read a slot's name (25).
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "common/Prompt.h"
+#include "common/Wait.h"
+#include "link/DriveLink.h"
+#include "link/Transfer.h"
+#include "link/TransferProgress.h"
+#include "link/UdpLink.h"
+#include "model/AppState.h"
+#include "model/ParameterImage.h"
+
+namespace zq {
+namespace {
+
+constexpr int kSlotNameSize = 32;
+constexpr int kSlotDatagramSize = 260;
+constexpr int kSlotNameOffset = 228;
+
+// The slot number also picks the record whose name travels: refuse others.
+bool SlotNumberOk(int n) {
+  if (n >= 0 && n <= 15) return true;
+  Prompt::Message(QStringLiteral("The config number must be 0..15."), QString());
+  return false;
+}
+
+}  // namespace
+
+TransferOutcome ConfigTransfer::UDPdownloadFlashConfig(int configNum) {
+  if (!SlotNumberOk(configNum)) return TransferOutcome::NotRun;
+  // One byte per character; the name is sent as it stands or not at all.
+  const QByteArray name = QByteArray::fromStdString(state_.doc.Configs[configNum].ConfigName);
+  if (name.size() > kSlotNameSize) {
+    Prompt::Message(QStringLiteral("The config name must be at most 32 characters."), QString());
+    return TransferOutcome::Refused;
+  }
+  ProgressBarForm& bar = Progress();
+  bar.ShowProgBar();
+  bar.SetFill(0);
+  QByteArray image;
+  if (!BuildImage(&image, kImageSize, true)) {
+    bar.HideProgBar();
+    return TransferOutcome::Refused;
+  }
+  QByteArray d(kSlotDatagramSize, '\0');
+  d[1] = static_cast<char>(UdpOpWriteConfigSlot);
+  d[2] = static_cast<char>(configNum);
+  d[4] = static_cast<char>(kImageSize);
+  for (int i = 0; i < kImageSize; ++i) {
+    d[i + 5] = image[i];
+    bar.SetFill(i * 100.0 / 259);
+    QCoreApplication::processEvents();
+  }
+  const QByteArray nameBytes = name.leftJustified(kSlotNameSize, ' ');
+  d.replace(kSlotNameOffset, kSlotNameSize, nameBytes);
+
+  UdpReplies& r = udp_.Replies();
+  r.ackText.clear();
+  TransferOutcome outcome = TransferOutcome::NotSent;
+  if (!udp_.SendOK(d)) {
+    Prompt::Message(QStringLiteral("Can't send download packet to drive"), QString());
+  } else {
+    WaitUntil([&] { return !r.ackText.isEmpty(); }, timings_.ackWaitMs);
+    if (r.ackText.isEmpty()) {
+      Prompt::Message(QStringLiteral("The download was not acknowledged."), QString(), PromptButtons::Ok,
+                      PromptIcon::Question);
+      bar.SetFill(0);
+      bar.HideProgBar();
+      return TransferOutcome::NoReply;
+    }
+    const int code = r.ackText.at(0).unicode();
+    if (code == kNak) {
+      Prompt::Message(QStringLiteral("The data did not download correctly.  Make sure the cable connections "
+                                     "are secure and that you are not working around electrical noise, such "
+                                     "as a welder, a high powered motor or big relays."),
+                      QStringLiteral("Checksum Error"));
+      outcome = TransferOutcome::Nak;
+    } else if (code == kAck) {
+      state_.doc.DataChanged = false;
+      outcome = TransferOutcome::Done;
+    } else {
+      Prompt::Message(QStringLiteral("Did not receive an ACK/NAK from drive."), QStringLiteral("Download Error"));
+      outcome = TransferOutcome::Other;
+    }
+  }
+  bar.SetFill(0);
+  bar.HideProgBar();
+  return outcome;
+}
+
+TransferOutcome ConfigTransfer::UDPuploadFlashConfig(int configNum) {
+  if (!SlotNumberOk(configNum)) return TransferOutcome::NotRun;
+  serial_.CheckDrive(false, true, true);
+  ProgressBarForm& bar = Progress();
+  bar.SetFill(0);
+  UdpReplies& r = udp_.Replies();
+  r.slotCount = 0;
+  r.slotBytes.clear();
+  if (!udp_.SendOK(UdpFrame(UdpOpReadConfigSlot, QByteArray(1, static_cast<char>(configNum))))) {
+    Prompt::Message(QStringLiteral("Could not send upload command to drive"), QString());
+    bar.HideProgBar();
+    return TransferOutcome::NotSent;
+  }
+  bar.ShowProgBar();
+  QElapsedTimer clock;
+  clock.start();
+  bool late = false;
+  for (;;) {
+    late = clock.elapsed() > timings_.slotReadMs;
+    bar.SetFill(r.slotCount * 100.0 / 256);
+    if (r.slotCount >= 256 || late) break;
+    WaitUntil([&] { return r.slotCount >= 256; }, static_cast<int>(timings_.slotReadMs + 1 - clock.elapsed()));
+  }
+  if (late) {
+    Prompt::Message(QStringLiteral("We are having trouble uploading the configuration data from the drive."),
+                    QStringLiteral("Tuner Upload Problem 0 %1").arg(serial_.RThreshold()), PromptButtons::Ok,
+                    PromptIcon::Question);
+    bar.SetFill(0);
+    bar.HideProgBar();
+    return TransferOutcome::NoReply;
+  }
+  QByteArray name = r.slotBytes.right(kSlotNameSize);
+  while (name.endsWith(' ')) name.chop(1);
+  std::string& stored = state_.doc.Configs[configNum].ConfigName;
+  // The record's name changed and is not saved anywhere yet.
+  if (stored != name.toStdString()) {
+    stored = name.toStdString();
+    state_.doc.DataChanged = true;
+  }
+  bar.SetFill(0);
+  bar.HideProgBar();
+  return TransferOutcome::Done;
+}
+
+}  // namespace zq

@@ -1,0 +1,475 @@
+#include "link/Transfer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "common/Prompt.h"
+#include "common/Wait.h"
+#include "link/DriveLink.h"
+#include "link/TransferProgress.h"
+#include "link/UdpLink.h"
+#include "model/AppState.h"
+#include "model/DriveFamilies.h"
+#include "model/KevaImage.h"
+#include "model/ParameterImage.h"
+
+namespace zq {
+namespace {
+
+const char* const kNakText =
+    "The data did not download correctly.  Make sure the cable connections are secure and that you are "
+    "not working around electrical noise, such as a welder, a high powered motor or big relays.";
+const char* const kUploadTrouble =
+    "We are having trouble uploading configuration data from the drive. Is it connected to the right "
+    "port and turned on?  If you are using your PC for anything processor intensive, such as opening a "
+    "large file in another application, this can interfere with drive communication.";
+
+QString Q(const char* s) { return QString::fromUtf8(s); }
+
+QByteArray ToBytes(const ImageBytes& v) {
+  return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<int>(v.size()));
+}
+
+ImageBytes FromBytes(const QByteArray& b) {
+  return ImageBytes(reinterpret_cast<const uint8_t*>(b.constData()),
+                    reinterpret_cast<const uint8_t*>(b.constData()) + b.size());
+}
+
+// Decoders need somewhere to send their follow-up; without a host it does nothing.
+class NoDecodeHooks : public ImageDecodeHooks {
+ public:
+  std::string GetKOBPartNoX(int, int) override { return {}; }
+  void CopyMotorToConfig(const CustomMotorParams&, DriveConfig&) override {}
+  void ShowSubModelList(bool) override {}
+  void QueryEIP() override {}
+  void LimitConfigCurrent(DriveConfig&) override {}
+  void LimitIdleCurrent(DriveConfig&) override {}
+  void ShowMotionMode() override {}
+  void SummarizeEncoder() override {}
+};
+
+}  // namespace
+
+ConfigTransfer::ConfigTransfer(AppState& state, DriveLink& serial, UdpLink& udp, QObject* parent)
+    : QObject(parent), state_(state), serial_(serial), udp_(udp) {}
+
+ConfigTransfer::~ConfigTransfer() = default;
+
+void ConfigTransfer::SetWindowParent(QWidget* parent) { windowParent_ = parent; }
+
+ProgressBarForm& ConfigTransfer::Progress() {
+  if (!progress_) progress_ = std::make_unique<ProgressBarForm>(windowParent_);
+  return *progress_;
+}
+
+bool ConfigTransfer::IsEthernet() const { return serial_.IsEthernet(); }
+
+// ---------------------------------------------------------------- download
+
+void ConfigTransfer::Download_Click() {
+  if (state_.guards.Busy) return;
+  const bool ethernet = IsEthernet();
+  if (!host_->ModelSelected()) {
+    Prompt::Message(ethernet ? Q("You need to select a valid ethernet drive model from the pulldown list.")
+                             : Q("You need to select a valid serial drive model from the pulldown list."),
+                    QString());
+    return;
+  }
+  if (state_.guards.Downloading) return;
+  host_->SetDownloadEnabled(false);
+  struct Reenable {
+    TransferHost*& h;
+    ~Reenable() { h->SetDownloadEnabled(true); }
+  } reenable{host_};
+
+  if (!ethernet) {
+    if (serial_.NoCommPort()) {
+      Prompt::Message(Q("Cannot download to drive: there is no comm port open."), QString(),
+                      PromptButtons::Ok, PromptIcon::Information);
+      return;
+    }
+    if (serial_.CommListIndex() == 0) {
+      Prompt::Message(Q("You need to select a comm port before downloading configuration data."), QString());
+      return;
+    }
+  }
+  host_->CommitOpenEditors();
+  if (!state_.InertiaSet) {
+    const PromptAnswer a = Prompt::Message(
+        Q("You have not set the load inertia in the Motor Settings.  The electronic damping and "
+          "anti-resonance will work better if you set the load inertia accurately.  Do you want to "
+          "download your settings anyway?"),
+        Q("Load Inertia Not Set"), PromptButtons::YesNo, PromptIcon::Question);
+    if (a != PromptAnswer::Yes) return;
+    state_.InertiaSet = true;
+  }
+  DoDownload();
+}
+
+void ConfigTransfer::DoDownload() {
+  last_ = TransferOutcome::NotRun;
+  if (IsEthernet()) {
+    state_.guards.Downloading = true;
+    if (state_.sel.DriveFamily == DriveFamilyCode::GIR) host_->ResolveIOConflicts();
+    last_ = UDPdownload();
+    state_.guards.Downloading = false;
+    return;
+  }
+
+  if (serial_.NoCommPort()) return;
+  serial_.EnterBinaryMode();
+  serial_.WriteRaw(QByteArray("S"));
+  state_.guards.Downloading = true;
+
+  const DriveAnswer answer = serial_.CheckDrive(!DriveIsKEVA6(state_), true, true);
+  // Another drive than the selected one: the records are not the ones meant for it.
+  if (answer.Answered() && !answer.otherModel) {
+    state_.fw.FirmwareVersion = 1.0 + answer.items[0] / 100.0;
+    const float maxCurrent = host_->DriveMaxCurrent();
+    const DriveConfig& rec = state_.doc.Current();
+    if (maxCurrent < static_cast<float>(rec.RunCurrent)) {
+      Prompt::Message(Q("The motor current setting exceeds the maximum capacity of this drive.  Please "
+                        "click the Motor button to change the current setting."),
+                      QString());
+    } else if (static_cast<float>(state_.fw.FirmwareVersion) < 1.02f && rec.MotionOutput > 4 &&
+               !DriveIsKOB11(state_)) {
+      Prompt::Message(Q("You need DSP firmware 1.02 or later to use a Tach output with greater than 100 "
+                        "pulses/rev.  Please click the I/O button and change the tach setting to 100 "
+                        "pulses/rev or contact the factory for a firmware upgrade."),
+                      QString());
+    } else {
+      Prompt::Message(Q("Download  maybe needs several seconds to save the configuration. Please wait "
+                        "until the LED start to be flashing."),
+                      QString(), PromptButtons::Ok, PromptIcon::Information);
+      if (DriveIsKOB11(state_)) {
+        last_ = KOB11DataDownload();
+      } else {
+        if (state_.sel.DriveFamily == DriveFamilyCode::GIR) host_->ResolveIOConflicts();
+        last_ = DataDownload();
+      }
+    }
+  }
+  state_.AddressPrefix = serial_.CheckRS485Address();
+  serial_.SetRThreshold(1);
+  state_.guards.Downloading = false;
+  DelayMs(timings_.serialEndWaitMs);
+  if (DriveIsKEVA6(state_)) host_->GetModelNumMN();
+}
+
+bool ConfigTransfer::BuildImage(QByteArray* image, int size, bool allowKeva) {
+  DriveConfig& rec = state_.doc.Current();
+  const ImageBuildResult r = allowKeva && DriveIsKEVA(state_) ? BuildDownloadImageKEVA(state_, rec)
+                                                              : BuildDownloadImage(state_, rec);
+  if (!r.ok() || static_cast<int>(r.image.size()) != size) {
+    Prompt::Message(r.ok() ? Q("The configuration image has the wrong size; nothing was sent to the drive.")
+                           : QString::fromStdString(r.Message()),
+                    QString());
+    return false;
+  }
+  *image = ToBytes(r.image);
+  return true;
+}
+
+void ConfigTransfer::ProgressSteps(int stepMs) {
+  ProgressBarForm& bar = Progress();
+  bar.SetFill(0);
+  for (int k = 2; k <= 10; ++k) {
+    bar.SetFill(10 * k);
+    DelayMs(stepMs);
+  }
+}
+
+TransferOutcome ConfigTransfer::DataDownload(QByteArray* sent) { return SerialImageDownload(false, sent); }
+
+TransferOutcome ConfigTransfer::KOB11DataDownload(QByteArray* sent) { return SerialImageDownload(true, sent); }
+
+TransferOutcome ConfigTransfer::SerialImageDownload(bool kob11, QByteArray* sent) {
+  ProgressBarForm& bar = Progress();
+  bar.ShowProgBar();
+  serial_.SetRThreshold(3);
+  serial_.DiscardInput();
+  bar.SetFill(0);
+  const int size = kob11 ? kImageSizeKOB11 : kImageSize;
+  QByteArray image;
+  if (!BuildImage(&image, size, !kob11)) {
+    serial_.SetRThreshold(1);
+    bar.HideProgBar();
+    return TransferOutcome::Refused;
+  }
+  serial_.WriteRaw(QByteArray("d"));
+  bar.SetFill(10);
+  for (char b : image) {
+    serial_.WriteByte(static_cast<uint8_t>(b));
+    QCoreApplication::processEvents();
+  }
+  WaitUntil([&] { return serial_.InputCount() >= 1; }, timings_.ackWaitMs);
+  DelayMs(timings_.afterReplyMs);
+  if (serial_.InputCount() < 1) {
+    Prompt::Message(Q("The download did not work.  Is it connected to the right port and turned on?"),
+                    QString(), PromptButtons::Ok, PromptIcon::Question);
+    state_.guards.Downloading = false;
+    serial_.SetRThreshold(1);
+    bar.SetFill(0);
+    bar.HideProgBar();
+    return TransferOutcome::NoReply;
+  }
+  const QByteArray reply = serial_.ReadInput();
+  const int code = reply.isEmpty() ? -1 : static_cast<uint8_t>(reply[0]);
+  TransferOutcome outcome = TransferOutcome::Other;
+  if (code == kNak) {
+    Prompt::Message(Q(kNakText), Q("Checksum Error"));
+    outcome = TransferOutcome::Nak;
+  } else if (code == kAck) {
+    ProgressSteps(kob11 ? timings_.kob11ProgressStepMs : timings_.progressStepMs);
+    state_.doc.DataChanged = false;
+    outcome = TransferOutcome::Done;
+  } else {
+    // Neither ACK nor NAK: the drive did not take the image, so say so.
+    Prompt::Message(Q("Did not receive an ACK/NAK from drive."), Q("Download Error"));
+  }
+  serial_.SetRThreshold(1);
+  if (kob11) {
+    DelayMs(timings_.kob11PauseMs);
+    bar.SetFill(0);
+    bar.HideProgBar();
+    if (sent) *sent = image;
+  } else {
+    if (sent) *sent = image;
+    bar.SetFill(0);
+    bar.HideProgBar();
+  }
+  return outcome;
+}
+
+TransferOutcome ConfigTransfer::UDPdownload(QByteArray* sent) {
+  udp_.SendKWL(QStringLiteral("SK\r"));
+  DelayMs(timings_.skPauseMs);
+  ProgressBarForm& bar = Progress();
+  bar.ShowProgBar();
+  bar.SetFill(0);
+  QByteArray image;
+  if (!BuildImage(&image, kImageSize, true)) {
+    bar.HideProgBar();
+    return TransferOutcome::Refused;
+  }
+  bar.SetFill(10);
+  QByteArray payload;
+  payload.append('\0');
+  payload.append(static_cast<char>(kImageSize));
+  payload.append(image);
+  udp_.Replies().ackText.clear();
+  TransferOutcome outcome = TransferOutcome::NotSent;
+  if (!udp_.SendOK(UdpFrame(UdpOpDownloadImage, payload))) {
+    Prompt::Message(Q("Can't send download packet to drive"), QString());
+  } else {
+    WaitUntil([&] { return !udp_.Replies().ackText.isEmpty(); }, timings_.ackWaitMs);
+    if (udp_.Replies().ackText.isEmpty()) {
+      Prompt::Message(Q("The download was not acknowledged."), QString(), PromptButtons::Ok,
+                      PromptIcon::Question);
+      state_.guards.Downloading = false;
+      bar.SetFill(0);
+      bar.HideProgBar();
+      return TransferOutcome::NoReply;
+    }
+    const QString ack = udp_.Replies().ackText;
+    if (ack == QLatin1String("21")) {
+      Prompt::Message(Q(kNakText), Q("Checksum Error"));
+      outcome = TransferOutcome::Nak;
+    } else if (ack == QLatin1String("6")) {
+      ProgressSteps(timings_.progressStepMs);
+      state_.doc.DataChanged = false;
+      outcome = TransferOutcome::Done;
+    } else {
+      Prompt::Message(Q("Did not receive an ACK/NAK from drive."), Q("Download Error"));
+      outcome = TransferOutcome::Other;
+    }
+  }
+  bar.SetFill(0);
+  bar.HideProgBar();
+  if (sent) *sent = image;
+  return outcome;
+}
+
+// ---------------------------------------------------------------- upload
+
+void ConfigTransfer::Upload_Click() {
+  state_.guards.Busy = true;
+  if (state_.doc.DataChanged) {
+    const PromptAnswer a = Prompt::Message(
+        Q("You have made changes without Saving or Downloading.  Do you really want to upload and "
+          "replace your program?"),
+        Q("Open"), PromptButtons::OkCancel, PromptIcon::Question);
+    if (a != PromptAnswer::Ok) {
+      state_.guards.Busy = false;
+      return;
+    }
+  }
+  if (host_->MultipleConfigsChecked()) host_->ResetConfigSelection();
+  last_ = TransferOutcome::NotRun;
+  if (IsEthernet()) {
+    last_ = UDPupload();
+  } else if (serial_.CommListIndex() == 0 && !serial_.NoCommPort()) {
+    Prompt::Message(Q("You need to select a comm port before uploading configuration data."), QString());
+  } else {
+    SerialUpload();
+  }
+  state_.guards.Busy = false;
+}
+
+void ConfigTransfer::SerialUpload() {
+  if (serial_.NoCommPort()) {
+    Prompt::Message(Q("Cannot upload from drive: there is no comm port open."), QString(), PromptButtons::Ok,
+                    PromptIcon::Information);
+    return;
+  }
+  if (DriveIsKEVA6(state_)) serial_.ReconnectSerial(false);
+  serial_.EnterBinaryMode();
+  serial_.SendACL(QByteArray("S"));
+  const QString noDrive = Q("Cannot upload from drive.  Please check the connection and cycle power.");
+  if (!serial_.SilentCheckDrive(true).Answered()) {
+    Prompt::Message(noDrive, QString());
+    return;
+  }
+  if (!serial_.CheckDrive(false, true, true).Answered()) {
+    Prompt::Message(noDrive, QString());
+    return;
+  }
+  last_ = DataUpload();
+}
+
+void ConfigTransfer::ShowTroubleMessage(int count) {
+  Prompt::Message(Q(kUploadTrouble),
+                  QStringLiteral("Tuner Upload Problem %1 %2").arg(count).arg(serial_.RThreshold()),
+                  PromptButtons::Ok, PromptIcon::Question);
+}
+
+TransferOutcome ConfigTransfer::DecodeUpload(const QByteArray& bytes, int expectedSize) {
+  // The sum over what came first (as the drive sends it), then size and content.
+  ImageDecodeResult check;
+  if (!ImageSumOk(bytes)) {
+    check.title = kChecksumErrorTitle;
+    check.message = kChecksumErrorMessage;
+  } else {
+    check = CheckUploadImage(FromBytes(bytes), expectedSize);
+  }
+  if (check.ok) {
+    NoDecodeHooks none;
+    ImageDecodeHooks* hooks = host_->DecodeHooks();
+    if (!hooks) hooks = &none;
+    check = DriveIsKEVA(state_) ? ParseUploadImageKEVA(state_, FromBytes(bytes), *hooks)
+                                : ParseUploadImage(state_, FromBytes(bytes), *hooks);
+  }
+  if (!check.ok) {
+    Prompt::Message(QString::fromStdString(check.message), QString::fromStdString(check.title));
+    return TransferOutcome::BadImage;
+  }
+  return TransferOutcome::Done;
+}
+
+TransferOutcome ConfigTransfer::DataUpload() {
+  state_.guards.Busy = true;
+  struct ClearBusy {
+    AppState& s;
+    ~ClearBusy() { s.guards.Busy = false; }
+  } clearBusy{state_};
+  if (serial_.NoCommPort()) return TransferOutcome::NotRun;
+  state_.AddressPrefix = serial_.CheckRS485Address();
+  serial_.SilentCheckDrive(false);
+  serial_.Reply().Renew();
+  serial_.SetRThreshold(0);
+  serial_.DiscardInput();
+  ProgressBarForm& bar = Progress();
+  bar.ShowProgBar();
+  bar.SetFill(0);
+  serial_.WriteRaw(QByteArray("u"));
+  const int n = DriveIsKOB11(state_) ? kImageSizeKOB11 : kImageSize;
+  QElapsedTimer clock;
+  clock.start();
+  bool late = false;
+  for (;;) {
+    late = clock.elapsed() > timings_.serialUploadMs;
+    const qint64 c = serial_.InputCount();
+    bar.SetFill(static_cast<double>(c) * 100.0 / n);
+    if (c >= n || late) break;
+    WaitUntil([&] { return serial_.InputCount() >= n; },
+              static_cast<int>(timings_.serialUploadMs + 1 - clock.elapsed()));
+  }
+  if (late) {
+    const int count = static_cast<int>(serial_.InputCount());
+    ShowTroubleMessage(count);
+    bar.SetFill(0);
+    serial_.SetRThreshold(1);
+    bar.HideProgBar();
+    return TransferOutcome::NoReply;
+  }
+  const QByteArray bytes = serial_.ReadInput();
+  const TransferOutcome outcome = DecodeUpload(bytes, n);
+  bar.SetFill(0);
+  serial_.SetRThreshold(1);
+  if (outcome == TransferOutcome::Done) {
+    host_->RefreshModelSelection();
+    host_->SummarizeAll();
+    state_.doc.DataChanged = false;
+  }
+  bar.HideProgBar();
+  return outcome;
+}
+
+TransferOutcome ConfigTransfer::UDPupload() {
+  if (host_->IcmpPing(udp_.AddressText()) == 11010) {
+    Prompt::Message(Q("No drive was detected, please check the wiring, power and IP address."), QString(),
+                    PromptButtons::OkCancel);
+    return TransferOutcome::NoReply;
+  }
+  udp_.Replies().suppressConnectError = false;
+  if (serial_.CheckDrive(true, false, true).Count() == 0) {
+    Prompt::Message(Q("Could not determine model number, aborting upload."), QString(),
+                    PromptButtons::OkCancel);
+    return TransferOutcome::NoReply;
+  }
+  ProgressBarForm& bar = Progress();
+  bar.SetFill(0);
+  UdpReplies& r = udp_.Replies();
+  r.uploadCount = 0;
+  r.uploadImage.clear();
+  if (!udp_.SendOK(UdpFrame(UdpOpUploadImage))) {
+    Prompt::Message(Q("Could not send upload command to drive"), QString());
+    return TransferOutcome::NotSent;
+  }
+  state_.guards.Busy = true;
+  bar.ShowProgBar();
+  QElapsedTimer clock;
+  clock.start();
+  bool late = false;
+  for (;;) {
+    late = clock.elapsed() > timings_.udpUploadMs;
+    bar.SetFill(r.uploadCount * 100.0 / kImageSize);
+    if (bar.Fill() >= 100) DelayMs(timings_.udpFullPauseMs);
+    if (r.uploadCount >= kImageSize || late) break;
+    WaitUntil([&] { return r.uploadCount >= kImageSize; },
+              static_cast<int>(timings_.udpUploadMs + 1 - clock.elapsed()));
+  }
+  if (late) {
+    ShowTroubleMessage(0);
+    bar.SetFill(0);
+    bar.HideProgBar();
+    state_.guards.Busy = false;
+    return TransferOutcome::NoReply;
+  }
+  // The image as the opcode-6 reply brought it; nothing else can have touched it.
+  const TransferOutcome outcome = DecodeUpload(r.uploadImage, kImageSize);
+  if (outcome == TransferOutcome::Done) {
+    if (DriveIsKOB(state_) || DriveIsDAV(state_)) host_->ShowKobDriveInfo();
+    state_.AddressPrefix.clear();
+    bar.SetFill(0);
+    host_->SummarizeAll();
+    state_.doc.DataChanged = false;
+  } else {
+    bar.SetFill(0);
+  }
+  state_.guards.Busy = false;
+  bar.HideProgBar();
+  return outcome;
+}
+
+}  // namespace zq

@@ -1,0 +1,103 @@
+#pragma once
+// Configuration download and upload over the serial port and over UDP, and
+// the flash configuration slots of Ethernet drives.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "link/TransferHost.h"
+
+class QWidget;
+
+namespace zq {
+
+struct AppState;
+class DriveLink;
+class UdpLink;
+class ProgressBarForm;
+
+// Every wait of the transfers, in milliseconds; tests shorten them.
+struct TransferTimings {
+  int skPauseMs = 500;          // after "SK" before the UDP download datagram
+  int ackWaitMs = 2000;         // drive's ACK/NAK to a download or slot write
+  int afterReplyMs = 100;       // serial: after the first reply byte arrived
+  int progressStepMs = 100;     // each of the nine steps of the bar after an ACK
+  int kob11ProgressStepMs = 200;
+  int kob11PauseMs = 3000;      // KOB11: pause after the reply before closing the bar
+  int serialEndWaitMs = 1000;   // end of every serial download
+  int serialUploadMs = 1000;    // whole image after "u"
+  int udpUploadMs = 2000;       // whole image after opcode 6
+  int udpFullPauseMs = 1000;    // UDP upload: pause once the bar reached 100 %
+  int slotReadMs = 1000;        // slot name after opcode 25
+};
+
+// How a transfer ended.
+enum class TransferOutcome {
+  NotRun,    // a check stopped it before anything was sent
+  Refused,   // the record does not fit the image; nothing was sent
+  NotSent,   // the address is not valid (UDP)
+  NoReply,   // the drive did not answer in time
+  Nak,       // the drive refused the image (sum wrong)
+  Other,     // a reply that is neither ACK nor NAK
+  BadImage,  // upload: sum, size or content wrong
+  Done,      // ACK, or a good image decoded
+};
+
+class ConfigTransfer : public QObject {
+  Q_OBJECT
+ public:
+  ConfigTransfer(AppState& state, DriveLink& serial, UdpLink& udp, QObject* parent = nullptr);
+  ~ConfigTransfer() override;
+
+  void SetHost(TransferHost* host) { host_ = host ? host : &noHost_; }
+  void SetTimings(const TransferTimings& t) { timings_ = t; }
+  const TransferTimings& Timings() const { return timings_; }
+  // Parent of the progress window (the main window).
+  void SetWindowParent(QWidget* parent);
+
+  // --- download ---
+  // The Download button.
+  void Download_Click();
+  void DoDownload();
+  // The transfer routines; `sent` receives the image sent (left as it was when
+  // the drive did not answer).
+  TransferOutcome DataDownload(QByteArray* sent = nullptr);
+  TransferOutcome KOB11DataDownload(QByteArray* sent = nullptr);
+  TransferOutcome UDPdownload(QByteArray* sent = nullptr);
+
+  // --- upload ---
+  // The Upload button (also the power-up offer and the reconnection).
+  void Upload_Click();
+  void SerialUpload();
+  TransferOutcome DataUpload();
+  TransferOutcome UDPupload();
+
+  // --- flash configuration slots (Ethernet) ---
+  TransferOutcome UDPdownloadFlashConfig(int configNum);
+  TransferOutcome UDPuploadFlashConfig(int configNum);
+
+  // How the last download or upload ended.
+  TransferOutcome LastOutcome() const { return last_; }
+  ProgressBarForm& Progress();
+
+ private:
+  TransferOutcome SerialImageDownload(bool kob11, QByteArray* sent);
+  bool BuildImage(QByteArray* image, int size, bool allowKeva);
+  TransferOutcome DecodeUpload(const QByteArray& bytes, int expectedSize);
+  void ProgressSteps(int stepMs);
+  void ShowTroubleMessage(int count);
+  bool IsEthernet() const;
+
+  AppState& state_;
+  DriveLink& serial_;
+  UdpLink& udp_;
+  TransferHost noHost_;
+  TransferHost* host_ = &noHost_;
+  TransferTimings timings_;
+  QWidget* windowParent_ = nullptr;
+  std::unique_ptr<ProgressBarForm> progress_;
+  TransferOutcome last_ = TransferOutcome::NotRun;
+};
+
+}  // namespace zq

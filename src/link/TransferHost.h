@@ -1,0 +1,41 @@
+#pragma once
+// What configuration download, upload and the flash slots need of the main
+// window and the editors around them. Every method has a harmless default.
+#include <QString>
+
+namespace zq {
+
+class ImageDecodeHooks;
+
+class TransferHost {
+ public:
+  virtual ~TransferHost() = default;
+  // An entry of the model list of the chosen interface is selected.
+  virtual bool ModelSelected() const { return true; }
+  // The Download picture button.
+  virtual void SetDownloadEnabled(bool on) { (void)on; }
+  // Presses OK on each visible editor, in this order: EditMotor, MotorDialog,
+  // KOBMotorDialog, the model's velocity dialog, AdvancedSettings, the model's
+  // pulse-and-direction dialog, EncoderDialog.
+  virtual void CommitOpenEditors() {}
+  // Family 0 I/O clean-up before its image is built.
+  virtual void ResolveIOConflicts() {}
+  // "Max Current" of the selected model's row of the drive table.
+  virtual float DriveMaxCurrent() const { return 1e9f; }
+  // "16 Configurations Selected by Rotary Switch" is checked.
+  virtual bool MultipleConfigsChecked() const { return false; }
+  virtual void ResetConfigSelection() {}
+  // Catalogue and window services the image decoders call.
+  virtual ImageDecodeHooks* DecodeHooks() { return nullptr; }
+  // After a serial upload: the model-list handler, run while Busy is set.
+  virtual void RefreshModelSelection() {}
+  // After an Ethernet upload of a KOB or DAV drive.
+  virtual void ShowKobDriveInfo() {}
+  virtual void SummarizeAll() {}
+  // KEVA6 model-number query at the end of a serial download.
+  virtual void GetModelNumMN() {}
+  // ICMP echo to `address`: 0 answered, 11010 timed out, other values other failures.
+  virtual int IcmpPing(const QString& address) { (void)address; return 0; }
+};
+
+}  // namespace zq

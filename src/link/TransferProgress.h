@@ -1,0 +1,30 @@
+#pragma once
+// The progress window that every transfer shows: one bar filled 0..100 %.
+// Modeless; hidden, not deleted, between transfers.
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class ProgressBarForm;
+}
+
+namespace zq {
+
+class ProgressBarForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ProgressBarForm(QWidget* parent = nullptr);
+  ~ProgressBarForm() override;
+  void ShowProgBar();
+  void HideProgBar();
+  // The fill value, kept within 0..100.
+  void SetFill(double percent);
+  int Fill() const;
+ signals:
+  void fillChanged(int percent);
+
+ private:
+  std::unique_ptr<Ui::ProgressBarForm> ui_;
+};
+
+}  // namespace zq

@@ -1,0 +1,111 @@
+#pragma once
+// Shared set-up of the transfer tests: program state with a selected model, the
+// serial link (optionally on the simulated drive's pseudo-terminal), the UDP link
+// pointed at the simulated drive on 127.0.0.1, and the transfer with short waits.
+#include <QByteArray>
+#include <memory>
+#include <vector>
+
+#include "common/Prompt.h"
+#include "link/DriveLink.h"
+#include "link/Transfer.h"
+#include "link/TransferProgress.h"
+#include "link/UdpLink.h"
+#include "model/AppState.h"
+#include "model/ConfigDefaults.h"
+#include "model/DriveFamilies.h"
+#include "model/KevaImage.h"
+#include "model/ParameterImage.h"
+#include "sim/UdpDrive.h"
+#include "udp_test_support.h"
+
+namespace zq::test {
+
+struct Lists : ModelListView {
+  bool ethernet = true;
+  int model = 20;
+  bool IsEthernet() const override { return ethernet; }
+  int SelectedModelNumber() const override { return model; }
+  std::string SelectedSubModelText() const override { return {}; }
+};
+
+struct NoPorts : PortProvider {
+  QStringList PortNames() const override { return {}; }
+  bool Exists(const QString&) const override { return false; }
+  std::unique_ptr<PortIo> Create() const override { return nullptr; }
+};
+
+struct Host : TransferHost {
+  bool modelSelected = true;
+  int pingStatus = 0;
+  float maxCurrent = 1e9f;
+  bool multipleConfigs = false;
+  std::vector<std::string> calls;
+  bool ModelSelected() const override { return modelSelected; }
+  void SetDownloadEnabled(bool on) override { calls.push_back(on ? "enable" : "disable"); }
+  void CommitOpenEditors() override { calls.push_back("commit"); }
+  void ResolveIOConflicts() override { calls.push_back("resolve"); }
+  float DriveMaxCurrent() const override { return maxCurrent; }
+  bool MultipleConfigsChecked() const override { return multipleConfigs; }
+  void ResetConfigSelection() override { calls.push_back("resetSelection"); }
+  void RefreshModelSelection() override { calls.push_back("refresh"); }
+  void SummarizeAll() override { calls.push_back("summarize"); }
+  int IcmpPing(const QString&) override { return pingStatus; }
+};
+
+// Waits shortened so a silent drive costs little; the steps stay in proportion.
+inline TransferTimings FastTimings() {
+  TransferTimings t;
+  t.skPauseMs = 20;
+  t.ackWaitMs = 300;
+  t.afterReplyMs = 20;
+  t.progressStepMs = 5;
+  t.kob11ProgressStepMs = 10;
+  t.kob11PauseMs = 30;
+  t.serialEndWaitMs = 20;
+  t.serialUploadMs = 600;
+  t.udpUploadMs = 400;
+  t.udpFullPauseMs = 20;
+  t.slotReadMs = 300;
+  return t;
+}
+
+struct TransferRig {
+  Lists lists;
+  NoPorts noPorts;
+  UdpRig udp{300};
+  AppState& state = udp.state;
+  DriveLink serial{udp.state, noPorts};
+  ConfigTransfer transfer{udp.state, serial, *udp.link};
+  Host host;
+  std::vector<int> fills;
+
+  explicit TransferRig(DriveFamilyCode family = DriveFamilyCode::ZVx, int model = 20, bool ethernet = true) {
+    lists.ethernet = ethernet;
+    lists.model = model;
+    state.lists = &lists;
+    state.sel.DriveFamily = family;
+    state.sel.ModelNumber = model;
+    InitVars(state);
+    state.InertiaSet = true;
+    // As identification of the simulated drive (firmware 1.07A) leaves them.
+    state.fw.Fw106B = state.fw.Fw106D = state.fw.Fw106K = state.fw.Fw107A = true;
+    serial.SetEthernet(udp.link.get());
+    udp.link->SetEthernetTest([this] { return lists.ethernet; });
+    transfer.SetHost(&host);
+    transfer.SetTimings(FastTimings());
+    QObject::connect(&transfer.Progress(), &ProgressBarForm::fillChanged,
+                     [this](int v) { fills.push_back(v); });
+  }
+
+  // The image the encoder gives for the current record now (without changing it).
+  QByteArray ImageOfCurrent() {
+    AppState copy = state;
+    DriveConfig rec = copy.doc.Current();
+    const ImageBuildResult r =
+        DriveIsKEVA(copy) ? BuildDownloadImageKEVA(copy, rec) : BuildDownloadImage(copy, rec);
+    return QByteArray(reinterpret_cast<const char*>(r.image.data()), static_cast<int>(r.image.size()));
+  }
+};
+
+}  // namespace zq::test

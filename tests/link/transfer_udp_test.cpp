@@ -1,0 +1,324 @@
+// Download, upload and flash slots over UDP against the simulated drive.
+#include <gtest/gtest.h>
+
+#include "common/Wait.h"
+#include "transfer_test_support.h"
+
+using namespace zq;
+using zq::test::TransferRig;
+using Reply = zq::sim::UdpDrive::Reply;
+
+namespace {
+
+const char* const kNakText =
+    "The data did not download correctly.  Make sure the cable connections are secure and that you are "
+    "not working around electrical noise, such as a welder, a high powered motor or big relays.";
+
+QByteArray Bytes(std::initializer_list<int> v) {
+  QByteArray b;
+  for (int x : v) b.append(static_cast<char>(x));
+  return b;
+}
+
+}  // namespace
+
+TEST(UdpDownload, SendsStopThenTheImageInOneDatagram) {
+  TransferRig rig;
+  rig.state.doc.Current().RunCurrent = 2.5;
+  rig.state.doc.DataChanged = true;
+  const QByteArray expected = rig.ImageOfCurrent();
+  ASSERT_EQ(expected.size(), 161);
+
+  rig.transfer.DoDownload();
+
+  EXPECT_EQ(rig.transfer.LastOutcome(), TransferOutcome::Done);
+  const QList<QByteArray> sent = rig.udp.drive.received;
+  ASSERT_EQ(sent.size(), 2);
+  EXPECT_EQ(sent[0], Bytes({0, 7, 'S', 'K', 13}));
+  ASSERT_EQ(sent[1].size(), 165);
+  EXPECT_EQ(sent[1].left(4), Bytes({0, 5, 0, 161}));
+  EXPECT_EQ(sent[1].mid(4), expected);
+  EXPECT_EQ(rig.udp.drive.image, expected);
+  EXPECT_FALSE(rig.state.doc.DataChanged);
+  EXPECT_FALSE(rig.state.guards.Downloading);
+  EXPECT_TRUE(rig.udp.prompts.Texts().isEmpty());
+  // The bar runs 20 .. 100 after the ACK and the window is hidden at the end.
+  const std::vector<int> tail(rig.fills.end() - 10, rig.fills.end());
+  EXPECT_EQ(tail, (std::vector<int>{20, 30, 40, 50, 60, 70, 80, 90, 100, 0}));
+  EXPECT_FALSE(rig.transfer.Progress().isVisible());
+}
+
+TEST(UdpDownload, RefusalsAndSilenceAreToldAndKeepTheChangedFlag) {
+  struct Case {
+    const char* what;
+    Reply reply;
+    const char* address;
+    TransferOutcome outcome;
+    QString text;
+    QString title;
+  };
+  const Case cases[] = {
+      {"NAK", Reply::Nak, "127.0.0.1", TransferOutcome::Nak, kNakText, "Checksum Error"},
+      {"silent", Reply::Silent, "127.0.0.1", TransferOutcome::NoReply, "The download was not acknowledged.", ""},
+      {"garbled", Reply::Garbled, "127.0.0.1", TransferOutcome::Other, "Did not receive an ACK/NAK from drive.",
+       "Download Error"},
+      {"bad address", Reply::Normal, "192.168.0.300", TransferOutcome::NotSent,
+       "Can't send download packet to drive", ""},
+  };
+  for (const Case& c : cases) {
+    TransferRig rig;
+    rig.udp.drive.downloadReply = c.reply;
+    rig.udp.address = QString::fromLatin1(c.address);
+    rig.state.doc.DataChanged = true;
+    const QByteArray before = rig.udp.drive.image;
+    rig.transfer.DoDownload();
+    EXPECT_EQ(rig.transfer.LastOutcome(), c.outcome) << c.what;
+    ASSERT_EQ(rig.udp.prompts.Texts().size(), 1) << c.what;
+    EXPECT_EQ(rig.udp.prompts.Texts()[0], c.text) << c.what;
+    EXPECT_EQ(rig.udp.prompts.Titles()[0], c.title) << c.what;
+    EXPECT_TRUE(rig.state.doc.DataChanged) << c.what;
+    EXPECT_FALSE(rig.state.guards.Downloading) << c.what;
+    EXPECT_EQ(rig.udp.drive.image, before) << c.what;
+    EXPECT_FALSE(rig.transfer.Progress().isVisible()) << c.what;
+  }
+}
+
+TEST(UdpDownload, GirRecordIsCleanedUpBeforeItsImageIsBuilt) {
+  TransferRig rig(DriveFamilyCode::GIR, 20);
+  rig.transfer.DoDownload();
+  EXPECT_EQ(rig.host.calls, std::vector<std::string>{"resolve"});
+}
+
+TEST(DownloadButton, ChecksComeBeforeAnythingIsSent) {
+  {
+    TransferRig rig;
+    rig.state.guards.Busy = true;
+    rig.transfer.Download_Click();
+    EXPECT_TRUE(rig.host.calls.empty());
+    EXPECT_TRUE(rig.udp.prompts.Texts().isEmpty());
+  }
+  {
+    TransferRig rig;
+    rig.host.modelSelected = false;
+    rig.transfer.Download_Click();
+    EXPECT_EQ(rig.udp.prompts.Texts(),
+              QStringList{"You need to select a valid ethernet drive model from the pulldown list."});
+    rig.lists.ethernet = false;
+    rig.udp.prompts.Clear();
+    rig.transfer.Download_Click();
+    EXPECT_EQ(rig.udp.prompts.Texts(),
+              QStringList{"You need to select a valid serial drive model from the pulldown list."});
+  }
+  {
+    TransferRig rig;
+    rig.state.guards.Downloading = true;
+    rig.transfer.Download_Click();
+    EXPECT_TRUE(rig.host.calls.empty());
+  }
+  {
+    // Serial with no port open.
+    TransferRig rig(DriveFamilyCode::ZVx, 20, false);
+    rig.transfer.Download_Click();
+    EXPECT_EQ(rig.udp.prompts.Texts(), QStringList{"Cannot download to drive: there is no comm port open."});
+    EXPECT_EQ(rig.host.calls, (std::vector<std::string>{"disable", "enable"}));
+  }
+}
+
+TEST(DownloadButton, LoadInertiaQuestionIsAskedUntilAnsweredYes) {
+  TransferRig rig;
+  rig.state.InertiaSet = false;
+  rig.state.doc.DataChanged = true;
+  rig.udp.prompts.Push(PromptAnswer::No);
+  rig.transfer.Download_Click();
+  ASSERT_EQ(rig.udp.prompts.Titles(), QStringList{"Load Inertia Not Set"});
+  EXPECT_TRUE(rig.udp.drive.received.isEmpty());
+  EXPECT_TRUE(rig.state.doc.DataChanged);
+  EXPECT_EQ(rig.host.calls, (std::vector<std::string>{"disable", "commit", "enable"}));
+
+  rig.udp.prompts.Clear();
+  rig.udp.prompts.Push(PromptAnswer::Yes);
+  rig.transfer.Download_Click();
+  EXPECT_EQ(rig.transfer.LastOutcome(), TransferOutcome::Done);
+  EXPECT_TRUE(rig.state.InertiaSet);
+  EXPECT_FALSE(rig.state.doc.DataChanged);
+
+  rig.udp.prompts.Clear();
+  rig.transfer.Download_Click();
+  EXPECT_TRUE(rig.udp.prompts.Texts().isEmpty());
+}
+
+// Download, change the record, upload: the record gives the same image again.
+TEST(UdpUpload, GivesBackWhatWasDownloadedInBothLayouts) {
+  struct Case {
+    const char* what;
+    DriveFamilyCode family;
+    int model;
+  };
+  const Case cases[] = {{"plain", DriveFamilyCode::ZVx, 20}, {"KEVA", DriveFamilyCode::KEVA5, 73}};
+  for (const Case& c : cases) {
+    TransferRig rig(c.family, c.model);
+    DriveConfig& rec = rig.state.doc.Current();
+    rec.RunCurrent = 3.25;
+    rec.IdleCurrentPct = 40;
+    const QByteArray downloaded = rig.ImageOfCurrent();
+    rig.transfer.DoDownload();
+    ASSERT_EQ(rig.transfer.LastOutcome(), TransferOutcome::Done) << c.what;
+    ASSERT_EQ(rig.udp.drive.image, downloaded) << c.what;
+
+    rig.state.doc.Current().RunCurrent = 1.0;
+    rig.state.doc.Current().IdleCurrentPct = 10;
+    rig.state.doc.DataChanged = false;
+    rig.udp.drive.ClearLog();
+    rig.transfer.Upload_Click();
+    EXPECT_EQ(rig.transfer.LastOutcome(), TransferOutcome::Done) << c.what << rig.udp.prompts.Texts().join("|").toStdString();
+    EXPECT_EQ(rig.ImageOfCurrent(), downloaded) << c.what;
+    EXPECT_DOUBLE_EQ(rig.state.doc.Current().RunCurrent, 3.25) << c.what;
+    EXPECT_FALSE(rig.state.guards.Busy);
+    EXPECT_EQ(rig.udp.drive.ReceivedWith(UdpOpUploadImage).size(), 1);
+  }
+}
+
+TEST(UdpUpload, StrayAndForeignDatagramsCannotChangeTheResult) {
+  TransferRig rig;
+  rig.udp.drive.image = [&] {
+    rig.state.doc.Current().RunCurrent = 4.5;
+    return rig.ImageOfCurrent();
+  }();
+  rig.state.doc.Current().RunCurrent = 1.0;
+  const QByteArray driveImage = rig.udp.drive.image;
+  rig.udp.drive.strayAroundUpload = true;
+  rig.udp.drive.strayAfterReply = true;
+  rig.transfer.Upload_Click();
+  EXPECT_EQ(rig.transfer.LastOutcome(), TransferOutcome::Done);
+  EXPECT_EQ(rig.ImageOfCurrent(), driveImage);
+  EXPECT_DOUBLE_EQ(rig.state.doc.Current().RunCurrent, 4.5);
+}
+
+TEST(UdpUpload, BadOrMissingImagesLeaveTheRecord) {
+  struct Case {
+    const char* what;
+    Reply reply;
+    int ping;
+    QString text;
+    QString title;
+  };
+  const Case cases[] = {
+      {"bad sum", Reply::BadSum, 0,
+       "Your program did not upload correctly.  Make sure the cable connections are secure and that you are "
+       "not working around electrical noise, such as a welder, a high powered motor or big relays.",
+       "Checksum Error"},
+      {"silent", Reply::Silent, 0,
+       "We are having trouble uploading configuration data from the drive. Is it connected to the right port "
+       "and turned on?  If you are using your PC for anything processor intensive, such as opening a large "
+       "file in another application, this can interfere with drive communication.",
+       "Tuner Upload Problem 0 1"},
+      {"short", Reply::Short, 0, "", "Tuner Upload Problem 0 1"},
+      {"no ping", Reply::Normal, 11010, "No drive was detected, please check the wiring, power and IP address.",
+       ""},
+  };
+  for (const Case& c : cases) {
+    TransferRig rig;
+    rig.udp.drive.uploadReply = c.reply;
+    rig.host.pingStatus = c.ping;
+    rig.state.doc.Current().RunCurrent = 1.5;
+    rig.udp.drive.image = sim::UdpDrive::CountingImage();
+    const QByteArray before = rig.ImageOfCurrent();
+    rig.transfer.Upload_Click();
+    ASSERT_EQ(rig.udp.prompts.Texts().size(), 1) << c.what;
+    if (!c.text.isEmpty()) {
+      EXPECT_EQ(rig.udp.prompts.Texts()[0], c.text) << c.what;
+    }
+    EXPECT_EQ(rig.udp.prompts.Titles()[0], c.title) << c.what;
+    EXPECT_EQ(rig.ImageOfCurrent(), before) << c.what;
+    EXPECT_FALSE(rig.state.guards.Busy) << c.what;
+    EXPECT_FALSE(rig.transfer.Progress().isVisible()) << c.what;
+    if (c.ping) {
+      EXPECT_TRUE(rig.udp.drive.received.isEmpty()) << c.what;
+    }
+  }
+}
+
+TEST(UdpUpload, UnsavedChangesAreKeptWhenTheUserCancels) {
+  TransferRig rig;
+  rig.state.doc.DataChanged = true;
+  rig.udp.prompts.Push(PromptAnswer::Cancel);
+  rig.transfer.Upload_Click();
+  EXPECT_EQ(rig.udp.prompts.Titles(), QStringList{"Open"});
+  EXPECT_TRUE(rig.udp.drive.received.isEmpty());
+  EXPECT_FALSE(rig.state.guards.Busy);
+  EXPECT_TRUE(rig.state.doc.DataChanged);
+}
+
+TEST(UdpUpload, LandsInConfigurationZeroWithSixteenConfigurations) {
+  TransferRig rig;
+  rig.host.multipleConfigs = true;
+  rig.transfer.Upload_Click();
+  EXPECT_EQ(rig.host.calls.front(), "resetSelection");
+}
+
+TEST(FlashSlots, WriteSendsTheCurrentImageUnderTheRecordsName) {
+  TransferRig rig;
+  rig.state.doc.CurrentConfigIndex = 7;
+  rig.state.doc.Configs[7].RunCurrent = 2.75;
+  rig.state.doc.Configs[3].ConfigName = "Line A";
+  rig.state.doc.DataChanged = true;
+  const QByteArray image = rig.ImageOfCurrent();
+  EXPECT_EQ(rig.transfer.UDPdownloadFlashConfig(3), TransferOutcome::Done);
+  const auto sent = rig.udp.drive.ReceivedWith(UdpOpWriteConfigSlot);
+  ASSERT_EQ(sent.size(), 1);
+  const QByteArray d = sent[0];
+  ASSERT_EQ(d.size(), 260);
+  EXPECT_EQ(d.left(5), Bytes({0, 26, 3, 0, 161}));
+  EXPECT_EQ(d.mid(5, 161), image);
+  EXPECT_EQ(d.mid(166, 62), QByteArray(62, '\0'));
+  EXPECT_EQ(d.mid(228), QByteArray("Line A") + QByteArray(26, ' '));
+  EXPECT_FALSE(rig.state.doc.DataChanged);
+
+  rig.udp.drive.slotReply = Reply::Nak;
+  rig.state.doc.DataChanged = true;
+  EXPECT_EQ(rig.transfer.UDPdownloadFlashConfig(3), TransferOutcome::Nak);
+  EXPECT_EQ(rig.udp.prompts.Titles(), QStringList{"Checksum Error"});
+  EXPECT_TRUE(rig.state.doc.DataChanged);
+}
+
+TEST(FlashSlots, SlotNumberAndNameMustFit) {
+  TransferRig rig;
+  rig.state.doc.Configs[2].ConfigName = std::string(33, 'n');
+  EXPECT_EQ(rig.transfer.UDPdownloadFlashConfig(16), TransferOutcome::NotRun);
+  EXPECT_EQ(rig.transfer.UDPdownloadFlashConfig(-1), TransferOutcome::NotRun);
+  EXPECT_EQ(rig.transfer.UDPuploadFlashConfig(16), TransferOutcome::NotRun);
+  EXPECT_EQ(rig.transfer.UDPdownloadFlashConfig(2), TransferOutcome::Refused);
+  DelayMs(30);
+  EXPECT_TRUE(rig.udp.drive.received.isEmpty());
+  EXPECT_EQ(rig.udp.prompts.Texts().size(), 4);
+  // Exactly 32 characters fit.
+  rig.state.doc.Configs[2].ConfigName = std::string(32, 'n');
+  EXPECT_EQ(rig.transfer.UDPdownloadFlashConfig(2), TransferOutcome::Done);
+}
+
+TEST(FlashSlots, ReadTakesTheNameFromTheLastBytes) {
+  TransferRig rig;
+  rig.udp.drive.flashSlots[4].name = QByteArray("Cell 4").leftJustified(32, ' ');
+  EXPECT_EQ(rig.transfer.UDPuploadFlashConfig(4), TransferOutcome::Done);
+  EXPECT_EQ(rig.state.doc.Configs[4].ConfigName, "Cell 4");
+  EXPECT_EQ(rig.udp.drive.ReceivedWith(UdpOpReadConfigSlot).value(0), Bytes({0, 25, 4}));
+
+  // A reply cut short: the trouble message after the wait, the name kept.
+  rig.udp.drive.slotReply = Reply::Short;
+  rig.udp.drive.flashSlots[4].name = QByteArray("Other").leftJustified(32, ' ');
+  EXPECT_EQ(rig.transfer.UDPuploadFlashConfig(4), TransferOutcome::NoReply);
+  EXPECT_EQ(rig.state.doc.Configs[4].ConfigName, "Cell 4");
+  EXPECT_EQ(rig.udp.prompts.Texts().last(),
+            "We are having trouble uploading the configuration data from the drive.");
+  EXPECT_EQ(rig.udp.prompts.Titles().last(), "Tuner Upload Problem 0 1");
+}
+
+TEST(FlashSlots, WriteThenReadGivesTheNameBack) {
+  TransferRig rig;
+  rig.state.doc.Configs[9].ConfigName = "Station 9";
+  ASSERT_EQ(rig.transfer.UDPdownloadFlashConfig(9), TransferOutcome::Done);
+  rig.state.doc.Configs[9].ConfigName = "changed";
+  ASSERT_EQ(rig.transfer.UDPuploadFlashConfig(9), TransferOutcome::Done);
+  EXPECT_EQ(rig.state.doc.Configs[9].ConfigName, "Station 9");
+  EXPECT_TRUE(rig.state.doc.DataChanged);
+}
