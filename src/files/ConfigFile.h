@@ -1,0 +1,87 @@
+#pragma once
+// The configuration file: a version line, a header and the 16 configuration
+// records (one record in files older than version 3). The writer always
+// writes the newest layout; the reader takes every older layout too.
+// Plain C++, no Qt: the menu commands (FileCommands) apply what was read.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "files/ConfigFileText.h"
+#include "model/DriveConfig.h"
+
+namespace zq::cfgfile {
+
+using Records = std::array<DriveConfig, kConfigCount>;
+
+// Version of the program that wrote a file; all layout rules are stated on it.
+struct FileVersion {
+  int M = 0, m = 0, r = 0;
+  long long Number() const { return M * 1000000LL + m * 1000LL + r; }
+  std::string Text() const;  // "M.m.r"
+};
+
+// The version line split at its points; a line without a point is 0.0.0.
+// nullopt when a part is not a whole number of 16 bits.
+std::optional<FileVersion> VersionOfLine(const std::string& line);
+
+// Layout rules by version.
+bool HasInterfaceLines(const FileVersion& v);  // H2 and H3 present
+bool UsesCurrentReader(const FileVersion& v);  // 3.1.7 and later
+int RecordCountOf(const FileVersion& v);       // 16, or 1 before version 3
+
+// What the save writes besides the records: the main window's selections.
+struct SaveHeader {
+  std::string version;          // VersionString
+  bool ethernet = false;        // the Ethernet option is chosen
+  int subModelIndex = -1;       // sub-model list, -1 none
+  int modelIndex = -1;          // model list of the chosen interface, -1 none
+  bool multipleConfigs = false; // the 16 configuration buttons are in use
+  int commIndex = -1;           // serial port list, -1 none (written in every record)
+};
+
+// The whole file. Throws FileFailure(Unstorable) when a record holds a value
+// the file cannot hold (nothing is written then).
+std::string WriteConfigFile(const SaveHeader& header, const Records& configs);
+
+// One record in the newest layout (the 28 text lines).
+void WriteConfigRecord(ItemWriter& w, const DriveConfig& c, int commIndex, int recordIndex);
+
+// Packs an I/O point into the byte of its file field. Functions 8 and 9 do not
+// fit the three function bits: they are stored with the priority bits at 3 (a
+// priority never used) and function and priority together in the low bits, the
+// way the second-speed and analog inputs came out of older writers for
+// priority 2. Throws FileFailure(Unstorable) for a point no byte can hold.
+uint8_t PackIOPoint(const FlexIOPoint& p);
+FlexIOPoint UnpackIOPoint(uint8_t b);
+
+// What a file holds, read into scratch records.
+struct ReadResult {
+  std::string versionText;
+  FileVersion version;
+  bool hasInterfaceLines = false;
+  bool ethernet = false;         // H2 (False when absent)
+  int subModelIndex = 0;         // H3 (0 when absent)
+  int subModelLine = 0;
+  int modelIndex = -1;           // H4
+  int modelLine = 0;
+  std::string modelComment;
+  std::optional<bool> multipleConfigs;  // H5, when the reader applies it
+  int recordCount = 0;           // records the file holds (16 or 1)
+  Records configs;               // scratch: starts as the records given to the reader
+
+  // Files before version 3 also set these:
+  std::optional<int16_t> modelNumber;   // L3 of some versions
+  std::optional<int16_t> subModelID;
+  int commIndex = -1;                   // L19: selects the serial port list entry
+  int commLine = 0;
+  std::optional<bool> selectEthernet;   // the interface the version implies
+  std::optional<CustomMotorParams> catalogueMotor;  // the catalogue motor, in custom layout
+};
+
+// Reads a whole file. `current` are the records now in use: fields and records
+// the file does not carry keep their values. Throws FileFailure.
+ReadResult ReadConfigFile(std::string_view bytes, const Records& current);
+
+}  // namespace zq::cfgfile
