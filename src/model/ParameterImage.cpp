@@ -287,10 +287,13 @@ ImageBuildResult BuildDownloadImage(AppState& st, DriveConfig& rec) {
     for (int p = 1; p <= kFlexIOPoints; ++p) {
       const FlexIOPoint& io = r.FlexIO[static_cast<size_t>(p)];
       if (io.IOFunction > 7 || io.Priority > 3 || io.State > 3 || io.InputOrOutput > 1) {
-        w.Misfit("FlexIO point " + std::to_string(p),
-                 "State " + std::to_string(io.State) + ", InputOrOutput " +
-                     std::to_string(io.InputOrOutput) + ", Priority " + std::to_string(io.Priority) +
-                     ", IOFunction " + std::to_string(io.IOFunction));
+        // Three bits hold the function: the change-speed input (80) has no code here.
+        std::string v = "function " + std::to_string(io.IOFunction * 10) + ", priority " +
+                        std::to_string(io.Priority) + ", state " + std::to_string(io.State);
+        if (io.InputOrOutput == 0) v += ", input";
+        else if (io.InputOrOutput == 1) v += ", output";
+        else v += ", direction " + std::to_string(io.InputOrOutput);
+        w.Misfit("FlexIO point " + std::to_string(p), v);
         continue;
       }
       w.Raw(77 - s + p, static_cast<uint8_t>(io.IOFunction + io.Priority * 8 +

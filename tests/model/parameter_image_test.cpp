@@ -300,6 +300,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"RunCurrent", "AnalogDeadband", "BitRate"}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+TEST(ImageMisfitTest, ChangeSpeedInputOfAConfigurablePointIsNamed) {
+  ImageEnv env(F::KOB, 49, true);
+  DriveConfig rec = BaseRecord();
+  rec.FlexIO[3] = {3, 0, 0, 8};
+  const ImageBuildResult r = BuildDownloadImage(env.st, rec);
+  ASSERT_EQ(r.misfits.size(), 1u);
+  EXPECT_EQ(r.misfits[0].value, "function 80, priority 0, state 3, input");
+}
+
 TEST(ImageMisfitTest, SubModelOutsideItsByteIsReported) {
   ImageEnv env(F::KOB, 49);
   env.st.sel.SubModelID = 300;
