@@ -60,12 +60,15 @@ int MapFileDriveCode(int code) {
 Catalogue::Catalogue(AppState& app, QString catalogueFile, std::function<void()> onFatal)
     : app_(app), file_(std::move(catalogueFile)), onFatal_(std::move(onFatal)) {}
 
+void Catalogue::Fatal() {
+  if (failed_) return;
+  failed_ = true;
+  if (onFatal_) onFatal_();
+}
+
 std::unique_ptr<Class_DBOperate> Catalogue::Open() {
   if (failed_) return nullptr;  // told once; the program is ending
-  auto db = std::make_unique<Class_DBOperate>([this] {
-    failed_ = true;
-    if (onFatal_) onFatal_();
-  });
+  auto db = std::make_unique<Class_DBOperate>([this] { Fatal(); });
   db->ConnectString = file_;
   if (!db->DB_Open()) return nullptr;
   return db;

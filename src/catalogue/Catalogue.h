@@ -54,6 +54,8 @@ class Catalogue {
 
   const QString& DbConnectString() const { return file_; }
   bool Failed() const { return failed_; }
+  // The catalogue cannot be used: the program ends (the caller told the user).
+  void Fatal();
 
   // --- Integrated drives ([kob motor params]) ---
   void LoadKOBPartList();
@@ -90,8 +92,8 @@ class Catalogue {
   // "Index" < 100, Ethernet "Index" >= 100, less 100). 0 when there is none,
   // which is also the first position: `found` tells the two apart.
   int GetDriveIndex(int modelNum, bool ethernet, bool* found = nullptr);
-  // The view the main window keeps of [Drives]; also the one AppState reads
-  // "Max Current" from.
+  // The view the main window keeps of [Drives]; its current row gives the
+  // selected drive's "Max Current" (GetDriveMaxCurrent).
   DriveView& DriveModels() { return view_; }
 
   // --- Connector lines ---

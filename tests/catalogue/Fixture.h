@@ -40,10 +40,13 @@ class FixtureDb {
       db.setDatabaseName(path_);
       EXPECT_TRUE(db.open());
       QSqlQuery q(db);
+      q.exec("PRAGMA synchronous = OFF");  // a scratch file: no need to wait for the disk
+      db.transaction();
       for (const QString& s : schema + rows) {
         EXPECT_TRUE(q.exec(s)) << s.toStdString() << ": " << q.lastError().text().toStdString();
       }
       q.finish();
+      db.commit();
       db.close();
     }
     QSqlDatabase::removeDatabase("fixture-writer");

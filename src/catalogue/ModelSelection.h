@@ -1,0 +1,194 @@
+#pragma once
+// Choosing a drive model: the serial and Ethernet model lists, the sub-model
+// list of the integrated and KEVA5CN drives, the options read from the drive
+// table, and what a choice does to the records and to the main window.
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "catalogue/Catalogue.h"
+#include "model/AppState.h"
+#include "model/DriveConfig.h"
+
+namespace zq {
+
+enum class ModelListId { Serial, Ethernet, SubModel };
+// Faces of the motion picture button.
+enum class MotionFace { MotionUp, MotionUpDD, CANopenUp };
+enum class MenuEntry { NodeID, ZProgrammer, MultipleConfigs, SelfTest, Terminal };
+enum class SerialHotspot { RS232, RS485 };
+
+// Who made a selection. A reset of the records that the program causes by
+// itself asks first while there are unsaved changes; the user's own click on
+// another model resets as it always did.
+enum class SelectionTrigger { User, Program };
+
+// What a model selection does to the main window. The lists are the window's
+// own; everything else has a do-nothing default so a window can leave out what
+// it does not show.
+class ModelSelectionView {
+ public:
+  virtual ~ModelSelectionView() = default;
+
+  // --- the three lists ---
+  virtual bool IsEthernet() const = 0;
+  virtual int ListCount(ModelListId list) const = 0;
+  virtual int ListIndex(ModelListId list) const = 0;          // -1 when nothing is selected
+  virtual QString ListText(ModelListId list) const = 0;       // text of the selected entry, "" none
+  virtual int ItemData(ModelListId list, int index) const = 0;
+  virtual void ClearList(ModelListId list) = 0;
+  virtual void AddListItem(ModelListId list, const QString& text, int data) = 0;
+  // Shows `index` as selected without running any handler.
+  virtual void SetListIndex(ModelListId list, int index) = 0;
+  virtual void SetSubModelListVisible(bool visible) { (void)visible; }
+  virtual void AdjustSubModelWidth() {}
+
+  // --- drive picture ---
+  virtual void ShowBackground(int family) { (void)family; }
+  virtual void MoveLines(int family) { (void)family; }
+  virtual void MoveHotSpots(int family) { (void)family; }
+  // Loads a picture file (a full path that exists) into the drive picture.
+  virtual void LoadMainImage(const QString& path) { (void)path; }
+  virtual void SetHotspotVisible(SerialHotspot spot, bool visible) { (void)spot; (void)visible; }
+
+  // --- picture buttons, summary panel, menus ---
+  virtual void SetMotionEnabled(bool enabled) { (void)enabled; }
+  virtual void SetMotionFace(MotionFace face) { (void)face; }
+  virtual void SetMotionDesc(const QString& caption) { (void)caption; }
+  virtual void SetIOVisible(bool visible) { (void)visible; }
+  virtual void SetEncoderVisible(bool visible) { (void)visible; }
+  virtual void SetEncoderLineVisible(int line, bool visible) { (void)line; (void)visible; }  // 1..3
+  // Panel height in window units, grid height in twips.
+  virtual void SetGridHeights(int panel, int grid) { (void)panel; (void)grid; }
+  // Row 0 of the summary grid, merged across its cells.
+  virtual void SetMotorLine(const QString& text) { (void)text; }
+  virtual void SetMenuVisible(MenuEntry entry, bool visible) { (void)entry; (void)visible; }
+  virtual void SetMenuEnabled(MenuEntry entry, bool enabled) { (void)entry; (void)enabled; }
+  virtual void SetMenuChecked(MenuEntry entry, bool checked) { (void)entry; (void)checked; }
+  virtual void ShowHideConfigButtons() {}
+  // Places the Motor picture button and the motion panel (window units).
+  virtual void PlaceMotorAndMotionPanel(int motorLeft, int motorTop, int panelLeft, int panelTop) {
+    (void)motorLeft; (void)motorTop; (void)panelLeft; (void)panelTop;
+  }
+  virtual void Redraw() {}
+
+  // --- mode caption and summary ---
+  virtual void ShowMotionMode() {}
+  virtual QString MotionSummary() const { return QString(); }
+  virtual void SummarizeMotion() {}
+  virtual void SummarizeIO() {}
+
+  // --- dialogs ---
+  // Enables the dialog form of that name (created on first use).
+  virtual void EnableDialog(const std::string& name) { (void)name; }
+  virtual void LoadMotorList() {}                          // the motor dialog's list
+  virtual void SetMotorList(const std::string& partNo) { (void)partNo; }
+  virtual void LoadMotorInfo() {}                          // the integrated motor dialog
+  // The maximum-current slider (hundredths of an ampere) of the visible motor
+  // dialog of that kind; nullopt when that dialog is not visible.
+  virtual std::optional<int> MotorSliderMaxCurrent(bool integrated) const { (void)integrated; return std::nullopt; }
+  virtual void SetMotorSliderMaxCurrent(bool integrated, int value) { (void)integrated; (void)value; }
+  // When the motor dialog is the active window: whether its custom motor is chosen.
+  virtual std::optional<bool> ActiveMotorDialogCustom() const { return std::nullopt; }
+};
+
+// The serial link, as far as the model selection needs it.
+class ModelSelectionLink {
+ public:
+  virtual ~ModelSelectionLink() = default;
+  virtual bool CommPortOpen() const = 0;
+  // Reads the connected drive's identity without selecting anything.
+  virtual void SilentCheckDrive() = 0;
+  // The KEVA6 model query: "HR", then "MN" with the link in text mode; the reply
+  // byte, or 0 when none came within a second (the link stays in text mode).
+  virtual int BeginModelNumberQuery() = 0;
+  // Ends the query: "QT", text mode off.
+  virtual void EndModelNumberQuery() = 0;
+};
+
+class ModelSelection {
+ public:
+  ModelSelection(AppState& app, Catalogue& catalogue, ModelSelectionView& view,
+                 ModelSelectionLink* link = nullptr);
+
+  void SetLink(ModelSelectionLink* link) { link_ = link; }
+  // Folder of the drive pictures.
+  void SetImageFolder(const QString& folder) { imageFolder_ = folder; }
+
+  // --- lists (start-up) ---
+  // Reads the drive table into the view and fills both lists. A table that
+  // cannot be read is reported and ends the program; false then.
+  bool LoadModels();
+  void LoadModelLists();
+  int ModelListItemData(int index) const;
+  int EModelListItemData(int index) const;
+
+  // --- selection handlers ---
+  void ModelList_Click(SelectionTrigger trigger = SelectionTrigger::User);
+  void eModelList_Click(SelectionTrigger trigger = SelectionTrigger::User);
+  void SubModelList_Click(SelectionTrigger trigger = SelectionTrigger::User);
+  // Sets a list's selected entry from code and runs its handler. An index
+  // outside the list is ignored.
+  void SelectEntry(ModelListId list, int index, SelectionTrigger trigger = SelectionTrigger::Program);
+  // Selects every sub-model entry carrying `subModel` in turn (the last one
+  // stays selected); false when none does.
+  bool SelectSubModel(int subModel, SelectionTrigger trigger = SelectionTrigger::Program);
+
+  // The KEVA6 model-number query over the serial link; the model number after it.
+  int GetModelNumMN();
+
+  // --- information panels and current limits ---
+  void ShowKobDriveInfo(SelectionTrigger trigger = SelectionTrigger::Program);
+  void ShowKEVA5CNDriveInfo(SelectionTrigger trigger = SelectionTrigger::Program);
+  void LimitConfigCurrent(DriveConfig& config);
+  static void LimitIdleCurrent(DriveConfig& config);
+
+  // --- per-model options ---
+  bool GetDriveVoltage(int index);
+  bool GetDialogOptions(int index);
+  QString GetBackgroundFilename(int index);
+  void ArrangeKEVA6Panels();
+  bool IsPlainModel() const;
+  bool IsProgrammableModel() const;
+
+  // Copies a user-defined motor into the record's catalogue motor.
+  void CopyMotorToConfig(const CustomMotorParams& motor, DriveConfig& config);
+
+  // Asked before a reset that the program itself causes while there are unsaved changes.
+  static QString ResetQuestion();
+  static QString ResetTitle();
+
+ private:
+  // One selection (a model with its sub-model) asks at most once about a reset.
+  class SelectionScope {
+   public:
+    explicit SelectionScope(ModelSelection& s) : s_(s) {
+      if (s_.depth_++ == 0) s_.resetAnswer_.reset();
+    }
+    ~SelectionScope() { --s_.depth_; }
+   private:
+    ModelSelection& s_;
+  };
+
+  void ResetRecords(SelectionTrigger trigger);
+  void DialogPair(const char* velocity, const char* pulseDir);
+  void EncoderRow(bool shown, bool withLines);
+  void ShowNodeIdMenu(bool shown);
+  void CommonEnd(bool serial);
+  void OptionLookups(int index);
+  QString SelectedModelText() const;
+  void ShowSubModels(const QStringList& parts, bool (*ethernetMarker)(const QString&), bool keva5,
+                     SelectionTrigger trigger);
+  void SubModelPicture(const QString& name);
+  void SerialHotspotsBySecondCharacter();
+
+  AppState& app_;
+  Catalogue& catalogue_;
+  ModelSelectionView& view_;
+  ModelSelectionLink* link_ = nullptr;
+  QString imageFolder_;
+  int depth_ = 0;
+  std::optional<bool> resetAnswer_;
+};
+
+}  // namespace zq
