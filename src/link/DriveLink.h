@@ -29,6 +29,7 @@ struct LinkTimings {
   int uploadReconnectPauseMs = 100;  // pauses of the upload's reconnection
   int powerUpAnswerMs = 1000;     // after "HM" to an integrated drive's power-up
   int powerUpIdentifyMs = 500;    // before the power-up identification
+  int modelQueryPauseMs = 100;    // before "HR" and before "MN" of the model query
 };
 
 // What identification returns: the two bytes of the answer to "C" (firmware
@@ -118,6 +119,12 @@ class DriveLink : public QObject {
   QString GetMinorRev();
   int IdentifiedModel = 0;
   int ReconnectedModel = 0;
+
+  // The KEVA6 model query: "HR", then "MN" with the link in text mode. Returns
+  // the reply byte taken back out of the ring, or 0 when none came in time.
+  int BeginModelNumberQuery();
+  // Ends it: "QT", text mode off.
+  void EndModelNumberQuery();
 
  signals:
   // Bytes were taken from the port (after the stores were updated).

@@ -255,4 +255,24 @@ std::string DriveLink::CheckRS485Address() {
   return std::string(1, static_cast<char>(*code));
 }
 
+int DriveLink::BeginModelNumberQuery() {
+  DelayMs(timings_.modelQueryPauseMs);
+  SendKWL(QStringLiteral("HR\r"));
+  state_.guards.HostMode = true;
+  DelayMs(timings_.modelQueryPauseMs);
+  SendKWL(QStringLiteral("MN\r"));
+  const int16_t tail = serialRx_.Tail;
+  // Only a byte that came in answer counts; an old one at the write position does not.
+  if (!WaitUntil([&] { return serialRx_.Tail != tail; }, timings_.replyMs)) return 0;
+  const uint8_t reply = serialRx_.Data[serialRx_.Tail];
+  if (reply == 0) return 0;
+  serialRx_.Tail = static_cast<int16_t>((serialRx_.Tail + RxRing::kSize - 1) % RxRing::kSize);
+  return reply;
+}
+
+void DriveLink::EndModelNumberQuery() {
+  SendKWL(QStringLiteral("QT\r"));
+  state_.guards.HostMode = false;
+}
+
 }  // namespace zq

@@ -1,5 +1,6 @@
 #include "link/PortIo.h"
 
+#include <QCollator>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -93,7 +94,9 @@ QStringList SystemPortProvider::PortNames() const {
   QStringList names;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
     names << info.systemLocation();
-  names.sort();
+  QCollator order;
+  order.setNumericMode(true);  // ttyUSB2 before ttyUSB10
+  std::sort(names.begin(), names.end(), order);
   // The list keeps at most 20 ports, as it always has.
   while (names.size() > 20) names.removeLast();
   return names;

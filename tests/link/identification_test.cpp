@@ -275,4 +275,25 @@ TEST_F(Identification, NoPortNoQuestionNoMessage) {
   EXPECT_TRUE(rig.prompts.Texts().isEmpty());
 }
 
+TEST_F(Identification, ModelNumberQueryTakesItsByteBackOutOfTheRing) {
+  rig.drive.SetTextReply("MN", "\x79");
+  EXPECT_EQ(rig.link->BeginModelNumberQuery(), 121);
+  EXPECT_TRUE(rig.state.guards.HostMode);
+  EXPECT_EQ(RxBufCount(rig.link->SerialRx()), 0);
+  rig.link->EndModelNumberQuery();
+  EXPECT_FALSE(rig.state.guards.HostMode);
+  ASSERT_TRUE(rig.DriveGot(9));
+  rig.Settle(20);
+  EXPECT_EQ(rig.drive.Received(), QByteArray("HR\rMN\rQT\r"));
+  EXPECT_TRUE(rig.drive.binaryMode);
+
+  // No answer: an old byte at the ring's write position is not taken for one.
+  const uint8_t old = 122;
+  RxBufPutBytes(rig.link->SerialRx(), &old, 1);
+  RxBufGetByte(rig.link->SerialRx());
+  rig.drive.failure = sim::Failure::Silent;
+  EXPECT_EQ(rig.link->BeginModelNumberQuery(), 0);
+  rig.link->EndModelNumberQuery();
+}
+
 }  // namespace

@@ -107,7 +107,7 @@ struct RecordingFaults : FaultWindow {
   }
 };
 
-inline LinkTimings FastTimings() {
+inline LinkTimings FastLinkTimings() {
   LinkTimings t;
   t.replyMs = 150;
   t.modeSwitchMs = 10;
@@ -157,7 +157,7 @@ struct SerialRig {
     link->SetHost(&host);
     link->SetSelector(&selector);
     link->SetFaultWindow(&faults);
-    link->SetTimings(FastTimings());
+    link->SetTimings(FastLinkTimings());
     link->LoadCommList();
     if (open) {
       link->StartComm();
