@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <cmath>
 
 namespace zq {
 namespace {
@@ -88,9 +89,21 @@ bool WaitsAborted() { return WaitHub::instance().aborted; }
 
 void ResetWaitAbort() { WaitHub::instance().aborted = false; }
 
-void DelayMs(int ms) { WaitUntil(nullptr, ms); }
+// A pause of 0 ms or less returns at once without serving events.
+void DelayMs(int ms) {
+  if (ms <= 0) return;
+  WaitUntil(nullptr, ms);
+}
 
-void WaitSeconds(double seconds) { DelayMs(static_cast<int>(seconds * 1000.0 + 0.5)); }
+// Serves pending events at least once, also for 0; never returns early.
+void WaitSeconds(double seconds) {
+  const int ms = static_cast<int>(std::ceil(seconds * 1000.0));
+  if (ms <= 0) {
+    QCoreApplication::processEvents();
+    return;
+  }
+  WaitUntil(nullptr, ms);
+}
 
 int WaitDepth() { return WaitHub::instance().depth; }
 

@@ -76,6 +76,27 @@ struct AppState {
   std::string AddressPrefix;     // RS-485 address character put before text commands
   int NoiseFilterPrescaler = 0;  // of the last KOB11 noise-filter search
   std::string CurrentMotorName;  // motor of the configuration, set by an upload
+
+  // Program identity and folders, built at start-up.
+  std::string VersionString;     // "3.3.10"
+  std::string ProgramFolder;     // folder of the program file, no trailing separator
+  std::string ImageFolder;       // drive pictures
+  std::string DbConnectString;   // the catalogue database file
+  std::string HelpPath;          // help pages, with a trailing separator
+  std::string ConfigFileName;    // configuration file last opened or saved under a new name
+
+  // Main-window state that the link uses.
+  int HelloCount = 0;            // drive power-up messages since start
+  bool OfferUploadOnHello = true;
+  bool PingInProgress = false;
+  int CommPortNumber = 1;
+  bool SuppressConnectError = false;
+  std::string ZMotionDesc = "Z Program";
+  bool FillingDialog = false;
+
+  // An outside tool runs (the link is released and closing is refused).
+  bool ProgrammerProcess = false;
+  bool FlashToolProcess = false;
 };
 
 }  // namespace zq

@@ -1,0 +1,42 @@
+#pragma once
+// One of the 16 configuration buttons: a picture with the switch position's
+// hexadecimal digit, released or pressed. Dragging it onto another button asks
+// for a copy; a plain click arrives as a drop of the button onto itself.
+#include <QLabel>
+#include <QPixmap>
+#include <QPoint>
+
+namespace zq {
+
+class ConfigButton : public QLabel {
+  Q_OBJECT
+ public:
+  static const char* const kMimeType;
+
+  ConfigButton(int index, QWidget* parent);
+  int index() const { return index_; }
+  void setPressed(bool pressed);
+  bool pressed() const { return pressed_; }
+
+  // The button pictures: released and pressed, k = 0..15.
+  static QPixmap Picture(int k, bool pressed);
+
+ signals:
+  // `source` was dropped on `target`.
+  void dropped(int target, int source);
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+
+ private:
+  int index_;
+  bool pressed_ = false;
+  bool mouseDown_ = false;
+  QPoint pressPos_;
+};
+
+}  // namespace zq

@@ -1,0 +1,513 @@
+#include "app/MainForm.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <cmath>
+#include <optional>
+
+#include "app/ConfigButton.h"
+#include "app/StartForms.h"
+#include "app/Version.h"
+#include "common/Prompt.h"
+#include "common/SettingsStore.h"
+#include "model/ConfigDefaults.h"
+#include "ui_MainForm.h"
+
+namespace zq {
+namespace {
+
+const QString kStartup = QStringLiteral("Startup");
+const QString kDefaultAddress = QStringLiteral("192.168.0.40");
+constexpr int kHistorySize = 10;
+
+QString HexDigit(int k) { return QString::number(k, 16).toUpper(); }
+
+// A whole number as the classic integer conversion reads it (rounding half to
+// even, 16-bit range); nullopt where that conversion fails.
+std::optional<int> ToInteger(const QString& text) {
+  bool ok = false;
+  const double d = text.trimmed().toDouble(&ok);
+  if (!ok) return std::nullopt;
+  const double r = std::nearbyint(d);
+  if (r < -32768 || r > 32767) return std::nullopt;
+  return static_cast<int>(r);
+}
+
+// "True"/"False" in any case, or a number (0 is false); nullopt otherwise.
+std::optional<bool> ToBoolean(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+  if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+  bool ok = false;
+  const double d = t.toDouble(&ok);
+  if (!ok) return std::nullopt;
+  return d != 0;
+}
+
+
+}  // namespace
+
+MainForm::MainForm(AppState& state, SettingsStore& settings, QWidget* parent)
+    : QMainWindow(parent), ui_(new Ui::MainForm), state_(state), settings_(settings) {
+  ui_->setupUi(this);
+  state_.lists = this;
+
+  // The two separator lines of the Drive menu carry their names too.
+  int sep = 0;
+  for (QAction* a : ui_->MenuDrive->actions())
+    if (a->isSeparator()) a->setObjectName(QStringLiteral("seperator%1").arg(++sep));
+
+  // Element 0 of the configuration buttons; InitConfigButtons adds the others below it.
+  configSelect_[0] = new ConfigButton(0, ui_->centralwidget);
+  configSelect_[0]->setGeometry(632, 64, 24, 20);
+  configSelect_[0]->hide();
+  connect(configSelect_[0], &ConfigButton::dropped, this, &MainForm::ConfigSelect_DragDrop);
+
+  ui_->lblConfigName->installEventFilter(this);
+  ui_->lblConfigName->setCursor(Qt::PointingHandCursor);
+  if (QLineEdit* edit = ui_->txtIPComboBox->lineEdit()) edit->installEventFilter(this);
+
+  connect(ui_->optSerial, &QRadioButton::clicked, this, [this] { optSerial_Click(); });
+  connect(ui_->optEthernet, &QRadioButton::clicked, this, [this] { optEthernet_Click(); });
+  connect(ui_->ModelList, &QComboBox::activated, this, [this] { Call(hooks.modelListClick); });
+  connect(ui_->eModelList, &QComboBox::activated, this, [this] { Call(hooks.eModelListClick); });
+  connect(ui_->SubModelList, &QComboBox::activated, this, [this] { Call(hooks.subModelListClick); });
+  connect(ui_->CommList, &QComboBox::activated, this, [this] { Call(hooks.commListClick); });
+  connect(ui_->txtIPComboBox, &QComboBox::activated, this, [this] { Call(hooks.txtIPComboBoxClick); });
+  connect(ui_->MenuExit, &QAction::triggered, this, [this] { MenuExit_Click(); });
+  connect(ui_->MenuMultipleConfigs, &QAction::triggered, this, [this] {
+    // The action has already toggled its check mark.
+    ShowHideConfigButtons();
+    if (!ui_->MenuMultipleConfigs->isChecked()) state_.doc.CurrentConfigIndex = 0;
+  });
+
+  // Ctrl+T reaches the main window before any of its controls (see eventFilter).
+  qApp->installEventFilter(this);
+}
+
+MainForm::~MainForm() {
+  if (state_.lists == this) state_.lists = nullptr;
+  delete ui_;
+}
+
+// ---- What the model lists show ----
+
+bool MainForm::IsEthernet() const { return ui_->optEthernet->isChecked(); }
+
+int MainForm::SelectedModelNumber() const {
+  const QComboBox* list = IsEthernet() ? ui_->eModelList : ui_->ModelList;
+  if (list->currentIndex() < 0) return 0;
+  return list->currentData().toInt();
+}
+
+std::string MainForm::SelectedSubModelText() const {
+  if (ui_->SubModelList->currentIndex() < 0) return std::string();
+  return ui_->SubModelList->currentText().toStdString();
+}
+
+// ---- Load sequence ----
+
+void MainForm::RunStep(const std::function<void()>& step) {
+  // From the version string on, a failing step is passed over and the next one runs.
+  if (ended_) return;
+  try {
+    step();
+  } catch (...) {
+  }
+}
+
+void MainForm::Form_Load() {
+  if (loaded_) return;
+  loaded_ = true;
+
+  state_.HelloCount = 0;
+  state_.OfferUploadOnHello = true;
+  state_.ZMotionDesc = "Z Program";
+  state_.CommPortNumber = 1;
+  state_.SuppressConnectError = false;
+
+  CentreOnScreen(this);
+
+  // The one-time notice.
+  const QString dialogKey = QStringLiteral("DI Zavodizuzaze Dialog");
+  if (settings_.Get(kStartup, dialogKey, QStringLiteral("Show")) == QLatin1String("Show")) {
+    Prompt::Message(QStringLiteral(
+                        "This version of DI Zavodizuzaze replaces the functionality of the serial DI "
+                        "Zavodizuzaze, Ethernet DI Zavodizuzaze, and the KEVA Zazudedazava. The D "
+                        "Izovuzidad and the Firmware Downloader utility are also included for "
+                        "convenience and can be easily accessed from the Tools menu."),
+                    ProgramTitle(), PromptButtons::Ok, PromptIcon::Information);
+    settings_.Save(kStartup, dialogKey, QStringLiteral("NoShow"));
+  }
+
+  state_.PingInProgress = false;
+
+  RunStep([this] { state_.VersionString = ProgramVersionString().toStdString(); });
+  RunStep([this] { Call(hooks.loadCommList); });
+  RunStep([this] { Call(hooks.startComm); });
+  RunStep([this] { state_.fw.Fw106D = false; });
+  RunStep([this] { Call(hooks.initWSock); });
+  RunStep([this] { LoadStartupSettings(); });
+  RunStep([this] {
+    const auto index = ToInteger(settings_.Get(kStartup, QStringLiteral("driveIPAddrIndex"), "0"));
+    if (index && hooks.setRemoteHost) hooks.setRemoteHost(ui_->txtIPComboBox->itemText(*index));
+  });
+  RunStep([this] {
+    const std::string folder = state_.ProgramFolder;
+    state_.ImageFolder = folder + "/ZQI/J/";
+    state_.DbConnectString = folder + "/zazudedazava.db";
+    state_.HelpPath = folder + "/Unified ZQ Config Help/";
+  });
+  RunStep([this] { Call(hooks.loadPartLists); });
+  RunStep([this] {
+    Call(hooks.clearReceive);
+    state_.ConfigFileName.clear();
+  });
+  RunStep([this] {
+    state_.guards.ClearingFault = false;
+    state_.FillingDialog = false;
+    state_.guards.HostMode = false;
+  });
+  RunStep([this] { Call(hooks.summaryInit); });
+  RunStep([this] { Call(hooks.fillIOLimitLists); });
+  RunStep([this] {
+    state_.fw.FirmwareVersion = 0;
+    state_.doc.DataChanged = false;
+    state_.InertiaSet = false;
+  });
+  RunStep([this] { SaveFileFolder = QString::fromStdString(state_.ProgramFolder); });
+  RunStep([this] { ui_->SubModelList->hide(); });
+  RunStep([this] { Call(hooks.loadModels); });
+  RunStep([this] { InitConfigButtons(); });
+  RunStep([this] {
+    ui_->MenuMultipleConfigs->setEnabled(false);
+    ui_->MenuMultipleConfigs->setChecked(false);
+    ui_->MenuMultipleConfigs->setVisible(false);
+    ShowHideConfigButtons();
+  });
+  RunStep([this] { ui_->MenuNodeID->setEnabled(false); });
+  RunStep([this] {
+    state_.guards.Busy = false;
+    InitVars(state_);
+  });
+  RunStep([this] {
+    Call(hooks.selectPulseDirDialog);
+    Call(hooks.showMotionMode);
+    state_.sel.DriveVoltage = 0;
+  });
+  RunStep([this] { Call(hooks.loadMotorDialog); });
+  RunStep([this] {
+    ui_->Encoder->hide();
+    ui_->IO->hide();
+  });
+  RunStep([this] {
+    if (hooks.showBackground) hooks.showBackground(1);
+    Call(hooks.hideLines);
+    Call(hooks.disableHotspots);
+  });
+  RunStep([this] {
+    if (ui_->optEthernet->isChecked()) {
+      SelectEntry(ui_->eModelList, 0, hooks.eModelListClick);
+      SelectEntry(ui_->ModelList, 4, hooks.modelListClick);
+    } else {
+      SelectEntry(ui_->ModelList, 4, hooks.modelListClick);
+      SelectEntry(ui_->eModelList, 0, hooks.eModelListClick);
+    }
+  });
+  RunStep([this] { ui_->MenuFirmwareDownloader->setVisible(false); });
+}
+
+void MainForm::SelectEntry(QComboBox* list, int index, const std::function<void()>& handler) {
+  if (!list || index < 0 || index >= list->count()) return;
+  {
+    const QSignalBlocker block(list);
+    list->setCurrentIndex(index);
+  }
+  if (handler) handler();
+}
+
+// ---- Captions and interface ----
+
+void MainForm::ShowIPTitleBar() {
+  setWindowTitle(ui_->txtIPComboBox->currentText() + QLatin1Char(' ') + ProgramTitle() +
+                 QStringLiteral("  V") + QString::fromStdString(state_.VersionString));
+}
+
+void MainForm::ShowSerialTitleBar() {
+  setWindowTitle(ui_->CommList->currentText() + QLatin1Char(' ') + ProgramTitle() +
+                 QStringLiteral("  V") + QString::fromStdString(state_.VersionString));
+}
+
+void MainForm::optSerial_Click() {
+  ui_->optSerial->setChecked(true);
+  if (hooks.interfaceSwitched) hooks.interfaceSwitched(false);
+  ShowSerialTitleBar();
+  ui_->ModelList->setEnabled(true);
+  ui_->eModelList->setEnabled(false);
+  Call(hooks.clearMotorSummary);
+}
+
+void MainForm::optEthernet_Click() {
+  ui_->optEthernet->setChecked(true);
+  if (hooks.interfaceSwitched) hooks.interfaceSwitched(true);
+  ShowIPTitleBar();
+  ui_->eModelList->setEnabled(true);
+  ui_->ModelList->setEnabled(false);
+  Call(hooks.clearMotorSummary);
+}
+
+// ---- Start-up settings ----
+
+void MainForm::LoadStartupSettings() {
+  QComboBox* box = ui_->txtIPComboBox;
+  const QSignalBlocker block(box);
+  for (int i = 0; i < kHistorySize; ++i) {
+    const QString v = settings_.Get(kStartup, QStringLiteral("DRIVEIPAddr%1").arg(i), kDefaultAddress);
+    if (!v.trimmed().isEmpty()) box->addItem(v);
+  }
+  removeDuplicates();
+
+  if (const auto index = ToInteger(settings_.Get(kStartup, QStringLiteral("driveIPAddrIndex"), "0"))) {
+    if (*index >= 0 && *index < box->count()) {
+      box->setCurrentIndex(*index);
+    } else {
+      box->setCurrentIndex(-1);
+      box->setEditText(QString());
+    }
+  }
+
+  if (const auto serial = ToBoolean(settings_.Get(kStartup, QStringLiteral("optSerial"), "0"))) {
+    if (*serial) ui_->optSerial->setChecked(true);
+    else ui_->optEthernet->setChecked(true);
+  }
+
+  const QString port = settings_.Get(kStartup, QStringLiteral("commPort"), QStringLiteral("NONE"));
+  SelectEntry(ui_->CommList, 0, hooks.commListClick);
+  for (int i = 0; i < ui_->CommList->count(); ++i) {
+    if (ui_->CommList->itemText(i) == port) {
+      SelectEntry(ui_->CommList, i, hooks.commListClick);
+      break;
+    }
+  }
+
+  if (ui_->optSerial->isChecked()) optSerial_Click();
+  else optEthernet_Click();
+}
+
+void MainForm::SaveStartupSettings() {
+  // A store that refuses writes makes this do nothing; the start-up probe told the user.
+  QComboBox* box = ui_->txtIPComboBox;
+  const QString text = box->currentText();
+  bool listed = false;
+  for (int i = 0; i < box->count(); ++i) listed = listed || box->itemText(i) == text;
+  if (!listed) AddIPHistory(text);
+  for (int i = 0; i < box->count(); ++i)
+    if (box->itemText(i) == text)
+      settings_.Save(kStartup, QStringLiteral("DriveIPAddrIndex"), QString::number(i));
+  for (int i = 0; i < box->count(); ++i)
+    settings_.Save(kStartup, QStringLiteral("DriveIPAddr%1").arg(i), box->itemText(i));
+  settings_.Save(kStartup, QStringLiteral("optSerial"),
+                 ui_->optSerial->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+  settings_.Save(kStartup, QStringLiteral("commPort"), ui_->CommList->currentText());
+}
+
+void MainForm::AddIPHistory(const QString& address) {
+  QComboBox* box = ui_->txtIPComboBox;
+  const QSignalBlocker block(box);
+  int pos;
+  if (box->count() == kHistorySize) {
+    pos = RandomIPHistoryIndex();
+    box->removeItem(pos);
+    box->insertItem(pos, address);
+  } else {
+    box->addItem(address);
+    pos = box->count() - 1;
+  }
+  // The box keeps showing the address it held.
+  box->setCurrentIndex(pos);
+}
+
+int MainForm::RandomIPHistoryIndex() {
+  std::uniform_int_distribution<int> pick(0, kHistorySize - 1);
+  return pick(historyRandom_);
+}
+
+void MainForm::removeDuplicates() {
+  QComboBox* box = ui_->txtIPComboBox;
+  const QSignalBlocker block(box);
+  for (int i = 0; i < box->count(); ++i)
+    for (int j = box->count() - 1; j > i; --j)
+      if (box->itemText(j) == box->itemText(i)) box->removeItem(j);
+}
+
+// ---- Close sequence ----
+
+bool MainForm::QueryUnload() {
+  // Refused without a word while an outside tool holds the link.
+  if (state_.ProgrammerProcess || state_.FlashToolProcess) return false;
+  return CloseSequence();
+}
+
+void MainForm::MenuExit_Click() { CloseSequence(); }
+
+bool MainForm::CloseSequence() {
+  if (state_.doc.DataChanged &&
+      Prompt::Message(QStringLiteral("You have made changes without Saving or Downloading.  Do you "
+                                     "really want to quit?"),
+                      QStringLiteral("Quit"), PromptButtons::OkCancel,
+                      PromptIcon::Question) != PromptAnswer::Ok)
+    return false;
+  Call(hooks.sendCanOpenStop);
+  SaveStartupSettings();
+  EndProgram(0);
+  return true;
+}
+
+void MainForm::EndProgram(int code) {
+  ended_ = true;
+  if (endProgram) endProgram(code);
+}
+
+void MainForm::closeEvent(QCloseEvent* e) {
+  if (QueryUnload()) e->accept();
+  else e->ignore();
+}
+
+// ---- Configuration buttons ----
+
+void MainForm::InitConfigButtons() {
+  for (int i = 1; i < 16; ++i) {
+    if (!configSelect_[i]) {
+      configSelect_[i] = new ConfigButton(i, ui_->centralwidget);
+      connect(configSelect_[i], &ConfigButton::dropped, this, &MainForm::ConfigSelect_DragDrop);
+    }
+    const QRect prev = configSelect_[i - 1]->geometry();
+    configSelect_[i]->setGeometry(prev.left(), prev.top() + 20, prev.width(), prev.height());
+    configSelect_[i]->setEnabled(true);
+    configSelect_[i]->show();
+    configSelect_[i]->raise();
+  }
+  ResetConfigSelection();
+}
+
+void MainForm::ResetConfigSelection() {
+  state_.doc.CurrentConfigIndex = 0;
+  ShowConfigButtonDown(0);
+  for (int i = 1; i < 16; ++i) ShowConfigButtonUp(i);
+}
+
+void MainForm::ShowConfigButtonDown(int k) {
+  if (k < 0 || k > 15 || !configSelect_[k]) return;
+  configSelect_[k]->setPressed(true);
+  state_.doc.CurrentConfigIndex = k;
+  Call(hooks.summarizeAll);
+  ShowConfigName();
+}
+
+void MainForm::ShowConfigButtonUp(int k) {
+  if (k < 0 || k > 15 || !configSelect_[k]) return;
+  configSelect_[k]->setPressed(false);
+}
+
+void MainForm::ShowConfigName() {
+  ui_->lblConfigName->setText(QString::fromStdString(state_.doc.Current().ConfigName));
+}
+
+void MainForm::ShowHideConfigButtons() {
+  if (!ui_->MenuMultipleConfigs->isChecked()) {
+    ui_->lblConfigName->hide();
+    for (ConfigButton* b : configSelect_)
+      if (b) b->hide();
+    return;
+  }
+  ui_->lblConfigName->show();
+  for (int i = 0; i < 16; ++i) {
+    if (!configSelect_[i]) continue;
+    configSelect_[i]->show();
+    configSelect_[i]->raise();
+    if (i == state_.doc.CurrentConfigIndex) ShowConfigButtonDown(i);
+    else ShowConfigButtonUp(i);
+  }
+}
+
+void MainForm::ConfigSelect_DragDrop(int target, int source) {
+  if (target < 0 || target > 15 || source < 0 || source > 15) return;
+  if (source == target) {
+    ShowConfigButtonUp(state_.doc.CurrentConfigIndex);
+    ShowConfigButtonDown(target);
+    return;
+  }
+  auto& configs = state_.doc.Configs;
+  if (configs[target].Unconfigured) {
+    configs[target] = configs[source];
+    configs[target].Unconfigured = false;
+    state_.doc.DataChanged = true;
+    Prompt::Message(QStringLiteral("Configuration %1 copied to configuration %2.")
+                        .arg(HexDigit(source), HexDigit(target)),
+                    ProgramTitle(), PromptButtons::Ok);
+    return;
+  }
+  if (Prompt::Message(QStringLiteral("Do you want to copy configuration %1 to configuration %2?")
+                          .arg(HexDigit(source), HexDigit(target)),
+                      QStringLiteral("Copy Configuration"), PromptButtons::OkCancel) != PromptAnswer::Ok)
+    return;
+  configs[target] = configs[source];
+  configs[target].Unconfigured = false;
+  state_.doc.DataChanged = true;
+}
+
+void MainForm::lblConfigName_Click() {
+  const int k = state_.doc.CurrentConfigIndex;
+  const QString old = QString::fromStdString(state_.doc.Configs[k].ConfigName);
+  const auto answer = Prompt::Input(QStringLiteral("Enter a name for Configuration ") + HexDigit(k),
+                                    ProgramTitle(), old);
+  if (answer && !answer->isEmpty() && *answer != old) {
+    if (answer->contains(QLatin1Char('"'))) {
+      // The configuration file keeps names between double quotes.
+      Prompt::Message(QStringLiteral("A configuration name cannot contain a double quote (\")."),
+                      ProgramTitle(), PromptButtons::Ok, PromptIcon::Information);
+    } else {
+      state_.doc.Configs[k].ConfigName = answer->toStdString();
+      state_.doc.DataChanged = true;
+    }
+  }
+  ShowConfigName();
+}
+
+void MainForm::MenuMultipleConfigs_Click() {
+  ui_->MenuMultipleConfigs->setChecked(!ui_->MenuMultipleConfigs->isChecked());
+  ShowHideConfigButtons();
+  if (!ui_->MenuMultipleConfigs->isChecked()) state_.doc.CurrentConfigIndex = 0;
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->window() == this && key->key() == Qt::Key_T &&
+        (key->modifiers() & Qt::ControlModifier)) {
+      // Consumed either way; the terminal opens only while the serial port is open.
+      if (hooks.commPortOpen && hooks.commPortOpen()) Call(hooks.showTerminal);
+      return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+  }
+  if (watched == ui_->lblConfigName && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    lblConfigName_Click();
+    return true;
+  }
+  if (watched == ui_->txtIPComboBox->lineEdit() && event->type() == QEvent::FocusOut) {
+    SaveStartupSettings();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace zq

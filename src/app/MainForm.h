@@ -1,0 +1,105 @@
+#pragma once
+// The main window: drive picture, model and link controls, picture buttons,
+// summary grid, the 16 configuration buttons and the menus. It owns its load
+// sequence, captions, start-up settings and close sequence; the subsystems plug
+// in through `hooks` (MainFormHooks.h) and reach the controls through ui().
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <random>
+
+class QComboBox;
+
+#include "app/MainFormHooks.h"
+#include "model/AppState.h"
+
+namespace Ui {
+class MainForm;
+}
+
+namespace zq {
+
+class ConfigButton;
+class SettingsStore;
+
+class MainForm : public QMainWindow, public ModelListView {
+  Q_OBJECT
+ public:
+  MainForm(AppState& state, SettingsStore& settings, QWidget* parent = nullptr);
+  ~MainForm() override;
+
+  Ui::MainForm* ui() const { return ui_; }
+  AppState& state() { return state_; }
+  SettingsStore& settings() { return settings_; }
+
+  MainFormHooks hooks;
+  // How the program ends at once (the process in the program, recorded in tests);
+  // set by the application object. Code that ends the program calls EndProgram.
+  std::function<void(int code)> endProgram;
+  void EndProgram(int code);
+
+  // What the model lists show as selected.
+  bool IsEthernet() const override;
+  int SelectedModelNumber() const override;
+  std::string SelectedSubModelText() const override;
+
+  // The load sequence; runs once. Stops early when a step ended the program.
+  void Form_Load();
+  // Close request of the window; false when refused.
+  bool QueryUnload();
+  // File > Exit: the close sequence without the outside-tool guard.
+  void MenuExit_Click();
+
+  void ShowIPTitleBar();
+  void ShowSerialTitleBar();
+  // The interface switches: the caption, the model list of that interface, the link.
+  void optSerial_Click();
+  void optEthernet_Click();
+  // Sets a list's position from code and runs its handler, as a user selection would.
+  // An entry that does not exist is ignored.
+  static void SelectEntry(QComboBox* list, int index, const std::function<void()>& handler);
+
+  // Start-up settings and the address history.
+  void LoadStartupSettings();
+  void SaveStartupSettings();
+  void AddIPHistory(const QString& address);
+  int RandomIPHistoryIndex();
+  void removeDuplicates();
+  // Folder the configuration-file dialogs open in.
+  QString SaveFileFolder;
+
+  // The 16 configuration buttons.
+  void InitConfigButtons();
+  void ResetConfigSelection();
+  void ShowConfigButtonDown(int k);
+  void ShowConfigButtonUp(int k);
+  void ShowConfigName();
+  void ShowHideConfigButtons();
+  void lblConfigName_Click();
+  void ConfigSelect_DragDrop(int target, int source);
+  void MenuMultipleConfigs_Click();
+  ConfigButton* configButton(int k) const { return configSelect_.at(k); }
+
+  bool ended() const { return ended_; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool CloseSequence();
+  void RunStep(const std::function<void()>& step);
+  static void Call(const std::function<void()>& hook) {
+    if (hook) hook();
+  }
+
+  Ui::MainForm* ui_;
+  AppState& state_;
+  SettingsStore& settings_;
+  std::array<ConfigButton*, 16> configSelect_{};
+  std::minstd_rand historyRandom_;  // never seeded: every run draws the same sequence
+  bool loaded_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace zq

@@ -1,0 +1,60 @@
+#pragma once
+// A started program object with its own settings store in a temporary folder;
+// prompts are answered from a script and the end of the program is recorded.
+#include <QSettings>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/Application.h"
+#include "app/MainForm.h"
+#include "common/Prompt.h"
+#include "common/SettingsStore.h"
+#include "ui_MainForm.h"
+
+namespace zq::test {
+
+class AppRun {
+ public:
+  explicit AppRun(const QString& settingsFile) {
+    ApplicationOptions o;
+    o.settingsFile = settingsFile;
+    o.endProgram = [this](int code) { endCodes.push_back(code); };
+    app = std::make_unique<Application>(o);
+  }
+  MainForm& form() { return app->mainForm(); }
+  Ui::MainForm& ui() { return *app->mainForm().ui(); }
+  AppState& state() { return app->state(); }
+
+  std::unique_ptr<Application> app;
+  std::vector<int> endCodes;
+};
+
+// Settings live in a fresh folder per test; the notice is answered unless a test
+// scripts its own prompts first.
+class AppTest : public ::testing::Test {
+ protected:
+  QString SettingsFile() const { return dir.path() + QStringLiteral("/settings.ini"); }
+  // Starts the program object; `seenNotice` pre-stores "NoShow".
+  AppRun& Start(bool seenNotice = true) {
+    run.reset();
+    if (seenNotice) {
+      SettingsStore s(SettingsFile());
+      s.Save(QStringLiteral("Startup"), QStringLiteral("DI Zavodizuzaze Dialog"), QStringLiteral("NoShow"));
+    }
+    run.reset();  // one program object at a time, as in a real restart
+    run = std::make_unique<AppRun>(SettingsFile());
+    run->app->Start();
+    return *run;
+  }
+  // Ends the current run the way a new start would see it.
+  void Restart() {
+    run.reset();
+    Start(false);
+  }
+
+  QTemporaryDir dir;
+  ScriptedPrompt prompt;
+  std::unique_ptr<AppRun> run;
+};
+
+}  // namespace zq::test
