@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and tests need, only when missing.
 set -euo pipefail
 pkgs=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite
-      libgl-dev libgtest-dev libgmock-dev sqlite3 poppler-utils)
+      libgl-dev libgtest-dev libgmock-dev sqlite3 poppler-utils
+      clang libclang-rt-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,47 @@
+// Feeds arbitrary bytes to the configuration-file reader. Whatever it reads
+// must write back, and what was written must read and write back the same.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "files/ConfigFile.h"
+
+using namespace zq::cfgfile;
+
+namespace {
+
+std::string WriteBack(const ReadResult& r) {
+  SaveHeader h;
+  h.version = "3.3.10";
+  h.ethernet = r.ethernet;
+  h.subModelIndex = r.subModelIndex;
+  h.modelIndex = r.modelIndex;
+  h.multipleConfigs = r.multipleConfigs.value_or(false);
+  Records records = r.configs;
+  for (auto& c : records) {
+    c.Motor.partNo = c.Motor.PartNoX;
+    // Seven digits do not always carry a single through text and back.
+    c.ReportedSpeed = 0;
+    c.ReportedAccel = 0;
+  }
+  return WriteConfigFile(h, records);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  ReadResult first;
+  try {
+    first = ReadConfigFile(bytes, Records{});
+  } catch (const FileFailure&) {
+    return 0;  // a damaged file is refused: that is the expected outcome
+  }
+  // A file that read must write, and read back. From the second writing on the
+  // text is stable (the first may still turn a point's state 0 into 3).
+  const std::string written = WriteBack(ReadConfigFile(WriteBack(first), Records{}));
+  const std::string again = WriteBack(ReadConfigFile(written, Records{}));
+  if (written != again) __builtin_trap();
+  return 0;
+}
