@@ -150,7 +150,7 @@ void MainForm::Form_Load() {
   state_.PingInProgress = false;
 
   RunStep([this] { state_.VersionString = ProgramVersionString().toStdString(); });
-  RunStep([this] { Call(hooks.loadCommList); });
+  RunStep([this] { LoadCommList(); });
   RunStep([this] { Call(hooks.startComm); });
   RunStep([this] { state_.fw.Fw106D = false; });
   RunStep([this] { Call(hooks.initWSock); });
@@ -162,7 +162,7 @@ void MainForm::Form_Load() {
   RunStep([this] {
     const std::string folder = state_.ProgramFolder;
     state_.ImageFolder = folder + "/ZQI/J/";
-    state_.DbConnectString = folder + "/zazudedazava.db";
+    state_.DbConnectString = folder + "/zazudedazava.sqlite";
     state_.HelpPath = folder + "/Unified ZQ Config Help/";
   });
   RunStep([this] { Call(hooks.loadPartLists); });
@@ -231,6 +231,14 @@ void MainForm::SelectEntry(QComboBox* list, int index, const std::function<void(
     list->setCurrentIndex(index);
   }
   if (handler) handler();
+}
+
+void MainForm::LoadCommList() {
+  {
+    const QSignalBlocker block(ui_->CommList);
+    ui_->CommList->clear();
+  }
+  Call(hooks.loadCommList);
 }
 
 // ---- Captions and interface ----

@@ -50,6 +50,8 @@ class MainForm : public QMainWindow, public ModelListView {
   // File > Exit: the close sequence without the outside-tool guard.
   void MenuExit_Click();
 
+  // Empties the port list and has the link fill it again.
+  void LoadCommList();
   void ShowIPTitleBar();
   void ShowSerialTitleBar();
   // The interface switches: the caption, the model list of that interface, the link.

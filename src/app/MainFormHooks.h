@@ -11,7 +11,7 @@ namespace zq {
 
 struct MainFormHooks {
   // Load sequence, in the order it calls them.
-  std::function<void()> loadCommList;             // fill CommList: "NONE", then the ports
+  std::function<void()> loadCommList;             // fill the emptied CommList: "NONE", then the ports
   std::function<void()> startComm;                // open the first port that opens, else Ethernet
   std::function<void()> initWSock;                // bind UDP, show the host address, probe the store
   std::function<void(const QString&)> setRemoteHost;  // UDP remote host = the address in use

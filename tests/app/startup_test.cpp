@@ -158,6 +158,17 @@ TEST_F(AppTest, CtrlTOpensTheTerminalOnlyWithAnOpenPort) {
   EXPECT_EQ(shown, 1);
 }
 
+// Shrinking below 9600 x 7200 twips snaps back in the shrunk dimension only.
+TEST_F(AppTest, MainWindowKeepsItsMinimumSize) {
+  AppRun& r = Start();
+  r.form().resize(500, 600);
+  EXPECT_EQ(r.form().size(), QSize(640, 600));
+  r.form().resize(900, 300);
+  EXPECT_EQ(r.form().size(), QSize(900, 451));
+  r.form().showMinimized();
+  EXPECT_TRUE(r.form().isMinimized());
+}
+
 TEST_F(AppTest, AboutWindowShowsTheVersionAndHidesOnAClick) {
   AppRun& r = Start();
   r.ui().MenuAbout->trigger();
