@@ -1,0 +1,55 @@
+#include "link/InterfaceChoice.h"
+
+#include "common/Prompt.h"
+#include "link/DriveLink.h"
+#include "link/UdpLink.h"
+
+namespace zq {
+
+InterfaceChoice::InterfaceChoice(DriveLink& serial, UdpLink& udp, InterfaceView& view)
+    : serial_(serial), udp_(udp), view_(view) {}
+
+void InterfaceChoice::optEthernet_Click() {
+  view_.ShowInterfaceControls(true, false);
+  view_.ShowIPTitleBar();
+  view_.ClearMotorSummary();
+  if (!serial_.NoCommPort()) serial_.ClosePort();
+  if (!udp_.InitWSock()) {
+    // Every datagram would silently go nowhere: say so once, here.
+    Prompt::Message(QStringLiteral("The Ethernet link could not be opened: the local UDP ports 7777 to 7787 "
+                                   "are all in use."),
+                    QString(), PromptButtons::Ok, PromptIcon::Warning);
+  }
+  if (view_.EModelListSelected()) view_.EModelListClick();
+}
+
+void InterfaceChoice::optSerial_Click() {
+  view_.ShowInterfaceControls(false, !serial_.NoCommPort());
+  view_.ShowSerialTitleBar();
+  serial_.CommList_Click(serial_.CommListIndex());
+  view_.ShowInterfaceControls(false, !serial_.NoCommPort());
+  view_.ClearMotorSummary();
+  udp_.Close();
+  if (view_.ModelListSelected()) view_.ModelListClick();
+}
+
+void InterfaceChoice::txtIPComboBox_Click(int index) {
+  serial_.CheckDrive(true, false, true);
+  view_.ShowIPTitleBar();
+  if (index != LastIPIndex) {
+    LastIPIndex = index;
+    view_.ClearMotorSummary();
+  }
+}
+
+void InterfaceChoice::txtIPComboBox_LostFocus(const QString& text) {
+  if (!ValidIP(text)) {
+    Prompt::Message(QStringLiteral("Invalid IP address.  Example of a valid address: 192.168.0.20"), QString());
+    return;
+  }
+  view_.SaveStartupSettings();
+  view_.ShowIPTitleBar();
+  serial_.CheckDrive(true, false, true);
+}
+
+}  // namespace zq
