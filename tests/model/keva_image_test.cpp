@@ -87,6 +87,8 @@ TEST(KevaEncoderTest, DefaultsGiveTheDocumentedBytes) {
   EXPECT_EQ(r.image[4], 0x60);
   EXPECT_EQ(r.image[58], 0x38);
   EXPECT_EQ(r.image[59], 0x52);
+  // No catalogue motor yet: its torque 0 is four zero bytes.
+  EXPECT_EQ(std::vector<uint8_t>(r.image.begin() + 132, r.image.begin() + 136), std::vector<uint8_t>(4, 0));
 }
 
 TEST(KevaEncoderTest, StepAndDirectionHardwareModeDropsStallPrevention) {
