@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFont>
 #include <cstdio>
 #include <unistd.h>
 
@@ -16,6 +17,11 @@
 namespace zq {
 
 Application::Application(ApplicationOptions options) : options_(std::move(options)) {
+  // The forms name "MS Sans Serif", which Linux lacks: take a narrow sans instead
+  // so captions fit their designed widths.
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                             {QStringLiteral("DejaVu Sans Condensed"),
+                              QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   QString folder = options_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                                     : options_.programFolder;
   while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
