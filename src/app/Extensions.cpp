@@ -1,9 +1,10 @@
 #include "app/Application.h"
+#include "app/SerialLinkWiring.h"
 
 namespace zq {
 
 void InstallExtensions(Application& app) {
-  (void)app;
+  InstallSerialLink(app);
 }
 
 }  // namespace zq

@@ -20,7 +20,7 @@ const QStringList& SerialTextWindows() {
 }
 
 DriveLink::DriveLink(AppState& state, const PortProvider& ports, QObject* parent)
-    : QObject(parent), state_(state), ports_(ports), confirmCode_(ConfirmCode::Default()) {
+    : QObject(parent), state_(state), ports_(&ports), confirmCode_(ConfirmCode::Default()) {
   RxBufClear(serialRx_);
 }
 
@@ -83,13 +83,23 @@ void DriveLink::SendEngineeringTest() {
 
 bool DriveLink::OpenPort(const QString& name, PortFailure* why) {
   if (!port_) {
-    port_ = ports_.Create();
+    port_ = ports_->Create();
+    if (!port_) {
+      if (why) *why = PortFailure::Other;
+      return false;
+    }
     connect(port_.get(), &PortIo::readyRead, this, &DriveLink::OnReadyRead);
     connect(port_.get(), &PortIo::failed, this, &DriveLink::OnPortFailed);
   }
   const bool ok = port_->Open(name, why);
   if (ok) failureTold_ = false;
   return ok;
+}
+
+void DriveLink::SetPortProvider(const PortProvider& ports) {
+  ClosePort();
+  port_.reset();
+  ports_ = &ports;
 }
 
 void DriveLink::ClosePort() {

@@ -56,6 +56,8 @@ class DriveLink : public QObject {
   void SetSelector(DriveModelSelector* s) { selector_ = s ? s : &noSelector_; }
   void SetFaultWindow(FaultWindow* f) { faults_ = f ? f : &noFaults_; }
   void SetEthernet(EthernetTransport* e) { ethernet_ = e; }
+  // Another source of ports (tests); the open port, if any, is closed first.
+  void SetPortProvider(const PortProvider& ports);
   void SetTimings(const LinkTimings& t) { timings_ = t; }
   const LinkTimings& Timings() const { return timings_; }
   // Never shown nor logged; four ASCII digits.
@@ -148,7 +150,7 @@ class DriveLink : public QObject {
                          bool renewBeforeIdentify);
 
   AppState& state_;
-  const PortProvider& ports_;
+  const PortProvider* ports_;
   std::unique_ptr<PortIo> port_;
   LinkHost noHost_;
   DriveModelSelector noSelector_;

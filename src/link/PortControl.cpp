@@ -25,7 +25,7 @@ QString NotAvailableText(const QString& entry, PortFailure why) {
 }  // namespace
 
 void DriveLink::LoadCommList() {
-  commList_ = QStringList{QStringLiteral("NONE")} + ports_.PortNames();
+  commList_ = QStringList{QStringLiteral("NONE")} + ports_->PortNames();
   host_->SetPortEntries(commList_);
 }
 
@@ -92,7 +92,7 @@ void DriveLink::Reconnect_Click() {
     Prompt::Message(QStringLiteral("Comm port %1 is no longer available.").arg(commPortName_),
                     QString(), PromptButtons::Ok);
   };
-  if (commPortName_.isEmpty() || !ports_.Exists(commPortName_)) {
+  if (commPortName_.isEmpty() || !ports_->Exists(commPortName_)) {
     noLongerAvailable();
     return;
   }
@@ -131,7 +131,7 @@ void DriveLink::Reconnect_Click() {
 bool DriveLink::ReconnectSerial(bool showMsgs) {
   ClosePort();
   PortFailure why = PortFailure::NoSuchPort;
-  if (commPortName_.isEmpty() || !ports_.Exists(commPortName_) || !OpenPort(commPortName_, &why)) {
+  if (commPortName_.isEmpty() || !ports_->Exists(commPortName_) || !OpenPort(commPortName_, &why)) {
     if (showMsgs) {
       if (why == PortFailure::NoSuchPort)
         Prompt::Message(QStringLiteral("Comm port %1 is no longer available.").arg(commPortName_),

@@ -1,0 +1,106 @@
+// The serial link on the main window, against the simulated drive.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/SerialLinkWiring.h"
+#include "app_fixture.h"
+#include "common/Wait.h"
+#include "sim/SimDrive.h"
+
+using namespace zq;
+using namespace zq::test;
+
+namespace {
+
+struct Ports : PortProvider {
+  QStringList names;
+  QStringList PortNames() const override { return names; }
+  bool Exists(const QString& n) const override { return QFileInfo::exists(PortDevicePath(n)); }
+  std::unique_ptr<PortIo> Create() const override { return std::make_unique<QtPortIo>(); }
+};
+
+class SerialLinkOnMainForm : public AppTest {
+ protected:
+  // Starts the program with the simulated drive as its only port (or none).
+  AppRun& StartWith(bool withPort) {
+    {
+      SettingsStore s(SettingsFile());
+      s.Save(QStringLiteral("Startup"), QStringLiteral("DI Zavodizuzaze Dialog"), QStringLiteral("NoShow"));
+      s.Save(QStringLiteral("Startup"), QStringLiteral("optSerial"), QStringLiteral("True"));
+      if (withPort) s.Save(QStringLiteral("Startup"), QStringLiteral("commPort"), drive.PortName());
+    }
+    run = std::make_unique<AppRun>(SettingsFile());
+    wiring = SerialLinkOf(run->form());
+    auto ports = std::make_unique<Ports>();
+    if (withPort) ports->names = {drive.PortName()};
+    wiring->SetPortProvider(std::move(ports));
+    LinkTimings t;
+    t.replyMs = 150;
+    t.modeSwitchMs = t.reconnectPauseMs = t.reconnectSettleMs = t.uploadReconnectPauseMs = 10;
+    t.powerUpAnswerMs = t.powerUpIdentifyMs = 10;
+    wiring->link().SetTimings(t);
+    run->app->Start();
+    DelayMs(30);
+    return *run;
+  }
+  void SetUp() override { ASSERT_TRUE(drive.Start()) << "no pseudo-terminal"; }
+
+  sim::SimDrive drive;
+  SerialLinkWiring* wiring = nullptr;
+};
+
+TEST_F(SerialLinkOnMainForm, StartOpensThePortAndShowsIt) {
+  AppRun& r = StartWith(true);
+  ASSERT_NE(wiring, nullptr);
+  EXPECT_FALSE(wiring->link().NoCommPort());
+  EXPECT_EQ(r.ui().CommList->count(), 2);
+  EXPECT_EQ(r.ui().CommList->itemText(0), "NONE");
+  EXPECT_EQ(r.ui().CommList->currentText(), drive.PortName());
+  EXPECT_TRUE(r.ui().Reconnect->isEnabled());
+  EXPECT_TRUE(r.ui().optSerial->isChecked());
+  EXPECT_TRUE(r.form().windowTitle().startsWith(drive.PortName() + " "));
+  EXPECT_TRUE(drive.Received().startsWith("0"));
+}
+
+TEST_F(SerialLinkOnMainForm, NoPortChoosesEthernet) {
+  AppRun& r = StartWith(false);
+  EXPECT_TRUE(wiring->link().NoCommPort());
+  EXPECT_EQ(r.ui().CommList->count(), 1);
+  EXPECT_FALSE(r.ui().Reconnect->isEnabled());
+}
+
+TEST_F(SerialLinkOnMainForm, ChoosingNoneClosesThePort) {
+  AppRun& r = StartWith(true);
+  r.ui().CommList->setCurrentIndex(0);
+  emit r.ui().CommList->activated(0);
+  EXPECT_TRUE(wiring->link().NoCommPort());
+  EXPECT_FALSE(r.ui().Reconnect->isEnabled());
+  EXPECT_TRUE(r.form().windowTitle().startsWith("NONE "));
+}
+
+TEST_F(SerialLinkOnMainForm, ReconnectButtonToASilentDrive) {
+  AppRun& r = StartWith(true);
+  drive.failure = sim::Failure::Silent;
+  prompt.Clear();
+  r.ui().Reconnect->click();
+  ASSERT_EQ(prompt.Texts().size(), 1);
+  EXPECT_TRUE(prompt.Texts()[0].startsWith("Failed to reconnect."));
+}
+
+TEST_F(SerialLinkOnMainForm, PowerUpMessageShowsTheFirmwareAndOffersUpload) {
+  AppRun& r = StartWith(true);
+  prompt.Clear();
+  prompt.Push(PromptAnswer::Cancel);
+  drive.id.firmwareCode = 7;
+  drive.id.revision = 'A';
+  drive.SendMessage(255, 7, 20);
+  ASSERT_TRUE(WaitUntil([&] { return r.ui().DriveVersion->text() == "1.07A"; }, 2000))
+      << r.ui().DriveVersion->text().toStdString();
+  EXPECT_EQ(wiring->link().HelloCount, 1);
+  EXPECT_TRUE(prompt.Texts().contains(" Drive connected.Do you want to upload data from drive?"));
+}
+
+}  // namespace
