@@ -1,9 +1,11 @@
 #include "app/Application.h"
+#include "app/MainFormModels.h"
 #include "app/SerialLinkWiring.h"
 
 namespace zq {
 
 void InstallExtensions(Application& app) {
+  InstallModelSelection(app);
   InstallSerialLink(app);
 }
 

@@ -53,6 +53,7 @@ class Catalogue {
   Catalogue(AppState& app, QString catalogueFile, std::function<void()> onFatal = {});
 
   const QString& DbConnectString() const { return file_; }
+  void SetDbConnectString(const QString& file) { file_ = file; }
   bool Failed() const { return failed_; }
   // The catalogue cannot be used: the program ends (the caller told the user).
   void Fatal();

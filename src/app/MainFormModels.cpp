@@ -1,0 +1,249 @@
+#include "app/MainFormModels.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+#include "app/Application.h"
+#include "app/MainForm.h"
+#include "ui_MainForm.h"
+
+namespace zq {
+
+namespace {
+
+// The main window's design is in pixels; the model selection gives twips for
+// the summary grid and the list widths.
+int TwipsToPixels(int twips) { return (twips + 7) / 15; }
+
+}  // namespace
+
+MainFormModels::MainFormModels(MainForm& form, AppState& app)
+    : QObject(&form), form_(form), app_(app) {
+  setObjectName(QStringLiteral("MainFormModels"));
+  const QString file = QDir(QString::fromStdString(app.ProgramFolder)).filePath(kCatalogueFileName);
+  catalogue_ = std::make_unique<Catalogue>(app, file, [this] {
+    // The user was told; nothing else of the start-up can work without the catalogue.
+    if (form_.endProgram) form_.endProgram(1);
+  });
+  selection_ = std::make_unique<ModelSelection>(app, *catalogue_, *this);
+  selection_->SetImageFolder(QDir(QString::fromStdString(app.ProgramFolder)).filePath(QStringLiteral("ZQI/J")));
+}
+
+MainFormModels::~MainFormModels() = default;
+
+QComboBox* MainFormModels::List(ModelListId list) const {
+  switch (list) {
+    case ModelListId::Serial: return form_.ui()->ModelList;
+    case ModelListId::Ethernet: return form_.ui()->eModelList;
+    case ModelListId::SubModel: return form_.ui()->SubModelList;
+  }
+  return nullptr;
+}
+
+QAction* MainFormModels::Menu(MenuEntry entry) const {
+  switch (entry) {
+    case MenuEntry::NodeID: return form_.ui()->MenuNodeID;
+    case MenuEntry::ZProgrammer: return form_.ui()->MenuZProgrammer;
+    case MenuEntry::MultipleConfigs: return form_.ui()->MenuMultipleConfigs;
+    case MenuEntry::SelfTest: return form_.ui()->MenuSelfTest;
+    case MenuEntry::Terminal: return form_.ui()->MenuTerminal;
+  }
+  return nullptr;
+}
+
+bool MainFormModels::IsEthernet() const { return form_.IsEthernet(); }
+int MainFormModels::ListCount(ModelListId list) const { return List(list)->count(); }
+int MainFormModels::ListIndex(ModelListId list) const { return List(list)->currentIndex(); }
+
+QString MainFormModels::ListText(ModelListId list) const {
+  const QComboBox* box = List(list);
+  return box->currentIndex() < 0 ? QString() : box->itemText(box->currentIndex());
+}
+
+int MainFormModels::ItemData(ModelListId list, int index) const { return List(list)->itemData(index).toInt(); }
+
+void MainFormModels::ClearList(ModelListId list) {
+  const QSignalBlocker block(List(list));
+  List(list)->clear();
+}
+
+void MainFormModels::AddListItem(ModelListId list, const QString& text, int data) {
+  const QSignalBlocker block(List(list));
+  List(list)->addItem(text, data);
+  // Adding to an empty list must not select anything: selecting is the handlers' business.
+  if (List(list)->count() == 1) List(list)->setCurrentIndex(-1);
+}
+
+void MainFormModels::SetListIndex(ModelListId list, int index) {
+  const QSignalBlocker block(List(list));
+  List(list)->setCurrentIndex(index);
+}
+
+void MainFormModels::SetSubModelListVisible(bool visible) { form_.ui()->SubModelList->setVisible(visible); }
+
+void MainFormModels::AdjustSubModelWidth() {
+  auto* ui = form_.ui();
+  ui->ModelList->resize(TwipsToPixels(1695), ui->ModelList->height());
+  ui->eModelList->resize(TwipsToPixels(1695), ui->eModelList->height());
+  // The sub-model list keeps its place in this window's layout; only its width is set.
+  ui->SubModelList->resize(TwipsToPixels(975), ui->SubModelList->height());
+}
+
+void MainFormModels::ShowBackground(int family) {
+  if (form_.hooks.showBackground) form_.hooks.showBackground(family);
+}
+
+void MainFormModels::MoveLines(int family) {
+  if (hooks.moveLines) hooks.moveLines(family);
+}
+
+void MainFormModels::MoveHotSpots(int family) {
+  if (hooks.moveHotSpots) hooks.moveHotSpots(family);
+}
+
+void MainFormModels::LoadMainImage(const QString& path) {
+  if (hooks.loadMainImage) {
+    hooks.loadMainImage(path);
+    return;
+  }
+  QPixmap picture(path);
+  if (!picture.isNull()) form_.ui()->MainImage->setPixmap(picture);
+}
+
+void MainFormModels::SetHotspotVisible(SerialHotspot spot, bool visible) {
+  if (hooks.setHotspotVisible) {
+    hooks.setHotspotVisible(spot, visible);
+    return;
+  }
+  (spot == SerialHotspot::RS232 ? form_.ui()->HSRS232 : form_.ui()->HSrs485)->setVisible(visible);
+}
+
+void MainFormModels::SetMotionEnabled(bool enabled) { form_.ui()->Motion->setEnabled(enabled); }
+
+void MainFormModels::SetMotionFace(MotionFace face) {
+  auto* ui = form_.ui();
+  const QLabel* source = face == MotionFace::CANopenUp ? ui->CANopenUp
+                         : face == MotionFace::MotionUpDD ? ui->MotionUpDD
+                                                          : ui->MotionUp;
+  ui->Motion->setProperty("face", source->objectName());
+  const QPixmap picture = source->pixmap();
+  if (!picture.isNull()) ui->Motion->setIcon(QIcon(picture));
+}
+
+void MainFormModels::SetMotionDesc(const QString& caption) { form_.ui()->MotionDesc->setText(caption); }
+void MainFormModels::SetIOVisible(bool visible) { form_.ui()->IO->setVisible(visible); }
+void MainFormModels::SetEncoderVisible(bool visible) { form_.ui()->Encoder->setVisible(visible); }
+
+void MainFormModels::SetEncoderLineVisible(int line, bool visible) {
+  if (hooks.setEncoderLineVisible) hooks.setEncoderLineVisible(line, visible);
+}
+
+void MainFormModels::SetGridHeights(int panel, int grid) {
+  auto* ui = form_.ui();
+  ui->GridPanel->resize(ui->GridPanel->width(), panel);
+  ui->Summary->resize(ui->Summary->width(), TwipsToPixels(grid));
+}
+
+void MainFormModels::SetMotorLine(const QString& text) {
+  if (hooks.setMotorLine) {
+    hooks.setMotorLine(text);
+    return;
+  }
+  QTableWidget* grid = form_.ui()->Summary;
+  if (grid->rowCount() < 1 || grid->columnCount() < 1) return;  // not laid out yet
+  grid->setCurrentCell(0, 0);
+  if (grid->columnCount() > 1) grid->setSpan(0, 0, 1, grid->columnCount());
+  if (!grid->item(0, 0)) grid->setItem(0, 0, new QTableWidgetItem);
+  grid->item(0, 0)->setText(text);
+}
+
+void MainFormModels::SetMenuVisible(MenuEntry entry, bool visible) { Menu(entry)->setVisible(visible); }
+void MainFormModels::SetMenuEnabled(MenuEntry entry, bool enabled) { Menu(entry)->setEnabled(enabled); }
+void MainFormModels::SetMenuChecked(MenuEntry entry, bool checked) { Menu(entry)->setChecked(checked); }
+void MainFormModels::ShowHideConfigButtons() { form_.ShowHideConfigButtons(); }
+
+void MainFormModels::PlaceMotorAndMotionPanel(int motorLeft, int motorTop, int panelLeft, int panelTop) {
+  form_.ui()->Motor->move(motorLeft, motorTop);
+  form_.ui()->MotionPanel->move(panelLeft, panelTop);
+}
+
+void MainFormModels::Redraw() { form_.update(); }
+
+void MainFormModels::ShowMotionMode() {
+  if (form_.hooks.showMotionMode) form_.hooks.showMotionMode();
+}
+
+QString MainFormModels::MotionSummary() const {
+  if (hooks.motionSummary) return hooks.motionSummary();
+  const QTableWidget* grid = form_.ui()->Summary;
+  const QTableWidgetItem* cell = grid->rowCount() > 5 && grid->columnCount() > 0 ? grid->item(5, 0) : nullptr;
+  return cell ? cell->text() : QString();
+}
+
+void MainFormModels::SummarizeMotion() {
+  if (hooks.summarizeMotion) hooks.summarizeMotion();
+}
+
+void MainFormModels::SummarizeIO() {
+  if (hooks.summarizeIO) hooks.summarizeIO();
+}
+
+void MainFormModels::EnableDialog(const std::string& name) {
+  if (hooks.enableDialog) hooks.enableDialog(name);
+}
+
+void MainFormModels::LoadMotorList() {
+  if (hooks.loadMotorList) hooks.loadMotorList();
+}
+
+void MainFormModels::SetMotorList(const std::string& partNo) {
+  if (hooks.setMotorList) hooks.setMotorList(partNo);
+}
+
+void MainFormModels::LoadMotorInfo() {
+  if (hooks.loadMotorInfo) hooks.loadMotorInfo();
+}
+
+std::optional<int> MainFormModels::MotorSliderMaxCurrent(bool integrated) const {
+  return hooks.motorSliderMaxCurrent ? hooks.motorSliderMaxCurrent(integrated) : std::nullopt;
+}
+
+void MainFormModels::SetMotorSliderMaxCurrent(bool integrated, int value) {
+  if (hooks.setMotorSliderMaxCurrent) hooks.setMotorSliderMaxCurrent(integrated, value);
+}
+
+std::optional<bool> MainFormModels::ActiveMotorDialogCustom() const {
+  return hooks.activeMotorDialogCustom ? hooks.activeMotorDialogCustom() : std::nullopt;
+}
+
+void InstallModelSelection(Application& application) {
+  MainForm& form = application.mainForm();
+  AppState& app = application.state();
+  auto* models = new MainFormModels(form, app);  // owned by the main window
+  MainFormHooks& h = form.hooks;
+  h.loadPartLists = [models, &app] {
+    models->catalogue().SetDbConnectString(QString::fromStdString(app.DbConnectString));
+    models->catalogue().LoadKOBPartList();
+    models->catalogue().LoadKEVA5PartList();
+  };
+  h.loadModels = [models, &app] {
+    models->selection().SetImageFolder(QString::fromStdString(app.ImageFolder));
+    models->selection().LoadModels();
+  };
+  // The user's own choices; code that selects goes through SelectEntry.
+  h.modelListClick = [models] { models->selection().ModelList_Click(SelectionTrigger::User); };
+  h.eModelListClick = [models] { models->selection().eModelList_Click(SelectionTrigger::User); };
+  h.subModelListClick = [models] { models->selection().SubModelList_Click(SelectionTrigger::User); };
+}
+
+MainFormModels* ModelsOf(MainForm& form) {
+  return form.findChild<MainFormModels*>(QStringLiteral("MainFormModels"), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace zq
