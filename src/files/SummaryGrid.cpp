@@ -1,0 +1,466 @@
+#include "files/SummaryGrid.h"
+
+#include <QHeaderView>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <cmath>
+
+#include "link/CommandSet.h"
+#include "model/DriveFamilies.h"
+
+namespace zq {
+
+namespace {
+
+constexpr int kPictureRole = Qt::UserRole + 1;
+
+int TwipsToPx(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+
+QString Call(const std::function<QString()>& f) { return f ? f() : QString(); }
+
+QString U(const std::string& s) { return QString::fromStdString(s); }
+
+// Draws the cell as usual, then its picture at the top left, clipped to the
+// cell (merged cells included).
+class SummaryDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    const QVariant picture = index.data(kPictureRole);
+    if (!picture.isValid()) return;
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->drawPixmap(option.rect.topLeft(), picture.value<QPixmap>());
+    painter->restore();
+  }
+};
+
+// A text that reads as a number is right-aligned in the grid, other text left.
+bool LooksNumeric(const QString& text) {
+  bool ok = false;
+  text.trimmed().toDouble(&ok);
+  return ok;
+}
+
+// The point's own function text; `analogEntry` adds the analog input of the
+// velocity modes.
+QString PointText(const DriveConfig& c, int index, bool analogEntry) {
+  const FlexIOPoint& p = c.FlexIO.at(index);
+  if (p.InputOrOutput != 0) {
+    switch (p.IOFunction) {
+      case 0: return QStringLiteral("GP Output");
+      case 1: return QStringLiteral("Fault Output");
+      case 2: return QStringLiteral("Brake  Output");
+      case 3: return QStringLiteral("Motion Output");
+      case 4: return QStringLiteral("Tach Output");
+      default: return QString();
+    }
+  }
+  switch (p.IOFunction) {
+    case 0: return QStringLiteral("GP Input");
+    case 5: return QStringLiteral("Alarm Reset");
+    case 6: return index == 3 ? QStringLiteral("CW Limit") : QStringLiteral("CCW Limit");
+    case 7: return QStringLiteral("Enable");
+    case 9: return analogEntry ? QStringLiteral(" Analog Input") : QString();
+    default: return QString();
+  }
+}
+
+}  // namespace
+
+QString FormatFixedDecimals(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  const double scaled = value * scale;
+  // An exact half (the product is exact and ends in .5) goes away from zero;
+  // everything else is rounded on the binary value as printf does.
+  if (std::isfinite(scaled) && std::fma(value, scale, -scaled) == 0 &&
+      std::fabs(scaled - std::trunc(scaled)) == 0.5) {
+    const double away = scaled > 0 ? std::floor(scaled) + 1 : std::ceil(scaled) - 1;
+    return QString::number(away / scale, 'f', decimals);
+  }
+  return QString::number(value, 'f', decimals);
+}
+
+QString GetFlexIOFunctionDescription(const DriveConfig& c, int index) {
+  if (index < 1 || index > kFlexIOPoints) return QString();
+  if (c.OpMode == OpModeCode::HubMode) return QStringLiteral("set by Hub");
+  if (c.ControlClass == ControlMode::AnalogVel) {
+    if (index == 1) return c.RunStopInput ? QStringLiteral("Run/Stop") : PointText(c, 1, false);
+    if (index == 2) return QStringLiteral("Direction");
+    if (index == 3 && c.UseSpeed2) return QStringLiteral("Change Speed");
+    return PointText(c, index, true);
+  }
+  if (c.ControlClass == ControlMode::StepDirection && index <= 2) {
+    const bool first = index == 1;
+    switch (c.PulseType) {
+      case PulseTypeCode::StepAndDirection:
+        return first ? QStringLiteral("Pulse") : QStringLiteral("Direction");
+      case PulseTypeCode::CwCcwPulse:
+        return first ? QStringLiteral("Pulse cw") : QStringLiteral("Pulse ccw");
+      default:
+        return first ? QStringLiteral("Quad A") : QStringLiteral("Quad B");
+    }
+  }
+  return PointText(c, index, false);
+}
+
+QString GetMotionDesc(const AppState& app) {
+  const DriveConfig& c = app.doc.Current();
+  if (DriveIsCanOpen(app)) return QStringLiteral("CANopen");
+  if (DriveIsPEX(app)) return QStringLiteral("Velocity Mode");
+  switch (c.OpMode) {
+    case OpModeCode::ProgramMode:
+      return QStringLiteral("Vx Program");
+    case OpModeCode::KwlMode:
+    case OpModeCode::HardwareMode:
+      if (c.ControlClass >= 10 && c.ControlClass <= 18) return QStringLiteral("Velocity Mode");
+      if (c.ControlClass == ControlMode::StepDirection) {
+        if (c.PulseType == PulseTypeCode::Quadrature) return QStringLiteral("Quadrature Following");
+        if (c.PulseType != PulseTypeCode::StepAndDirection) return QStringLiteral("CW/CCW Pulse");
+        return QStringLiteral("Pulse & Direction");
+      }
+      if (c.ControlClass == ControlMode::PointToPoint) return QStringLiteral("KWL Mode");
+      return QString();
+    case OpModeCode::HubMode:
+      return QStringLiteral("VxNet Hub");
+    case OpModeCode::ZProgramMode:
+      return U(app.ZMotionDesc);
+    case OpModeCode::ModbusMode:
+      return QStringLiteral("Modbus");
+    case OpModeCode::ModbusZProgramMode:
+      return QStringLiteral("Modbus + Z Prog");
+    default:
+      return QString();
+  }
+}
+
+QPixmap SummaryGrid::DividerGradient() {
+  QPixmap pixmap(133, 16);
+  QPainter painter(&pixmap);
+  QLinearGradient gradient(0, 0, 133, 0);
+  gradient.setColorAt(0, SummaryTextColour());
+  gradient.setColorAt(1, SummaryBackColour());
+  painter.fillRect(pixmap.rect(), gradient);
+  return pixmap;
+}
+
+SummaryGrid::SummaryGrid(AppState& app, QTableWidget* table, SummaryHooks hooks)
+    : QObject(table), app_(app), table_(table), hooks_(std::move(hooks)) {
+  setObjectName(QStringLiteral("SummaryGrid"));
+}
+
+SummaryGrid* SummaryGrid::Of(QTableWidget* table) {
+  return table ? table->findChild<SummaryGrid*>(QStringLiteral("SummaryGrid"),
+                                                Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+QTableWidgetItem* SummaryGrid::Cell(int row, int column) const { return table_->item(row, column); }
+
+QString SummaryGrid::CellText(int row, int column) const {
+  const QTableWidgetItem* item = Cell(row, column);
+  return item ? item->text() : QString();
+}
+
+void SummaryGrid::SetCell(int row, int column, const QString& text) {
+  QTableWidgetItem* item = Cell(row, column);
+  item->setText(text);
+  const bool right = !leftAligned_[row][column] && LooksNumeric(text);
+  item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+void SummaryGrid::AlignLeft(int row, int column) {
+  leftAligned_[row][column] = true;
+  Cell(row, column)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void SummaryGrid::Caption(int row, const QString& text) {
+  SetCell(row, 0, text);
+  SetCell(row, 1, text);
+  mergeable_[row] = true;
+}
+
+void SummaryGrid::SetRowHeightTwips(int row, int twips) { table_->setRowHeight(row, TwipsToPx(twips)); }
+
+void SummaryGrid::SetLines(SummaryLines lines, const QColor& colour) {
+  lineColours_[static_cast<int>(lines)] = colour;
+  if (hooks_.setLineColour) hooks_.setLineColour(lines, colour);
+}
+
+QString SummaryGrid::ModelText() const {
+  return InterfaceIsEthernet(app_) ? Call(hooks_.eModelListText) : Call(hooks_.modelListText);
+}
+
+void SummaryGrid::UpdateMerges() {
+  table_->clearSpans();
+  std::array<bool, kRows> across{};
+  for (int r = 0; r < kRows; ++r) {
+    if (mergeable_[r] && CellText(r, 0) == CellText(r, 1)) {
+      table_->setSpan(r, 0, 1, 2);
+      across[r] = true;
+    }
+  }
+  // Column 1: runs of equal text, broken by rows already merged across.
+  int r = 0;
+  while (r < kRows) {
+    if (across[r]) {
+      ++r;
+      continue;
+    }
+    int end = r + 1;
+    while (end < kRows && !across[end] && CellText(end, 1) == CellText(r, 1)) ++end;
+    if (end - r > 1) table_->setSpan(r, 1, end - r, 1);
+    r = end;
+  }
+}
+
+void SummaryGrid::SummaryInit() {
+  table_->clear();
+  table_->setRowCount(kRows);
+  table_->setColumnCount(kColumns);
+  table_->horizontalHeader()->hide();
+  table_->verticalHeader()->hide();
+  table_->verticalHeader()->setMinimumSectionSize(1);
+  table_->horizontalHeader()->setMinimumSectionSize(1);
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionMode(QAbstractItemView::NoSelection);
+  table_->setFocusPolicy(Qt::NoFocus);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->setWordWrap(true);
+  table_->setTextElideMode(Qt::ElideNone);
+  table_->setItemDelegate(new SummaryDelegate(table_));
+  table_->viewport()->setCursor(Qt::PointingHandCursor);
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(8.25);
+  table_->setFont(font);
+  QPalette pal = table_->palette();
+  pal.setColor(QPalette::Base, SummaryBackColour());
+  pal.setColor(QPalette::Window, SummaryBackColour());
+  pal.setColor(QPalette::Text, SummaryTextColour());
+  table_->setPalette(pal);
+  table_->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: rgb(90, 100, 200); }"));
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      auto* item = new QTableWidgetItem(QString());
+      item->setFlags(Qt::ItemIsEnabled);
+      item->setForeground(SummaryTextColour());
+      item->setBackground(SummaryBackColour());
+      item->setFont(font);
+      table_->setItem(r, c, item);
+    }
+  }
+  mergeable_ = {};
+  leftAligned_ = {};
+
+  table_->setColumnWidth(0, TwipsToPx(750));
+  table_->setColumnWidth(1, TwipsToPx(1350));
+  for (int r = 0; r < kRows; ++r) SetRowHeightTwips(r, 240);
+  for (int r : {4, 8, 16}) RowDivider(r);
+  Caption(0, QStringLiteral("Motor: "));
+  Caption(5, QStringLiteral("Motion Mode:"));
+  Caption(9, QStringLiteral("Dedicated I/O:"));
+  Caption(17, QStringLiteral("Encoder:"));
+  SetRowHeightTwips(kRows - 1, 480);
+  UpdateMerges();
+}
+
+void SummaryGrid::RowDivider(int row) {
+  SetRowHeightTwips(row, 100);
+  for (int c = 0; c < 2; ++c) {
+    Cell(row, c)->setData(kPictureRole, DividerGradient());
+    SetCell(row, c, QStringLiteral(" "));
+  }
+  mergeable_[row] = true;
+  UpdateMerges();
+}
+
+void SummaryGrid::SummarizeAll() {
+  SummarizeMotor();
+  SummarizeMotion();
+  SummarizeIO();
+  SummarizeEncoder();
+  if (hooks_.showConfigName) hooks_.showConfigName();
+}
+
+void SummaryGrid::SummarizeMotor() {
+  const DriveConfig& c = app_.doc.Current();
+  QString caption;
+  QString connection;
+  if (c.UseCustomMotor) {
+    caption = QStringLiteral("Motor: ") + U(c.Custom.partNo);
+  } else if (!DriveIsKOB(app_) && !DriveIsDAV(app_)) {
+    connection = QStringLiteral("Connection: ") + U(c.Motor.Connection);
+    const bool multiple = hooks_.multipleConfigsChecked && hooks_.multipleConfigsChecked();
+    caption = QStringLiteral("Motor: ") + U(multiple ? c.Motor.PartNoX : app_.CurrentMotorName);
+  } else {
+    caption = QStringLiteral("Motor: ") + ModelText() + QStringLiteral("-") +
+              Call(hooks_.subModelListText);
+  }
+  Caption(0, caption);
+  Caption(1, connection);
+  SetCell(2, 0, FormatFixedDecimals(c.RunCurrent, 2));
+  SetCell(2, 1, QStringLiteral("A/phase"));
+  SetCell(3, 1, QStringLiteral("% idle"));
+  SetCell(3, 0, QString::number(c.IdleCurrentPct));
+  RowDivider(4);
+  SetLines(SummaryLines::Motor, SummaryLineGreen());
+  UpdateMerges();
+}
+
+void SummaryGrid::ClearMotorSummary() {
+  SetCell(0, 0, QStringLiteral("Motor: "));
+  SetLines(SummaryLines::Motor, SummaryLineLightYellow());
+  UpdateMerges();
+}
+
+void SummaryGrid::SetModelMotorCaption(const QString& text) {
+  SetCell(0, 0, text);
+  mergeable_[0] = true;
+  UpdateMerges();
+}
+
+QString SummaryGrid::MotionSummary() const { return CellText(5, 0); }
+
+void SummaryGrid::SummarizeMotion() {
+  const DriveConfig& c = app_.doc.Current();
+  Caption(5, QStringLiteral("Mode: ") + GetMotionDesc(app_));
+  SetCell(6, 0, QString::number(c.StepsPerRev));
+  SetCell(6, 1, QStringLiteral("steps/rev"));
+  const bool kwlOrZ = c.OpMode == OpModeCode::KwlMode || c.OpMode == OpModeCode::ZProgramMode;
+  if (DriveIsCanOpen(app_)) {
+    const bool dav24 = DriveIsDAV24(app_);
+    SetCell(7, 0, dav24 ? QStringLiteral("Node ID") : QStringLiteral("Node ID Prefix"));
+    SetCell(7, 1, dav24 ? Call(hooks_.nodeIdRangeDAV) : Call(hooks_.nodeIdRange));
+    AlignLeft(7, 1);
+  } else if (!InterfaceIsEthernet(app_) && kwlOrZ) {
+    SetCell(7, 0, QStringLiteral("Address"));
+    SetCell(7, 1, U(c.RS485Address));
+    AlignLeft(7, 1);
+  } else if (c.OpMode == OpModeCode::ModbusMode || c.OpMode == OpModeCode::ModbusZProgramMode) {
+    SetCell(7, 0, QStringLiteral("Address"));
+    SetCell(7, 1, QString::number(CharToAddress(c.RS485Address)));
+    AlignLeft(7, 1);
+  } else if (c.ControlClass == ControlMode::AnalogVel) {
+    if (c.AnalogVelocity) {
+      SetCell(7, 0, FormatFixedDecimals(c.CmdScale, 3));
+      const bool tenVolts = c.AnalogRange == AnalogRangeCode::Bipolar10V ||
+                            c.AnalogRange == AnalogRangeCode::Unipolar10V;
+      SetCell(7, 1, tenVolts ? QStringLiteral("rev/sec @ 10V") : QStringLiteral("rev/sec @ 5V"));
+    } else {
+      SetCell(7, 0, FormatFixedDecimals(c.Speed, 3));
+      SetCell(7, 1, QStringLiteral("rev/sec"));
+    }
+  } else {
+    SetCell(7, 0, QString());
+    SetCell(7, 1, QString());
+  }
+  RowDivider(8);
+  SetLines(SummaryLines::Motion, SummaryLineGreen());
+  UpdateMerges();
+  if (LineColour(SummaryLines::Encoder) == SummaryLineGreen()) SummarizeEncoder();
+}
+
+void SummaryGrid::SummarizeIO() {
+  if (DriveIsFlexIO(app_)) {
+    SumIOKOBFlexIO();
+    return;
+  }
+  const DriveConfig& c = app_.doc.Current();
+  const bool hub = c.OpMode == OpModeCode::HubMode;
+  const bool kwl = c.OpMode == OpModeCode::KwlMode;
+  const QString gp = QStringLiteral("General Purpose");
+  const QString gpSmall = QStringLiteral("General purpose");
+  Caption(9, QStringLiteral("Dedicated I/O:"));
+
+  auto pick = [&](int value, std::initializer_list<std::pair<int, const char*>> texts,
+                  const QString& other) {
+    for (const auto& [code, text] : texts)
+      if (value == code) return QString::fromLatin1(text);
+    return other;
+  };
+
+  SetCell(10, 0, QStringLiteral("Fault Out"));
+  SetCell(10, 1, hub ? gp : pick(c.FaultOutput, {{1, "Close on fault"}, {2, "Open on fault"}}, gp));
+  SetCell(11, 0, QStringLiteral("Alarm In"));
+  SetCell(11, 1, hub ? gp
+                     : pick(c.AlarmResetInput, {{1, "Close to reset"}, {2, "Open to reset"}},
+                            kwl ? gpSmall : gp));
+  SetCell(12, 0, QStringLiteral("Limits"));
+  SetCell(12, 1, pick(c.LimitInputs, {{1, "Closed at limit"}, {2, "Open at limit"}}, gp));
+  SetCell(13, 0, QStringLiteral("Enable"));
+  SetCell(13, 1, hub ? gp
+                     : pick(c.EnableInput, {{2, "Close to enable"}, {1, "Open to enable"}},
+                            kwl ? gpSmall : gp));
+  SetCell(14, 0, QStringLiteral("Motion Out"));
+  QString motion;
+  if (hub || (c.MotionOutput < 4 && c.MotionOutput != 1 && c.MotionOutput != 2)) {
+    motion = gp;
+  } else {
+    motion = pick(c.MotionOutput,
+                  {{1, "Open if running"}, {2, "Close if running"}, {5, "Tach 200 ppr"},
+                   {6, "Tach 400 ppr"}, {7, "Tach 800 ppr"}, {8, "Tach 1600 ppr"}},
+                  QStringLiteral("Tach 100 ppr"));
+  }
+  SetCell(14, 1, motion);
+  SetCell(15, 0, QStringLiteral("Brake Out"));
+  SetCell(15, 1, hub ? gp
+                     : pick(c.BrakeOutput, {{1, "Close to release"}, {2, "Open to release"}}, gp));
+  SetLines(SummaryLines::IO, SummaryLineGreen());
+  RowDivider(16);
+  UpdateMerges();
+}
+
+void SummaryGrid::SumIOKOBFlexIO() {
+  const DriveConfig& c = app_.doc.Current();
+  Caption(9, QStringLiteral("I/O:"));
+  for (int n = 1; n <= kFlexIOPoints; ++n) {
+    SetCell(9 + n, 0, QStringLiteral("I/O #") + QString::number(n));
+    SetCell(9 + n, 1, GetFlexIOFunctionDescription(c, n));
+  }
+  QString ain;
+  if (c.OpMode == OpModeCode::HubMode) {
+    ain = QStringLiteral("General Purpose");
+  } else if (c.OpMode == OpModeCode::KwlMode) {
+    ain = QStringLiteral("set by KWL");
+  } else if (c.ControlClass == ControlMode::AnalogVel && c.AnalogVelocity) {
+    ain = QStringLiteral("Speed");
+  } else {
+    ain = QStringLiteral("General Purpose");
+  }
+  SetCell(14, 0, QStringLiteral("AIN"));
+  SetCell(14, 1, ain);
+  SetCell(15, 0, QString());
+  SetCell(15, 1, QString());
+  RowDivider(16);
+  UpdateMerges();
+}
+
+void SummaryGrid::SummarizeEncoder() {
+  const DriveConfig& c = app_.doc.Current();
+  if (c.StallDetect || c.StallPrevention) {
+    Caption(17, QStringLiteral("Encoder:"));
+    SetCell(18, 0, QString::number(c.EncoderResolution));
+    SetCell(18, 1, QStringLiteral("Counts/rev"));
+    Caption(19, c.StallDetect ? QStringLiteral("Fault drive if motor stalls")
+                              : QStringLiteral("Prevent stalls by limiting torque demand to ") +
+                                    QString::number(c.StallTorquePct) + QStringLiteral("%"));
+  } else {
+    Caption(17, QStringLiteral("Encoder: not used"));
+    SetCell(18, 0, QString());
+    SetCell(18, 1, QString());
+    Caption(19, QString());
+  }
+  SetRowHeightTwips(19, 480);
+  SetLines(SummaryLines::Encoder, SummaryLineGreen());
+  UpdateMerges();
+}
+
+}  // namespace zq

@@ -1,0 +1,123 @@
+#pragma once
+// The summary grid of the main window: the current configuration record as a
+// short text summary in four sections (motor, motion mode, I/O, encoder).
+// Each section has its own refresh; the editors call the refresh of what they
+// changed, opening a file, an upload or another configuration call
+// SummarizeAll. A refresh also turns the drive picture's connector lines of
+// its section green.
+//
+// The grid is a QTableWidget of 24 rows and 3 columns drawn in the fixed-cell
+// colours. Rows can be marked mergeable: there two neighbouring cells with the
+// same text are shown as one cell spanning both columns. Column 1 is
+// mergeable too: cells of equal text one above the other join.
+#include <QColor>
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <array>
+#include <functional>
+
+#include "model/AppState.h"
+
+class QTableWidget;
+class QTableWidgetItem;
+
+namespace zq {
+
+// The connector-line groups whose colour the grid sets.
+enum class SummaryLines { Motor, Motion, IO, Encoder };
+
+// Line colours set by the refreshes.
+inline QColor SummaryLineGreen() { return QColor(0, 192, 0); }
+inline QColor SummaryLineLightYellow() { return QColor(255, 255, 128); }
+
+// Cell colours (every visible cell is drawn as a fixed cell).
+inline QColor SummaryTextColour() { return QColor(192, 192, 255); }
+inline QColor SummaryBackColour() { return QColor(28, 45, 172); }
+
+// What the grid reads from the main window besides the record, and what it
+// drives there. An empty hook reads as "" / false and does nothing.
+struct SummaryHooks {
+  std::function<QString()> modelListText;     // text of ModelList (serial)
+  std::function<QString()> eModelListText;    // text of eModelList
+  std::function<QString()> subModelListText;  // text of SubModelList
+  std::function<bool()> multipleConfigsChecked;  // "16 Configurations ..." checked
+  // The node-ID text of the CANopen node-ID dialogs (range form, and the DAV
+  // form with its whole node ID).
+  std::function<QString()> nodeIdRange;
+  std::function<QString()> nodeIdRangeDAV;
+  std::function<void()> showConfigName;
+  std::function<void(SummaryLines, const QColor&)> setLineColour;
+};
+
+// Text describing configurable I/O point `index` (1 to 4) of `config`; the
+// grid and the printed report share these rules.
+QString GetFlexIOFunctionDescription(const DriveConfig& config, int index);
+
+// `value` with exactly `decimals` decimals and at least one digit before the
+// point ("0.00", "#0.000"); an exact half rounds away from zero.
+QString FormatFixedDecimals(double value, int decimals);
+
+// The mode description of the current record used by the grid's caption row.
+QString GetMotionDesc(const AppState& app);
+
+class SummaryGrid : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kRows = 24;
+  static constexpr int kColumns = 3;
+
+  // The grid lives as long as `table` (it becomes the table's child).
+  SummaryGrid(AppState& app, QTableWidget* table, SummaryHooks hooks = {});
+  // The grid attached to a table, or nullptr.
+  static SummaryGrid* Of(QTableWidget* table);
+
+  SummaryHooks& hooks() { return hooks_; }
+  QTableWidget* table() const { return table_; }
+
+  // Lays the grid out; runs once when the main window loads.
+  void SummaryInit();
+  void RowDivider(int row);
+
+  void SummarizeAll();
+  void SummarizeMotor();
+  void ClearMotorSummary();
+  void SummarizeMotion();
+  void SummarizeIO();
+  void SumIOKOBFlexIO();
+  void SummarizeEncoder();
+
+  // The model selection writes its own motor caption into column 0 of row 0
+  // only, and marks row 0 mergeable.
+  void SetModelMotorCaption(const QString& text);
+  // The mode caption (row 5, column 0).
+  QString MotionSummary() const;
+
+  // What the grid shows, for the click handler and for tests.
+  QString CellText(int row, int column) const;
+  bool RowMergeable(int row) const { return mergeable_.at(row); }
+  // Colour the grid last gave a group of lines; invalid before.
+  QColor LineColour(SummaryLines lines) const { return lineColours_.at(static_cast<int>(lines)); }
+
+  // The divider picture (a 133 x 16 gradient).
+  static QPixmap DividerGradient();
+
+ private:
+  QTableWidgetItem* Cell(int row, int column) const;
+  void SetCell(int row, int column, const QString& text);
+  void Caption(int row, const QString& text);
+  void SetRowHeightTwips(int row, int twips);
+  void AlignLeft(int row, int column);
+  void SetLines(SummaryLines lines, const QColor& colour);
+  void UpdateMerges();
+  QString ModelText() const;
+
+  AppState& app_;
+  QTableWidget* table_;
+  SummaryHooks hooks_;
+  std::array<bool, kRows> mergeable_{};
+  std::array<std::array<bool, kColumns>, kRows> leftAligned_{};
+  std::array<QColor, 4> lineColours_{};
+};
+
+}  // namespace zq
