@@ -459,12 +459,20 @@ int ModelSelection::GetModelNumMN() {
       default: break;
     }
     bool found = false;
-    const int index = catalogue_.GetDriveIndex(app_.sel.ModelNumber, view_.IsEthernet(), &found);
+    const int index = GetDriveIndex(app_.sel.ModelNumber, &found);
     // A model the catalogue does not list selects nothing (not the first entry).
     if (found) SelectEntry(ModelListId::Serial, index, SelectionTrigger::Program);
   }
   link_->EndModelNumberQuery();
   return app_.sel.ModelNumber;
+}
+
+int ModelSelection::GetDriveIndex(int modelNum, bool* found) {
+  return catalogue_.GetDriveIndex(modelNum, view_.IsEthernet(), found);
+}
+
+bool ModelSelection::MotorInDatabase(const QString& partNumber) {
+  return catalogue_.MotorInDatabase(partNumber, DriveIs3Phase(app_));
 }
 
 // --- information panels ---

@@ -137,6 +137,12 @@ class ModelSelection {
   // The KEVA6 model-number query over the serial link; the model number after it.
   int GetModelNumMN();
 
+  // List position of a model in the list of the chosen interface; 0 when the
+  // catalogue does not list it (`found` tells).
+  int GetDriveIndex(int modelNum, bool* found = nullptr);
+  // Whether a motor is in the motor table of the selected drive (three-phase or not).
+  bool MotorInDatabase(const QString& partNumber);
+
   // --- information panels and current limits ---
   void ShowKobDriveInfo(SelectionTrigger trigger = SelectionTrigger::Program);
   void ShowKEVA5CNDriveInfo(SelectionTrigger trigger = SelectionTrigger::Program);
