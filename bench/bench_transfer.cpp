@@ -1,0 +1,260 @@
+// Times configuration downloads and uploads against the simulated drive: over
+// the serial link with the line paced at 9600 baud (pseudo-terminal), and over
+// UDP on 127.0.0.1. Prints, as its last lines:
+//   serial_ratio: R     time over the floor (wire time of the bytes exchanged
+//                       plus the fixed pauses of the transfers)
+//   udp_extra_ms: N     time beyond the fixed pauses of the UDP transfers
+//   max_tick_gap_ms: N  longest gap between ticks of a 10 ms timer meanwhile
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <deque>
+
+#include "common/Prompt.h"
+#include "common/Wait.h"
+#include "link/DriveLink.h"
+#include "link/Transfer.h"
+#include "link/TransferProgress.h"
+#include "link/UdpLink.h"
+#include "model/ConfigDefaults.h"
+#include "sim/SimDrive.h"
+#include "sim/UdpDrive.h"
+
+using namespace zq;
+
+namespace {
+
+constexpr qint64 kByteNs = 10LL * 1000000000LL / 9600;  // start, 8 data, stop bits
+
+// A serial port whose bytes take their wire time at 9600 baud, both ways.
+class PacedPortIo : public PortIo {
+ public:
+  PacedPortIo() {
+    clock_.start();
+    tick_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick_, &QTimer::timeout, this, [this] { Pump(); });
+    QObject::connect(&inner_, &PortIo::readyRead, this, [this] { Arrive(); });
+    QObject::connect(&inner_, &PortIo::failed, this, &PortIo::failed);
+  }
+  bool Open(const QString& name, PortFailure* why) override {
+    const bool ok = inner_.Open(name, why);
+    if (ok) tick_.start(1);
+    return ok;
+  }
+  void Close() override {
+    tick_.stop();
+    inner_.Close();
+  }
+  bool IsOpen() const override { return inner_.IsOpen(); }
+  qint64 Write(const QByteArray& bytes) override {
+    for (char b : bytes) {
+      outDue_ = std::max(outDue_, clock_.nsecsElapsed()) + kByteNs;
+      out_.push_back({outDue_, b});
+    }
+    bytesOut += bytes.size();
+    return bytes.size();
+  }
+  QByteArray ReadAll() override {
+    QByteArray r = released_;
+    released_.clear();
+    return r;
+  }
+  qint64 BytesAvailable() const override { return released_.size(); }
+
+  qint64 bytesOut = 0, bytesIn = 0;
+
+ private:
+  struct Timed {
+    qint64 due;
+    char byte;
+  };
+  void Arrive() {
+    const QByteArray got = inner_.ReadAll();
+    for (char b : got) {
+      inDue_ = std::max(inDue_, clock_.nsecsElapsed()) + kByteNs;
+      in_.push_back({inDue_, b});
+    }
+    bytesIn += got.size();
+  }
+  void Pump() {
+    const qint64 now = clock_.nsecsElapsed();
+    QByteArray w;
+    while (!out_.empty() && out_.front().due <= now) {
+      w.append(out_.front().byte);
+      out_.pop_front();
+    }
+    if (!w.isEmpty()) inner_.Write(w);
+    bool any = false;
+    while (!in_.empty() && in_.front().due <= now) {
+      released_.append(in_.front().byte);
+      in_.pop_front();
+      any = true;
+    }
+    if (any) emit readyRead();
+  }
+  QtPortIo inner_;
+  QElapsedTimer clock_;
+  QTimer tick_;
+  std::deque<Timed> out_, in_;
+  qint64 outDue_ = 0, inDue_ = 0;
+  QByteArray released_;
+};
+
+struct PacedPorts : PortProvider {
+  QString name;
+  mutable PacedPortIo* last = nullptr;
+  QStringList PortNames() const override { return {name}; }
+  bool Exists(const QString&) const override { return true; }
+  std::unique_ptr<PortIo> Create() const override {
+    auto p = std::make_unique<PacedPortIo>();
+    last = p.get();
+    return p;
+  }
+};
+
+struct Lists : ModelListView {
+  bool ethernet = false;
+  bool IsEthernet() const override { return ethernet; }
+  int SelectedModelNumber() const override { return 20; }
+  std::string SelectedSubModelText() const override { return {}; }
+};
+
+struct Selector : DriveModelSelector {
+  int SerialIndexOfModel(int model) const override { return model == 20 ? 0 : -1; }
+  int SelectedSerialIndex() const override { return 0; }
+  int EthernetIndexOfModel(int model) const override { return model == 20 ? 0 : -1; }
+  int SelectedEthernetIndex() const override { return 0; }
+};
+
+struct TickWatch {
+  QTimer timer;
+  QElapsedTimer clock;
+  qint64 last = 0, maxGap = 0;
+  TickWatch() {
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      const qint64 now = clock.elapsed();
+      maxGap = std::max(maxGap, now - last);
+      last = now;
+    });
+  }
+  void Start() {
+    clock.start();
+    last = 0;
+    timer.start(10);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  constexpr int kRuns = 3;
+
+  ScriptedPrompt prompts;  // every message is answered OK at once
+  AppState state;
+  Lists lists;
+  state.lists = &lists;
+  state.sel.DriveFamily = DriveFamilyCode::ZVx;
+  state.sel.ModelNumber = 20;
+  InitVars(state);
+  state.InertiaSet = true;
+
+  sim::SimDrive serialDrive;
+  if (!serialDrive.Start()) {
+    std::fprintf(stderr, "no pseudo-terminal\n");
+    return 2;
+  }
+  sim::UdpDrive udpDrive(0);
+  PacedPorts ports;
+  ports.name = serialDrive.PortName();
+  DriveLink serial(state, ports);
+  Selector selector;
+  serial.SetSelector(&selector);
+  UdpConfig cfg;
+  cfg.drivePort = udpDrive.Port();
+  cfg.bindAddress = QHostAddress(QHostAddress::LocalHost);
+  UdpLink udp(state, cfg);
+  udp.SetAddressSource([] { return QStringLiteral("127.0.0.1"); });
+  udp.SetSettingsProbe([] { return true; });
+  serial.SetEthernet(&udp);
+  ConfigTransfer transfer(state, serial, udp);
+
+  serial.LoadCommList();
+  serial.StartComm();
+  zq::DelayMs(50);
+  if (serial.NoCommPort() || !ports.last) {
+    std::fprintf(stderr, "serial port did not open\n");
+    return 2;
+  }
+  PacedPortIo& wire = *ports.last;
+  const TransferTimings& t = transfer.Timings();
+  const LinkTimings& lt = serial.Timings();
+  // In the program the main window has painted text before any transfer; do the
+  // same here so a first-time font set-up is not counted as a transfer's.
+  transfer.Progress().ShowProgBar();
+  transfer.Progress().SetFill(50);
+  zq::DelayMs(50);
+  transfer.Progress().HideProgBar();
+  TickWatch ticks;
+  ticks.Start();
+
+  // --- serial: downloads and uploads ---
+  double serialElapsed = 0, serialFloor = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    for (bool download : {true, false}) {
+      const qint64 out0 = wire.bytesOut, in0 = wire.bytesIn;
+      QElapsedTimer clock;
+      clock.start();
+      if (download) {
+        transfer.DoDownload();
+        serialDrive.id.image = serialDrive.LastDownload();
+      } else {
+        transfer.Upload_Click();
+      }
+      const double ms = clock.nsecsElapsed() / 1e6;
+      const qint64 bytes = (wire.bytesOut - out0) + (wire.bytesIn - in0);
+      // Fixed pauses: the switch into binary host mode; for a download also the
+      // pause after the reply, the nine steps of the bar and the closing wait.
+      double fixed = 2.0 * lt.modeSwitchMs;
+      if (download) fixed += t.afterReplyMs + 9.0 * t.progressStepMs + t.serialEndWaitMs;
+      const double floor = fixed + bytes * kByteNs / 1e6;
+      const bool ok = transfer.LastOutcome() == TransferOutcome::Done;
+      std::printf("serial %-8s %7.1f ms  floor %7.1f ms  bytes %lld  %s\n", download ? "download" : "upload", ms,
+                  floor, static_cast<long long>(bytes), ok ? "ok" : "FAILED");
+      if (!ok) return 1;
+      serialElapsed += ms;
+      serialFloor += floor;
+    }
+  }
+
+  // --- UDP: a download and an upload ---
+  lists.ethernet = true;
+  serial.ClosePort();
+  udp.InitWSock();
+  double udpElapsed = 0, udpFixed = 0;
+  for (bool download : {true, false}) {
+    QElapsedTimer clock;
+    clock.start();
+    if (download)
+      transfer.DoDownload();
+    else
+      transfer.Upload_Click();
+    const double ms = clock.nsecsElapsed() / 1e6;
+    const double fixed = download ? t.skPauseMs + 9.0 * t.progressStepMs : t.udpFullPauseMs;
+    const bool ok = transfer.LastOutcome() == TransferOutcome::Done;
+    std::printf("udp    %-8s %7.1f ms  fixed %7.1f ms  %s\n", download ? "download" : "upload", ms, fixed,
+                ok ? "ok" : "FAILED");
+    if (!ok) return 1;
+    udpElapsed += ms;
+    udpFixed += fixed;
+  }
+  ticks.timer.stop();
+
+  std::printf("serial_ratio: %.3f\n", serialElapsed / serialFloor);
+  std::printf("udp_extra_ms: %.0f\n", udpElapsed - udpFixed);
+  std::printf("max_tick_gap_ms: %lld\n", static_cast<long long>(ticks.maxGap));
+  return 0;
+}
