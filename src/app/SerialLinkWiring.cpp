@@ -7,6 +7,7 @@
 #include "app/MainForm.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ModelSelection.h"
+#include "common/SettingsStore.h"
 #include "link/CommandSet.h"
 #include "model/DriveFamilies.h"
 #include "ui_MainForm.h"
@@ -22,7 +23,9 @@ SerialLinkWiring::SerialLinkWiring(MainForm& form)
   setObjectName(QStringLiteral("SerialLinkWiring"));
   link_.SetHost(this);
   link_.SetSelector(this);
-  link_.SetConfirmCode(ConfirmCode::FromSettings());
+  // Kept in the settings store (section "Drive", key "ConfirmCode"), never shown.
+  link_.SetConfirmCode(ConfirmCode::FromSetting(
+      form.settings().Get(QStringLiteral("Drive"), QStringLiteral("ConfirmCode"), QString())));
 
   MainFormHooks& h = form.hooks;
   h.loadCommList = [this] { link_.LoadCommList(); };

@@ -1,6 +1,6 @@
 #include "link/CommandSet.h"
 
-#include <QSettings>
+#include <cstdio>
 
 namespace zq {
 
@@ -33,9 +33,8 @@ std::optional<QByteArray> ConfirmCode::Checked(const QString& value) {
   return value.toLatin1();
 }
 
-QByteArray ConfirmCode::FromSettings() {
-  QSettings settings;
-  const auto code = Checked(settings.value(QStringLiteral("Drive/ConfirmCode")).toString());
+QByteArray ConfirmCode::FromSetting(const QString& value) {
+  const auto code = Checked(value);
   return code ? *code : QByteArray(Default());
 }
 

@@ -55,9 +55,8 @@ class ConfirmCode {
   static const char* Default();
   // Four ASCII digits, or nullopt.
   static std::optional<QByteArray> Checked(const QString& value);
-  // Reads the setting (key "Drive/ConfirmCode" of the program's settings);
-  // a missing or malformed value gives the default.
-  static QByteArray FromSettings();
+  // The code from the setting's value; a missing or malformed value gives the default.
+  static QByteArray FromSetting(const QString& value);
 };
 QByteArray FactoryResetCommand(const QByteArray& code);  // "i" + code, one write
 

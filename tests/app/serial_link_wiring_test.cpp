@@ -103,4 +103,18 @@ TEST_F(SerialLinkOnMainForm, PowerUpMessageShowsTheFirmwareAndOffersUpload) {
   EXPECT_TRUE(prompt.Texts().contains(" Drive connected.Do you want to upload data from drive?"));
 }
 
+TEST_F(SerialLinkOnMainForm, ConfirmationCodeComesFromTheSettings) {
+  {
+    SettingsStore s(SettingsFile());
+    s.Save(QStringLiteral("Drive"), QStringLiteral("ConfirmCode"), QStringLiteral("0815"));
+  }
+  StartWith(true);
+  drive.id.confirmCode = "0815";
+  drive.ClearLog();
+  wiring->link().SendFactoryReset();
+  ASSERT_TRUE(WaitUntil([&] { return drive.Received().size() >= 5; }, 1000));
+  EXPECT_EQ(drive.Received(), QByteArray("i0815"));
+  EXPECT_EQ(drive.FactoryResets(), 1);
+}
+
 }  // namespace

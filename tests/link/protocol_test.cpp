@@ -113,6 +113,9 @@ TEST(ConfirmCodeSetting, OnlyFourDigitsCount) {
   for (const char* bad : {"", "123", "12345", "12a4", " 123"})
     EXPECT_FALSE(ConfirmCode::Checked(bad).has_value()) << bad;
   EXPECT_TRUE(ConfirmCode::Checked(ConfirmCode::Default()).has_value());
+  EXPECT_EQ(ConfirmCode::FromSetting("1234"), QByteArray("1234"));
+  EXPECT_EQ(ConfirmCode::FromSetting(""), QByteArray(ConfirmCode::Default()));
+  EXPECT_EQ(ConfirmCode::FromSetting("12x4"), QByteArray(ConfirmCode::Default()));
 }
 
 }  // namespace
