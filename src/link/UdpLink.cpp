@@ -2,12 +2,12 @@
 
 #include <QNetworkDatagram>
 #include <QPointer>
-#include <QSettings>
 #include <QTimer>
 #include <QUdpSocket>
 
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
+#include "common/SettingsStore.h"
 #include "common/Wait.h"
 #include "link/ReplyBytes.h"
 #include "model/AppState.h"
@@ -15,14 +15,10 @@
 namespace zq {
 namespace {
 
+// The user's settings store; tells the user itself when it cannot be written.
 bool ProbeSettingsStore() {
-  QSettings s(QStringLiteral("DI Zavodizuzaze"), QStringLiteral("DI Zavodizuzaze"));
-  s.setValue(QStringLiteral("TestKey/Test"), QStringLiteral("0"));
-  s.sync();
-  if (s.status() != QSettings::NoError || !s.isWritable()) return false;
-  s.remove(QStringLiteral("TestKey"));
-  s.sync();
-  return s.status() == QSettings::NoError;
+  SettingsStore store;
+  return TestRegistryAccess(store);
 }
 
 QString Hex2(uint8_t b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
@@ -50,9 +46,7 @@ const QStringList& UdpLink::TextReplyWindows() {
 bool UdpLink::InitWSock() {
   if (socket_ && socket_->state() == QAbstractSocket::BoundState) {
     // A second call while bound keeps the port.
-    if (settingsProbe_ && !settingsProbe_()) {
-      emit settingsNotWritable();
-    }
+    if (settingsProbe_ && !settingsProbe_()) emit settingsNotWritable();
     return true;
   }
   delete socket_;
@@ -76,13 +70,7 @@ bool UdpLink::InitWSock() {
       if (e == QAbstractSocket::ConnectionRefusedError) HandleUnreachable();
     });
   }
-  if (settingsProbe_ && !settingsProbe_()) {
-    emit settingsNotWritable();
-    Prompt::Message(QStringLiteral(
-                        "DI Zavodizuzaze does not have write permission to the system registry, IP "
-                        "history can not be saved. Contact your system administrator for write access."),
-                    QStringLiteral("Information"));
-  }
+  if (settingsProbe_ && !settingsProbe_()) emit settingsNotWritable();
   return bound;
 }
 

@@ -65,7 +65,8 @@ class UdpLink : public QObject, public EthernetTransport {
   // Where the text of the drive address box comes from (read at every send).
   void SetAddressSource(std::function<QString()> source);
   QString AddressText() const;
-  // The settings-store write probe; returns false when the store is not writable.
+  // The settings-store write probe, run at every bind; it tells the user itself
+  // and returns false when the store is not writable.
   void SetSettingsProbe(std::function<bool()> probe);
   // The drive's fault notice (opcode 33), posted out of the receive handler.
   void SetFaultHandler(std::function<void(int)> handler);

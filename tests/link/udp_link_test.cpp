@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/FormRegistry.h"
+#include "common/SettingsStore.h"
 #include "common/Wait.h"
 #include "link/UdpFrame.h"
 #include "udp_test_support.h"
@@ -117,8 +118,12 @@ TEST(UdpBind, UnwritableSettingsStoreIsToldOnce) {
   AppState state;
   ScriptedPrompt prompts;
   UdpLink link(state, zq::test::LoopbackConfig(kDriveUdpPort));
-  link.SetSettingsProbe([] { return false; });
+  SettingsStore store(QStringLiteral("/proc/zq-no-such-folder/settings.ini"));
+  int notWritable = 0;
+  QObject::connect(&link, &UdpLink::settingsNotWritable, [&] { ++notWritable; });
+  link.SetSettingsProbe([&] { return TestRegistryAccess(store); });
   EXPECT_TRUE(link.InitWSock());
+  EXPECT_EQ(notWritable, 1);
   ASSERT_EQ(prompts.Texts().size(), 1);
   EXPECT_EQ(prompts.Texts()[0],
             "DI Zavodizuzaze does not have write permission to the system registry, IP history can not "
