@@ -5,6 +5,7 @@
 
 #include "app/Application.h"
 #include "app/MainForm.h"
+#include "app/MainFormModels.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ModelSelection.h"
 #include "common/SettingsStore.h"
@@ -28,7 +29,10 @@ SerialLinkWiring::SerialLinkWiring(MainForm& form)
       form.settings().Get(QStringLiteral("Drive"), QStringLiteral("ConfirmCode"), QString())));
 
   MainFormHooks& h = form.hooks;
-  h.loadCommList = [this] { link_.LoadCommList(); };
+  h.loadCommList = [this] {
+    AttachInstalledCatalogue();  // whichever was installed first, both are there now
+    link_.LoadCommList();
+  };
   h.startComm = [this] { link_.StartComm(); };
   h.clearReceive = [this] {
     link_.Reply().Renew();
@@ -48,6 +52,11 @@ void SerialLinkWiring::SetPortProvider(std::unique_ptr<PortProvider> ports) {
   if (!ports) return;
   link_.SetPortProvider(*ports);
   ports_ = std::move(ports);
+}
+
+void SerialLinkWiring::AttachInstalledCatalogue() {
+  if (selection_) return;
+  if (MainFormModels* models = ModelsOf(form_)) AttachCatalogue(&models->selection(), &models->catalogue());
 }
 
 void SerialLinkWiring::AttachCatalogue(ModelSelection* selection, Catalogue* catalogue) {
@@ -165,7 +174,9 @@ int SerialLinkWiring::EIPmodel(int model) const { return zq::EIPmodel(model); }
 
 SerialLinkWiring& InstallSerialLink(Application& app) {
   if (SerialLinkWiring* existing = SerialLinkOf(app.mainForm())) return *existing;
-  return *new SerialLinkWiring(app.mainForm());
+  auto* wiring = new SerialLinkWiring(app.mainForm());
+  wiring->AttachInstalledCatalogue();
+  return *wiring;
 }
 
 SerialLinkWiring* SerialLinkOf(MainForm& form) {

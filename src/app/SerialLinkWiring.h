@@ -29,6 +29,8 @@ class SerialLinkWiring : public QObject, public LinkHost, public DriveModelSelec
   // program, so changed records are not reset unasked), and it asks the drive
   // through the link.
   void AttachCatalogue(ModelSelection* selection, Catalogue* catalogue);
+  // Attaches the main window's installed model selection, when there is one.
+  void AttachInstalledCatalogue();
 
   // LinkHost
   void SetPortEntries(const QStringList& entries) override;

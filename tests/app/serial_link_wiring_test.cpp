@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "app/SerialLinkWiring.h"
+#include "catalogue/ModelSelection.h"
 #include "app_fixture.h"
 #include "common/Wait.h"
 #include "sim/SimDrive.h"
@@ -115,6 +116,24 @@ TEST_F(SerialLinkOnMainForm, ConfirmationCodeComesFromTheSettings) {
   ASSERT_TRUE(WaitUntil([&] { return drive.Received().size() >= 5; }, 1000));
   EXPECT_EQ(drive.Received(), QByteArray("i0815"));
   EXPECT_EQ(drive.FactoryResets(), 1);
+}
+
+TEST_F(SerialLinkOnMainForm, PowerUpSelectsTheConnectedModelAndAsksBeforeAReset) {
+  AppRun& r = StartWith(true);
+  ASSERT_GE(r.ui().ModelList->findData(21), 0) << "the shipped catalogue lists model 21";
+  // Changed records: the program's own selection asks first; Cancel keeps them.
+  r.state().doc.DataChanged = true;
+  r.state().doc.Configs[3].ConfigName = "mine";
+  prompt.Clear();
+  prompt.Push(PromptAnswer::Cancel);  // the reset question
+  prompt.Push(PromptAnswer::Cancel);  // the upload offer
+  drive.id.model = 21;
+  drive.SendMessage(255, 7, 21);
+  ASSERT_TRUE(WaitUntil([&] { return wiring->link().IdentifiedModel == 21; }, 2000));
+  EXPECT_EQ(r.ui().ModelList->currentData().toInt(), 21);
+  ASSERT_FALSE(prompt.Texts().isEmpty());
+  EXPECT_EQ(prompt.Texts()[0], ModelSelection::ResetQuestion());
+  EXPECT_EQ(r.state().doc.Configs[3].ConfigName, "mine");
 }
 
 }  // namespace
