@@ -136,4 +136,20 @@ TEST_F(SerialLinkOnMainForm, PowerUpSelectsTheConnectedModelAndAsksBeforeAReset)
   EXPECT_EQ(r.state().doc.Configs[3].ConfigName, "mine");
 }
 
+TEST_F(SerialLinkOnMainForm, ClosingSendsStopToACanOpenDriveOnly) {
+  const struct { int model; QByteArray wire; } table[] = {{41, "b"}, {20, ""}};
+  for (const auto& c : table) {
+    AppRun& r = StartWith(true);
+    const int index = r.ui().ModelList->findData(c.model);
+    ASSERT_GE(index, 0) << c.model;
+    MainForm::SelectEntry(r.ui().ModelList, index, r.form().hooks.modelListClick);
+    r.state().doc.DataChanged = false;
+    drive.ClearLog();
+    r.form().MenuExit_Click();
+    DelayMs(40);
+    EXPECT_EQ(drive.Received(), c.wire) << c.model;
+    run.reset();
+  }
+}
+
 }  // namespace
