@@ -28,3 +28,7 @@ add_custom_command(
   VERBATIM)
 add_custom_target(zq_help DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/help.stamp)
 add_dependencies(zq_data zq_help)
+
+# Screenshots of the main window with drive pictures (tools/screenshots.sh).
+add_executable(zq_screenshots EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tools/screenshots/main.cpp)
+target_link_libraries(zq_screenshots PRIVATE zq_app)

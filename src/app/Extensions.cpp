@@ -1,12 +1,16 @@
 #include "app/Application.h"
+#include "app/PictureWiring.h"
 #include "app/MainFormModels.h"
 #include "app/SerialLinkWiring.h"
+#include "app/TransferWiring.h"
 
 namespace zq {
 
 void InstallExtensions(Application& app) {
+  InstallPicture(app);
   InstallModelSelection(app);
   InstallSerialLink(app);
+  InstallTransfer(app);
 }
 
 }  // namespace zq

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -164,9 +165,17 @@ TEST_F(HelpViewer, KwlLayoutFollowsTheNormalSizeOnly) {
     EXPECT_EQ(kwl->ui()->WebBrowser->geometry(), normal);
   }
   kwl->showNormal();
+  QCoreApplication::processEvents();
   kwl->resize(800, 640);
-  EXPECT_EQ(kwl->ui()->WebBrowser->width(), (kwl->frameGeometry().width() * 15 + 75 - 120) / 15);
-  EXPECT_LT(kwl->ui()->WebBrowser->width(), 900);
+  QCoreApplication::processEvents();
+  // Laid out again from the restored outer size (a nominal border and caption
+  // when the platform reports no frame).
+  const QRect frame = kwl->frameGeometry();
+  const bool framed = frame.size() != kwl->size();
+  const int w = frame.width() * 15 + (framed ? 0 : 75);
+  const int h = frame.height() * 15 + (framed ? 0 : 505);
+  EXPECT_EQ(kwl->ui()->WebBrowser->size(), QSize((w - 120) / 15, (h - 1585) / 15));
+  EXPECT_EQ(kwl->ui()->OK->pos(), QPoint((w - 1560) / 15, (h - 1420) / 15));
 }
 
 }  // namespace
