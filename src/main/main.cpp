@@ -24,6 +24,8 @@ long ResidentKb() {
 
 int main(int argc, char* argv[]) {
   QApplication qapp(argc, argv);
+  // The title of every message box and input box that gives none of its own.
+  QApplication::setApplicationName(QStringLiteral("DARododo"));
   zq::Application app;
   if (!app.Start()) return 1;
 
