@@ -1,0 +1,254 @@
+#include "files/FileCommands.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "common/Prompt.h"
+#include "files/ConfigFile.h"
+#include "model/DriveFamilies.h"
+
+namespace zq {
+namespace {
+
+using cfgfile::FailureKind;
+using cfgfile::FileFailure;
+
+// Busy from the confirmed open to its end, on every way out.
+class BusyScope {
+ public:
+  explicit BusyScope(AppState& app) : app_(app) { app_.guards.Busy = true; }
+  ~BusyScope() { app_.guards.Busy = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  AppState& app_;
+};
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string Trimmed(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return s.substr(b, e - b);
+}
+
+// The version of a file whose reading failed, for the message.
+QString VersionOfBytes(const std::string& bytes) {
+  try {
+    cfgfile::ItemReader in(bytes);
+    if (auto v = cfgfile::VersionOfLine(in.LineRead())) return Q(v->Text());
+  } catch (const FileFailure&) {
+  }
+  return QString();
+}
+
+// The main window's selection, kept so that an open that fails after it
+// selected the file's model can put the previous one back.
+struct Selection {
+  bool ethernet = false;
+  int serialModel = -1;
+  int ethernetModel = -1;
+  int subModel = -1;
+};
+
+Selection SelectionOf(const ConfigFileHost& host) {
+  return {host.EthernetChosen(), host.ModelIndex(false), host.ModelIndex(true), host.SubModelIndex()};
+}
+
+void Restore(ConfigFileHost& host, const Selection& s) {
+  if (host.EthernetChosen() != s.ethernet) host.SelectInterface(s.ethernet);
+  if (host.ModelIndex(false) != s.serialModel && s.serialModel >= 0) host.SelectModel(false, s.serialModel);
+  if (host.ModelIndex(true) != s.ethernetModel && s.ethernetModel >= 0) host.SelectModel(true, s.ethernetModel);
+  if (host.SubModelIndex() != s.subModel) host.SelectSubModel(s.subModel);
+}
+
+}  // namespace
+
+QString FileCommands::SaveFilter() { return QStringLiteral("Zazudedazava Files (*.zq)"); }
+QString FileCommands::OpenFilter() { return QStringLiteral("Zazudedazava Files (*.cnf *.zq)"); }
+QString FileCommands::OpenQuestion() {
+  return QStringLiteral(
+      "You have made changes without Saving or Downloading.  Do you really want to open a file and "
+      "replace your program?");
+}
+
+QString FileCommands::CaptionFor(const QString& path) const {
+  return host_.ProgramTitle() + QStringLiteral("  V") + Q(app_.VersionString) + QStringLiteral(" - ") + path;
+}
+
+void FileCommands::MenuSave_Click() {
+  if (app_.ConfigFileName.empty()) DoSaveAs();
+  else DoSave();
+}
+
+bool FileCommands::WriteFile(const QString& path, QString& error) {
+  cfgfile::SaveHeader h;
+  h.version = app_.VersionString;
+  h.ethernet = host_.EthernetChosen();
+  h.subModelIndex = host_.SubModelIndex();
+  h.modelIndex = host_.ModelIndex(h.ethernet);
+  h.multipleConfigs = host_.MultipleConfigs();
+  h.commIndex = host_.CommIndex();
+  std::string bytes;
+  try {
+    bytes = cfgfile::WriteConfigFile(h, app_.doc.Configs);
+  } catch (const FileFailure& f) {
+    error = Q(f.what());
+    return false;
+  }
+  // A temporary file beside the target, renamed over it on commit. Unbuffered,
+  // so that a short write (disk full) is seen here: a failed flush inside
+  // commit() would go unnoticed.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    error = file.errorString();
+    return false;
+  }
+  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+    error = QStringLiteral("the file could not be written completely (%1)").arg(file.errorString());
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+void FileCommands::DoSave() {
+  if (app_.ConfigFileName.empty()) return;
+  const QString path = Q(app_.ConfigFileName);
+  QString error;
+  if (!WriteFile(path, error)) {
+    Prompt::Message(QStringLiteral("Error saving file: ") + error, QString());
+    return;
+  }
+  app_.doc.DataChanged = false;
+  Prompt::Message(QStringLiteral("Data saved to file: ") + path, host_.ProgramTitle());
+}
+
+void FileCommands::DoSaveAs() {
+  QString path = Prompt::SaveFileName(QStringLiteral("Save As"), host_.DialogFolder(), SaveFilter());
+  host_.SetDialogFolder(QString());
+  if (path.isEmpty()) return;
+  // The default extension; a name that gets it is checked for an existing file
+  // here, since the dialog asked only about the name as typed.
+  if (QFileInfo(path).suffix().isEmpty()) {
+    path += QStringLiteral(".zq");
+    if (QFileInfo::exists(path) &&
+        Prompt::Message(QFileInfo(path).fileName() + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                        QStringLiteral("Save As"), PromptButtons::YesNo,
+                        PromptIcon::Warning) != PromptAnswer::Yes)
+      return;
+  }
+  QString error;
+  if (!WriteFile(path, error)) {
+    // The old file stays as it was, and so do the caption and the file name.
+    Prompt::Message(QStringLiteral("Error saving file: ") + error, QString());
+    return;
+  }
+  host_.SetCaption(CaptionFor(path));
+  app_.ConfigFileName = path.toStdString();
+  app_.doc.DataChanged = false;
+}
+
+void FileCommands::FileOpen() {
+  if (app_.doc.DataChanged &&
+      Prompt::Message(OpenQuestion(), QStringLiteral("Open"), PromptButtons::OkCancel,
+                      PromptIcon::Question) != PromptAnswer::Ok)
+    return;
+  BusyScope busy(app_);
+  const QString path = Prompt::OpenFileName(QStringLiteral("Open"), host_.DialogFolder(), OpenFilter());
+  host_.SetDialogFolder(QString());
+  if (path.isEmpty()) return;
+
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Prompt::Message(QStringLiteral("Error: could not open file."), host_.ProgramTitle());
+    return;
+  }
+  const QByteArray raw = file.readAll();
+  file.close();
+  const std::string bytes(raw.constData(), static_cast<size_t>(raw.size()));
+
+  const Selection before = SelectionOf(host_);
+  try {
+    // The whole file into scratch records; nothing is selected or taken yet.
+    cfgfile::ReadResult r = cfgfile::ReadConfigFile(bytes, app_.doc.Configs);
+    const cfgfile::FileVersion& v = r.version;
+
+    // Indexes from the file are checked before they select anything.
+    int oldModelNumber = 0, oldModelEntry = -1;
+    bool oldEthernet = false;
+    if (v.M < 3 && r.modelIndex >= 0) {
+      oldModelNumber = host_.MapFileDriveCode(r.modelIndex);
+      if (oldModelNumber != 0) {
+        oldEthernet = DriveIsEthernet(app_);
+        oldModelEntry = host_.GetDriveIndex(oldModelNumber, oldEthernet);
+        if (oldModelEntry < 0 || oldModelEntry >= host_.ModelCount(oldEthernet))
+          throw FileFailure(FailureKind::BadIndex, r.modelLine,
+                            "the drive model " + std::to_string(oldModelNumber) + " is not in the model list");
+      }
+    }
+    if (v.M < 3 && (r.commIndex < -1 || r.commIndex >= host_.CommCount()))
+      throw FileFailure(FailureKind::BadIndex, r.commLine,
+                        "serial port entry " + std::to_string(r.commIndex) + " does not exist");
+
+    // The interface, the model and the sub-model of the file.
+    if (r.hasInterfaceLines) host_.SelectInterface(r.ethernet);
+    if (v.M < 3) {
+      if (oldModelNumber != 0) {
+        host_.SelectInterface(oldEthernet);
+        host_.SelectModel(oldEthernet, oldModelEntry);
+      }
+    } else if (r.modelIndex >= 0 && r.modelIndex < host_.ModelCount(r.ethernet)) {
+      host_.SelectModel(r.ethernet, r.modelIndex);
+    }
+    if ((DriveIsKOB(app_) || DriveIsDAV(app_) || DriveIsKEVA5CN(app_)) && r.subModelIndex >= -1) {
+      if (r.subModelIndex >= host_.SubModelCount()) {
+        Restore(host_, before);
+        throw FileFailure(FailureKind::BadIndex, r.subModelLine,
+                          "sub-model entry " + std::to_string(r.subModelIndex) + " does not exist for this model");
+      }
+      host_.SelectSubModel(r.subModelIndex);
+    }
+
+    // The records and what the file says besides them.
+    for (int i = 0; i < r.recordCount; ++i) app_.doc.Configs[i] = r.configs[i];
+    if (r.multipleConfigs) host_.SetMultipleConfigs(*r.multipleConfigs);
+    if (v.M < 3) {
+      if (r.modelNumber) app_.sel.ModelNumber = *r.modelNumber;
+      if (r.subModelID) app_.sel.SubModelID = *r.subModelID;
+      host_.SelectComm(r.commIndex);
+      if (r.selectEthernet) host_.SelectInterface(*r.selectEthernet);
+      if (r.catalogueMotor) host_.CopyMotorToConfig(*r.catalogueMotor, app_.doc.Configs[0]);
+    }
+    for (int i = 0; i < r.recordCount; ++i) {
+      DriveConfig& c = app_.doc.Configs[i];
+      if (i == app_.doc.CurrentConfigIndex) app_.CurrentMotorName = Trimmed(c.Motor.PartNoX);
+      c.Motor.partNo = c.Motor.PartNoX;
+    }
+  } catch (const FileFailure& f) {
+    QString text;
+    if (f.Kind() == FailureKind::Overflow)
+      text = QStringLiteral("Error: incompatible file format, file version: ") + VersionOfBytes(bytes) +
+             QStringLiteral("\n") + Q(cfgfile::Describe(f)) + QStringLiteral(".");
+    else
+      text = QStringLiteral("Error: couldn't read config file.  ") + Q(cfgfile::Describe(f)) + QStringLiteral(".");
+    Prompt::Message(text, host_.ProgramTitle());
+    return;
+  }
+
+  host_.ShowMotionMode();
+  host_.SummarizeAll();
+  app_.doc.DataChanged = false;
+  app_.InertiaSet = true;
+  host_.SetCaption(CaptionFor(path));
+  app_.ConfigFileName = path.toStdString();
+}
+
+}  // namespace zq

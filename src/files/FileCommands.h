@@ -1,0 +1,78 @@
+#pragma once
+// File > Open, Save and Save As: the whole document (the main window's drive
+// selection and the 16 records) to and from a configuration file.
+//
+// Saving writes a temporary file beside the target and renames it over the
+// target only when everything was written, so a failed save leaves the old
+// file. Opening reads the whole file into scratch records first; only a file
+// that read without failure changes the selection, the records, the file name
+// and DataChanged.
+#include <QString>
+
+#include "model/AppState.h"
+
+namespace zq {
+
+// What the file commands need of the main window and the model selection.
+class ConfigFileHost {
+ public:
+  virtual ~ConfigFileHost() = default;
+
+  virtual QString ProgramTitle() const = 0;
+  // Start folder of the file dialogs; "" lets the dialog take the last one used.
+  virtual QString DialogFolder() const = 0;
+  virtual void SetDialogFolder(const QString& folder) = 0;
+  virtual void SetCaption(const QString& caption) = 0;
+
+  // Selections (-1: no entry selected).
+  virtual bool EthernetChosen() const = 0;          // the Ethernet option
+  virtual int ModelIndex(bool ethernetList) const = 0;
+  virtual int ModelCount(bool ethernetList) const = 0;
+  virtual int SubModelIndex() const = 0;
+  virtual int SubModelCount() const = 0;
+  virtual int CommIndex() const = 0;                // serial port list
+  virtual int CommCount() const = 0;
+  virtual bool MultipleConfigs() const = 0;         // the 16-configurations menu check
+
+  // Each of these runs the control's handler, as a user selection would.
+  virtual void SelectInterface(bool ethernet) = 0;
+  virtual void SelectModel(bool ethernetList, int index) = 0;
+  virtual void SelectSubModel(int index) = 0;
+  virtual void SelectComm(int index) = 0;
+  virtual void SetMultipleConfigs(bool checked) = 0;  // also shows or hides the buttons
+
+  // Catalogue services for files before version 3.
+  virtual int MapFileDriveCode(int code) const = 0;
+  virtual int GetDriveIndex(int modelNumber, bool ethernet) const = 0;
+  virtual void CopyMotorToConfig(const CustomMotorParams& motor, DriveConfig& config) = 0;
+
+  // Refreshes after an open.
+  virtual void ShowMotionMode() = 0;
+  virtual void SummarizeAll() = 0;
+};
+
+class FileCommands {
+ public:
+  FileCommands(AppState& app, ConfigFileHost& host) : app_(app), host_(host) {}
+
+  // File > Save: DoSave when a file name is known, else DoSaveAs.
+  void MenuSave_Click();
+  void DoSave();
+  void DoSaveAs();
+  void FileOpen();
+
+  // The texts the commands use.
+  static QString SaveFilter();  // "Zazudedazava Files (*.zq)"
+  static QString OpenFilter();  // "Zazudedazava Files (*.cnf *.zq)"
+  static QString OpenQuestion();
+
+ private:
+  // Writes the document to `path`; false with the reason in `error`.
+  bool WriteFile(const QString& path, QString& error);
+  QString CaptionFor(const QString& path) const;
+
+  AppState& app_;
+  ConfigFileHost& host_;
+};
+
+}  // namespace zq

@@ -1,0 +1,539 @@
+// File > Open, Save, Save As against a stand-in main window: the dialogs and
+// messages as the user sees them, what changes on success, and that a failed
+// open or save changes nothing.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cfloat>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "common/Prompt.h"
+#include "files/ConfigFile.h"
+#include "files/FileCommands.h"
+#include "model/ConfigDefaults.h"
+
+// Readable failure output for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join("|").toStdString() << ']'; }
+
+using namespace zq;
+
+namespace {
+
+const QString kTitle = QStringLiteral("DARododo");
+
+// The main window as the file commands see it: lists with a selection, a log
+// of the handlers that ran.
+class FakeHost : public ConfigFileHost, public ModelListView {
+ public:
+  explicit FakeHost(AppState& app) : app_(app) { app_.lists = this; }
+
+  // ModelListView
+  bool IsEthernet() const override { return ethernet; }
+  int SelectedModelNumber() const override { return 0; }
+  std::string SelectedSubModelText() const override { return ""; }
+
+  QString ProgramTitle() const override { return kTitle; }
+  QString DialogFolder() const override { return folder; }
+  void SetDialogFolder(const QString& f) override { folder = f; }
+  void SetCaption(const QString& c) override { caption = c; }
+  bool EthernetChosen() const override { return ethernet; }
+  int ModelIndex(bool e) const override { return e ? ethernetModel : serialModel; }
+  int ModelCount(bool e) const override { return e ? ethernetCount : serialCount; }
+  int SubModelIndex() const override { return subModel; }
+  int SubModelCount() const override { return subModels; }
+  int CommIndex() const override { return comm; }
+  int CommCount() const override { return 3; }
+  bool MultipleConfigs() const override { return multiple; }
+
+  void SelectInterface(bool e) override {
+    ethernet = e;
+    log << QStringLiteral("interface %1").arg(e ? "ethernet" : "serial");
+  }
+  void SelectModel(bool e, int index) override {
+    (e ? ethernetModel : serialModel) = index;
+    const auto it = families.find({e, index});
+    app_.sel.DriveFamily = it == families.end() ? DriveFamilyCode::GIR : it->second;
+    app_.sel.HasEthernet = e;
+    app_.sel.ModelNumber = 100 + index;
+    subModel = -1;
+    subModels = app_.sel.DriveFamily == DriveFamilyCode::KOB ? 4 : 0;
+    log << QStringLiteral("model %1 %2").arg(e ? "ethernet" : "serial").arg(index);
+  }
+  void SelectSubModel(int index) override {
+    subModel = index;
+    log << QStringLiteral("sub-model %1").arg(index);
+  }
+  void SelectComm(int index) override {
+    comm = index;
+    log << QStringLiteral("comm %1").arg(index);
+  }
+  void SetMultipleConfigs(bool checked) override {
+    multiple = checked;
+    log << QStringLiteral("multiple %1").arg(checked);
+  }
+  int MapFileDriveCode(int code) const override {
+    static const int models[] = {20, 22, 23, 21, 24, 25, 26, 27};
+    return code >= 0 && code <= 7 ? models[code] : 0;
+  }
+  int GetDriveIndex(int modelNumber, bool e) const override { return e ? modelNumber - 20 : modelNumber - 10; }
+  void CopyMotorToConfig(const CustomMotorParams& motor, DriveConfig& config) override {
+    config.Motor.PartNoX = config.Motor.partNo = motor.partNo;
+    config.Motor.PWMmaxPct = motor.Volts;
+    log << QStringLiteral("copy motor %1").arg(Q(motor.partNo));
+  }
+  void ShowMotionMode() override { log << QStringLiteral("motion mode"); }
+  void SummarizeAll() override { log << QStringLiteral("summary"); }
+
+  static QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+  AppState& app_;
+  QString folder = QStringLiteral("/program/folder");
+  QString caption = QStringLiteral("DARododo  V3.3.10");
+  bool ethernet = false;
+  int serialModel = 4, ethernetModel = 0, subModel = -1, subModels = 0, comm = 1;
+  int serialCount = 20, ethernetCount = 5;
+  bool multiple = false;
+  std::map<std::pair<bool, int>, DriveFamilyCode> families;
+  QStringList log;
+};
+
+// One record per family, each made distinct, and the values that need care.
+void FillEveryFamily(AppState& app) {
+  for (int f = 0; f < 16; ++f) {
+    app.sel.DriveFamily = static_cast<DriveFamilyCode>(f % 12);
+    InitVars(app);
+    DriveConfig c = app.doc.Configs[f];
+    c.Speed = 1.5 + f;
+    c.CommandMode = 11 + f % 9;
+    c.ControlClass = 11;
+    c.NodeID = static_cast<int16_t>(f);
+    c.CanBitRate = static_cast<int16_t>(f % 8);
+    c.Motor.partNo = "MOTOR-" + std::to_string(f);
+    for (int n = 1; n <= kFlexIOPoints; ++n)
+      c.FlexIO[n] = FlexIOPoint{static_cast<uint8_t>(1 + (f + n) % 3), static_cast<uint8_t>(n % 2),
+                                static_cast<uint8_t>(f % 3), static_cast<uint8_t>((f + n) % 10)};
+    app.doc.Configs[f] = c;
+  }
+  DriveConfig& q = app.doc.Configs[5];
+  q.ConfigName = "Axis \"A\", \"B\"";
+  q.Motor.partNo = "HT\"23\"";
+  q.Custom.partNo = "my \"fast\" motor";
+  DriveConfig& x = app.doc.Configs[9];
+  x.Speed = DBL_MAX;
+  x.Accel = -1.79769313486231e308;
+  x.IdleCurrentPct = INT32_MAX;
+  x.StepsPerRev = INT32_MIN;
+  x.NodeID = INT16_MAX;
+  x.CanBitRate = INT16_MIN;
+  x.ReportedSpeed = FLT_MAX;
+  x.AnalogFilter = 4.94065645841247e-324;
+  x.FlexIO[1] = FlexIOPoint{3, 1, 2, 9};
+  x.FlexIO[2] = FlexIOPoint{3, 0, 0, 8};
+}
+
+// The document as the file would hold it, to compare two documents.
+std::string AsFile(const AppState& app) {
+  cfgfile::SaveHeader h;
+  h.version = "3.3.10";
+  return cfgfile::WriteConfigFile(h, app.doc.Configs);
+}
+
+class FileCommandsTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    app.VersionString = "3.3.10";
+    app.sel.DriveFamily = DriveFamilyCode::GIR;
+    InitVars(app);
+    host.families[{false, 7}] = DriveFamilyCode::KOB;
+    host.families[{true, 2}] = DriveFamilyCode::KOB;
+  }
+  QString Path(const QString& name) const { return dir.filePath(name); }
+  static QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  void CopyFixture(const char* name, const QString& to) {
+    QFile::remove(to);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZQ_TEST_DATA_DIR "/") + name, to));
+  }
+
+  QTemporaryDir dir;
+  AppState app;
+  FakeHost host{app};
+  FileCommands files{app, host};
+  ScriptedPrompt prompt;
+};
+
+// ---- saving -------------------------------------------------------------------
+
+TEST_F(FileCommandsTest, SaveAsThenOpenGivesBackTheRecordsOfEveryFamily) {
+  FillEveryFamily(app);
+  app.doc.DataChanged = true;
+  const std::string saved = AsFile(app);
+  const QString path = Path("all.zq");
+
+  prompt.PushText(path);
+  files.MenuSave_Click();  // no file name yet: Save As
+  ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join("|").toStdString();
+  EXPECT_EQ(prompt.Requests()[0].kind, PromptKind::SaveFile);
+  EXPECT_EQ(prompt.Requests()[0].filter, "Zazudedazava Files (*.zq)");
+  EXPECT_EQ(prompt.Requests()[0].defaultText, "/program/folder");
+  EXPECT_EQ(host.folder, "");  // later dialogs start where the last one ended
+  EXPECT_EQ(host.caption, "DARododo  V3.3.10 - " + path);
+  EXPECT_EQ(app.ConfigFileName, path.toStdString());
+  EXPECT_FALSE(app.doc.DataChanged);
+  EXPECT_EQ(Contents(path).count('\n'), 5 + 16 * 28);
+
+  // Something else in the document, then the file again.
+  app.sel.DriveFamily = DriveFamilyCode::GIR;
+  InitVars(app);
+  prompt.Clear();
+  prompt.PushText(path);
+  files.FileOpen();
+  EXPECT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join("|").toStdString();
+  EXPECT_EQ(AsFile(app), saved);
+  EXPECT_EQ(app.doc.Configs[5].ConfigName, "Axis \"A\", \"B\"");
+  EXPECT_EQ(app.doc.Configs[5].Motor.partNo, "HT\"23\"");
+  EXPECT_EQ(app.doc.Configs[9].IdleCurrentPct, INT32_MAX);
+  EXPECT_EQ(app.doc.Configs[9].FlexIO[1].IOFunction, 9);
+  EXPECT_EQ(app.doc.Configs[9].FlexIO[2].IOFunction, 8);
+  EXPECT_EQ(app.doc.Configs[9].FlexIO[2].Priority, 0);
+}
+
+TEST_F(FileCommandsTest, SaveWritesToTheKnownFileAndSaysSo) {
+  app.ConfigFileName = Path("known.zq").toStdString();
+  app.doc.DataChanged = true;
+  host.ethernet = true;
+  host.ethernetModel = 3;
+  host.subModel = 2;
+  host.multiple = true;
+  host.comm = 2;
+  files.MenuSave_Click();
+  ASSERT_EQ(prompt.Requests().size(), 1u);
+  EXPECT_EQ(prompt.Texts()[0], "Data saved to file: " + Path("known.zq"));
+  EXPECT_EQ(prompt.Titles()[0], kTitle);
+  EXPECT_FALSE(app.doc.DataChanged);
+  EXPECT_EQ(host.caption, "DARododo  V3.3.10");  // Save leaves the caption
+  const QByteArray text = Contents(Path("known.zq"));
+  EXPECT_TRUE(text.startsWith("3.3.10\r\n#TRUE#\r\n2\r\n3,\"; drive model\"\r\n#TRUE#\r\n")) << text.left(60).toStdString();
+  EXPECT_GE(text.count("\r\n2\r\n"), 17) << "the serial port index in every record";
+}
+
+TEST_F(FileCommandsTest, SaveWithoutAFileNameDoesNothing) {
+  app.doc.DataChanged = true;
+  files.DoSave();
+  EXPECT_TRUE(prompt.Requests().empty());
+  EXPECT_TRUE(app.doc.DataChanged);
+}
+
+TEST_F(FileCommandsTest, SaveAsCancelledChangesNothing) {
+  app.doc.DataChanged = true;
+  prompt.PushText(std::nullopt);
+  files.DoSaveAs();
+  EXPECT_EQ(prompt.Requests().size(), 1u);
+  EXPECT_TRUE(app.doc.DataChanged);
+  EXPECT_EQ(app.ConfigFileName, "");
+  EXPECT_EQ(host.caption, "DARododo  V3.3.10");
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(FileCommandsTest, SaveAsAddsTheExtensionAndAsksBeforeReplacingThatFile) {
+  const QString existing = Path("plant.zq");
+  CopyFixture("v2_0_5.zq", existing);
+  const QByteArray before = Contents(existing);
+  prompt.PushText(Path("plant"));
+  prompt.Push(PromptAnswer::No);
+  files.DoSaveAs();
+  ASSERT_EQ(prompt.Requests().size(), 2u);
+  EXPECT_EQ(prompt.Texts()[1], "plant.zq already exists.\nDo you want to replace it?");
+  EXPECT_EQ(Contents(existing), before);
+  EXPECT_EQ(app.ConfigFileName, "");
+
+  prompt.Clear();
+  prompt.PushText(Path("plant"));
+  prompt.Push(PromptAnswer::Yes);
+  files.DoSaveAs();
+  EXPECT_EQ(app.ConfigFileName, existing.toStdString());
+  EXPECT_TRUE(Contents(existing).startsWith("3.3.10\r\n"));
+}
+
+TEST_F(FileCommandsTest, AFailedSaveLeavesTheOldFileAndTheDocumentState) {
+  struct Case {
+    const char* what;
+    std::function<QString(FileCommandsTest&)> target;  // prepares the failure
+    std::function<void()> undo;
+  };
+  const Case cases[] = {
+      {"folder path through a file",
+       [](FileCommandsTest& t) {
+         QFile f(t.Path("plainfile"));
+         f.open(QIODevice::WriteOnly);
+         return t.Path("plainfile/inside.zq");
+       },
+       [] {}},
+      {"disk full while writing",  // holds for root too
+       [](FileCommandsTest& t) {
+         t.CopyFixture("sixteen.zq", t.Path("full.zq"));
+         std::signal(SIGXFSZ, SIG_IGN);
+         rlimit small{1000, RLIM_INFINITY};
+         setrlimit(RLIMIT_FSIZE, &small);
+         return t.Path("full.zq");
+       },
+       [] {
+         rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+         setrlimit(RLIMIT_FSIZE, &none);
+       }},
+      {"a value the file cannot hold",
+       [](FileCommandsTest& t) {
+         t.CopyFixture("sixteen.zq", t.Path("bad.zq"));
+         t.app.doc.Configs[12].FlexIO[3].IOFunction = 15;
+         return t.Path("bad.zq");
+       },
+       [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Undo {
+      std::function<void()> f;
+      ~Undo() { f(); }
+    } undo{c.undo};
+    const QString target = c.target(*this);
+    const QByteArray before = Contents(target);
+    for (int saveAs = 0; saveAs <= 1; ++saveAs) {
+      prompt.Clear();
+      app.doc.DataChanged = true;
+      app.ConfigFileName = saveAs ? "" : target.toStdString();
+      if (saveAs) prompt.PushText(target);
+      files.MenuSave_Click();
+      ASSERT_EQ(prompt.Requests().size(), saveAs ? 2u : 1u) << prompt.Texts().join("|").toStdString();
+      EXPECT_TRUE(prompt.Texts().back().startsWith("Error saving file: ")) << prompt.Texts().back().toStdString();
+      EXPECT_GT(prompt.Texts().back().size(), QStringLiteral("Error saving file: ").size());
+      EXPECT_EQ(prompt.Titles().back(), "");
+      EXPECT_TRUE(app.doc.DataChanged);
+      EXPECT_EQ(app.ConfigFileName, saveAs ? "" : target.toStdString());
+      EXPECT_EQ(host.caption, "DARododo  V3.3.10");
+      EXPECT_EQ(Contents(target), before);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(".zq.").size(), 0) << "temporary files left";
+  }
+  app.doc.Configs[12].FlexIO[3].IOFunction = 0;
+}
+
+TEST_F(FileCommandsTest, AFolderThatCannotBeWrittenKeepsTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; the disk-full case covers it";
+  const QString sub = Path("locked");
+  QDir().mkdir(sub);
+  CopyFixture("sixteen.zq", sub + "/old.zq");
+  QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const QByteArray before = Contents(sub + "/old.zq");
+  app.ConfigFileName = (sub + "/old.zq").toStdString();
+  app.doc.DataChanged = true;
+  files.DoSave();
+  QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_TRUE(prompt.Texts().value(0).startsWith("Error saving file: "));
+  EXPECT_EQ(Contents(sub + "/old.zq"), before);
+  EXPECT_TRUE(app.doc.DataChanged);
+}
+
+// ---- opening ------------------------------------------------------------------
+
+TEST_F(FileCommandsTest, OpenSelectsTheFilesModelAndTakesAllRecords) {
+  app.doc.CurrentConfigIndex = 1;
+  const QString path = Path("six.zq");
+  CopyFixture("sixteen.zq", path);
+  prompt.PushText(path);
+  files.FileOpen();
+  ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join("|").toStdString();
+  EXPECT_EQ(prompt.Requests()[0].kind, PromptKind::OpenFile);
+  EXPECT_EQ(prompt.Requests()[0].filter, "Zazudedazava Files (*.cnf *.zq)");
+  EXPECT_EQ(host.log, QStringList({"interface serial", "model serial 12", "multiple 1", "motion mode", "summary"}));
+  EXPECT_EQ(app.doc.Configs[3].ConfigName, "Press \"fast\" ^1");
+  EXPECT_EQ(app.doc.Configs[1].Motor.partNo, "KOB23-A");
+  EXPECT_EQ(app.CurrentMotorName, "KOB23-A");
+  EXPECT_FALSE(app.doc.DataChanged);
+  EXPECT_TRUE(app.InertiaSet);
+  EXPECT_FALSE(app.guards.Busy);
+  EXPECT_EQ(app.ConfigFileName, path.toStdString());
+  EXPECT_EQ(host.caption, "DARododo  V3.3.10 - " + path);
+}
+
+TEST_F(FileCommandsTest, OpenWithUnsavedChangesAsksAndCancelKeepsEverything) {
+  app.doc.DataChanged = true;
+  const std::string before = AsFile(app);
+  prompt.Push(PromptAnswer::Cancel);
+  files.FileOpen();
+  ASSERT_EQ(prompt.Requests().size(), 1u);
+  EXPECT_EQ(prompt.Texts()[0], FileCommands::OpenQuestion());
+  EXPECT_EQ(prompt.Titles()[0], "Open");
+  EXPECT_EQ(prompt.Requests()[0].buttons, PromptButtons::OkCancel);
+  EXPECT_EQ(prompt.Requests()[0].icon, PromptIcon::Question);
+  EXPECT_TRUE(app.doc.DataChanged);
+  EXPECT_EQ(AsFile(app), before);
+  EXPECT_TRUE(host.log.isEmpty());
+
+  // OK goes on to the file dialog; cancelling it changes nothing either.
+  prompt.Clear();
+  prompt.Push(PromptAnswer::Ok);
+  prompt.PushText(std::nullopt);
+  files.FileOpen();
+  EXPECT_EQ(prompt.Requests().size(), 2u);
+  EXPECT_TRUE(app.doc.DataChanged);
+  EXPECT_FALSE(app.guards.Busy);
+}
+
+TEST_F(FileCommandsTest, OpenOfAnOldFileSelectsThroughTheDriveCode) {
+  const QString path = Path("old.cnf");
+  CopyFixture("v2_0_5.zq", path);
+  const DriveConfig record1 = app.doc.Configs[1];
+  prompt.PushText(path);
+  files.FileOpen();
+  ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join("|").toStdString();
+  // Code 3 is model 21, found at entry 11 of the serial list.
+  EXPECT_EQ(host.log, QStringList({"interface serial", "model serial 11", "comm 1", "interface serial",
+                                   "copy motor HT23-400", "motion mode", "summary"}));
+  EXPECT_EQ(app.sel.ModelNumber, 25);  // the drive identity of the file
+  EXPECT_EQ(app.sel.SubModelID, 2);
+  EXPECT_EQ(app.doc.Configs[0].Speed, 12.5);
+  EXPECT_EQ(app.doc.Configs[0].Motor.partNo, "HT23-400");
+  EXPECT_EQ(app.doc.Configs[0].Motor.PWMmaxPct, 75);
+  EXPECT_EQ(app.doc.Configs[1].ConfigName, record1.ConfigName);  // one record only
+  EXPECT_EQ(app.doc.Configs[1].Unconfigured, record1.Unconfigured);
+}
+
+TEST_F(FileCommandsTest, OpenKeepsTheInterfaceOfA3_0_11FileAndSkipsModelIndexMinusOne) {
+  host.ethernet = true;
+  const QString path = Path("v.zq");
+  CopyFixture("v3_0_11.zq", path);
+  prompt.PushText(path);
+  files.FileOpen();
+  EXPECT_EQ(host.log, QStringList({"model serial 6", "motion mode", "summary"}));
+  EXPECT_TRUE(host.ethernet);
+
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  QByteArray text = f.readAll();
+  text.replace("\r\n6,\"; drive model\"", "\r\n-1,\"; drive model\"");
+  f.resize(0);
+  f.write(text);
+  f.close();
+  host.log.clear();
+  prompt.PushText(path);
+  files.FileOpen();
+  EXPECT_EQ(host.log, QStringList({"motion mode", "summary"}));
+  EXPECT_EQ(app.doc.Configs[15].ConfigName, "Old F");
+}
+
+TEST_F(FileCommandsTest, OpenSelectsTheSubModelOfAnIntegratedDrive) {
+  const QString path = Path("kob.zq");
+  CopyFixture("v3_3_0.zq", path);  // Ethernet, sub-model 2, model 5
+  host.families[{true, 5}] = DriveFamilyCode::KOB;
+  host.ethernetCount = 6;
+  prompt.PushText(path);
+  files.FileOpen();
+  EXPECT_EQ(host.log, QStringList({"interface ethernet", "model ethernet 5", "sub-model 2", "multiple 0",
+                                   "motion mode", "summary"}));
+  // A model index beyond the list leaves the model as it was; the records are read.
+  host.ethernetCount = 5;
+  host.log.clear();
+  prompt.PushText(path);
+  files.FileOpen();
+  EXPECT_EQ(host.log, QStringList({"interface ethernet", "sub-model 2", "multiple 0", "motion mode", "summary"}));
+}
+
+TEST_F(FileCommandsTest, AFileThatCannotBeReadChangesNothing) {
+  const QByteArray good = [] {
+    QFile f(QStringLiteral(ZQ_TEST_DATA_DIR "/sixteen.zq"));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  auto replaced = [&](const char* from, const char* to) {
+    QByteArray b = good;
+    const int at = b.indexOf(from);
+    EXPECT_GE(at, 0) << from;
+    return b.replace(at, static_cast<int>(qstrlen(from)), to);
+  };
+  QByteArray oldFile = [] {
+    QFile f(QStringLiteral(ZQ_TEST_DATA_DIR "/v2_0_5.zq"));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    QString message;
+    std::function<void(FakeHost&)> setup;
+  };
+  const Case cases[] = {
+      {"truncated in record 5", good.left(good.indexOf("Switch Position 5") - 10),
+       "Error: couldn't read config file.  Line 169: the file ends too early.", nullptr},
+      {"wrong version line", replaced("3.3.10", "3.3.x"),
+       "Error: couldn't read config file.  Line 1: \"3.3.x\" is not a version number.", nullptr},
+      {"not a number", replaced("3.5,50,.4", "3.5,50,.4x"),
+       "Error: couldn't read config file.  Line 7: \".4x\" is not a number.", nullptr},
+      {"number too large", replaced("\"CUSTOM-1\",1.8,62.5,0,", "\"CUSTOM-1\",1.8,62.5,99999,"),
+       "Error: incompatible file format, file version: 3.3.10\nLine 9: the number 99999 does not fit its field.",
+       nullptr},
+      {"sub-model index beyond the list", replaced("#FALSE#\r\n-1\r\n12,", "#FALSE#\r\n9\r\n7,"),
+       "Error: couldn't read config file.  Line 3: sub-model entry 9 does not exist for this model.", nullptr},
+      {"serial port index beyond the list", QByteArray(oldFile).replace("\r\n1\r\n3,3,3", "\r\n5\r\n3,3,3"),
+       "Error: couldn't read config file.  Line 21: serial port entry 5 does not exist.", nullptr},
+      {"drive model not in the list", oldFile,
+       "Error: couldn't read config file.  Line 2: the drive model 21 is not in the model list.",
+       [](FakeHost& h) { h.ethernet = true, h.app_.sel.HasEthernet = true, h.ethernetCount = 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillEveryFamily(app);
+    app.doc.DataChanged = true;
+    app.ConfigFileName = "/earlier/file.zq";
+    app.InertiaSet = false;
+    host.ethernet = false, host.serialModel = 4, host.ethernetModel = 0, host.subModel = -1;
+    host.ethernetCount = 5;
+    app.sel = DriveSelection{};
+    if (c.setup) c.setup(host);
+    const bool ethernetBefore = host.ethernet;
+    const std::string before = AsFile(app);
+    const QString path = Path("damaged.zq");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.bytes);
+    f.close();
+    prompt.Clear();
+    host.log.clear();
+    prompt.Push(PromptAnswer::Ok);
+    prompt.PushText(path);
+    files.FileOpen();
+    ASSERT_EQ(prompt.Requests().size(), 3u);
+    EXPECT_EQ(prompt.Texts()[2], c.message);
+    EXPECT_EQ(prompt.Titles()[2], kTitle);
+    EXPECT_EQ(AsFile(app), before);
+    EXPECT_TRUE(app.doc.DataChanged);
+    EXPECT_EQ(app.ConfigFileName, "/earlier/file.zq");
+    EXPECT_FALSE(app.InertiaSet);
+    EXPECT_FALSE(app.guards.Busy);
+    EXPECT_EQ(host.caption, "DARododo  V3.3.10");
+    EXPECT_EQ(host.ethernet, ethernetBefore);
+    EXPECT_EQ(host.serialModel, 4) << host.log.join("|").toStdString();
+    EXPECT_EQ(host.subModel, -1);
+  }
+}
+
+TEST_F(FileCommandsTest, AFileThatCannotBeOpenedSaysSoAndClearsBusy) {
+  prompt.PushText(Path("missing.zq"));
+  files.FileOpen();
+  ASSERT_EQ(prompt.Requests().size(), 2u);
+  EXPECT_EQ(prompt.Texts()[1], "Error: could not open file.");
+  EXPECT_EQ(prompt.Titles()[1], kTitle);
+  EXPECT_FALSE(app.guards.Busy);
+  EXPECT_EQ(app.ConfigFileName, "");
+}
+
+}  // namespace
