@@ -1,6 +1,7 @@
 #include "files/SummaryGrid.h"
 
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -22,19 +23,27 @@ QString Call(const std::function<QString()>& f) { return f ? f() : QString(); }
 
 QString U(const std::string& s) { return QString::fromStdString(s); }
 
-// Draws the cell as usual, then its picture at the top left, clipped to the
-// cell (merged cells included).
+// Draws a cell the way the grid shows fixed cells: its colours, its picture at
+// the top left, and its text with a narrow margin, wrapped only where the cell
+// is tall enough for a second line and otherwise cut at the cell's edge
+// (merged cells included).
 class SummaryDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
-    QStyledItemDelegate::paint(painter, option, index);
-    const QVariant picture = index.data(kPictureRole);
-    if (!picture.isValid()) return;
     painter->save();
     painter->setClipRect(option.rect);
-    painter->drawPixmap(option.rect.topLeft(), picture.value<QPixmap>());
+    painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QBrush>());
+    const QVariant picture = index.data(kPictureRole);
+    if (picture.isValid()) painter->drawPixmap(option.rect.topLeft(), picture.value<QPixmap>());
+    const QFont font = index.data(Qt::FontRole).value<QFont>();
+    painter->setFont(font);
+    painter->setPen(index.data(Qt::ForegroundRole).value<QBrush>().color());
+    const QRect text = option.rect.adjusted(2, 0, -2, 0);
+    int flags = index.data(Qt::TextAlignmentRole).toInt();
+    if (text.height() >= 2 * QFontMetrics(font).lineSpacing()) flags |= Qt::TextWordWrap;
+    painter->drawText(text, flags, index.data(Qt::DisplayRole).toString());
     painter->restore();
   }
 };
@@ -151,6 +160,7 @@ QPixmap SummaryGrid::DividerGradient() {
 SummaryGrid::SummaryGrid(AppState& app, QTableWidget* table, SummaryHooks hooks)
     : QObject(table), app_(app), table_(table), hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("SummaryGrid"));
+  DesignTime();
 }
 
 SummaryGrid* SummaryGrid::Of(QTableWidget* table) {
@@ -218,7 +228,7 @@ void SummaryGrid::UpdateMerges() {
   }
 }
 
-void SummaryGrid::SummaryInit() {
+void SummaryGrid::DesignTime() {
   table_->clear();
   table_->setRowCount(kRows);
   table_->setColumnCount(kColumns);
@@ -257,9 +267,9 @@ void SummaryGrid::SummaryInit() {
       table_->setItem(r, c, item);
     }
   }
-  mergeable_ = {};
-  leftAligned_ = {};
+}
 
+void SummaryGrid::SummaryInit() {
   table_->setColumnWidth(0, TwipsToPx(750));
   table_->setColumnWidth(1, TwipsToPx(1350));
   for (int r = 0; r < kRows; ++r) SetRowHeightTwips(r, 240);

@@ -67,7 +67,9 @@ class SummaryGrid : public QObject {
   static constexpr int kRows = 24;
   static constexpr int kColumns = 3;
 
-  // The grid lives as long as `table` (it becomes the table's child).
+  // The grid lives as long as `table` (it becomes the table's child). It
+  // gives the table its fixed shape, colours and font at once, so cells can be
+  // written before the layout runs.
   SummaryGrid(AppState& app, QTableWidget* table, SummaryHooks hooks = {});
   // The grid attached to a table, or nullptr.
   static SummaryGrid* Of(QTableWidget* table);
@@ -103,6 +105,7 @@ class SummaryGrid : public QObject {
   static QPixmap DividerGradient();
 
  private:
+  void DesignTime();
   QTableWidgetItem* Cell(int row, int column) const;
   void SetCell(int row, int column, const QString& text);
   void Caption(int row, const QString& text);

@@ -8,6 +8,7 @@
 
 #include "app/Application.h"
 #include "app/MainForm.h"
+#include "files/SummaryWiring.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ int main(int argc, char* argv[]) {
   // The title of every message box and input box that gives none of its own.
   QApplication::setApplicationName(QStringLiteral("DARododo"));
   zq::Application app;
+  // Folders above app/ plug into the main window here, before its load runs.
+  zq::InstallSummary(app);
   if (!app.Start()) return 1;
 
   // The start-up benchmark: report once the main window is on screen, then end.

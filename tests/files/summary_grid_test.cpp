@@ -49,6 +49,20 @@ TEST_F(SummaryGridTest, LayoutBeforeAnyModelShowsOnlyCaptionsAndDividers) {
   EXPECT_TRUE(lines.empty());
 }
 
+TEST(SummaryGridDesign, CellsCanBeWrittenBeforeTheLayout) {
+  // The start-up clears the motor caption (interface choice) before the grid
+  // is laid out.
+  AppState app;
+  QTableWidget table;
+  SummaryGrid grid(app, &table);
+  grid.ClearMotorSummary();
+  EXPECT_EQ(grid.CellText(0, 0), "Motor: ");
+  EXPECT_EQ(grid.LineColour(SummaryLines::Motor), SummaryLineLightYellow());
+  grid.SummaryInit();
+  EXPECT_EQ(grid.CellText(0, 1), "Motor: ");
+  EXPECT_EQ(table.columnSpan(0, 0), 2);
+}
+
 struct MotorCase {
   const char* name;
   DriveCase drive;

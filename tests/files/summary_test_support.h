@@ -9,6 +9,9 @@
 #include "model/ConfigDefaults.h"
 #include "model/fake_lists.h"
 
+// How gtest shows texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace zq::test {
 
 // A drive as the model lists would leave it selected.
