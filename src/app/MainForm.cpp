@@ -513,7 +513,10 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (watched == ui_->txtIPComboBox->lineEdit() && event->type() == QEvent::FocusOut) {
-    SaveStartupSettings();
+    if (hooks.txtIPComboBoxLostFocus)
+      hooks.txtIPComboBoxLostFocus();
+    else
+      SaveStartupSettings();
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -33,6 +33,8 @@ struct MainFormHooks {
   std::function<void()> subModelListClick;
   std::function<void()> commListClick;
   std::function<void()> txtIPComboBoxClick;
+  // Leaving the address box; when set it checks the address and saves the history.
+  std::function<void()> txtIPComboBoxLostFocus;
   // The link follows the interface choice (true: UDP, false: serial port).
   std::function<void(bool ethernet)> interfaceSwitched;
 

@@ -98,6 +98,8 @@ class UdpLink : public QObject, public EthernetTransport {
   UdpReplies& Replies() { return replies_; }
   const UdpConfig& Config() const { return config_; }
   void SetReplyWaitMs(int ms) { config_.replyWaitMs = ms; }
+  // Tests point the link at a simulated drive on another port.
+  void SetDrivePort(uint16_t port) { config_.drivePort = port; }
 
   // Names of the windows that take text replies (opcode 7).
   static const QStringList& TextReplyWindows();

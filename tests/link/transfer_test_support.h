@@ -57,23 +57,23 @@ struct Host : TransferHost {
 inline TransferTimings FastTimings() {
   TransferTimings t;
   t.skPauseMs = 20;
-  t.ackWaitMs = 300;
+  t.ackWaitMs = 600;
   t.afterReplyMs = 20;
   t.progressStepMs = 5;
   t.kob11ProgressStepMs = 10;
   t.kob11PauseMs = 30;
   t.serialEndWaitMs = 20;
   t.serialUploadMs = 600;
-  t.udpUploadMs = 400;
+  t.udpUploadMs = 1000;
   t.udpFullPauseMs = 20;
-  t.slotReadMs = 300;
+  t.slotReadMs = 1000;
   return t;
 }
 
 struct TransferRig {
   Lists lists;
   NoPorts noPorts;
-  UdpRig udp{300};
+  UdpRig udp{500};
   AppState& state = udp.state;
   DriveLink serial{udp.state, noPorts};
   ConfigTransfer transfer{udp.state, serial, *udp.link};

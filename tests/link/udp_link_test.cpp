@@ -77,6 +77,8 @@ TEST(ImageSum, LastTwoBytesHoldTheSumHighFirst) {
 TEST(UdpBind, TakesTheNextFreePortOfTheRange) {
   AppState state;
   UdpConfig cfg = zq::test::LoopbackConfig(kDriveUdpPort);
+  cfg.firstLocalPort = kFirstLocalUdpPort;
+  cfg.lastLocalPort = kLastLocalUdpPort;
   UdpLink first(state, cfg), second(state, cfg);
   first.SetSettingsProbe([] { return true; });
   second.SetSettingsProbe([] { return true; });

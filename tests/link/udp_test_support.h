@@ -12,8 +12,12 @@
 
 namespace zq::test {
 
+// Local ports away from the program's own range, so these tests do not crowd
+// out a program or a test that needs 7777..7787.
 inline UdpConfig LoopbackConfig(uint16_t drivePort, int replyWaitMs = 300) {
   UdpConfig c;
+  c.firstLocalPort = 47777;
+  c.lastLocalPort = 47877;
   c.drivePort = drivePort;
   c.bindAddress = QHostAddress(QHostAddress::LocalHost);
   c.replyWaitMs = replyWaitMs;

@@ -1,0 +1,178 @@
+#include "app/TransferWiring.h"
+
+#include <QPushButton>
+
+#include "app/Application.h"
+#include "app/MainForm.h"
+#include "app/MainFormModels.h"
+#include "app/SerialLinkWiring.h"
+#include "common/FormRegistry.h"
+#include "link/DriveLink.h"
+#include "ui_MainForm.h"
+
+namespace zq {
+
+TransferWiring::TransferWiring(MainForm& form, DriveLink& serial)
+    : QObject(&form),
+      form_(form),
+      serial_(serial),
+      udp_(form.state()),
+      transfer_(form.state(), serial, udp_),
+      choice_(serial, udp_, *this) {
+  setObjectName(QStringLiteral("TransferWiring"));
+  Ui::MainForm* ui = form.ui();
+  udp_.SetAddressSource([ui] { return ui->txtIPComboBox->currentText(); });
+  udp_.SetEthernetTest([&form] { return form.IsEthernet(); });
+  serial_.SetEthernet(&udp_);
+  transfer_.SetHost(this);
+  transfer_.SetWindowParent(&form);
+
+  MainFormHooks& h = form.hooks;
+  h.initWSock = [this, ui] {
+    udp_.InitWSock();
+    ui->myIP->setText(udp_.LocalAddressText());
+  };
+  h.interfaceSwitched = [this](bool ethernet) {
+    if (ethernet)
+      choice_.optEthernet_Click();
+    else
+      choice_.optSerial_Click();
+  };
+  h.txtIPComboBoxClick = [this, ui] { choice_.txtIPComboBox_Click(ui->txtIPComboBox->currentIndex()); };
+  h.txtIPComboBoxLostFocus = [this, ui] { choice_.txtIPComboBox_LostFocus(ui->txtIPComboBox->currentText()); };
+  connect(ui->Download, &QPushButton::clicked, this, [this] { transfer_.Download_Click(); });
+  connect(ui->Upload, &QPushButton::clicked, this, [this] { transfer_.Upload_Click(); });
+}
+
+TransferWiring::~TransferWiring() = default;
+
+// ---- TransferHost ----
+
+bool TransferWiring::ModelSelected() const { return form_.SelectedModelNumber() != 0; }
+
+void TransferWiring::SetDownloadEnabled(bool on) { form_.ui()->Download->setEnabled(on); }
+
+void TransferWiring::CommitOpenEditors() {
+  const AppState& st = form_.state();
+  const QStringList order = {QStringLiteral("EditMotor"),
+                             QStringLiteral("MotorDialog"),
+                             QStringLiteral("KOBMotorDialog"),
+                             QString::fromStdString(st.sel.VelocityDialogForModel),
+                             QStringLiteral("AdvancedSettings"),
+                             QString::fromStdString(st.sel.PulseDirDialogForModel),
+                             QStringLiteral("EncoderDialog")};
+  for (const QString& name : order) {
+    if (name.isEmpty()) continue;
+    QWidget* editor = FormRegistry::instance().Find(name);
+    if (!editor || !editor->isVisible()) continue;
+    // Each editor's OK button stores its values into the current record.
+    for (const char* button : {"OK", "cmdOK", "OKButton"}) {
+      if (auto* ok = editor->findChild<QPushButton*>(QLatin1String(button))) {
+        ok->click();
+        break;
+      }
+    }
+  }
+}
+
+float TransferWiring::DriveMaxCurrent() const {
+  if (MainFormModels* m = ModelsOf(form_)) return GetDriveMaxCurrent(&m->catalogue().DriveModels());
+  return GetDriveMaxCurrent(nullptr);
+}
+
+bool TransferWiring::MultipleConfigsChecked() const { return form_.ui()->MenuMultipleConfigs->isChecked(); }
+
+void TransferWiring::ResetConfigSelection() { form_.ResetConfigSelection(); }
+
+void TransferWiring::RefreshModelSelection() { ModelListClick(); }
+
+void TransferWiring::ShowKobDriveInfo() {
+  if (MainFormModels* m = ModelsOf(form_)) m->selection().ShowKobDriveInfo();
+}
+
+void TransferWiring::SummarizeAll() {
+  if (form_.hooks.summarizeAll) form_.hooks.summarizeAll();
+}
+
+void TransferWiring::GetModelNumMN() {
+  if (SerialLinkWiring* s = SerialLinkOf(form_)) s->GetModelNumMN();
+}
+
+// ---- InterfaceView ----
+
+void TransferWiring::ShowInterfaceControls(bool ethernet, bool reconnectEnabled) {
+  Ui::MainForm* ui = form_.ui();
+  ui->Reconnect->setVisible(!ethernet);
+  if (!ethernet) ui->Reconnect->setEnabled(reconnectEnabled);
+  ui->CommList->setVisible(!ethernet);
+  ui->CommList->setEnabled(!ethernet);
+  ui->txtIPComboBox->setVisible(ethernet);
+  ui->txtIPComboBox->setEnabled(ethernet);
+  ui->ModelList->setVisible(!ethernet);
+  ui->eModelList->setVisible(ethernet);
+}
+
+void TransferWiring::ShowIPTitleBar() { form_.ShowIPTitleBar(); }
+void TransferWiring::ShowSerialTitleBar() { form_.ShowSerialTitleBar(); }
+
+void TransferWiring::ClearMotorSummary() {
+  if (form_.hooks.clearMotorSummary) form_.hooks.clearMotorSummary();
+}
+
+bool TransferWiring::ModelListSelected() const { return form_.ui()->ModelList->currentIndex() >= 0; }
+
+void TransferWiring::ModelListClick() {
+  if (form_.hooks.modelListClick) form_.hooks.modelListClick();
+}
+
+bool TransferWiring::EModelListSelected() const { return form_.ui()->eModelList->currentIndex() >= 0; }
+
+void TransferWiring::EModelListClick() {
+  if (form_.hooks.eModelListClick) form_.hooks.eModelListClick();
+}
+
+void TransferWiring::SaveStartupSettings() { form_.SaveStartupSettings(); }
+
+// ---- ImageDecodeHooks ----
+
+std::string TransferWiring::GetKOBPartNoX(int model, int subModel) {
+  MainFormModels* m = ModelsOf(form_);
+  return m ? m->catalogue().GetKOBPartNoX(model, subModel).toStdString() : std::string();
+}
+
+void TransferWiring::CopyMotorToConfig(const CustomMotorParams& motor, DriveConfig& config) {
+  if (MainFormModels* m = ModelsOf(form_)) m->selection().CopyMotorToConfig(motor, config);
+}
+
+void TransferWiring::ShowSubModelList(bool visible) { form_.ui()->SubModelList->setVisible(visible); }
+
+void TransferWiring::QueryEIP() { udp_.QueryEIP(); }
+
+void TransferWiring::LimitConfigCurrent(DriveConfig& config) {
+  if (MainFormModels* m = ModelsOf(form_)) m->selection().LimitConfigCurrent(config);
+}
+
+void TransferWiring::LimitIdleCurrent(DriveConfig& config) { ModelSelection::LimitIdleCurrent(config); }
+
+void TransferWiring::ShowMotionMode() {
+  if (form_.hooks.showMotionMode) form_.hooks.showMotionMode();
+}
+
+void TransferWiring::SummarizeEncoder() {
+  // The encoder rows are part of the whole summary.
+  SummarizeAll();
+}
+
+// ---- installation ----
+
+TransferWiring& InstallTransfer(Application& app) {
+  if (TransferWiring* existing = TransferOf(app.mainForm())) return *existing;
+  SerialLinkWiring& serial = InstallSerialLink(app);
+  return *new TransferWiring(app.mainForm(), serial.link());
+}
+
+TransferWiring* TransferOf(MainForm& form) {
+  return form.findChild<TransferWiring*>(QStringLiteral("TransferWiring"), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace zq
