@@ -86,8 +86,9 @@ void InstallSummary(Application& application) {
   h.summaryInit = [grid] { grid->SummaryInit(); };
   h.summarizeAll = [grid] { grid->SummarizeAll(); };
   h.clearMotorSummary = [grid] { grid->ClearMotorSummary(); };
-  h.showMotionMode = [f, &app, motionDesc] {
-    ShowMotionMode(app, *motionDesc, [f] {
+  AppState* state = &app;
+  h.showMotionMode = [f, state, motionDesc] {
+    ShowMotionMode(*state, *motionDesc, [f] {
       if (MainFormModels* models = ModelsOf(*f)) models->SetMotionFace(MotionFace::CANopenUp);
     });
   };

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -123,8 +124,11 @@ TEST_F(SummaryMainWindow, CanOpenModelShowsItsCaptionAndNodeRow) {
   ASSERT_GE(index, 0);
   SelectSerialModel(index);
   ASSERT_EQ(state().sel.DriveFamily, DriveFamilyCode::ZVxCANopen);
+  auto* motion = Control<QPushButton>("Motion");
+  motion->setProperty("face", QString());
   form().hooks.showMotionMode();
   EXPECT_EQ(Control<QLabel>("MotionDesc")->text(), "CANopen");
+  EXPECT_EQ(motion->property("face").toString(), "CANopenUp");  // the CANopen picture
   EXPECT_EQ(Cell(5, 0), "Mode: CANopen");
   EXPECT_EQ(Cell(7, 0), "Node ID Prefix");
 }
