@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "common/Prompt.h"
 #include "files/Report.h"
@@ -236,6 +237,15 @@ TEST_F(ReportTest, BitRatesAndMissingAddress) {
   // An address that cannot be shown leaves its line out; the rest follows.
   record().RS485Address.clear();
   EXPECT_EQ(Body().at(1), (ReportLine{4, false, ", Special Protocols: "}));
+}
+
+TEST_F(ReportTest, ValueThatCannotBeShownLeavesOnlyItsLineOut) {
+  record().OpMode = OpModeCode::ModbusMode;
+  record().RunCurrent = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<ReportLine> body = Body();
+  EXPECT_EQ(Texts(body).filter("Run current").size(), 0);
+  EXPECT_EQ(body.at(1), (ReportLine{2, false, "I/O:"}));
+  EXPECT_EQ(body.back().text, "Electronic damping on.");
 }
 
 TEST_F(ReportTest, StallSectionsAndSeparators) {
