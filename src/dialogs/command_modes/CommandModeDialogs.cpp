@@ -1,0 +1,176 @@
+#include "dialogs/command_modes/CommandModeDialogs.h"
+
+#include <QComboBox>
+
+#include "dialogs/command_modes/CommandModeHost.h"
+#include "dialogs/command_modes/FormGeometry.h"
+#include "dialogs/command_modes/ModeDialogVariants.h"
+#include "link/CommandSet.h"
+#include "model/DriveFamilies.h"
+
+namespace zq {
+
+QString KWLVariantFor(const AppState& app) {
+  if (app.sel.DriveFamily == DriveFamilyCode::GIR) return QStringLiteral("KWLdialogDD");
+  if (DriveIsFlexIO(app)) return QStringLiteral("KWLdialogFlexIO");
+  if (DriveIsKOB11(app)) return QStringLiteral("KWLdialogForNewKOB11");
+  if (DriveIsKOB(app) || DriveIsDAV(app)) return QStringLiteral("KWLdialogKOB");
+  return QStringLiteral("KWLdialog");
+}
+
+QString ModbusVariantFor(const AppState& app) {
+  QString v;
+  const DriveFamilyCode f = app.sel.DriveFamily;
+  if (f == DriveFamilyCode::GIR) v = QStringLiteral("ModbusDialogDD");
+  else if (f == DriveFamilyCode::ZVx || f == DriveFamilyCode::KEVA5CN) v = QStringLiteral("ModbusDialog");
+  else if (DriveIsFlexIO(app)) v = QStringLiteral("ModbusDialogFlexIO");
+  else if (DriveIsKOB(app) || DriveIsDAV(app)) v = QStringLiteral("ModbusDialogKOB");
+  else v = QStringLiteral("ModbusDialog");
+  if (DriveIsKOB11(app)) v = QStringLiteral("ModbusDialogNewKOB11");
+  return v;
+}
+
+namespace {
+
+bool Bit(int32_t flags, int32_t bit) { return (flags & bit) != 0; }
+
+// Entry BitRate - 1; a rate outside the list leaves the list empty, so OK
+// keeps the record's rate.
+void FillBitRate(ModeDialog& d, int32_t bitRate) {
+  const auto* list = d.Control<QComboBox>("LstBitRate");
+  if (!list) return;
+  const int index = bitRate - 1;
+  d.SetList("LstBitRate", index >= 0 && index < list->count() ? index : -1);
+}
+
+// Steps 2 to 7 of both fills: step input and bit rate.
+void FillStepInput(ModeDialog& d, const DriveConfig& r) {
+  d.SetList("ListPulseType", r.PulseType >= 0 && r.PulseType <= 2 ? r.PulseType : 0);
+  d.SetOption(r.DirectionSense ? "optDir1" : "optDir0");
+  d.SetBox("txtStepFilterFreq", QString::number(r.StepFilterFreq));
+  d.SetBox("txtNoiseFilter", NumberText(r.NoiseFilter / 1000.0));
+  d.SetBox("SPR", QString::number(r.StepsPerRev));
+  FillBitRate(d, r.BitRate);
+}
+
+// The GIR family's EN input and output, read in the variant's own sense of
+// the alarm-reset code, and the brake delays.
+void FillFixedIO(ModeDialog& d, const DriveConfig& r) {
+  const bool kwl = d.spec().alarmReset == AlarmResetSense::Kwl;
+  int x3 = 4;
+  if (r.EnableInput == 2) x3 = 0;
+  else if (r.EnableInput == 1) x3 = 1;
+  else if (r.AlarmResetInput == 2) x3 = kwl ? 2 : 3;
+  else if (r.AlarmResetInput == 1) x3 = kwl ? 3 : 2;
+  d.SetList("ListX3", x3);
+  int y1 = 7;
+  if (r.FaultOutput == 1) y1 = 0;
+  else if (r.FaultOutput == 2) y1 = 1;
+  else if (r.BrakeOutput == 2) y1 = 3;
+  else if (r.BrakeOutput == 1) y1 = 2;
+  else if (r.MotionOutput == 2) y1 = 4;
+  else if (r.MotionOutput == 1) y1 = 5;
+  else if (r.MotionOutput >= 4) y1 = 6;
+  d.SetList("ListY1", y1);
+  d.SetList("TachPPR", r.MotionOutput >= 4 && r.MotionOutput <= 8 ? r.MotionOutput - 4 : 0);
+  d.SetBox("txtBrakeDelay", QString::number(r.BrakeDelay));
+  d.SetBox("txtBrakeEngage", QString::number(r.BrakeEngageDelay));
+}
+
+}  // namespace
+
+void FillKWL(ModeDialog& d, CommandModeHost& host) {
+  AppState& app = host.state();
+  d.BeginFill(app.doc.CurrentConfigIndex);
+  const DriveConfig& r = app.doc.Current();
+  d.SetCheck("chkAutoExecute", r.OpMode == OpModeCode::ZProgramMode);
+  FillStepInput(d, r);
+  d.SetList("ListCM", 0);
+  const bool pointToPoint = r.OpMode == OpModeCode::HardwareMode || r.OpMode == OpModeCode::ModbusMode ||
+                            r.OpMode == OpModeCode::ModbusZProgramMode;
+  d.SelectByData("ListCM", pointToPoint ? ControlMode::PointToPoint : r.CommandMode);
+  d.SetCheck("chkAckNak", Bit(r.ProtocolFlags, ProtocolFlag::AckNak));
+  d.SetCheck("chkRedLion", Bit(r.ProtocolFlags, ProtocolFlag::ThreeDigitRegisters));
+  if (DriveIsKOB(app) && host.SubModelText().contains(QLatin1Char('R')))
+    d.SetCheck("chk_FullDuplex", Bit(r.ProtocolFlags, ProtocolFlag::FullDuplex));
+  if (app.sel.DriveFamily != DriveFamilyCode::GIR) {
+    d.SetBox("txtTxDelay", QString::number(r.TxDelay));
+    d.SetLabel("txtRS485addr", QString::fromStdString(r.RS485Address));
+    FillBitRate(d, r.BitRate);
+    d.SetCheck("chkAddress", Bit(r.ProtocolFlags, ProtocolFlag::PrefixReplies));
+    if (!DriveIsKOB(app) && !DriveIsDAV(app))
+      d.SetCheck("chkConverter", Bit(r.ProtocolFlags, ProtocolFlag::Converter));
+  } else {
+    FillFixedIO(d, r);
+  }
+}
+
+void FillModbus(ModeDialog& d, CommandModeHost& host) {
+  AppState& app = host.state();
+  d.BeginFill(app.doc.CurrentConfigIndex);
+  const DriveConfig& r = app.doc.Current();
+  d.SetCheck("chkAutoExecute", r.OpMode == OpModeCode::ModbusZProgramMode);
+  const int32_t orderBit = (DriveIsKOB(app) || DriveIsDAV(app)) && DriveIsFlexIO(app)
+                               ? ProtocolFlag::LittleEndianFlexIO
+                               : ProtocolFlag::LittleEndian;
+  d.SetOption(Bit(r.ProtocolFlags, orderBit) ? "optLittleEndian" : "optBigEndian");
+  FillStepInput(d, r);
+  d.SetList("ListCM", 0);
+  d.SelectByData("ListCM", r.CommandMode);
+  if (app.sel.DriveFamily == DriveFamilyCode::GIR) FillFixedIO(d, r);
+  d.SetBox("txtTxDelay", QString::number(r.TxDelay));
+  d.SetAddress(CharToAddress(r.RS485Address));
+  FillBitRate(d, r.BitRate);
+}
+
+CommandModeDialogs::CommandModeDialogs(CommandModeHost& host, QObject* parent)
+    : QObject(parent), host_(host) {}
+
+CommandModeDialogs::~CommandModeDialogs() {
+  for (auto& [name, form] : forms_) delete form.data();
+}
+
+void CommandModeDialogs::RegisterVariant(const QString& name, Factory factory) {
+  factories_[name] = std::move(factory);
+}
+
+ModeDialog* CommandModeDialogs::Loaded(const QString& name) const {
+  const auto it = forms_.find(name);
+  return it == forms_.end() ? nullptr : it->second.data();
+}
+
+ModeDialog* CommandModeDialogs::Form(const QString& name) {
+  if (ModeDialog* d = Loaded(name)) return d;
+  ModeDialog* d = nullptr;
+  if (const auto f = factories_.find(name); f != factories_.end()) d = f->second(host_);
+  else d = CreateModeDialog(name, host_);
+  if (!d) return nullptr;
+  forms_[name] = d;
+  connect(d, &ModeDialog::unloadRequested, this, [this, name] { Unload(name); });
+  return d;
+}
+
+void CommandModeDialogs::Unload(const QString& name) {
+  const auto it = forms_.find(name);
+  if (it == forms_.end()) return;
+  QPointer<ModeDialog> d = it->second;
+  forms_.erase(it);
+  if (d) {
+    d->hide();
+    d->deleteLater();
+  }
+}
+
+ModeDialog* CommandModeDialogs::LoadKWLDialog() {
+  ModeDialog* d = Form(KWLVariantFor(host_.state()));
+  if (d) FillKWL(*d, host_);
+  return d;
+}
+
+ModeDialog* CommandModeDialogs::LoadModbusDialog() {
+  ModeDialog* d = Form(ModbusVariantFor(host_.state()));
+  if (d) FillModbus(*d, host_);
+  return d;
+}
+
+}  // namespace zq

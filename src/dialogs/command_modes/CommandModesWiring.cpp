@@ -1,0 +1,165 @@
+#include "dialogs/command_modes/CommandModesWiring.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/Application.h"
+#include "app/MainForm.h"
+#include "app/MainFormModels.h"
+#include "common/Prompt.h"
+#include "dialogs/command_modes/CommandModeDialogs.h"
+#include "dialogs/command_modes/MotionMenu.h"
+#include "dialogs/command_modes/NodeIdDialogs.h"
+#include "files/MotionCaption.h"
+#include "files/SummaryGrid.h"
+#include "model/DriveFamilies.h"
+#include "ui_MainForm.h"
+#include "ui_MotionMenu.h"
+
+namespace zq {
+
+namespace {
+const char* const kObjectName = "CommandModes";
+}
+
+CommandModes::CommandModes(MainForm& form)
+    : QObject(&form), form_(form), dialogs_(std::make_unique<CommandModeDialogs>(*this)) {
+  setObjectName(QString::fromLatin1(kObjectName));
+  connect(form.ui()->Motion, &QPushButton::clicked, this, [this] { Motion_Click(); });
+  connect(form.ui()->MenuNodeID, &QAction::triggered, this, [this] { MenuNodeID_Click(); });
+  HookSummary();
+  // The grid may be installed after us.
+  QTimer::singleShot(0, this, [this] { HookSummary(); });
+}
+
+CommandModes::~CommandModes() = default;
+
+AppState& CommandModes::state() { return form_.state(); }
+
+QString CommandModes::ModelText() const {
+  const QComboBox* list = form_.IsEthernet() ? form_.ui()->eModelList : form_.ui()->ModelList;
+  return list->currentIndex() < 0 ? QString() : list->currentText();
+}
+
+QString CommandModes::SubModelText() const {
+  const QComboBox* list = form_.ui()->SubModelList;
+  return list->currentIndex() < 0 ? QString() : list->currentText();
+}
+
+int CommandModes::SubModelItemData() const {
+  const QComboBox* list = form_.ui()->SubModelList;
+  return list->currentIndex() < 0 ? 0 : list->itemData(list->currentIndex()).toInt();
+}
+
+bool CommandModes::KOBHasZProgram(const QString& model, const QString& subModel) {
+  MainFormModels* models = ModelsOf(form_);
+  return models && models->catalogue().KOBHasZProgram(model, subModel);
+}
+
+bool CommandModes::KOBHasVxProgram(const QString& model, const QString& subModel) {
+  MainFormModels* models = ModelsOf(form_);
+  return models && models->catalogue().KOBHasVxProgram(model, subModel);
+}
+
+void CommandModes::ShowMotionMode() {
+  if (form_.hooks.showMotionMode) form_.hooks.showMotionMode();
+  else zq::ShowMotionMode(form_.state(), *form_.ui()->MotionDesc);
+}
+
+void CommandModes::SummarizeMotion() {
+  if (SummaryGrid* grid = SummaryGrid::Of(form_.ui()->Summary)) grid->SummarizeMotion();
+}
+
+void CommandModes::SummarizeIO() {
+  if (SummaryGrid* grid = SummaryGrid::Of(form_.ui()->Summary)) grid->SummarizeIO();
+}
+
+void CommandModes::SummarizeAll() {
+  if (SummaryGrid* grid = SummaryGrid::Of(form_.ui()->Summary)) grid->SummarizeAll();
+  else if (form_.hooks.summarizeAll) form_.hooks.summarizeAll();
+}
+
+void CommandModes::RegisterOpener(const QString& name, std::function<void()> open) {
+  openers_[name] = std::move(open);
+}
+
+bool CommandModes::OpenDialog(const QString& name) {
+  const auto it = openers_.find(name);
+  if (it == openers_.end() || !it->second) return false;
+  it->second();
+  return true;
+}
+
+void CommandModes::HookSummary() {
+  SummaryGrid* grid = SummaryGrid::Of(form_.ui()->Summary);
+  if (!grid) return;
+  grid->hooks().nodeIdRange = [this] { return nodeIdSelect().getNodeIDRange(); };
+  grid->hooks().nodeIdRangeDAV = [this] { return nodeIdSelectDAV().getNodeIDRange(); };
+}
+
+MotionMenu& CommandModes::motionMenu() {
+  if (!menu_) menu_ = std::make_unique<MotionMenu>(*this, *dialogs_);
+  return *menu_;
+}
+
+CANopenNodeIDSelect& CommandModes::nodeIdSelect() {
+  if (!nodeId_) nodeId_ = std::make_unique<CANopenNodeIDSelect>(*this);
+  return *nodeId_;
+}
+
+CANopenNodeIDSelectDAV& CommandModes::nodeIdSelectDAV() {
+  if (!nodeIdDAV_) nodeIdDAV_ = std::make_unique<CANopenNodeIDSelectDAV>(*this);
+  return *nodeIdDAV_;
+}
+
+void CommandModes::Motion_Click() {
+  AppState& app = form_.state();
+  if (app.guards.Busy) return;
+  if (DriveIsCanOpen(app)) {
+    MenuNodeID_Click();
+    return;
+  }
+  MotionMenu& menu = motionMenu();
+  menu.ui()->HubProg->setEnabled(!InterfaceIsEthernet(app) &&
+                                 (DriveIsZQ(app) || DriveIsKEVA6(app) || DriveIsKOB(app) || DriveIsDAV(app)));
+  menu.show();
+  menu.raise();
+  menu.activateWindow();
+}
+
+void CommandModes::MenuNodeID_Click() {
+  AppState& app = form_.state();
+  const int model = app.sel.ModelNumber;
+  if (model == 28 || model == 29) {
+    Prompt::Message(QStringLiteral("This model has an internal rotary switch for setting the extended node ID range.\r\n"
+                                   "Please refer to the hardware manual for configuration instructions."),
+                    QStringLiteral("DARododo"), PromptButtons::Ok, PromptIcon::Information);
+    return;
+  }
+  if (model == 146) {
+    CANopenNodeIDSelectDAV& d = nodeIdSelectDAV();
+    d.Fill();
+    d.show();
+    d.raise();
+    return;
+  }
+  if (!DriveIsCanOpen(app)) return;
+  // Shown for the current record, whichever record it showed last.
+  CANopenNodeIDSelect& d = nodeIdSelect();
+  d.getNodeIDRange();
+  d.show();
+  d.raise();
+}
+
+void InstallCommandModes(Application& app) {
+  if (!CommandModesOf(app.mainForm())) new CommandModes(app.mainForm());
+}
+
+CommandModes* CommandModesOf(MainForm& form) {
+  return form.findChild<CommandModes*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace zq

@@ -1,0 +1,70 @@
+#pragma once
+// Puts the command-mode dialogs into the main window: the Motion picture
+// button opens the control-mode menu (or the node-ID dialog of a CANopen
+// drive), the Drive menu's node-ID command opens the node-ID dialogs, and the
+// summary grid reads the node ID through them.
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "dialogs/command_modes/CommandModeHost.h"
+
+namespace zq {
+
+class Application;
+class CANopenNodeIDSelect;
+class CANopenNodeIDSelectDAV;
+class CommandModeDialogs;
+class MainForm;
+class MotionMenu;
+
+class CommandModes : public QObject, public CommandModeHost {
+  Q_OBJECT
+ public:
+  explicit CommandModes(MainForm& form);
+  ~CommandModes() override;
+
+  // CommandModeHost over the main window.
+  AppState& state() override;
+  QString ModelText() const override;
+  QString SubModelText() const override;
+  int SubModelItemData() const override;
+  bool KOBHasZProgram(const QString& model, const QString& subModel) override;
+  bool KOBHasVxProgram(const QString& model, const QString& subModel) override;
+  void ShowMotionMode() override;
+  void SummarizeMotion() override;
+  void SummarizeIO() override;
+  void SummarizeAll() override;
+  bool OpenDialog(const QString& name) override;
+
+  // The dialogs of other subsystems that the menu opens register here by form name.
+  void RegisterOpener(const QString& name, std::function<void()> open);
+
+  CommandModeDialogs& dialogs() { return *dialogs_; }
+  // Created on first use.
+  MotionMenu& motionMenu();
+  CANopenNodeIDSelect& nodeIdSelect();
+  CANopenNodeIDSelectDAV& nodeIdSelectDAV();
+
+  // The main window's handlers wired here.
+  void Motion_Click();
+  void MenuNodeID_Click();
+
+ private:
+  void HookSummary();
+
+  MainForm& form_;
+  std::unique_ptr<CommandModeDialogs> dialogs_;
+  std::unique_ptr<MotionMenu> menu_;
+  std::unique_ptr<CANopenNodeIDSelect> nodeId_;
+  std::unique_ptr<CANopenNodeIDSelectDAV> nodeIdDAV_;
+  std::map<QString, std::function<void()>> openers_;
+};
+
+void InstallCommandModes(Application& app);
+// The installed command-mode dialogs of a main window, or nullptr.
+CommandModes* CommandModesOf(MainForm& form);
+
+}  // namespace zq

@@ -1,0 +1,239 @@
+// The control-mode menu: layout per drive class, the mode buttons and what
+// they open, and the program and hub buttons.
+#include "modes_fixture.h"
+#include "ui_MotionMenu.h"
+
+namespace zq::test {
+namespace {
+
+struct LayoutCase {
+  Drive drive;
+  int height;            // outer twips
+  const char* visible;   // buttons shown, in creation order
+  bool hubEnabled;
+  bool programEnabled;   // read only when the program button is shown
+};
+
+QString VisibleButtons(MotionMenu& m) {
+  QStringList shown;
+  for (QPushButton* b : {m.ui()->ModbusMode, m.ui()->Reserved2, m.ui()->VelocityMode, m.ui()->KWLmode,
+                         m.ui()->HubProg, m.ui()->ZProgram, m.ui()->PulseDirMode, m.ui()->PelProgram,
+                         m.ui()->VxProgram, m.ui()->Reserved1, m.ui()->Z_KWLmode})
+    if (!b->isHidden()) shown << b->objectName();
+  return shown.join(QLatin1Char(' '));
+}
+
+class MenuLayoutTest : public ModesTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(MenuLayoutTest, ButtonsHeightAndHubFollowTheDrive) {
+  const LayoutCase& c = GetParam();
+  Select(c.drive);
+  menu.ui()->HubProg->setEnabled(!c.hubEnabled);  // whatever the main window set, activation decides
+  menu.show();
+  EXPECT_EQ(VisibleButtons(menu), QString::fromLatin1(c.visible));
+  EXPECT_EQ(menu.OuterHeightTwips(), c.height);
+  EXPECT_EQ(menu.ui()->HubProg->isEnabled(), c.hubEnabled);
+  if (!menu.ui()->PelProgram->isHidden()) {
+    EXPECT_EQ(menu.ui()->PelProgram->isEnabled(), c.programEnabled);
+  }
+  // Cancel sits below the last row.
+  const int cancelTop = c.height == 2790 ? 1080 : c.height == 3570 ? 2100 : 3120;
+  EXPECT_EQ(menu.ui()->Cancel->y(), cancelTop / 15);
+}
+
+Drive With(Drive d, const char* name, const char* options, bool dbZ, bool dbVx, bool fw106D) {
+  d.name = name;
+  d.options = options;
+  d.dbZ = dbZ;
+  d.dbVx = dbVx;
+  d.fw106D = fw106D;
+  return d;
+}
+
+const Drive kKobPlain{"KOB", DriveFamilyCode::KOB, 60, "Q2"};
+const Drive kZvxPlain{"ZVx", DriveFamilyCode::ZVx, 10};
+const Drive kPex{"PEX", DriveFamilyCode::ZVx, 34};
+const Drive kKob17{"KOB17", DriveFamilyCode::KOB, 55, "Q2"};
+Drive Ethernet(Drive d) {
+  d.ethernet = true;
+  return d;
+}
+Drive SubItem(Drive d, int data) {
+  d.subItemData = data;
+  return d;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drives, MenuLayoutTest,
+    ::testing::Values(
+        LayoutCase{kKobPlain, 3570, "VelocityMode KWLmode HubProg PulseDirMode Z_KWLmode", true, false},
+        LayoutCase{With(kKobPlain, "KOB vx", "", false, true, false), 4590,
+                   "Reserved2 VelocityMode HubProg PulseDirMode PelProgram Reserved1 Z_KWLmode", true, true},
+        LayoutCase{With(kKobPlain, "KOB z", "", true, false, false), 3570,
+                   "VelocityMode HubProg PulseDirMode Z_KWLmode", false, false},
+        LayoutCase{With(kKobPlain, "KOB modbus", "", true, false, true), 4590,
+                   "ModbusMode Reserved2 VelocityMode HubProg PulseDirMode PelProgram Reserved1 Z_KWLmode", true,
+                   false},
+        LayoutCase{Ethernet(With(kKobPlain, "KOB ethernet", "", true, false, true)), 3570,
+                   "VelocityMode HubProg PulseDirMode Z_KWLmode", false, false},
+        LayoutCase{With(kKob17, "KOB17 vx", "", false, true, false), 4590,
+                   "Reserved2 VelocityMode HubProg PulseDirMode PelProgram Reserved1 Z_KWLmode", true, true},
+        LayoutCase{With(kKob17, "KOB17 vx modbus", "", true, true, true), 4590,
+                   "ModbusMode Reserved2 VelocityMode HubProg PulseDirMode PelProgram Reserved1 Z_KWLmode", false,
+                   true},
+        LayoutCase{kZvxPlain, 3570, "VelocityMode KWLmode HubProg PulseDirMode", false, false},
+        LayoutCase{kPex, 2790, "VelocityMode HubProg", false, false},
+        LayoutCase{With(kZvxPlain, "ZVx vx", "VX Z", false, false, false), 4590,
+                   "VelocityMode HubProg PulseDirMode PelProgram Reserved1 Z_KWLmode", true, true},
+        LayoutCase{With(kZvxPlain, "ZVx z", "Z", false, false, false), 3570,
+                   "VelocityMode HubProg PulseDirMode Z_KWLmode", false, false},
+        LayoutCase{With(kZvxPlain, "ZVx modbus", "Z", false, false, true), 4590,
+                   "ModbusMode Reserved2 VelocityMode HubProg PulseDirMode PelProgram Z_KWLmode", false, false},
+        LayoutCase{SubItem(kKeva5cn, 6), 4590,
+                   "ModbusMode Reserved2 VelocityMode HubProg PulseDirMode PelProgram Z_KWLmode", false, false},
+        LayoutCase{SubItem(kKeva5cn, 3), 3570, "VelocityMode KWLmode HubProg PulseDirMode", false, false}),
+    [](const auto& info) {
+      std::string n = info.param.drive.name;
+      for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n + "_" + std::to_string(info.index);
+    });
+
+TEST_F(ModesTest, PexVelocityButtonMovesToTheTopRow) {
+  Select(Drive{"PEX", DriveFamilyCode::ZVx, 35});
+  menu.show();
+  EXPECT_EQ(menu.ui()->VelocityMode->y(), 60 / 15);
+  Select(kZVx);
+  menu.hide();
+  menu.show();
+  EXPECT_EQ(menu.ui()->VelocityMode->y(), 1080 / 15);
+}
+
+TEST_F(ModesTest, HardwareModeFocusesThePulseOrVelocityButton) {
+  Select(kZVx);
+  record().OpMode = OpModeCode::HardwareMode;
+  record().ControlClass = ControlMode::AnalogVel;
+  menu.show();
+  EXPECT_EQ(menu.focusWidget(), menu.ui()->VelocityMode);
+  record().ControlClass = ControlMode::StepDirection;
+  menu.Form_Activate();
+  EXPECT_EQ(menu.focusWidget(), menu.ui()->PulseDirMode);
+}
+
+struct OpenCase {
+  Drive drive;
+  const char* button;
+  const char* form;
+  const char* caption;
+  bool autoExecuteShown;
+};
+
+class MenuOpensTest : public ModesTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(MenuOpensTest, ModeButtonShowsTheClassDialogFilledAndCaptioned) {
+  const OpenCase& c = GetParam();
+  Select(c.drive);
+  record().TxDelay = 17;
+  record().StepsPerRev = 12800;
+  ModeDialog* d = Press(c.button);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->objectName(), QString::fromLatin1(c.form));
+  EXPECT_EQ(d->windowTitle(), QString::fromLatin1(c.caption));
+  EXPECT_EQ(d->LocalOpMode, 2);
+  EXPECT_EQ(Shown(d, "chkAutoExecute"), c.autoExecuteShown);
+  EXPECT_FALSE(menu.isVisible());
+  EXPECT_EQ(Text(d, "SPR"), "12800");
+  if (d->findChild<QLineEdit*>("txtTxDelay")) {
+    EXPECT_EQ(Text(d, "txtTxDelay"), "17");
+  }
+  EXPECT_FALSE(app.doc.DataChanged);  // filling changes nothing
+}
+
+const Drive kKevaModbus = [] {
+  Drive d = kKeva5;
+  d.name = "KEVA5 modbus";
+  return d;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, MenuOpensTest,
+    ::testing::Values(OpenCase{kZVx, "Z_KWLmode", "KWLdialog", "KWL/Z Configuration", true},
+                      OpenCase{kZvxPlain, "KWLmode", "KWLdialog", "KWL Configuration", false},
+                      OpenCase{kZVx, "ModbusMode", "ModbusDialog", "Modebus Configuration", true},
+                      OpenCase{kKeva5cn, "ModbusMode", "ModbusDialog", "Modebus Configuration", true},
+                      OpenCase{kGir, "Z_KWLmode", "KWLdialogDD", "KWL/Z Configuration", true},
+                      OpenCase{kGir, "ModbusMode", "ModbusDialogDD", "Modbus Configuration", true},
+                      OpenCase{kKob, "Z_KWLmode", "KWLdialogKOB", "KWL/Z Configuration", true},
+                      OpenCase{kKob, "ModbusMode", "ModbusDialogKOB", "Modbus Configuration", true},
+                      OpenCase{kKob11, "Z_KWLmode", "KWLdialogForNewKOB11", "KWL/Z Configuration(KOB11)", true},
+                      OpenCase{kKob11, "ModbusMode", "ModbusDialogNewKOB11", "Modbus Configuration(KOB11)", true},
+                      OpenCase{kKevaModbus, "ModbusMode", "KWLdialog", "KWL Configuration", false}),
+    [](const auto& info) { return std::string(info.param.form) + "_" + std::to_string(info.index); });
+
+TEST_F(ModesTest, ShownDialogIsFilledEvenWhereTheFillWouldChooseAnother) {
+  // A KOB11 that also has configurable points: the fill alone would choose the
+  // FlexIO form, the menu shows the KOB11 form, which must carry the record.
+  Drive d = kKob11;
+  d.flexIO = true;
+  Select(d);
+  EXPECT_EQ(KWLVariantFor(app), "KWLdialogFlexIO");
+  EXPECT_EQ(ModbusVariantFor(app), "ModbusDialogNewKOB11");
+  record().StepsPerRev = 4000;
+  ModeDialog* kwl = Press("Z_KWLmode");
+  ASSERT_NE(kwl, nullptr);
+  EXPECT_EQ(kwl->objectName(), "KWLdialogForNewKOB11");
+  EXPECT_EQ(Text(kwl, "SPR"), "4000");
+}
+
+TEST_F(ModesTest, PulseAndVelocityButtonsOpenTheClassDialogs) {
+  struct Case {
+    Drive drive;
+    const char* velocity;
+  };
+  Drive flex = kKob;
+  flex.flexIO = true;
+  for (const Case& c : {Case{kKob11, "VelocityDialogForNewKOB11"}, Case{kGir, "VelocityDialogDD"},
+                        Case{kZVx, "VelocityDialog"}, Case{flex, "VelocityDialogFlexIO"},
+                        Case{kKob, "VelocityDialogKOB"}}) {
+    Select(c.drive);
+    host.opened.clear();
+    menu.show();
+    Click(&menu, "VelocityMode");
+    EXPECT_EQ(host.opened, std::vector<QString>{QString::fromLatin1(c.velocity)}) << c.drive.name;
+    EXPECT_FALSE(menu.isVisible());
+  }
+  app.sel.PulseDirDialogForModel = "PulseDirDialogDD";
+  host.opened.clear();
+  menu.show();
+  Click(&menu, "PulseDirMode");
+  EXPECT_EQ(host.opened, std::vector<QString>{"PulseDirDialogDD"});
+}
+
+TEST_F(ModesTest, ProgramAndHubButtonsWriteTheCurrentRecord) {
+  Select(With(kZvxPlain, "ZVx vx", "VX", false, false, false));
+  const DriveConfig other = app.doc.Configs[0];
+  app.doc.CurrentConfigIndex = 3;
+  record().StepsPerRev = 400;
+  menu.show();
+  Click(&menu, "PelProgram");
+  ASSERT_EQ(prompt.Texts().size(), 1);
+  EXPECT_TRUE(prompt.Texts()[0].startsWith("The Pel Programmer software should be used"));
+  EXPECT_EQ(record().OpMode, OpModeCode::ProgramMode);
+  EXPECT_EQ(record().ControlClass, 21);
+  EXPECT_EQ(record().StepsPerRev, 20000);
+  EXPECT_EQ(caption.text(), "Pel Program");
+  EXPECT_TRUE(app.doc.DataChanged);
+  EXPECT_EQ(app.doc.Configs[0].OpMode, other.OpMode);
+
+  app.doc.DataChanged = false;
+  menu.show();
+  Click(&menu, "HubProg");
+  EXPECT_EQ(record().OpMode, OpModeCode::HubMode);
+  EXPECT_EQ(caption.text(), "PelNet Hub");
+  EXPECT_TRUE(app.doc.DataChanged);
+  EXPECT_FALSE(menu.isVisible());
+  EXPECT_GE(host.ioRefreshes, 1);
+}
+
+}  // namespace
+}  // namespace zq::test
