@@ -45,7 +45,7 @@ Application::Application(ApplicationOptions options) : options_(std::move(option
   Prompt::SetParentWidget(mainForm_.get());
   QObject::connect(mainForm_->ui()->MenuAbout, &QAction::triggered, mainForm_.get(),
                    [this] { ShowAbout(); });
-  InstallExtensions(*this);
+  if (options_.installExtensions) InstallExtensions(*this);
 }
 
 Application::~Application() {

@@ -20,6 +20,8 @@ struct ApplicationOptions {
   QString settingsFile;    // empty: the user's settings store
   // How the program ends at once; empty: the process ends here.
   std::function<void(int code)> endProgram;
+  // false: the shell alone, no subsystem wired in (tests of the shell).
+  bool installExtensions = true;
 };
 
 class Application {

@@ -15,9 +15,12 @@ namespace zq::test {
 
 class AppRun {
  public:
-  explicit AppRun(const QString& settingsFile) {
+  // `wired`: with every subsystem plugged in, as the program runs; otherwise the
+  // shell alone, whose hooks a test fills with fakes.
+  explicit AppRun(const QString& settingsFile, bool wired = true) {
     ApplicationOptions o;
     o.settingsFile = settingsFile;
+    o.installExtensions = wired;
     o.endProgram = [this](int code) { endCodes.push_back(code); };
     app = std::make_unique<Application>(o);
   }
@@ -42,7 +45,7 @@ class AppTest : public ::testing::Test {
       s.Save(QStringLiteral("Startup"), QStringLiteral("DI Zavodizuzaze Dialog"), QStringLiteral("NoShow"));
     }
     run.reset();  // one program object at a time, as in a real restart
-    run = std::make_unique<AppRun>(SettingsFile());
+    run = std::make_unique<AppRun>(SettingsFile(), wired_);
     run->app->Start();
     return *run;
   }
@@ -55,6 +58,13 @@ class AppTest : public ::testing::Test {
   QTemporaryDir dir;
   ScriptedPrompt prompt;
   std::unique_ptr<AppRun> run;
+  bool wired_ = true;
+};
+
+// The shell alone: no subsystem wired in, so a test fills the hooks it needs.
+class ShellTest : public AppTest {
+ protected:
+  ShellTest() { wired_ = false; }
 };
 
 }  // namespace zq::test

@@ -18,7 +18,7 @@ void RequestClose(AppRun& r, Path path) {
   else r.ui().MenuExit->trigger();
 }
 
-TEST_F(AppTest, CancelOnTheQuitQuestionKeepsTheProgramAndItsData) {
+TEST_F(ShellTest, CancelOnTheQuitQuestionKeepsTheProgramAndItsData) {
   for (Path path : {Path::CloseBox, Path::MenuExit}) {
     SCOPED_TRACE(static_cast<int>(path));
     AppRun& r = Start();
@@ -44,7 +44,7 @@ TEST_F(AppTest, CancelOnTheQuitQuestionKeepsTheProgramAndItsData) {
   }
 }
 
-TEST_F(AppTest, ConfirmedOrUnchangedCloseStopsTheDriveSavesAndEnds) {
+TEST_F(ShellTest, ConfirmedOrUnchangedCloseStopsTheDriveSavesAndEnds) {
   struct Case {
     bool changed;
     Path path;
@@ -73,7 +73,7 @@ TEST_F(AppTest, ConfirmedOrUnchangedCloseStopsTheDriveSavesAndEnds) {
 }
 
 // While an outside tool runs the close box does nothing, without a word.
-TEST_F(AppTest, CloseIsRefusedWhileAnOutsideToolRuns) {
+TEST_F(ShellTest, CloseIsRefusedWhileAnOutsideToolRuns) {
   for (bool flashTool : {false, true}) {
     AppRun& r = Start();
     (flashTool ? r.state().FlashToolProcess : r.state().ProgrammerProcess) = true;

@@ -8,7 +8,7 @@
 namespace zq::test {
 namespace {
 
-class ConfigButtonsTest : public AppTest {
+class ConfigButtonsTest : public ShellTest {
  protected:
   void SetUp() override {
     Start();

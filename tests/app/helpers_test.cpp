@@ -115,7 +115,7 @@ TEST(Waits, ShortWaitsNeverReturnEarly) {
   EXPECT_GE(t.elapsed(), 25);
 }
 
-TEST_F(AppTest, CenterOnMainFormPlacesADialogOverTheMainWindow) {
+TEST_F(ShellTest, CenterOnMainFormPlacesADialogOverTheMainWindow) {
   AppRun& r = Start();
   r.form().setGeometry(100, 100, 801, 451);
   const QRect m = r.form().frameGeometry();

@@ -72,7 +72,7 @@ TEST(SettingsStore, UnwritableStoreDoesNotStopTheStart) {
   blocker.close();
   ScriptedPrompt prompt;
   for (int run = 0; run < 2; ++run) {
-    AppRun r(dir.path() + "/blocker/s.ini");
+    AppRun r(dir.path() + "/blocker/s.ini", /*wired=*/false);
     r.form().hooks.initWSock = [&] { TestRegistryAccess(r.app->settings()); };
     EXPECT_TRUE(r.app->Start());
     EXPECT_TRUE(r.form().isVisible());
@@ -85,7 +85,7 @@ TEST(SettingsStore, UnwritableStoreDoesNotStopTheStart) {
 
 // First run: ten absent address keys read as the default, kept once, selected;
 // the port is "NONE" and the interface Ethernet.
-TEST_F(AppTest, FirstRunDefaults) {
+TEST_F(ShellTest, FirstRunDefaults) {
   AppRun& r = Start();
   ASSERT_EQ(r.ui().txtIPComboBox->count(), 1);
   EXPECT_EQ(r.ui().txtIPComboBox->currentText(), "192.168.0.40");
@@ -95,7 +95,7 @@ TEST_F(AppTest, FirstRunDefaults) {
   EXPECT_FALSE(r.ui().ModelList->isEnabled());
 }
 
-TEST_F(AppTest, SettingsSurviveARestart) {
+TEST_F(ShellTest, SettingsSurviveARestart) {
   {
     SettingsStore s(SettingsFile());
     // Mixed spellings as earlier versions wrote them; a history with repeats.
@@ -139,13 +139,13 @@ TEST_F(AppTest, SettingsSurviveARestart) {
   EXPECT_FALSE(raw.contains("driveipaddr0"));
 }
 
-TEST_F(AppTest, StoredPortIsSelectedThroughThePortHandler) {
+TEST_F(ShellTest, StoredPortIsSelectedThroughThePortHandler) {
   {
     SettingsStore s(SettingsFile());
     s.Save("Startup", "optSerial", "True");
     s.Save("Startup", "commPort", "COM3");
   }
-  AppRun r(SettingsFile());
+  AppRun r(SettingsFile(), /*wired=*/false);
   QStringList clicks;
   r.form().hooks.loadCommList = [&] {
     r.ui().CommList->addItems({"NONE", "COM1", "COM3"});
@@ -156,7 +156,7 @@ TEST_F(AppTest, StoredPortIsSelectedThroughThePortHandler) {
   EXPECT_EQ(r.form().windowTitle(), "COM3 DARododo  V3.3.10");
 }
 
-TEST_F(AppTest, FullHistoryReplacesOneEntryInPlace) {
+TEST_F(ShellTest, FullHistoryReplacesOneEntryInPlace) {
   {
     SettingsStore s(SettingsFile());
     for (int i = 0; i < 10; ++i) s.Save("Startup", QString("DriveIPAddr%1").arg(i), QString("10.0.0.%1").arg(i));
@@ -184,7 +184,7 @@ TEST_F(AppTest, FullHistoryReplacesOneEntryInPlace) {
   EXPECT_EQ(r.app->settings().Get("Startup", "DriveIPAddrIndex", ""), "3");
 }
 
-TEST_F(AppTest, BadStoredValuesLeaveTheControlsAsTheyWere) {
+TEST_F(ShellTest, BadStoredValuesLeaveTheControlsAsTheyWere) {
   struct Case {
     const char* index;
     const char* optSerial;

@@ -20,6 +20,7 @@ const QString kNotice = QStringLiteral(
 
 TEST_F(AppTest, FirstStartShowsTheNoticeOnceAndTheCaptionCarriesTheVersion) {
   prompt.Push(PromptAnswer::Ok);
+  // The program as it runs, every subsystem wired in.
   AppRun& r = Start(/*seenNotice=*/false);
   ASSERT_EQ(prompt.Texts(), QStringList{kNotice});
   EXPECT_EQ(prompt.Titles(), QStringList{QStringLiteral("DARododo")});
@@ -40,7 +41,7 @@ TEST(VersionString, RevisionIsAppendedOnlyWhenNotZero) {
   EXPECT_EQ(ProgramVersionString(), QStringLiteral("3.3.10"));
 }
 
-TEST_F(AppTest, StartFormShowsTheVersionAndIsGoneOnceTheMainWindowIsUp) {
+TEST_F(ShellTest, StartFormShowsTheVersionAndIsGoneOnceTheMainWindowIsUp) {
   AppRun& r = Start();
   EXPECT_EQ(r.state().VersionString, "3.3.10");
   EXPECT_EQ(r.form().windowTitle().right(7), QStringLiteral("V3.3.10"));
@@ -50,7 +51,7 @@ TEST_F(AppTest, StartFormShowsTheVersionAndIsGoneOnceTheMainWindowIsUp) {
 
 // The load sequence calls the subsystems in its fixed order, and the initial
 // model selection takes the list of the chosen interface first.
-TEST_F(AppTest, LoadSequenceRunsTheSubsystemStepsInOrder) {
+TEST_F(ShellTest, LoadSequenceRunsTheSubsystemStepsInOrder) {
   struct Case {
     const char* optSerial;
     QStringList selections;
@@ -66,7 +67,7 @@ TEST_F(AppTest, LoadSequenceRunsTheSubsystemStepsInOrder) {
       s.Save("Startup", "DI Zavodizuzaze Dialog", "NoShow");
       s.Save("Startup", "optSerial", c.optSerial);
     }
-    AppRun r(SettingsFile());
+    AppRun r(SettingsFile(), /*wired=*/false);
     QStringList calls;
     MainFormHooks& h = r.form().hooks;
     auto log = [&calls](const char* name) { return [&calls, name] { calls << name; }; };
@@ -120,8 +121,8 @@ TEST_F(AppTest, LoadSequenceRunsTheSubsystemStepsInOrder) {
 }
 
 // A step that throws is passed over; the rest of the sequence still runs.
-TEST_F(AppTest, AFailingStepDoesNotStopTheLoad) {
-  AppRun r(SettingsFile());
+TEST_F(ShellTest, AFailingStepDoesNotStopTheLoad) {
+  AppRun r(SettingsFile(), /*wired=*/false);
   prompt.Push(PromptAnswer::Ok);
   bool modelsLoaded = false;
   r.form().hooks.summaryInit = [] { throw std::runtime_error("grid"); };
@@ -132,8 +133,8 @@ TEST_F(AppTest, AFailingStepDoesNotStopTheLoad) {
 }
 
 // A step that ends the program (a missing database) leaves the main window unshown.
-TEST_F(AppTest, ProgramEndedDuringLoadNeverShowsTheMainWindow) {
-  AppRun r(SettingsFile());
+TEST_F(ShellTest, ProgramEndedDuringLoadNeverShowsTheMainWindow) {
+  AppRun r(SettingsFile(), /*wired=*/false);
   prompt.Push(PromptAnswer::Ok);
   bool modelsLoaded = false;
   r.form().hooks.loadPartLists = [&] { r.form().EndProgram(1); };
@@ -144,7 +145,7 @@ TEST_F(AppTest, ProgramEndedDuringLoadNeverShowsTheMainWindow) {
   EXPECT_FALSE(r.form().isVisible());
 }
 
-TEST_F(AppTest, CtrlTOpensTheTerminalOnlyWithAnOpenPort) {
+TEST_F(ShellTest, CtrlTOpensTheTerminalOnlyWithAnOpenPort) {
   AppRun& r = Start();
   bool portOpen = false;
   int shown = 0;
@@ -159,7 +160,7 @@ TEST_F(AppTest, CtrlTOpensTheTerminalOnlyWithAnOpenPort) {
 }
 
 // Shrinking below 9600 x 7200 twips snaps back in the shrunk dimension only.
-TEST_F(AppTest, MainWindowKeepsItsMinimumSize) {
+TEST_F(ShellTest, MainWindowKeepsItsMinimumSize) {
   AppRun& r = Start();
   r.form().resize(500, 600);
   EXPECT_EQ(r.form().size(), QSize(640, 600));
@@ -169,7 +170,7 @@ TEST_F(AppTest, MainWindowKeepsItsMinimumSize) {
   EXPECT_TRUE(r.form().isMinimized());
 }
 
-TEST_F(AppTest, AboutWindowShowsTheVersionAndHidesOnAClick) {
+TEST_F(ShellTest, AboutWindowShowsTheVersionAndHidesOnAClick) {
   AppRun& r = Start();
   r.ui().MenuAbout->trigger();
   AboutTalvik& about = r.app->about();
