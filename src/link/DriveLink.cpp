@@ -125,7 +125,11 @@ QByteArray DriveLink::ReadInput() { return NoCommPort() ? QByteArray() : port_->
 void DriveLink::DiscardInput() { ReadInput(); }
 
 void DriveLink::OnReadyRead() {
-  if (NoCommPort() || threshold_ <= 0) return;
+  if (NoCommPort()) return;
+  if (threshold_ <= 0) {
+    NotifyWaiters();  // a routine reading the port itself may be waiting
+    return;
+  }
   if (state_.guards.HostMode) {
     const QByteArray bytes = port_->ReadAll();
     if (bytes.isEmpty()) return;
@@ -144,7 +148,10 @@ void DriveLink::OnReadyRead() {
                  static_cast<size_t>(bytes.size()), reply_, messages);
       any = true;
     }
-    if (!any) return;
+    if (!any) {
+      NotifyWaiters();
+      return;
+    }
     pending_.insert(pending_.end(), messages.begin(), messages.end());
     if (!pending_.empty() && !pendingPosted_) {
       pendingPosted_ = true;
