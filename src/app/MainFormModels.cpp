@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -11,6 +12,8 @@
 
 #include "app/Application.h"
 #include "app/MainForm.h"
+#include "app/PicturePanel.h"
+#include "app/PictureWiring.h"
 #include "ui_MainForm.h"
 
 namespace zq {
@@ -236,6 +239,31 @@ void InstallModelSelection(Application& application) {
     models->selection().SetImageFolder(QString::fromStdString(app.ImageFolder));
     models->selection().LoadModels();
   };
+  // The drive picture, installed before us: it asks the catalogue for picture
+  // names and line ends, and draws what the selection places.
+  if (PictureCatalogueHooks* look = PictureCatalogueOf(form)) {
+    look->getBackgroundFilename = [models](int index) { return models->selection().GetBackgroundFilename(index); };
+    look->getKOBImagePath = [models](const QString& part) { return models->catalogue().GetKOBImagePath(part); };
+    look->getKEVA5ImagePath = [models](const QString& part) { return models->catalogue().GetKEVA5ImagePath(part); };
+    look->lineCoords = [models](const QString& image) { return models->catalogue().LineCoords(image); };
+    look->catalogueFileName = QString::fromLatin1(kCatalogueFileName);
+  }
+  if (PicturePanel* picture = PictureOf(form)) {
+    models->hooks.moveLines = [picture](int family) { picture->MoveLines(family); };
+    models->hooks.moveHotSpots = [picture](int family) { picture->MoveHotSpots(family); };
+    models->hooks.loadMainImage = [picture](const QString& path) {
+      picture->LoadPicture(QFileInfo(path).fileName());
+    };
+    models->hooks.setHotspotVisible = [picture](SerialHotspot spot, bool visible) {
+      picture->SetHotspotVisible(spot == SerialHotspot::RS232 ? Area::HSRS232 : Area::HSrs485, visible);
+    };
+    models->hooks.setEncoderLineVisible = [picture](int line, bool visible) {
+      if (line < 1 || line > 3) return;
+      picture->lineView()->groups[static_cast<int>(LineGroup::Encoder)][static_cast<size_t>(line - 1)].visible =
+          visible;
+      picture->lineView()->update();
+    };
+  }
   // The user's own choices; code that selects goes through SelectEntry.
   h.modelListClick = [models] { models->selection().ModelList_Click(SelectionTrigger::User); };
   h.eModelListClick = [models] { models->selection().eModelList_Click(SelectionTrigger::User); };

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/MainFormModels.h"
+#include "app/PicturePanel.h"
+#include "app/PictureWiring.h"
 #include "app_fixture.h"
 
 namespace zq::test {
@@ -47,10 +49,12 @@ TEST_F(AppTest, ShippedModelsAreListedAndChoosingOneUpdatesTheWindow) {
   EXPECT_EQ(s.sel.VelocityDialogForModel, "VelocityDialogFlexIO");
   EXPECT_FALSE(ui.IO->isVisibleTo(&r.form()));
   EXPECT_EQ(ui.Motion->property("face").toString(), "MotionUpDD");
+  EXPECT_EQ(PictureOf(r.form())->LoadedPicture(), "kob23.jpg");
 
   // Then a sub-model with an encoder, and then a stand-alone drive.
   Pick(ui.SubModelList, 1);
   EXPECT_EQ(s.sel.SubModelID, 2);
+  EXPECT_EQ(PictureOf(r.form())->LoadedPicture(), "kob23-enc.jpg");
   EXPECT_TRUE(ui.Encoder->isVisibleTo(&r.form()));
   EXPECT_EQ(ui.GridPanel->height(), 310);
   Pick(ui.ModelList, serial.indexOf("ZQ5-48-CAN"));
@@ -65,6 +69,8 @@ TEST_F(AppTest, ShippedModelsAreListedAndChoosingOneUpdatesTheWindow) {
   Pick(ui.eModelList, ethernet.indexOf("KEVA5-48E"));
   EXPECT_EQ(s.sel.DriveFamily, DriveFamilyCode::KEVA5);
   EXPECT_TRUE(ui.MenuMultipleConfigs->isVisible());
+  EXPECT_EQ(PictureOf(r.form())->LoadedPicture(), "keva5-e.jpg");
+  for (const QString& t : prompt.Texts()) EXPECT_FALSE(t.startsWith("Could not")) << t.toStdString();
 }
 
 TEST(AppModels, MissingCatalogueEndsTheStartWithTheReason) {
