@@ -264,10 +264,23 @@ void InstallModelSelection(Application& application) {
       picture->lineView()->update();
     };
   }
-  // The user's own choices; code that selects goes through SelectEntry.
-  h.modelListClick = [models] { models->selection().ModelList_Click(SelectionTrigger::User); };
-  h.eModelListClick = [models] { models->selection().eModelList_Click(SelectionTrigger::User); };
-  h.subModelListClick = [models] { models->selection().SubModelList_Click(SelectionTrigger::User); };
+  // Code that sets a list's entry runs the hook: the program's own choice, which
+  // asks before it resets unsaved records. The user's pick in a list is wired
+  // apart so that it resets as it always did.
+  h.modelListClick = [models] { models->selection().ModelList_Click(SelectionTrigger::Program); };
+  h.eModelListClick = [models] { models->selection().eModelList_Click(SelectionTrigger::Program); };
+  h.subModelListClick = [models] { models->selection().SubModelList_Click(SelectionTrigger::Program); };
+  const struct {
+    QComboBox* list;
+    void (ModelSelection::*click)(SelectionTrigger);
+  } lists[] = {{form.ui()->ModelList, &ModelSelection::ModelList_Click},
+               {form.ui()->eModelList, &ModelSelection::eModelList_Click},
+               {form.ui()->SubModelList, &ModelSelection::SubModelList_Click}};
+  for (const auto& l : lists) {
+    QObject::disconnect(l.list, &QComboBox::activated, &form, nullptr);
+    QObject::connect(l.list, &QComboBox::activated, models,
+                     [models, click = l.click] { (models->selection().*click)(SelectionTrigger::User); });
+  }
 }
 
 MainFormModels* ModelsOf(MainForm& form) {

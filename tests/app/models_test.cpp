@@ -73,6 +73,31 @@ TEST_F(AppTest, ShippedModelsAreListedAndChoosingOneUpdatesTheWindow) {
   for (const QString& t : prompt.Texts()) EXPECT_FALSE(t.startsWith("Could not")) << t.toStdString();
 }
 
+TEST_F(AppTest, OnlyTheUsersOwnPickResetsUnsavedRecordsWithoutAsking) {
+  AppRun& r = Start();
+  Ui::MainForm& ui = r.ui();
+  r.form().optSerial_Click();
+  AppState& s = r.state();
+  const int zvx = ui.ModelList->findText("ZQ5-48-Z");
+  const int gir = ui.ModelList->findText("ZQ2-24S");
+  auto mark = [&] { s.doc.Configs[3].ConfigName = "mine"; };
+  prompt.Clear();
+  s.doc.DataChanged = true;
+
+  mark();
+  Pick(ui.ModelList, zvx);  // the user's pick
+  EXPECT_TRUE(prompt.Texts().isEmpty());
+  EXPECT_NE(s.doc.Configs[3].ConfigName, "mine");
+
+  // The same list set by code (interface switch, identification ...): asked first.
+  mark();
+  prompt.Push(PromptAnswer::Cancel);
+  MainForm::SelectEntry(ui.ModelList, gir, r.form().hooks.modelListClick);
+  EXPECT_EQ(prompt.Texts(), QStringList{ModelSelection::ResetQuestion()});
+  EXPECT_EQ(s.doc.Configs[3].ConfigName, "mine");
+  EXPECT_EQ(s.sel.ModelNumber, 20);  // the model is chosen all the same
+}
+
 TEST(AppModels, MissingCatalogueEndsTheStartWithTheReason) {
   QTemporaryDir dir;
   ScriptedPrompt prompt;
