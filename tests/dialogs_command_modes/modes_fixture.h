@@ -126,14 +126,18 @@ class ModesTest : public ::testing::Test {
 
   // The menu shown and a mode button pressed; the dialog that appeared.
   ModeDialog* Press(const char* button) {
+    for (const char* n : kForms)
+      if (ModeDialog* d = dialogs.Loaded(QString::fromLatin1(n))) d->hide();
     menu.show();
     Click(&menu, button);
-    for (const char* n : {"KWLdialog", "KWLdialogKOB", "KWLdialogDD", "KWLdialogForNewKOB11", "ModbusDialog",
-                          "ModbusDialogNewKOB11", "ModbusDialogKOB", "ModbusDialogDD"})
+    for (const char* n : kForms)
       if (ModeDialog* d = dialogs.Loaded(QString::fromLatin1(n)); d && d->isVisible()) return d;
     return nullptr;
   }
 
+  static constexpr const char* kForms[] = {"KWLdialog",    "KWLdialogKOB",         "KWLdialogDD",
+                                           "KWLdialogForNewKOB11", "ModbusDialog", "ModbusDialogNewKOB11",
+                                           "ModbusDialogKOB", "ModbusDialogDD"};
   AppState app;
   FakeLists lists;
   QLabel caption;

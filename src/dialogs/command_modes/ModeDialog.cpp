@@ -538,6 +538,14 @@ void ModeDialog::Help_Click() {
   ShowHelp(QString::fromStdString(host_.state().HelpPath) + page);
 }
 
+void ModeDialog::ShowActivated() {
+  const bool wasShown = isVisible();
+  show();
+  raise();
+  activateWindow();
+  if (wasShown) Form_Activate();
+}
+
 void ModeDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   Form_Activate();

@@ -129,6 +129,9 @@ class ModeDialog : public QDialog {
   void SetLabel(const char* name, const QString& text);
   void SetAddress(int address);                      // Modbus address number and spinner
 
+  // Shows the form modeless and activates it (an open form is laid out again).
+  void ShowActivated();
+
   // Handlers (also run from code).
   void Form_Activate();
   void OK_Click();

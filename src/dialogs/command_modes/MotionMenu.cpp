@@ -264,8 +264,7 @@ void MotionMenu::OpenKWL(bool withZ) {
     QWidget* autoExec = d->Control<QWidget>("chkAutoExecute");
     const bool afterShow = !withZ && t.form == QLatin1String("KWLdialog");
     if (autoExec && !afterShow) autoExec->setVisible(withZ);
-    d->show();
-    d->raise();
+    d->ShowActivated();
     if (autoExec && afterShow) autoExec->hide();
   }
   hide();
@@ -287,8 +286,7 @@ void MotionMenu::ModbusMode_Click() {
     } else if (t.form == QLatin1String("ModbusDialogFlexIO")) {
       if (QWidget* autoExec = d->Control<QWidget>("chkAutoExecute")) autoExec->show();
     }
-    d->show();
-    d->raise();
+    d->ShowActivated();
   }
   hide();
 }
