@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <stdexcept>
 
 #include "app/SerialLinkWiring.h"
 #include "catalogue/ModelSelection.h"
@@ -35,6 +36,7 @@ class SerialLinkOnMainForm : public AppTest {
     }
     run = std::make_unique<AppRun>(SettingsFile());
     wiring = SerialLinkOf(run->form());
+    if (!wiring) throw std::runtime_error("the serial link is not installed in the main window");
     auto ports = std::make_unique<Ports>();
     if (withPort) ports->names = {drive.PortName()};
     wiring->SetPortProvider(std::move(ports));
