@@ -5,6 +5,7 @@
 #include <QFont>
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 #include "app/MainForm.h"
 #include "app/StartForms.h"
@@ -15,6 +16,17 @@
 #include "ui_MainForm.h"
 
 namespace zq {
+
+namespace {
+std::vector<ExtensionInstaller>& LateInstallers() {
+  static std::vector<ExtensionInstaller> installers;
+  return installers;
+}
+}  // namespace
+
+void RegisterExtensionInstaller(ExtensionInstaller installer) {
+  if (installer) LateInstallers().push_back(installer);
+}
 
 Application::Application(ApplicationOptions options) : options_(std::move(options)) {
   // The forms name "MS Sans Serif", which Linux lacks: take a narrow sans instead

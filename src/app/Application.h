@@ -54,4 +54,10 @@ class Application {
 // own installer (kept in a file of its own).
 void InstallExtensions(Application& app);
 
+// Installers of folders this library cannot reach (the dialogs), registered by
+// the program's own files before the application object is made; they run
+// after InstallExtensions.
+using ExtensionInstaller = void (*)(Application&);
+void RegisterExtensionInstaller(ExtensionInstaller installer);
+
 }  // namespace zq
