@@ -111,8 +111,9 @@ class MainFormModels : public QObject, public ModelSelectionView {
 void InstallModelSelection(Application& app);
 // The installed model selection of a main window, or nullptr. Code that selects
 // a model by itself (drive identification, power-up message, interface switch,
-// exchange link) goes through selection().SelectEntry(..., SelectionTrigger::Program),
-// so a reset of unsaved records is asked first.
+// exchange link) goes through selection().SelectEntry(..., SelectionTrigger::Program)
+// or the main window's list hooks, so a reset of unsaved records is asked first;
+// only the user's pick in a list resets without asking.
 MainFormModels* ModelsOf(MainForm& form);
 
 }  // namespace zq
