@@ -180,6 +180,7 @@ void UdpDrive::Handle(const QByteArray& d) {
       if (eipState >= 0) Answer(Frame(81, QByteArray(1, static_cast<char>(eipState))));
       break;
     default:
+      HandleTools(op, d);
       break;
   }
 }

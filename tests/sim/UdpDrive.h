@@ -60,6 +60,16 @@ class UdpDrive : public QObject {
   // After the next answer, an unsolicited opcode-0 datagram (a stray).
   bool strayAfterReply = false;
 
+  // Ethernet tools (UdpDriveTools.cpp): the IP address table (64 address bytes
+  // and their sum, answered to opcode 23, replaced by an accepted opcode 24) and
+  // the answer to the discovery probe (opcode 99).
+  QByteArray ipTable = DefaultIPTable();
+  Reply ipTableReply = Reply::Normal;   // Silent, Nak, Garbled, BadSum, Short
+  QByteArray discoverPayload = DefaultDiscoverPayload();
+  Reply discoverReply = Reply::Normal;  // Silent, Short
+  static QByteArray DefaultIPTable();          // 16 x 192.168.0.40, sum 6400
+  static QByteArray DefaultDiscoverPayload();  // build 300, MAC 00 0C 2F 01 A0 FF
+
   // Every datagram received, in order.
   QList<QByteArray> received;
   QList<QByteArray> ReceivedWith(int opcode) const;
@@ -81,6 +91,7 @@ class UdpDrive : public QObject {
   void OnReadyRead();
   void Handle(const QByteArray& d);
   void Answer(const QByteArray& d);
+  void HandleTools(int op, const QByteArray& d);
 
   QUdpSocket* socket_ = nullptr;
   QUdpSocket* foreign_ = nullptr;

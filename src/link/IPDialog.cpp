@@ -1,0 +1,253 @@
+#include "link/IPDialog.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+#include "common/Prompt.h"
+#include "link/IPTable.h"
+#include "model/Rounding.h"
+#include "ui_IPDialog.h"
+#include "ui_IPDialogNoSwitch.h"
+
+namespace zq {
+
+namespace {
+constexpr int kRowPitch = 24;
+}
+
+bool OctetNumber(const QString& text, double* value) {
+  bool ok = false;
+  const double v = text.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
+namespace {
+// Whole number, half to even; the values are already known to be finite.
+int Whole(double v) { return static_cast<int>(RoundHalfEven(std::max(-1e9, std::min(1e9, v)))); }
+}  // namespace
+
+// ---------------------------------------------------------------- IPDialog
+
+IPDialog::IPDialog(IPTableLink& table, QWidget* parent)
+    : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::IPDialog>()), table_(table) {
+  ui_->setupUi(this);
+  Form_Load();
+  connect(ui_->ReadFromDrive, &QPushButton::clicked, this, &IPDialog::ReadFromDrive_Click);
+  connect(ui_->ReadFromFile, &QPushButton::clicked, this, &IPDialog::ReadFromFile_Click);
+  connect(ui_->SaveToFile, &QPushButton::clicked, this, &IPDialog::SaveToFile_Click);
+  connect(ui_->SaveToDrive, &QPushButton::clicked, this, &IPDialog::SaveToDrive_Click);
+  connect(ui_->OKButton, &QPushButton::clicked, this, &IPDialog::OKButton_Click);
+  connect(ui_->CancelButton, &QPushButton::clicked, this, &IPDialog::CancelButton_Click);
+}
+
+IPDialog::~IPDialog() = default;
+
+void IPDialog::Form_Load() {
+  labels_[0] = ui_->lblSwitch_0;
+  QLineEdit* row0[4] = {ui_->Octet1_0, ui_->Octet2_0, ui_->Octet3_0, ui_->Octet4_0};
+  for (int k = 0; k < 4; ++k) octets_[k][0] = row0[k];
+  // Rows 1..15 are copies of row 0, each a fixed pitch below the one before.
+  for (int i = 1; i < 16; ++i) {
+    QLabel* prev = labels_[i - 1];
+    auto* label = new QLabel(QString::number(i, 16).toUpper(), this);
+    label->setObjectName(QStringLiteral("lblSwitch_%1").arg(i));
+    label->setGeometry(prev->geometry().translated(0, kRowPitch));
+    label->show();
+    labels_[i] = label;
+    for (int k = 0; k < 4; ++k) {
+      QLineEdit* p = octets_[k][i - 1];
+      auto* box = new QLineEdit(this);
+      box->setObjectName(QStringLiteral("Octet%1_%2").arg(k + 1).arg(i));
+      box->setGeometry(p->geometry().translated(0, kRowPitch));
+      box->setMaxLength(p->maxLength());
+      box->setEnabled(row0[k]->isEnabled());
+      box->show();
+      octets_[k][i] = box;
+    }
+  }
+  // Tab order runs row by row.
+  QWidget* last = nullptr;
+  for (int i = 0; i < 16; ++i)
+    for (int k = 0; k < 4; ++k) {
+      if (last) setTabOrder(last, octets_[k][i]);
+      last = octets_[k][i];
+    }
+}
+
+QLineEdit* IPDialog::Octet(int k, int i) const {
+  if (k < 1 || k > 4 || i < 0 || i > 15) return nullptr;
+  return octets_[k - 1][i];
+}
+
+QLabel* IPDialog::SwitchLabel(int i) const { return i >= 0 && i < 16 ? labels_[i] : nullptr; }
+
+void IPDialog::EnableRows() {
+  for (int i = 1; i < 16; ++i)
+    for (int k = 0; k < 4; ++k) octets_[k][i]->setEnabled(true);
+}
+
+bool IPDialog::ValidateIPTable() {
+  for (int i = 0; i < 16; ++i) {
+    double v[4];
+    for (int k = 0; k < 4; ++k) {
+      if (!OctetNumber(octets_[k][i]->text(), &v[k])) {
+        Prompt::Message(QStringLiteral("Non-numeric octet in table, valid range = 0 to 254."), QString());
+        return false;
+      }
+    }
+    for (double x : v) {
+      const int n = Whole(x);
+      if (n > 254 || n < 0) {
+        Prompt::Message(QStringLiteral("Out-of-range octet in table, valid range = 0 to 254."), QString());
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+QByteArray IPDialog::TableFromBoxes() const {
+  QByteArray t(kIPTableSize, '\0');
+  for (int i = 0; i < 16; ++i)
+    for (int k = 0; k < 4; ++k) {
+      double v = 0;
+      OctetNumber(octets_[k][i]->text(), &v);
+      t[4 * i + k] = static_cast<char>(Whole(v));
+    }
+  return t;
+}
+
+void IPDialog::ShowTable(const QByteArray& table) {
+  for (int i = 0; i < 16; ++i)
+    for (int k = 0; k < 4; ++k)
+      octets_[k][i]->setText(QString::number(static_cast<uint8_t>(table.at(4 * i + k))));
+}
+
+void IPDialog::SaveToDrive_Click() {
+  if (!ValidateIPTable()) return;
+  table_.DownloadIPtable(TableFromBoxes());
+}
+
+void IPDialog::SaveToFile_Click() {
+  if (!ValidateIPTable()) return;
+  table_.FileSaveIPTable(TableFromBoxes());
+}
+
+void IPDialog::ReadFromDrive_Click() {
+  QByteArray t(1, '\0');
+  table_.ReadIPtable(t);
+  if (t.size() < kIPTableSize) return;
+  ShowTable(t);
+}
+
+void IPDialog::ReadFromFile_Click() {
+  QByteArray t(kIPTableSize, '\0');
+  table_.FileReadIPtable(t);
+  // Whatever the outcome: zeros after a failed load, or the lines read before it failed.
+  ShowTable(t);
+}
+
+void IPDialog::OKButton_Click() { hide(); }
+void IPDialog::CancelButton_Click() { hide(); }
+
+// -------------------------------------------------------- IPDialogNoSwitch
+
+IPDialogNoSwitch::IPDialogNoSwitch(IPTableLink& table, QWidget* parent)
+    : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::IPDialogNoSwitch>()), table_(table) {
+  ui_->setupUi(this);
+  octets_ = {{{ui_->Octet1_0, ui_->Octet1_1},
+              {ui_->Octet2_0, ui_->Octet2_1},
+              {ui_->Octet3_0, ui_->Octet3_1},
+              {ui_->Octet4_0, ui_->Octet4_1}}};
+  for (auto& pair : octets_)
+    for (QLineEdit* box : pair) box->installEventFilter(this);
+  connect(ui_->ReadFromDrive, &QPushButton::clicked, this, &IPDialogNoSwitch::ReadFromDrive_Click);
+  connect(ui_->SaveToDrive, &QPushButton::clicked, this, &IPDialogNoSwitch::SaveToDrive_Click);
+  connect(ui_->OKButton, &QPushButton::clicked, this, &IPDialogNoSwitch::OKButton_Click);
+  connect(ui_->CancelButton, &QPushButton::clicked, this, &IPDialogNoSwitch::CancelButton_Click);
+}
+
+IPDialogNoSwitch::~IPDialogNoSwitch() = default;
+
+QLineEdit* IPDialogNoSwitch::Octet(int k, int index) const {
+  if (k < 1 || k > 4 || index < 0 || index > 1) return nullptr;
+  return octets_[k - 1][index];
+}
+
+int IPDialogNoSwitch::ValidateOctet(const QString& text) {
+  // The leading number: blanks, a sign, digits and one decimal point.
+  int i = 0;
+  const int n = text.size();
+  while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
+  const int start = i;
+  if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
+  bool digits = false, point = false;
+  for (; i < n; ++i) {
+    if (text[i].isDigit() && text[i].unicode() < 128) {
+      digits = true;
+    } else if (text[i] == QLatin1Char('.') && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  double v = 0;
+  if (digits) v = text.mid(start, i - start).toDouble();
+  const int r = Whole(v);
+  return std::max(0, std::min(254, r));
+}
+
+bool IPDialogNoSwitch::eventFilter(QObject* watched, QEvent* event) {
+  auto* box = qobject_cast<QLineEdit*>(watched);
+  if (box && event->type() == QEvent::FocusIn) {
+    box->selectAll();
+  } else if (box && event->type() == QEvent::FocusOut) {
+    box->setText(QString::number(ValidateOctet(box->text())));
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool IPDialogNoSwitch::ValidateIPTable(const QByteArray& table) {
+  for (int i = 0; i < 64; ++i) {
+    if (static_cast<uint8_t>(table.at(i)) > 254) {
+      Prompt::Message(QStringLiteral("Invalid octet in table, valid range = 0 to 254."), QString());
+      return false;
+    }
+  }
+  return true;
+}
+
+void IPDialogNoSwitch::ReadFromDrive_Click() {
+  QByteArray t(1, '\0');
+  table_.ReadIPtable(t);
+  if (t.size() < kIPTableSize) return;
+  for (int k = 0; k < 4; ++k) octets_[k][1]->setText(QString::number(static_cast<uint8_t>(t.at(4 + k))));
+}
+
+void IPDialogNoSwitch::SaveToDrive_Click() {
+  std::array<uint8_t, 4> normal{};
+  for (int k = 0; k < 4; ++k) {
+    // A box never visited holds no number yet: refuse it rather than send a guess.
+    double v = 0;
+    const bool numeric = OctetNumber(octets_[k][1]->text(), &v);
+    const int n = numeric ? Whole(v) : -1;
+    if (n < 0 || n > 255) {
+      Prompt::Message(QStringLiteral("Invalid octet in table, valid range = 0 to 254."), QString());
+      return;
+    }
+    normal[k] = static_cast<uint8_t>(n);
+  }
+  const QByteArray t = NoSwitchIPTable(normal);
+  if (!ValidateIPTable(t)) return;
+  table_.DownloadIPtable(t);
+}
+
+void IPDialogNoSwitch::OKButton_Click() { hide(); }
+void IPDialogNoSwitch::CancelButton_Click() { hide(); }
+
+}  // namespace zq

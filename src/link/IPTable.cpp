@@ -1,0 +1,179 @@
+#include "link/IPTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <cmath>
+
+#include "common/Prompt.h"
+#include "common/Wait.h"
+#include "link/UdpFrame.h"
+#include "link/UdpLink.h"
+
+namespace zq {
+namespace {
+
+void Tell(const QString& text, const QString& title = QString(), PromptIcon icon = PromptIcon::None) {
+  Prompt::Message(text, title, PromptButtons::Ok, icon);
+}
+
+// One line of the file as a byte: a number, rounded to a whole one, 0..255.
+bool LineToByte(const QByteArray& line, uint8_t* out) {
+  bool ok = false;
+  const double v = QString::fromLatin1(line).trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return false;
+  const double r = std::nearbyint(v);  // half to even
+  if (r < 0 || r > 255) return false;
+  *out = static_cast<uint8_t>(r);
+  return true;
+}
+
+}  // namespace
+
+int IPTableSum(const QByteArray& table) {
+  int s = 0;
+  for (int i = 0; i < 64 && i < table.size(); ++i) s += static_cast<uint8_t>(table[i]);
+  return s;
+}
+
+bool IPTableSumOk(const QByteArray& table) {
+  return table.size() >= kIPTableSize &&
+         IPTableSum(table) == static_cast<uint8_t>(table[64]) * 256 + static_cast<uint8_t>(table[65]);
+}
+
+QByteArray IPTableWriteDatagram(const QByteArray& table) {
+  QByteArray bytes = table.left(64);
+  bytes.append(QByteArray(64 - bytes.size(), '\0'));
+  const int sum = IPTableSum(bytes);
+  bytes.append(static_cast<char>(sum / 256));
+  bytes.append(static_cast<char>(sum % 256));
+  return UdpFrame(UdpOpWriteIpTable, bytes);
+}
+
+QByteArray NoSwitchIPTable(const std::array<uint8_t, 4>& normal) {
+  QByteArray t(kIPTableSize, '\0');
+  auto put = [&t](int entry, uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+    t[4 * entry] = static_cast<char>(a);
+    t[4 * entry + 1] = static_cast<char>(b);
+    t[4 * entry + 2] = static_cast<char>(c);
+    t[4 * entry + 3] = static_cast<char>(d);
+  };
+  put(0, 10, 10, 10, 10);
+  put(1, normal[0], normal[1], normal[2], normal[3]);
+  put(2, 192, 168, 1, 20);
+  put(3, 192, 168, 1, 30);
+  for (int e = 4; e <= 14; ++e) put(e, 192, 168, 0, static_cast<uint8_t>(40 + 10 * (e - 4)));
+  put(15, 0, 0, 0, 0);
+  return t;
+}
+
+IPTableLink::IPTableLink(UdpLink& udp, std::function<QString()> folder)
+    : udp_(udp), folder_(std::move(folder)) {}
+
+QString IPTableLink::FilePath() const {
+  return QDir::toNativeSeparators((folder_ ? folder_() : QString()) + QStringLiteral("/IPTable.dat"));
+}
+
+IPTableResult IPTableLink::ReadIPtable(QByteArray& table) {
+  UdpReplies& r = udp_.Replies();
+  r.infoBytes = QByteArray(1, '\0');
+  if (!ValidIP(udp_.AddressText())) return IPTableResult::NotSent;
+  udp_.SendOK(UdpFrame(UdpOpReadIpTable));
+  // A fixed pause: the drive answers at once or not at all.
+  DelayMs(timings_.readPauseMs);
+  if (r.infoBytes.size() < kIPTableSize) {
+    Tell(QStringLiteral("Read IP Table: No response from drive"));
+    table = QByteArray(1, '\0');
+    return IPTableResult::NoResponse;
+  }
+  table = r.infoBytes.left(kIPTableSize);
+  if (!IPTableSumOk(table)) {
+    Tell(QStringLiteral("IPtable upload failed checksum"));
+    table = QByteArray(1, '\0');
+    return IPTableResult::BadSum;
+  }
+  Tell(QStringLiteral("IP table upload from drive successful."));
+  return IPTableResult::Done;
+}
+
+IPTableResult IPTableLink::DownloadIPtable(const QByteArray& table) {
+  UdpReplies& r = udp_.Replies();
+  if (!udp_.SendOK(IPTableWriteDatagram(table))) {
+    Tell(QStringLiteral("Can't send download packet to drive"));
+    return IPTableResult::NotSent;
+  }
+  r.ackText.clear();
+  WaitUntil([&r] { return !r.ackText.isEmpty(); }, timings_.ackWaitMs);
+  if (r.ackText.isEmpty()) {
+    Tell(QStringLiteral("The IP table download was not acknowledged."), QString(), PromptIcon::Question);
+    return IPTableResult::NoResponse;
+  }
+  const int code = r.ackText.at(0).unicode();
+  if (r.ackText.size() == 1 && code == kAck) {
+    Tell(QStringLiteral("IP address table saved to drive.  Addresses become active on next power cycle."));
+    return IPTableResult::Done;
+  }
+  if (r.ackText.size() == 1 && code == kNak) {
+    Tell(QStringLiteral("Checksum error.  The IP table did not download correctly."),
+         QStringLiteral("Checksum Error"));
+    return IPTableResult::Nak;
+  }
+  Tell(QStringLiteral("Drive responded to download with neither an ack nor a nak."));
+  return IPTableResult::Other;
+}
+
+IPTableResult IPTableLink::FileReadIPtable(QByteArray& table) {
+  if (table.size() != kIPTableSize) table.resize(kIPTableSize);
+  auto notFound = [] {
+    Tell(QStringLiteral("File IpTable.dat not found."), QStringLiteral("File Not Found."));
+    return IPTableResult::FileError;
+  };
+  QFile file(FilePath());
+  if (!file.open(QIODevice::ReadOnly)) return notFound();
+  int k = 0;
+  while (!file.atEnd()) {
+    QByteArray line = file.readLine(64);
+    // A line longer than any number is no number.
+    if (!line.endsWith('\n') && !file.atEnd()) return notFound();
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    uint8_t b = 0;
+    if (k >= kIPTableSize || !LineToByte(line, &b)) return notFound();
+    table[k++] = static_cast<char>(b);
+  }
+  if (file.error() != QFileDevice::NoError) return notFound();
+  if (k < kIPTableSize) {
+    Tell(QStringLiteral("Bad IP table file format"));
+    table.fill('\0');
+    return IPTableResult::BadFormat;
+  }
+  if (!IPTableSumOk(table)) {
+    Tell(QStringLiteral("IP table file failed checksum"));
+    table.fill('\0');
+    return IPTableResult::BadSum;
+  }
+  Tell(QStringLiteral("IP table file read successful."));
+  return IPTableResult::Done;
+}
+
+IPTableResult IPTableLink::FileSaveIPTable(const QByteArray& table) {
+  const QString path = FilePath();
+  QByteArray text;
+  int sum = 0;
+  for (int i = 0; i < 64; ++i) {
+    const int b = i < table.size() ? static_cast<uint8_t>(table[i]) : 0;
+    sum += b;
+    text += QByteArray::number(b) + "\r\n";
+  }
+  text += QByteArray::number(sum / 256) + "\r\n" + QByteArray::number(sum % 256) + "\r\n";
+  // Written beside the old file and renamed over it, so a failed save keeps it.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    Tell(QStringLiteral("The IP address table could not be saved in file ") + path + QLatin1Char('.'),
+         QStringLiteral("File Error"), PromptIcon::Critical);
+    return IPTableResult::FileError;
+  }
+  Tell(QStringLiteral("The IP address table has been saved in file ") + path);
+  return IPTableResult::Done;
+}
+
+}  // namespace zq

@@ -1,0 +1,453 @@
+// The IP address table: sums, the file, the UDP exchanges against the simulated
+// drive, and the two editing windows.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "common/Wait.h"
+#include "link/IPDialog.h"
+#include "link/IPTable.h"
+#include "link/UdpFrame.h"
+#include "udp_test_support.h"
+
+using namespace zq;
+using zq::test::UdpRig;
+
+namespace {
+
+QByteArray Table(std::initializer_list<std::array<int, 4>> rows) {
+  QByteArray t(kIPTableSize, '\0');
+  int i = 0;
+  for (const auto& r : rows) {
+    for (int k = 0; k < 4; ++k) t[4 * i + k] = static_cast<char>(r[k]);
+    ++i;
+  }
+  return t;
+}
+
+QByteArray Repeat(std::array<int, 4> r) {
+  QByteArray t(kIPTableSize, '\0');
+  for (int i = 0; i < 16; ++i)
+    for (int k = 0; k < 4; ++k) t[4 * i + k] = static_cast<char>(r[k]);
+  const int s = IPTableSum(t);
+  t[64] = static_cast<char>(s / 256);
+  t[65] = static_cast<char>(s % 256);
+  return t;
+}
+
+int At(const QByteArray& b, int i) { return static_cast<uint8_t>(b.at(i)); }
+
+struct IPTableRig : UdpRig {
+  QTemporaryDir dir;
+  IPTableLink table{*link, [this] { return dir.path(); }};
+  IPTableRig() : UdpRig(300) { table.SetTimings({100, 300}); }
+
+  void WriteFile(const QByteArray& text) {
+    QFile f(dir.path() + QStringLiteral("/IPTable.dat"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+  QByteArray ReadFile() {
+    QFile f(dir.path() + QStringLiteral("/IPTable.dat"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  static QByteArray Lines(const QByteArray& table, int count) {
+    QByteArray text;
+    for (int i = 0; i < count; ++i) text += QByteArray::number(At(table, i)) + "\r\n";
+    return text;
+  }
+};
+
+}  // namespace
+
+TEST(IPTableFormat, SumsAndFixedTable) {
+  // 16 x 192.168.0.40: 16 x 400 = 6400, stored as 25, 0.
+  const QByteArray all40 = Repeat({192, 168, 0, 40});
+  EXPECT_EQ(IPTableSum(all40), 6400);
+  EXPECT_EQ(At(all40, 64), 25);
+  EXPECT_EQ(At(all40, 65), 0);
+  EXPECT_TRUE(IPTableSumOk(all40));
+
+  // The table of a drive without a rotary switch, around 192.168.0.77.
+  const QByteArray t = NoSwitchIPTable({192, 168, 0, 77});
+  const QByteArray expected = Table({{10, 10, 10, 10},
+                                     {192, 168, 0, 77},
+                                     {192, 168, 1, 20},
+                                     {192, 168, 1, 30},
+                                     {192, 168, 0, 40},
+                                     {192, 168, 0, 50},
+                                     {192, 168, 0, 60},
+                                     {192, 168, 0, 70},
+                                     {192, 168, 0, 80},
+                                     {192, 168, 0, 90},
+                                     {192, 168, 0, 100},
+                                     {192, 168, 0, 110},
+                                     {192, 168, 0, 120},
+                                     {192, 168, 0, 130},
+                                     {192, 168, 0, 140},
+                                     {0, 0, 0, 0}});
+  EXPECT_EQ(t, expected);
+  const QByteArray d = IPTableWriteDatagram(t);
+  ASSERT_EQ(d.size(), 68);
+  EXPECT_EQ(At(d, 0), 0);
+  EXPECT_EQ(At(d, 1), 24);
+  EXPECT_EQ(At(d, 66), 24);  // 6199 = 24 * 256 + 55
+  EXPECT_EQ(At(d, 67), 55);
+
+  // Entries 64 and 65 of the argument do not reach the datagram.
+  QByteArray junk = all40;
+  junk[64] = static_cast<char>(0xAB);
+  junk[65] = static_cast<char>(0xCD);
+  const QByteArray dj = IPTableWriteDatagram(junk);
+  EXPECT_EQ(At(dj, 66), 25);
+  EXPECT_EQ(At(dj, 67), 0);
+}
+
+TEST(IPTableFile, SavedTableLoadsBackUnchanged) {
+  IPTableRig rig;
+  QByteArray t = Repeat({192, 168, 0, 40});
+  t[7] = static_cast<char>(254);
+  t[64] = t[65] = '\0';  // the save computes the sum itself
+  EXPECT_EQ(rig.table.FileSaveIPTable(t), IPTableResult::Done);
+  EXPECT_EQ(rig.prompts.Texts().last(),
+            QStringLiteral("The IP address table has been saved in file ") + rig.dir.path() +
+                QStringLiteral("/IPTable.dat"));
+  const QByteArray text = rig.ReadFile();
+  EXPECT_EQ(text.count("\r\n"), 66);
+  EXPECT_TRUE(text.startsWith("192\r\n168\r\n0\r\n40\r\n192\r\n168\r\n0\r\n254\r\n"));
+  const int s = IPTableSum(t);
+  EXPECT_TRUE(text.endsWith(QByteArray::number(s / 256) + "\r\n" + QByteArray::number(s % 256) + "\r\n"));
+
+  QByteArray back(kIPTableSize, '\0');
+  EXPECT_EQ(rig.table.FileReadIPtable(back), IPTableResult::Done);
+  EXPECT_EQ(back.left(64), t.left(64));
+  EXPECT_TRUE(IPTableSumOk(back));
+  EXPECT_EQ(rig.prompts.Texts().last(), QStringLiteral("IP table file read successful."));
+}
+
+TEST(IPTableFile, BadFilesGiveTheirMessage) {
+  const QByteArray good = IPTableRig::Lines(Repeat({192, 168, 0, 40}), 66);
+  QByteArray badSum = IPTableRig::Lines(Repeat({192, 168, 0, 40}), 65) + "1\r\n";
+  struct Case {
+    const char* name;
+    QByteArray text;  // null: no file
+    QString message;
+    QString title;
+    IPTableResult result;
+    int zeros;  // -1: entries read before the error stay
+  };
+  const QString notFound = QStringLiteral("File IpTable.dat not found.");
+  const QString notFoundTitle = QStringLiteral("File Not Found.");
+  const Case cases[] = {
+      {"65 lines", IPTableRig::Lines(Repeat({192, 168, 0, 40}), 65), QStringLiteral("Bad IP table file format"),
+       QString(), IPTableResult::BadFormat, 66},
+      {"wrong sum", badSum, QStringLiteral("IP table file failed checksum"), QString(), IPTableResult::BadSum, 66},
+      {"abc", QByteArray("192\r\nabc\r\n"), notFound, notFoundTitle, IPTableResult::FileError, -1},
+      {"empty line", QByteArray("192\r\n\r\n168\r\n"), notFound, notFoundTitle, IPTableResult::FileError, -1},
+      {"above a byte", QByteArray("192\r\n300\r\n"), notFound, notFoundTitle, IPTableResult::FileError, -1},
+      {"negative", QByteArray("192\r\n-1\r\n"), notFound, notFoundTitle, IPTableResult::FileError, -1},
+      {"67 lines", good + "0\r\n", notFound, notFoundTitle, IPTableResult::FileError, -1},
+      {"missing", QByteArray(), notFound, notFoundTitle, IPTableResult::FileError, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IPTableRig rig;
+    if (!c.text.isNull()) rig.WriteFile(c.text);
+    QByteArray t(kIPTableSize, '\x07');
+    EXPECT_EQ(rig.table.FileReadIPtable(t), c.result);
+    ASSERT_EQ(rig.prompts.Texts().size(), 1);
+    EXPECT_EQ(rig.prompts.Texts().first(), c.message);
+    EXPECT_EQ(rig.prompts.Titles().first(), c.title);
+    ASSERT_EQ(t.size(), kIPTableSize);
+    if (c.zeros == 66) {
+      EXPECT_EQ(t, QByteArray(kIPTableSize, '\0'));
+    }
+  }
+}
+
+TEST(IPTableFile, LinesReadBeforeAnErrorStayAndNumbersRound) {
+  IPTableRig rig;
+  rig.WriteFile("10\n20.5\n21.5\nxyz\n");
+  QByteArray t(kIPTableSize, '\x07');
+  rig.table.FileReadIPtable(t);
+  EXPECT_EQ(At(t, 0), 10);
+  EXPECT_EQ(At(t, 1), 20);  // half to even
+  EXPECT_EQ(At(t, 2), 22);
+  EXPECT_EQ(At(t, 3), 7);   // not reached
+}
+
+TEST(IPTableFile, SaveThatCannotWriteSaysSo) {
+  IPTableRig rig;
+  // A folder where the file should be: nothing can be written there.
+  ASSERT_TRUE(QDir(rig.dir.path()).mkdir(QStringLiteral("IPTable.dat")));
+  EXPECT_EQ(rig.table.FileSaveIPTable(Repeat({1, 2, 3, 4})), IPTableResult::FileError);
+  EXPECT_EQ(rig.prompts.Texts(), QStringList{QStringLiteral("The IP address table could not be saved in file ") +
+                                             rig.dir.path() + QStringLiteral("/IPTable.dat.")});
+  EXPECT_TRUE(QFileInfo(rig.dir.path() + QStringLiteral("/IPTable.dat")).isDir());
+}
+
+TEST(IPTableDrive, ReadsTheDrivesTable) {
+  IPTableRig rig;
+  rig.drive.ipTable = Repeat({192, 168, 0, 41});
+  QByteArray t(1, '\0');
+  EXPECT_EQ(rig.table.ReadIPtable(t), IPTableResult::Done);
+  EXPECT_EQ(t, rig.drive.ipTable);
+  EXPECT_EQ(rig.prompts.Texts(), QStringList{QStringLiteral("IP table upload from drive successful.")});
+  ASSERT_EQ(rig.drive.ReceivedWith(23).size(), 1);
+  EXPECT_EQ(rig.drive.ReceivedWith(23).first(), QByteArray("\x00\x17", 2));
+}
+
+TEST(IPTableDrive, FailedReadsLeaveOneZeroByte) {
+  struct Case {
+    sim::UdpDrive::Reply reply;
+    QString message;
+    IPTableResult result;
+  };
+  const Case cases[] = {
+      {sim::UdpDrive::Reply::Silent, QStringLiteral("Read IP Table: No response from drive"),
+       IPTableResult::NoResponse},
+      {sim::UdpDrive::Reply::Short, QStringLiteral("Read IP Table: No response from drive"),
+       IPTableResult::NoResponse},
+      {sim::UdpDrive::Reply::BadSum, QStringLiteral("IPtable upload failed checksum"), IPTableResult::BadSum},
+  };
+  for (const Case& c : cases) {
+    IPTableRig rig;
+    rig.drive.ipTableReply = c.reply;
+    QByteArray t = Repeat({1, 1, 1, 1});
+    EXPECT_EQ(rig.table.ReadIPtable(t), c.result);
+    EXPECT_EQ(t, QByteArray(1, '\0'));
+    EXPECT_EQ(rig.prompts.Texts(), QStringList{c.message});
+  }
+}
+
+TEST(IPTableDrive, InvalidAddressReadsNothingAndWriteSaysItCannotSend) {
+  IPTableRig rig;
+  rig.address = QStringLiteral("192.168.0.300");
+  QByteArray t = Repeat({1, 2, 3, 4});
+  const QByteArray before = t;
+  EXPECT_EQ(rig.table.ReadIPtable(t), IPTableResult::NotSent);
+  EXPECT_EQ(t, before);
+  EXPECT_TRUE(rig.prompts.Texts().isEmpty());
+  EXPECT_EQ(rig.table.DownloadIPtable(t), IPTableResult::NotSent);
+  EXPECT_EQ(rig.prompts.Texts(), QStringList{QStringLiteral("Can't send download packet to drive")});
+  DelayMs(50);
+  EXPECT_TRUE(rig.drive.received.isEmpty());
+}
+
+TEST(IPTableDrive, WriteAnswers) {
+  struct Case {
+    sim::UdpDrive::Reply reply;
+    QString message;
+    QString title;
+    IPTableResult result;
+  };
+  const Case cases[] = {
+      {sim::UdpDrive::Reply::Normal,
+       QStringLiteral("IP address table saved to drive.  Addresses become active on next power cycle."), QString(),
+       IPTableResult::Done},
+      {sim::UdpDrive::Reply::Nak, QStringLiteral("Checksum error.  The IP table did not download correctly."),
+       QStringLiteral("Checksum Error"), IPTableResult::Nak},
+      {sim::UdpDrive::Reply::Garbled, QStringLiteral("Drive responded to download with neither an ack nor a nak."),
+       QString(), IPTableResult::Other},
+      {sim::UdpDrive::Reply::Short, QStringLiteral("Drive responded to download with neither an ack nor a nak."),
+       QString(), IPTableResult::Other},
+      {sim::UdpDrive::Reply::Silent, QStringLiteral("The IP table download was not acknowledged."), QString(),
+       IPTableResult::NoResponse},
+  };
+  for (const Case& c : cases) {
+    IPTableRig rig;
+    rig.drive.ipTableReply = c.reply;
+    QByteArray t = Repeat({192, 168, 0, 55});
+    t[64] = t[65] = '\x33';
+    EXPECT_EQ(rig.table.DownloadIPtable(t), c.result);
+    EXPECT_EQ(rig.prompts.Texts(), QStringList{c.message});
+    EXPECT_EQ(rig.prompts.Titles(), QStringList{c.title});
+    if (c.result == IPTableResult::Done) {
+      EXPECT_EQ(rig.drive.ipTable, Repeat({192, 168, 0, 55}));
+    }
+    if (c.result == IPTableResult::NoResponse) {
+      EXPECT_EQ(rig.prompts.Requests().front().icon, PromptIcon::Question);
+    }
+  }
+}
+
+// ---- the editing windows ----
+
+namespace {
+
+void FillRows(IPDialog& d, int from, std::array<QString, 4> texts) {
+  for (int i = from; i < 16; ++i)
+    for (int k = 1; k <= 4; ++k) d.Octet(k, i)->setText(texts[k - 1]);
+}
+
+}  // namespace
+
+TEST(IPDialogWindow, RowsAreCopiesOfRowZeroAndMenuEnablesOneToF) {
+  IPTableRig rig;
+  IPDialog d(rig.table);
+  EXPECT_EQ(d.windowTitle(), QStringLiteral("Edit IP Address Table"));
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(d.SwitchLabel(i)->text(), QString::number(i, 16).toUpper());
+    if (i > 0) {
+      EXPECT_EQ(d.Octet(2, i)->geometry().top() - d.Octet(2, i - 1)->geometry().top(), 24);
+      EXPECT_EQ(d.Octet(2, i)->geometry().left(), d.Octet(2, 0)->geometry().left());
+    }
+    EXPECT_FALSE(d.Octet(1, i)->isEnabled());
+    EXPECT_TRUE(d.Octet(1, i)->text().isEmpty());
+  }
+  d.EnableRows();
+  EXPECT_FALSE(d.Octet(3, 0)->isEnabled());
+  for (int i = 1; i < 16; ++i) EXPECT_TRUE(d.Octet(3, i)->isEnabled());
+}
+
+TEST(IPDialogWindow, OctetChecksStopTheSave) {
+  struct Case {
+    const char* name;
+    QString row0;     // every box of row 0
+    QString rowTen;   // box 4 of row 10
+    QString message;  // empty: saved
+  };
+  const QString nonNumeric = QStringLiteral("Non-numeric octet in table, valid range = 0 to 254.");
+  const QString outOfRange = QStringLiteral("Out-of-range octet in table, valid range = 0 to 254.");
+  const Case cases[] = {
+      {"row 0 never filled", QString(), QStringLiteral("1"), nonNumeric},
+      {"255", QStringLiteral("10"), QStringLiteral("255"), outOfRange},
+      {"-1", QStringLiteral("10"), QStringLiteral("-1"), outOfRange},
+      {"letters", QStringLiteral("10"), QStringLiteral("1x"), nonNumeric},
+      {"254.4", QStringLiteral("10"), QStringLiteral("254.4"), QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IPTableRig rig;
+    IPDialog d(rig.table);
+    d.EnableRows();
+    FillRows(d, 0, {c.row0, c.row0, c.row0, c.row0});
+    FillRows(d, 1, {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("40")});
+    d.Octet(4, 10)->setText(c.rowTen);
+    d.findChild<QPushButton*>(QStringLiteral("SaveToDrive"))->click();
+    if (c.message.isEmpty()) {
+      ASSERT_EQ(rig.drive.ipTable.size(), kIPTableSize);
+      EXPECT_EQ(At(rig.drive.ipTable, 4 * 10 + 3), 254);
+      EXPECT_EQ(At(rig.drive.ipTable, 0), 10);
+      EXPECT_TRUE(IPTableSumOk(rig.drive.ipTable));
+    } else {
+      EXPECT_EQ(rig.prompts.Texts(), QStringList{c.message});
+      DelayMs(20);
+      EXPECT_TRUE(rig.drive.ReceivedWith(24).isEmpty());
+    }
+  }
+}
+
+TEST(IPDialogWindow, ReadsFillTheBoxesAndFailedReadKeepsThem) {
+  IPTableRig rig;
+  IPDialog d(rig.table);
+  QByteArray drive = Repeat({192, 168, 0, 40});
+  drive[4 * 15 + 3] = 99;
+  const int s = IPTableSum(drive);
+  drive[64] = static_cast<char>(s / 256);
+  drive[65] = static_cast<char>(s % 256);
+  rig.drive.ipTable = drive;
+  d.ReadFromDrive_Click();
+  EXPECT_EQ(d.Octet(1, 0)->text(), QStringLiteral("192"));
+  EXPECT_EQ(d.Octet(4, 15)->text(), QStringLiteral("99"));
+
+  rig.drive.ipTableReply = sim::UdpDrive::Reply::Silent;
+  d.ReadFromDrive_Click();
+  EXPECT_EQ(d.Octet(4, 15)->text(), QStringLiteral("99"));
+
+  // Save to file and read back through the window; a failed load shows zeros.
+  d.SaveToFile_Click();
+  d.Octet(4, 15)->setText(QStringLiteral("1"));
+  d.ReadFromFile_Click();
+  EXPECT_EQ(d.Octet(4, 15)->text(), QStringLiteral("99"));
+  rig.WriteFile("1\r\n2\r\n");
+  d.ReadFromFile_Click();
+  EXPECT_EQ(rig.prompts.Texts().last(), QStringLiteral("Bad IP table file format"));
+  EXPECT_EQ(d.Octet(1, 0)->text(), QStringLiteral("0"));
+  EXPECT_EQ(d.Octet(4, 15)->text(), QStringLiteral("0"));
+
+  d.show();
+  d.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(d.Octet(1, 0)->text(), QStringLiteral("0"));  // kept for the next showing
+}
+
+TEST(IPDialogNoSwitchWindow, ValidateOctetTakesTheLeadingNumber) {
+  const struct {
+    const char* text;
+    int value;
+  } cases[] = {{"300", 254}, {"abc", 0}, {"12abc", 12}, {"", 0}, {" 7", 7}, {"-5", 0},
+               {"12.5", 12}, {"13.5", 14}, {"254", 254}, {"1.2.3", 1}};
+  for (const auto& c : cases) EXPECT_EQ(IPDialogNoSwitch::ValidateOctet(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(IPDialogNoSwitchWindow, LeavingABoxCleansItAndSaveSendsTheFixedTable) {
+  IPTableRig rig;
+  IPDialogNoSwitch d(rig.table);
+  EXPECT_EQ(d.windowTitle(), QStringLiteral("Edit IP Address Table"));
+  for (int k = 1; k <= 4; ++k) {
+    EXPECT_EQ(d.Octet(k, 0)->text(), QStringLiteral("10"));
+    EXPECT_FALSE(d.Octet(k, 0)->isEnabled());
+    EXPECT_TRUE(d.Octet(k, 1)->isEnabled());
+  }
+  auto focus = [](QLineEdit* box, QEvent::Type type) {
+    QFocusEvent e(type, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &e);
+  };
+  d.Octet(1, 1)->setText(QStringLiteral("300"));
+  focus(d.Octet(1, 1), QEvent::FocusIn);
+  EXPECT_EQ(d.Octet(1, 1)->selectedText(), QStringLiteral("300"));
+  focus(d.Octet(1, 1), QEvent::FocusOut);
+  EXPECT_EQ(d.Octet(1, 1)->text(), QStringLiteral("254"));
+  d.Octet(2, 1)->setText(QStringLiteral("12abc"));
+  focus(d.Octet(2, 1), QEvent::FocusOut);
+  EXPECT_EQ(d.Octet(2, 1)->text(), QStringLiteral("12"));
+
+  // A box that never got a number is refused, not sent.
+  d.Octet(1, 1)->setText(QStringLiteral("192"));
+  d.Octet(2, 1)->setText(QStringLiteral("168"));
+  d.Octet(3, 1)->setText(QStringLiteral("0"));
+  d.Octet(4, 1)->clear();
+  d.SaveToDrive_Click();
+  EXPECT_EQ(rig.prompts.Texts().last(), QStringLiteral("Invalid octet in table, valid range = 0 to 254."));
+  DelayMs(20);
+  EXPECT_TRUE(rig.drive.ReceivedWith(24).isEmpty());
+
+  d.Octet(4, 1)->setText(QStringLiteral("77"));
+  d.SaveToDrive_Click();
+  ASSERT_EQ(rig.drive.ReceivedWith(24).size(), 1);
+  QByteArray sent = rig.drive.ReceivedWith(24).first();
+  EXPECT_EQ(sent.mid(2, 64), NoSwitchIPTable({192, 168, 0, 77}).left(64));
+  EXPECT_EQ(At(sent, 66), 24);
+  EXPECT_EQ(At(sent, 67), 55);
+}
+
+TEST(IPDialogNoSwitchWindow, ReadShowsSwitchPositionOneOnly) {
+  IPTableRig rig;
+  QByteArray t = Repeat({192, 168, 0, 40});
+  t[4] = 172;
+  t[5] = 16;
+  t[6] = 1;
+  t[7] = 2;
+  const int s = IPTableSum(t);
+  t[64] = static_cast<char>(s / 256);
+  t[65] = static_cast<char>(s % 256);
+  rig.drive.ipTable = t;
+  IPDialogNoSwitch d(rig.table);
+  d.ReadFromDrive_Click();
+  const QStringList expected = {"172", "16", "1", "2"};
+  for (int k = 1; k <= 4; ++k) {
+    EXPECT_EQ(d.Octet(k, 1)->text(), expected[k - 1]);
+    EXPECT_EQ(d.Octet(k, 0)->text(), QStringLiteral("10"));
+  }
+  rig.drive.ipTableReply = sim::UdpDrive::Reply::Silent;
+  d.ReadFromDrive_Click();
+  EXPECT_EQ(d.Octet(1, 1)->text(), QStringLiteral("172"));
+}
