@@ -8,6 +8,7 @@
 
 #include "app/Application.h"
 #include "app/MainForm.h"
+#include "files/FileMenuWiring.h"
 #include "files/SummaryWiring.h"
 
 namespace {
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
   zq::Application app;
   // Folders above app/ plug into the main window here, before its load runs.
   zq::InstallSummary(app);
+  zq::InstallFileCommands(app);
   if (!app.Start()) return 1;
 
   // The start-up benchmark: report once the main window is on screen, then end.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -168,6 +169,10 @@ TEST_F(HelpViewer, KwlLayoutFollowsTheNormalSizeOnly) {
   QCoreApplication::processEvents();
   kwl->resize(800, 640);
   QCoreApplication::processEvents();
+  // The platform may settle the frame after the resize; lay out once more from
+  // the frame as it stands now, the way a later resize would.
+  QResizeEvent settle(kwl->size(), kwl->size());
+  QCoreApplication::sendEvent(kwl, &settle);
   // Laid out again from the restored outer size (a nominal border and caption
   // when the platform reports no frame).
   const QRect frame = kwl->frameGeometry();
