@@ -115,6 +115,12 @@ bool UdpLink::SendOK(const QByteArray& datagram) {
   return socket_->writeDatagram(datagram, to, config_.drivePort) == datagram.size();
 }
 
+bool UdpLink::SendTo(const QByteArray& datagram, const QHostAddress& to) {
+  if (!IsBound() || to.isNull()) return false;
+  lastSender_ = to;
+  return socket_->writeDatagram(datagram, to, config_.drivePort) == datagram.size();
+}
+
 void UdpLink::SendKWL(const QString& text) { SendOK(UdpFrame(UdpOpKwlText, TextBytes(text))); }
 
 void UdpLink::SendACLpacket(uint8_t letter, int bytesBack, const QByteArray& data) {

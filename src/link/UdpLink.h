@@ -79,6 +79,9 @@ class UdpLink : public QObject, public EthernetTransport {
   // UDPsendOK: false (nothing sent) when the address is not valid or the
   // socket could not send.
   bool SendOK(const QByteArray& datagram);
+  // A datagram to `to` at the drive port, whatever the address box holds
+  // (discovery probes); false when the socket could not send.
+  bool SendTo(const QByteArray& datagram, const QHostAddress& to);
   // UDPSendKWL: opcode 7 and the text; the caller adds the carriage return.
   void SendKWL(const QString& text);
   // UDPSendACLpacket: 0, 8, letter, bytesBack, data[1..] (data[0] is the letter).
