@@ -75,6 +75,7 @@ TEST_F(MainWindowTest, MotionButtonIsInertWhileBusyAndOpensNodeIdForCanOpen) {
   EXPECT_FALSE(modes->motionMenu().isVisible());
 
   app->state().sel.ModelNumber = 28;  // an internal switch: a notice only
+  app->mainForm().ui()->MenuNodeID->setEnabled(true);  // as the model selection does for CANopen models
   app->mainForm().ui()->MenuNodeID->trigger();
   ASSERT_EQ(prompt.Texts().size(), 1);
   EXPECT_TRUE(prompt.Texts()[0].startsWith(QStringLiteral("This model has an internal rotary switch")));
