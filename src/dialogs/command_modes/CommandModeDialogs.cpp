@@ -127,7 +127,9 @@ CommandModeDialogs::CommandModeDialogs(CommandModeHost& host, QObject* parent)
     : QObject(parent), host_(host) {}
 
 CommandModeDialogs::~CommandModeDialogs() {
+  // Forms share our host: none may outlive us, unloaded ones included.
   for (auto& [name, form] : forms_) delete form.data();
+  for (QPointer<ModeDialog>& form : unloaded_) delete form.data();
 }
 
 void CommandModeDialogs::RegisterVariant(const QString& name, Factory factory) {
@@ -157,7 +159,8 @@ void CommandModeDialogs::Unload(const QString& name) {
   forms_.erase(it);
   if (d) {
     d->hide();
-    d->deleteLater();
+    d->deleteLater();  // it may be inside its own Cancel handler
+    unloaded_.push_back(d);
   }
 }
 

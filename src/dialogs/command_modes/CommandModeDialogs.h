@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "dialogs/command_modes/ModeDialog.h"
 #include "model/AppState.h"
@@ -55,6 +56,7 @@ class CommandModeDialogs : public QObject {
   CommandModeHost& host_;
   std::map<QString, Factory> factories_;
   std::map<QString, QPointer<ModeDialog>> forms_;
+  std::vector<QPointer<ModeDialog>> unloaded_;  // deletion still pending
 };
 
 }  // namespace zq
