@@ -49,8 +49,8 @@ void DriveLink::HandleMsg(uint8_t header, uint8_t data1, uint8_t data2) {
       PowerUp(data1, data2);
       return;
     default:
-      // The scanner has already thrown away what followed an unknown header.
-      RxBufClear(serialRx_);
+      // The scanner threw away what followed an unknown header when it found
+      // it; bytes that came since are kept.
       return;
   }
 }
