@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "model/ControlModeCodec.h"
 #include "model/DriveFamilies.h"
 #include "model/FieldCodec.h"
 #include "model/NoiseFilter.h"
@@ -122,30 +121,9 @@ ImageBuildResult BuildDownloadImage(AppState& st, DriveConfig& rec) {
   // Bytes 0..7.
   w.Word(0, r.StallTorquePct, "StallTorquePct", r.StallTorquePct);
   w.Raw(2, r.StepSmoothingFilterNotUsed ? 64 : 0);
-  w.Word(3, RoundHalfEven(r.Speed * 60 * 4), "Speed", r.Speed);
-  w.Word(5, r.StepFilterFreq * 10.0, "StepFilterFreq", r.StepFilterFreq);
-  if (r.InertiaUnitIndex < 0 || r.InertiaUnitIndex > 7) {
-    w.Misfit("InertiaUnitIndex", ValueText(r.InertiaUnitIndex));
-  } else {
-    w.Raw(7, static_cast<uint8_t>((r.Damping ? 1 : 0) + (r.Smoothing ? 2 : 0) +
-                                  r.InertiaUnitIndex * 4 + (r.EncoderDirection ? 32 : 0) +
-                                  (r.ReverseMotor ? 64 : 0) + (r.UseInertiaRatio ? 128 : 0)));
-  }
-
-  // Bytes 8..11: smoothing of the motor in use, from the record itself.
-  const char* motorName = r.UseCustomMotor ? "Custom" : "Motor";
-  const int32_t gain = r.UseCustomMotor ? r.Custom.HarmonicGain : r.Motor.HarmonicGain;
-  const int32_t phase = r.UseCustomMotor ? r.Custom.Harmonicphase : r.Motor.Harmonicphase;
-  const int32_t leadRps = r.UseCustomMotor ? r.Custom.LeadangleRps : r.Motor.LeadangleRps;
-  const int32_t leadDeg = r.UseCustomMotor ? r.Custom.LeadangleDeg : r.Motor.LeadangleDeg;
-  w.Bits16(8, gain, std::string(motorName) + ".HarmonicGain", gain);
-  w.Bits16(10, phase, std::string(motorName) + ".Harmonicphase", phase);
-
-  // Bytes 12..19.
-  w.Word(12, RoundHalfEven(r.RunCurrent * 100), "RunCurrent", r.RunCurrent);
-  w.Word(14, RoundHalfEven(r.IdleCurrentPct * r.RunCurrent), "IdleCurrentPct", r.IdleCurrentPct);
-  w.Word(16, RoundHalfEven(r.Speed2 * 60 * 4), "Speed2", r.Speed2);
-  w.Word(18, RoundHalfEven(r.QuickDecel * 60 / 10), "QuickDecel", r.QuickDecel);
+  // Bytes 3..19; smoothing of the motor in use from the record itself.
+  const image_detail::MotorInUse inUse = image_detail::InUseMotor(r);
+  image_detail::PutSpeedsAndCurrents(w, r, inUse);
 
   // Stall prevention has no meaning in step and direction hardware mode.
   if (r.OpMode == OpModeCode::HardwareMode && r.ControlClass == ControlMode::StepDirection)
@@ -185,27 +163,14 @@ ImageBuildResult BuildDownloadImage(AppState& st, DriveConfig& rec) {
 
   // Bytes 24..27: lead angle of the motor in use, or the integrated drive's sub-model.
   if (r.UseCustomMotor || !kobDav) {
-    w.Word(24, leadRps * 240.0, std::string(motorName) + ".LeadangleRps", leadRps);
-    w.Word(26, leadDeg, std::string(motorName) + ".LeadangleDeg", leadDeg);
+    image_detail::PutLeadAngle(w, inUse);
   } else {
     w.Raw(24, 0);
     w.Byte(25, st.sel.SubModelID, "SubModelID", st.sel.SubModelID);
     w.Word(26, RoundHalfEven(r.AccelDecelCurrent * 100), "AccelDecelCurrent", r.AccelDecelCurrent);
   }
 
-  // Bytes 28..43.
-  w.Word(28, r.HardStopTime, "HardStopTime", r.HardStopTime);
-  w.Signed16(30, RoundHalfEven(r.CmdScale * 4 * 60), "CmdScale", r.CmdScale);
-  w.Signed16(32, r.CmdOffset * 2.0, "CmdOffset", r.CmdOffset);
-  w.Word(34, RoundHalfEven(r.Accel * 60 / 10), "Accel", r.Accel);
-  w.Word(36, RoundHalfEven(r.Decel * 60 / 10), "Decel", r.Decel);
-  if (r.AnalogRange < 0 || r.AnalogRange > 127)
-    w.Misfit("AnalogRange", ValueText(r.AnalogRange));
-  else
-    w.Raw(38, static_cast<uint8_t>(r.AnalogRange + (r.VelocityConfigured ? 0 : 128)));
-  w.Byte(39, r.AnalogDeadband, "AnalogDeadband", r.AnalogDeadband);
-  w.Word(40, r.BrakeDelay, "BrakeDelay", r.BrakeDelay);
-  w.Word(42, r.BrakeEngageDelay, "BrakeEngageDelay", r.BrakeEngageDelay);
+  image_detail::PutMotionWords(w, r);  // bytes 28..43
 
   // Bytes 44..45: command mode and power-up mode.
   int32_t cm = r.CommandMode;
@@ -213,9 +178,7 @@ ImageBuildResult BuildDownloadImage(AppState& st, DriveConfig& rec) {
     cm = ControlMode::PointToPoint;
     r.OpMode = OpModeCode::HardwareMode;
   } else if (r.OpMode == OpModeCode::HardwareMode && r.ControlClass == ControlMode::AnalogVel) {
-    cm = r.UseSpeed2 ? 13 : 11;
-    if (r.RunStopInput) cm += 1;
-    if (!r.AnalogVelocity) cm += 4;
+    cm = image_detail::FoldedVelocityMode(r);
   } else if (r.OpMode == OpModeCode::HubMode) {
     cm = ControlMode::PointToPoint;
   }
@@ -227,22 +190,7 @@ ImageBuildResult BuildDownloadImage(AppState& st, DriveConfig& rec) {
     w.Misfit("PulseType", ValueText(r.PulseType));
   else
     w.Raw(46, static_cast<uint8_t>(r.PulseType + (r.DirectionSense ? 4 : 0) + (r.FallingEdge ? 8 : 0)));
-  w.Word(47, r.StepsPerRev, "StepsPerRev", r.StepsPerRev);
-  image_detail::PutAddress(w, 49, r.RS485Address);
-
-  // Bytes 50..55: fixed I/O; a hub drive does not use the first five.
-  w.Byte(50, hub ? 3 : r.EnableInput, "EnableInput", r.EnableInput);
-  w.Byte(51, hub ? 3 : r.AlarmResetInput, "AlarmResetInput", r.AlarmResetInput);
-  w.Byte(52, hub ? 3 : r.FaultOutput, "FaultOutput", r.FaultOutput);
-  w.Byte(53, hub ? 3 : r.BrakeOutput, "BrakeOutput", r.BrakeOutput);
-  w.Byte(54, hub ? 3 : r.MotionOutput, "MotionOutput", r.MotionOutput);
-  w.Byte(55, r.LimitInputs, "LimitInputs", r.LimitInputs);
-
-  w.Bits16(56, r.ImageParam56, "ImageParam56", r.ImageParam56);
-  if (r.AnalogFilter > 0)
-    w.Word(58, RoundHalfEven(72090 / (1400 / r.AnalogFilter + 2.2)), "AnalogFilter", r.AnalogFilter);
-  else
-    w.Misfit("AnalogFilter", ValueText(r.AnalogFilter));
+  image_detail::PutStepsIOAndFilter(w, r, hub);  // bytes 47..59
 
   // Bytes 60..65: serial and CANopen settings; fixed for a hub drive.
   if (hub) {
@@ -250,19 +198,7 @@ ImageBuildResult BuildDownloadImage(AppState& st, DriveConfig& rec) {
     w.Word(62, 1, "ProtocolFlags", 1);
     w.Word(64, 1, "NodeID", 1);
   } else {
-    w.Word(60, r.TxDelay, "TxDelay", r.TxDelay);
-    w.Word(62, r.ProtocolFlags, "ProtocolFlags", r.ProtocolFlags);
-    w.Byte(64, r.NodeID, "NodeID", r.NodeID);
-    const bool bitRateFits = r.BitRate >= 0 && r.BitRate <= 15;
-    if (!bitRateFits) w.Misfit("BitRate", ValueText(r.BitRate));
-    if (DriveIsDAV24(st)) {
-      if (r.CanBitRate < 0 || r.CanBitRate > 15)
-        w.Misfit("CanBitRate", ValueText(r.CanBitRate));
-      else if (bitRateFits)
-        w.Raw(65, static_cast<uint8_t>(r.CanBitRate * 16 + r.BitRate));
-    } else if (bitRateFits) {
-      w.Raw(65, static_cast<uint8_t>(r.BitRate));
-    }
+    image_detail::PutSerialSettings(w, r, DriveIsDAV24(st));
   }
 
   // Bytes 66..71: regeneration resistor (not in the KOB11 image).
@@ -272,10 +208,8 @@ ImageBuildResult BuildDownloadImage(AppState& st, DriveConfig& rec) {
       w.Word(66, RoundHalfEven(r.RegenWatts), "RegenWatts", r.RegenWatts);
       w.Word(68, RoundHalfEven(r.RegenOhms), "RegenOhms", r.RegenOhms);
       w.Word(70, RoundHalfEven(r.RegenPeakTime * 4000), "RegenPeakTime", r.RegenPeakTime);
-    } else {  // the internal resistor: 50 W, 40 ohms, 0.3125 s
-      w.Word(66, 50, "RegenWatts", 50);
-      w.Word(68, 40, "RegenOhms", 40);
-      w.Word(70, 1250, "RegenPeakTime", 1250);
+    } else {  // the internal resistor: 50 W, 40 ohms
+      image_detail::PutInternalRegen(w, 50, 40);
     }
   }
 
@@ -308,33 +242,12 @@ ImageBuildResult BuildDownloadImage(AppState& st, DriveConfig& rec) {
   w.Bits16(86 - s, r.ImageParam86, "ImageParam86", r.ImageParam86);
 
   // Bytes 88..123: the custom motor, always.
-  const CustomMotorParams& c = r.Custom;
-  w.Word(88 - s, c.HarmonicGain, "Custom.HarmonicGain", c.HarmonicGain);
-  w.Signed16(90 - s, c.Harmonicphase, "Custom.Harmonicphase", c.Harmonicphase);
-  w.Word(92 - s, RoundHalfEven(c.Current * 100), "Custom.Current", c.Current);
-  w.Byte(94 - s, c.TorqueUnit, "Custom.TorqueUnit", c.TorqueUnit);
-  w.Byte(95 - s, c.InertiaUnit, "Custom.InertiaUnit", c.InertiaUnit);
-  w.Packed(96 - s, c.Torque, "Custom.Torque");
-  w.Packed(100 - s, c.Inertia, "Custom.Inertia");
-  w.Word(104 - s, RoundHalfEven(c.Volts * 10), "Custom.Volts", c.Volts);
-  w.Word(106 - s, c.LeadangleRps * 240.0, "Custom.LeadangleRps", c.LeadangleRps);
-  w.Word(108 - s, c.LeadangleDeg, "Custom.LeadangleDeg", c.LeadangleDeg);
-  w.Text(110 - s, c.partNo, kImageTextLength, "Custom.partNo");
+  image_detail::PutCustomMotor(w, 88 - s, r.Custom, r.Custom.partNo);
   w.Raw(123 - s, r.UseCustomMotor ? 1 : 0);
 
   // Bytes 124..158: the catalogue motor, always.
   const MotorParams& m = r.Motor;
-  w.Word(124 - s, m.HarmonicGain, "Motor.HarmonicGain", m.HarmonicGain);
-  w.Signed16(126 - s, m.Harmonicphase, "Motor.Harmonicphase", m.Harmonicphase);
-  const float current = static_cast<float>(m.Current);
-  w.Word(128 - s, RoundHalfEven(current * 100.0f), "Motor.Current", m.Current);
-  w.Byte(130 - s, m.TorqueUnit, "Motor.TorqueUnit", m.TorqueUnit);
-  w.Byte(131 - s, m.InertiaUnit, "Motor.InertiaUnit", m.InertiaUnit);
-  w.Packed(132 - s, m.Torque, "Motor.Torque");
-  w.Packed(136 - s, m.Inertia, "Motor.Inertia");
-  w.Word(140 - s, RoundHalfEven(m.PWMmaxPct * 10), "Motor.PWMmaxPct", m.PWMmaxPct);
-  w.Word(142 - s, m.LeadangleRps * 240.0, "Motor.LeadangleRps", m.LeadangleRps);
-  w.Word(144 - s, m.LeadangleDeg, "Motor.LeadangleDeg", m.LeadangleDeg);
+  image_detail::PutCatalogueMotorNumbers(w, 124 - s, m);
   if (kobDav) {  // the integrated drive keeps 12 characters after a zero byte
     w.Raw(146 - s, 0);
     w.Text(147 - s, m.PartNoX, 12, "Motor.PartNoX");
@@ -369,8 +282,7 @@ ImageDecodeResult Unreadable(const std::string& what) {
 }  // namespace image_detail
 
 ImageDecodeResult ParseUploadImage(AppState& st, const ImageBytes& image, ImageDecodeHooks& hooks) {
-  using image_detail::Clamp;
-  using image_detail::ReadName;
+  using namespace image_detail;
   const bool kob11 = DriveIsKOB11(st);
   const bool kobDav = DriveIsKOB(st) || DriveIsDAV(st);
   ImageDecodeResult check = CheckUploadImage(image, kob11 ? kImageSizeKOB11 : kImageSize);
@@ -386,25 +298,8 @@ ImageDecodeResult ParseUploadImage(AppState& st, const ImageBytes& image, ImageD
     ImageCursor c(image);
     r.StallTorquePct = c.Str2Num16();
     r.StepSmoothingFilterNotUsed = (c.Str2Num8() & 64) != 0;
-    r.Speed = c.Str2Num16() / 60.0 / 4;
-    r.StepFilterFreq = RoundToLong(c.Str2Num16() / 10.0);
-    const uint8_t opt = c.Str2Num8();
-    r.Damping = (opt & 1) != 0;
-    r.Smoothing = (opt & 2) != 0;
-    r.InertiaUnitIndex = static_cast<int16_t>((opt & 28) / 4);
-    r.EncoderDirection = (opt & 32) != 0;
-    r.ReverseMotor = (opt & 64) != 0;
-    r.UseInertiaRatio = (opt & 128) != 0;
-    c.Skip(4);  // smoothing of the motor in use: it comes again with its motor
-
-    r.RunCurrent = c.Str2Num16() / 100.0;
-    const double idle = c.Str2Num16() / 100.0;
-    if (r.RunCurrent != 0) {
-      const double pct = std::clamp(idle / r.RunCurrent * 100, 0.0, 90.0);
-      r.IdleCurrentPct = RoundToLong(pct);
-    }
-    r.Speed2 = c.Str2Num16() / 60.0 / 4;
-    r.QuickDecel = c.Str2Num16() / 60.0 * 10;
+    ReadSpeedAndOptions(c, r);
+    ReadCurrentsAndSpeed2(c, r);
 
     // Bytes 20..21: noise filter and stall flags, by family.
     auto setFlags = [&r](int bits) {
@@ -458,44 +353,10 @@ ImageDecodeResult ParseUploadImage(AppState& st, const ImageBytes& image, ImageD
       r.ReportedSpeed = static_cast<float>(c.Str2Num16() / 60.0 / 4);
     }
 
-    r.HardStopTime = c.Str2Num16();
-    r.CmdScale = c.SignedStr2Num16() / 4.0 / 60;
-    r.CmdOffset = RoundToLong(c.SignedStr2Num16() / 2.0);
-    r.Accel = c.Str2Num16() / 60.0 * 10;
-    r.Decel = c.Str2Num16() / 60.0 * 10;
-    const uint8_t range = c.Str2Num8();
-    r.AnalogRange = static_cast<int16_t>(range % 128);
-    r.VelocityConfigured = (range & 128) == 0;
-    r.AnalogDeadband = c.Str2Num8();
-    r.BrakeDelay = c.Str2Num16();
-    r.BrakeEngageDelay = c.Str2Num16();
-
-    r.CommandMode = c.Str2Num8();
-    DecodeControlMode(r);
-    r.OpMode = c.Str2Num8();
-    const uint8_t pulse = c.Str2Num8();
-    r.DirectionSense = (pulse & 4) != 0;
-    r.FallingEdge = (pulse & 8) != 0;
-    r.PulseType = pulse % 4;
-    r.StepsPerRev = c.Str2Num16();
-    r.RS485Address = std::string(1, static_cast<char>(c.Str2Num8()));
-    r.EnableInput = Clamp(c.Str2Num8(), 1, 3);
-    r.AlarmResetInput = Clamp(c.Str2Num8(), 1, 3);
-    r.FaultOutput = Clamp(c.Str2Num8(), 1, 3);
-    r.BrakeOutput = Clamp(c.Str2Num8(), 1, 3);
-    r.MotionOutput = Clamp(c.Str2Num8(), 1, 8);
-    r.LimitInputs = Clamp(c.Str2Num8(), 1, 3);
-
-    r.ImageParam56 = c.SignedStr2Num16();
-    int32_t filterWord = c.Str2Num16();
-    if (filterWord == 0) filterWord = 1;
-    r.AnalogFilter = RoundHalfEven(1400 / (72090.0 / filterWord - 2.2));
-    r.TxDelay = c.Str2Num16();
-    r.ProtocolFlags = c.Str2Num16() & 503;
-    r.NodeID = static_cast<int16_t>(Clamp(c.Str2Num8(), 0, DriveIsDAV(st) ? 127 : 7));
-    const uint8_t rates = c.Str2Num8();
-    r.BitRate = Clamp(rates % 16, 1, 5);
-    r.CanBitRate = static_cast<int16_t>(Clamp(rates / 16, 0, 7));
+    ReadMotionWords(c, r);
+    ReadModesAndPulse(c, r, true);
+    ReadStepsAndFixedIO(c, r);
+    ReadFilterAndSerial(c, r, 503, DriveIsDAV(st) ? 127 : 7);
 
     const int s = kob11 ? 6 : 0;
     if (!kob11) {
@@ -505,14 +366,7 @@ ImageDecodeResult ParseUploadImage(AppState& st, const ImageBytes& image, ImageD
       r.RegenPeakTime = peak / 4000.0;
       r.RegenExternal = !(watts == 50 && ohms == 40 && peak == 1250);
     }
-    r.IdleCurrentDelay = c.Str2Num16() * 0.001;
-    c.Skip(2);  // inertia-ratio gain: worked out from the record on download
-    naturalFrequency = c.Str2Num16();
-    r.ImageParam78 = c.Str2Num16();
-    r.ImageParam80 = c.Str2Num16();
-    r.ImageParam82 = c.Str2Num16();
-    r.ImageParam84 = c.Str2Num16();
-    r.ImageParam86 = c.Str2Num16();
+    naturalFrequency = ReadTuningAndCarried(c, r);
     if (DriveIsFlexIO(st)) {
       for (int p = 1; p <= kFlexIOPoints; ++p) {
         const uint8_t b = image.at(static_cast<size_t>(77 - s + p));
@@ -525,32 +379,8 @@ ImageDecodeResult ParseUploadImage(AppState& st, const ImageBytes& image, ImageD
     }
 
     if (!kobDav) {
-      CustomMotorParams& cu = r.Custom;
-      cu.HarmonicGain = c.Str2Num16();
-      cu.Harmonicphase = c.SignedStr2Num16();
-      cu.Current = c.Str2Num16() / 100.0;
-      cu.TorqueUnit = c.Str2Num8();
-      cu.InertiaUnit = c.Str2Num8();
-      cu.Torque = c.ReadPackedFloat();
-      cu.Inertia = c.ReadPackedFloat();
-      cu.Volts = c.Str2Num16() / 10.0;
-      cu.LeadangleRps = RoundToLong(c.Str2Num16() / 240.0);
-      cu.LeadangleDeg = c.Str2Num16();
-      cu.partNo = ReadName(c);
-      if (cu.partNo.empty()) cu.partNo = "custom motor";
-      r.UseCustomMotor = c.Str2Num8() == 1;
-
-      motor.HarmonicGain = c.Str2Num16();
-      motor.Harmonicphase = c.SignedStr2Num16();
-      motor.Current = c.Str2Num16() / 100.0;
-      motor.TorqueUnit = c.Str2Num8();
-      motor.InertiaUnit = c.Str2Num8();
-      motor.Torque = c.ReadPackedFloat();
-      motor.Inertia = c.ReadPackedFloat();
-      motor.Volts = c.Str2Num16() / 10.0;  // the catalogue motor's PWM limit
-      motor.LeadangleRps = RoundToLong(c.Str2Num16() / 240.0);
-      motor.LeadangleDeg = c.Str2Num16();
-      motor.partNo = ReadName(c);
+      ReadCustomMotor(c, r);
+      ReadMotorBlock(c, motor);
     }
   } catch (const std::exception& e) {
     return image_detail::Unreadable(e.what());

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include <algorithm>
+
+#include "model/ControlModeCodec.h"
 #include "model/FieldCodec.h"
+#include "model/Rounding.h"
 
 namespace zq::image_detail {
 
@@ -101,6 +105,233 @@ void PutAddress(ImageWriter& w, int off, const std::string& address) {
     return;
   }
   w.Raw(off, c);
+}
+
+
+MotorInUse InUseMotor(const DriveConfig& r) {
+  MotorInUse m;
+  m.name = r.UseCustomMotor ? "Custom" : "Motor";
+  m.gain = r.UseCustomMotor ? r.Custom.HarmonicGain : r.Motor.HarmonicGain;
+  m.phase = r.UseCustomMotor ? r.Custom.Harmonicphase : r.Motor.Harmonicphase;
+  m.leadRps = r.UseCustomMotor ? r.Custom.LeadangleRps : r.Motor.LeadangleRps;
+  m.leadDeg = r.UseCustomMotor ? r.Custom.LeadangleDeg : r.Motor.LeadangleDeg;
+  return m;
+}
+
+void PutSpeedsAndCurrents(ImageWriter& w, const DriveConfig& r, const MotorInUse& m) {
+  w.Word(3, RoundHalfEven(r.Speed * 60 * 4), "Speed", r.Speed);
+  w.Word(5, r.StepFilterFreq * 10.0, "StepFilterFreq", r.StepFilterFreq);
+  if (r.InertiaUnitIndex < 0 || r.InertiaUnitIndex > 7) {
+    w.Misfit("InertiaUnitIndex", ValueText(r.InertiaUnitIndex));
+  } else {
+    w.Raw(7, static_cast<uint8_t>((r.Damping ? 1 : 0) + (r.Smoothing ? 2 : 0) +
+                                  r.InertiaUnitIndex * 4 + (r.EncoderDirection ? 32 : 0) +
+                                  (r.ReverseMotor ? 64 : 0) + (r.UseInertiaRatio ? 128 : 0)));
+  }
+  w.Bits16(8, m.gain, m.name + ".HarmonicGain", m.gain);
+  w.Bits16(10, m.phase, m.name + ".Harmonicphase", m.phase);
+  w.Word(12, RoundHalfEven(r.RunCurrent * 100), "RunCurrent", r.RunCurrent);
+  w.Word(14, RoundHalfEven(r.IdleCurrentPct * r.RunCurrent), "IdleCurrentPct", r.IdleCurrentPct);
+  w.Word(16, RoundHalfEven(r.Speed2 * 60 * 4), "Speed2", r.Speed2);
+  w.Word(18, RoundHalfEven(r.QuickDecel * 60 / 10), "QuickDecel", r.QuickDecel);
+}
+
+void PutLeadAngle(ImageWriter& w, const MotorInUse& m) {
+  w.Word(24, m.leadRps * 240.0, m.name + ".LeadangleRps", m.leadRps);
+  w.Word(26, m.leadDeg, m.name + ".LeadangleDeg", m.leadDeg);
+}
+
+void PutMotionWords(ImageWriter& w, const DriveConfig& r) {
+  w.Word(28, r.HardStopTime, "HardStopTime", r.HardStopTime);
+  w.Signed16(30, RoundHalfEven(r.CmdScale * 4 * 60), "CmdScale", r.CmdScale);
+  w.Signed16(32, r.CmdOffset * 2.0, "CmdOffset", r.CmdOffset);
+  w.Word(34, RoundHalfEven(r.Accel * 60 / 10), "Accel", r.Accel);
+  w.Word(36, RoundHalfEven(r.Decel * 60 / 10), "Decel", r.Decel);
+  if (r.AnalogRange < 0 || r.AnalogRange > 127)
+    w.Misfit("AnalogRange", ValueText(r.AnalogRange));
+  else
+    w.Raw(38, static_cast<uint8_t>(r.AnalogRange + (r.VelocityConfigured ? 0 : 128)));
+  w.Byte(39, r.AnalogDeadband, "AnalogDeadband", r.AnalogDeadband);
+  w.Word(40, r.BrakeDelay, "BrakeDelay", r.BrakeDelay);
+  w.Word(42, r.BrakeEngageDelay, "BrakeEngageDelay", r.BrakeEngageDelay);
+}
+
+int32_t FoldedVelocityMode(const DriveConfig& r) {
+  int32_t cm = r.UseSpeed2 ? 13 : 11;
+  if (r.RunStopInput) cm += 1;
+  if (!r.AnalogVelocity) cm += 4;
+  return cm;
+}
+
+void PutStepsIOAndFilter(ImageWriter& w, const DriveConfig& r, bool hub) {
+  w.Word(47, r.StepsPerRev, "StepsPerRev", r.StepsPerRev);
+  PutAddress(w, 49, r.RS485Address);
+  w.Byte(50, hub ? 3 : r.EnableInput, "EnableInput", r.EnableInput);
+  w.Byte(51, hub ? 3 : r.AlarmResetInput, "AlarmResetInput", r.AlarmResetInput);
+  w.Byte(52, hub ? 3 : r.FaultOutput, "FaultOutput", r.FaultOutput);
+  w.Byte(53, hub ? 3 : r.BrakeOutput, "BrakeOutput", r.BrakeOutput);
+  w.Byte(54, hub ? 3 : r.MotionOutput, "MotionOutput", r.MotionOutput);
+  w.Byte(55, r.LimitInputs, "LimitInputs", r.LimitInputs);
+  w.Bits16(56, r.ImageParam56, "ImageParam56", r.ImageParam56);
+  if (r.AnalogFilter > 0)
+    w.Word(58, RoundHalfEven(72090 / (1400 / r.AnalogFilter + 2.2)), "AnalogFilter", r.AnalogFilter);
+  else
+    w.Misfit("AnalogFilter", ValueText(r.AnalogFilter));
+}
+
+void PutSerialSettings(ImageWriter& w, const DriveConfig& r, bool dav24) {
+  w.Word(60, r.TxDelay, "TxDelay", r.TxDelay);
+  w.Word(62, r.ProtocolFlags, "ProtocolFlags", r.ProtocolFlags);
+  w.Byte(64, r.NodeID, "NodeID", r.NodeID);
+  const bool bitRateFits = r.BitRate >= 0 && r.BitRate <= 15;
+  if (!bitRateFits) w.Misfit("BitRate", ValueText(r.BitRate));
+  if (dav24) {
+    if (r.CanBitRate < 0 || r.CanBitRate > 15)
+      w.Misfit("CanBitRate", ValueText(r.CanBitRate));
+    else if (bitRateFits)
+      w.Raw(65, static_cast<uint8_t>(r.CanBitRate * 16 + r.BitRate));
+  } else if (bitRateFits) {
+    w.Raw(65, static_cast<uint8_t>(r.BitRate));
+  }
+}
+
+void PutInternalRegen(ImageWriter& w, int32_t watts, int32_t ohms) {
+  w.Word(66, watts, "RegenWatts", watts);
+  w.Word(68, ohms, "RegenOhms", ohms);
+  w.Word(70, 1250, "RegenPeakTime", 1250);  // 0.3125 s
+}
+
+void PutCustomMotor(ImageWriter& w, int at, const CustomMotorParams& c, const std::string& name) {
+  w.Word(at, c.HarmonicGain, "Custom.HarmonicGain", c.HarmonicGain);
+  w.Signed16(at + 2, c.Harmonicphase, "Custom.Harmonicphase", c.Harmonicphase);
+  w.Word(at + 4, RoundHalfEven(c.Current * 100), "Custom.Current", c.Current);
+  w.Byte(at + 6, c.TorqueUnit, "Custom.TorqueUnit", c.TorqueUnit);
+  w.Byte(at + 7, c.InertiaUnit, "Custom.InertiaUnit", c.InertiaUnit);
+  w.Packed(at + 8, c.Torque, "Custom.Torque");
+  w.Packed(at + 12, c.Inertia, "Custom.Inertia");
+  w.Word(at + 16, RoundHalfEven(c.Volts * 10), "Custom.Volts", c.Volts);
+  w.Word(at + 18, c.LeadangleRps * 240.0, "Custom.LeadangleRps", c.LeadangleRps);
+  w.Word(at + 20, c.LeadangleDeg, "Custom.LeadangleDeg", c.LeadangleDeg);
+  w.Text(at + 22, name, kImageTextLength, "Custom.partNo");
+}
+
+void PutCatalogueMotorNumbers(ImageWriter& w, int at, const MotorParams& m) {
+  w.Word(at, m.HarmonicGain, "Motor.HarmonicGain", m.HarmonicGain);
+  w.Signed16(at + 2, m.Harmonicphase, "Motor.Harmonicphase", m.Harmonicphase);
+  const float current = static_cast<float>(m.Current);
+  w.Word(at + 4, RoundHalfEven(current * 100.0f), "Motor.Current", m.Current);
+  w.Byte(at + 6, m.TorqueUnit, "Motor.TorqueUnit", m.TorqueUnit);
+  w.Byte(at + 7, m.InertiaUnit, "Motor.InertiaUnit", m.InertiaUnit);
+  w.Packed(at + 8, m.Torque, "Motor.Torque");
+  w.Packed(at + 12, m.Inertia, "Motor.Inertia");
+  w.Word(at + 16, RoundHalfEven(m.PWMmaxPct * 10), "Motor.PWMmaxPct", m.PWMmaxPct);
+  w.Word(at + 18, m.LeadangleRps * 240.0, "Motor.LeadangleRps", m.LeadangleRps);
+  w.Word(at + 20, m.LeadangleDeg, "Motor.LeadangleDeg", m.LeadangleDeg);
+}
+
+// ---- decoding ---------------------------------------------------------------
+
+void ReadSpeedAndOptions(ImageCursor& c, DriveConfig& r) {
+  r.Speed = c.Str2Num16() / 60.0 / 4;
+  r.StepFilterFreq = RoundToLong(c.Str2Num16() / 10.0);
+  const uint8_t opt = c.Str2Num8();
+  r.Damping = (opt & 1) != 0;
+  r.Smoothing = (opt & 2) != 0;
+  r.InertiaUnitIndex = static_cast<int16_t>((opt & 28) / 4);
+  r.EncoderDirection = (opt & 32) != 0;
+  r.ReverseMotor = (opt & 64) != 0;
+  r.UseInertiaRatio = (opt & 128) != 0;
+  c.Skip(4);  // smoothing of the motor in use: it comes again with its motor
+}
+
+void ReadCurrentsAndSpeed2(ImageCursor& c, DriveConfig& r) {
+  r.RunCurrent = c.Str2Num16() / 100.0;
+  const double idle = c.Str2Num16() / 100.0;
+  // Without a running current there is no percentage; the record keeps its own.
+  if (r.RunCurrent != 0)
+    r.IdleCurrentPct = RoundToLong(std::clamp(idle / r.RunCurrent * 100, 0.0, 90.0));
+  r.Speed2 = c.Str2Num16() / 60.0 / 4;
+  r.QuickDecel = c.Str2Num16() / 60.0 * 10;
+}
+
+void ReadMotionWords(ImageCursor& c, DriveConfig& r) {
+  r.HardStopTime = c.Str2Num16();
+  r.CmdScale = c.SignedStr2Num16() / 4.0 / 60;
+  r.CmdOffset = RoundToLong(c.SignedStr2Num16() / 2.0);
+  r.Accel = c.Str2Num16() / 60.0 * 10;
+  r.Decel = c.Str2Num16() / 60.0 * 10;
+  const uint8_t range = c.Str2Num8();
+  r.AnalogRange = static_cast<int16_t>(range % 128);
+  r.VelocityConfigured = (range & 128) == 0;
+  r.AnalogDeadband = c.Str2Num8();
+  r.BrakeDelay = c.Str2Num16();
+  r.BrakeEngageDelay = c.Str2Num16();
+}
+
+void ReadModesAndPulse(ImageCursor& c, DriveConfig& r, bool fallingEdge) {
+  r.CommandMode = c.Str2Num8();
+  DecodeControlMode(r);
+  r.OpMode = c.Str2Num8();
+  const uint8_t pulse = c.Str2Num8();
+  r.DirectionSense = (pulse & 4) != 0;
+  if (fallingEdge) r.FallingEdge = (pulse & 8) != 0;
+  r.PulseType = pulse % 4;
+}
+
+void ReadStepsAndFixedIO(ImageCursor& c, DriveConfig& r) {
+  r.StepsPerRev = c.Str2Num16();
+  r.RS485Address = std::string(1, static_cast<char>(c.Str2Num8()));
+  r.EnableInput = Clamp(c.Str2Num8(), 1, 3);
+  r.AlarmResetInput = Clamp(c.Str2Num8(), 1, 3);
+  r.FaultOutput = Clamp(c.Str2Num8(), 1, 3);
+  r.BrakeOutput = Clamp(c.Str2Num8(), 1, 3);
+  r.MotionOutput = Clamp(c.Str2Num8(), 1, 8);
+  r.LimitInputs = Clamp(c.Str2Num8(), 1, 3);
+}
+
+void ReadFilterAndSerial(ImageCursor& c, DriveConfig& r, int32_t protocolMask, int32_t maxNodeID) {
+  r.ImageParam56 = c.SignedStr2Num16();
+  int32_t filterWord = c.Str2Num16();
+  if (filterWord == 0) filterWord = 1;
+  r.AnalogFilter = RoundHalfEven(1400 / (72090.0 / filterWord - 2.2));
+  r.TxDelay = c.Str2Num16();
+  r.ProtocolFlags = c.Str2Num16() & protocolMask;
+  r.NodeID = static_cast<int16_t>(Clamp(c.Str2Num8(), 0, maxNodeID));
+  const uint8_t rates = c.Str2Num8();
+  r.BitRate = Clamp(rates % 16, 1, 5);
+  r.CanBitRate = static_cast<int16_t>(Clamp(rates / 16, 0, 7));
+}
+
+int32_t ReadTuningAndCarried(ImageCursor& c, DriveConfig& r) {
+  r.IdleCurrentDelay = c.Str2Num16() * 0.001;
+  c.Skip(2);  // inertia-ratio gain: worked out from the record on download
+  const int32_t naturalFrequency = c.Str2Num16();
+  r.ImageParam78 = c.Str2Num16();
+  r.ImageParam80 = c.Str2Num16();
+  r.ImageParam82 = c.Str2Num16();
+  r.ImageParam84 = c.Str2Num16();
+  r.ImageParam86 = c.Str2Num16();
+  return naturalFrequency;
+}
+
+void ReadMotorBlock(ImageCursor& c, CustomMotorParams& m) {
+  m.HarmonicGain = c.Str2Num16();
+  m.Harmonicphase = c.SignedStr2Num16();
+  m.Current = c.Str2Num16() / 100.0;
+  m.TorqueUnit = c.Str2Num8();
+  m.InertiaUnit = c.Str2Num8();
+  m.Torque = c.ReadPackedFloat();
+  m.Inertia = c.ReadPackedFloat();
+  m.Volts = c.Str2Num16() / 10.0;  // for the catalogue motor: its PWM limit
+  m.LeadangleRps = RoundToLong(c.Str2Num16() / 240.0);
+  m.LeadangleDeg = c.Str2Num16();
+  m.partNo = ReadName(c);
+}
+
+void ReadCustomMotor(ImageCursor& c, DriveConfig& r) {
+  ReadMotorBlock(c, r.Custom);
+  if (r.Custom.partNo.empty()) r.Custom.partNo = "custom motor";
+  r.UseCustomMotor = c.Str2Num8() == 1;
 }
 
 }  // namespace zq::image_detail

@@ -1,6 +1,7 @@
 #pragma once
-// Shared by the two image encoders: writes fields at fixed offsets and collects
-// the fields whose values have no place in the image instead of changing them.
+// Shared by the two image layouts: a writer that puts fields at fixed offsets and
+// collects the fields whose values have no place in the image instead of changing
+// them, and the stretches of bytes both layouts encode and decode alike.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,9 +58,56 @@ bool NoiseDivisor(ImageWriter& w, double clockKHz, int32_t n, int32_t max, int32
 // Inertia-ratio gain and natural frequency of the record at their offsets.
 void PutMotorTuning(ImageWriter& w, int offGain, int offFreq, const DriveConfig& r);
 
+// The motor in use: its smoothing travels in bytes 8..11, its lead angle in 24..27.
+struct MotorInUse {
+  std::string name;  // "Custom" or "Motor", as misfits name it
+  int32_t gain = 0;
+  int32_t phase = 0;
+  int32_t leadRps = 0;
+  int32_t leadDeg = 0;
+};
+MotorInUse InUseMotor(const DriveConfig& r);
+
+// Bytes 3..19: speeds, step filter, option flags, smoothing of the motor in use,
+// currents and quick stop.
+void PutSpeedsAndCurrents(ImageWriter& w, const DriveConfig& r, const MotorInUse& m);
+// Bytes 24..27: lead angle of the motor in use.
+void PutLeadAngle(ImageWriter& w, const MotorInUse& m);
+// Bytes 28..43: hard stop, analog scaling, ramps, analog range, brake delays.
+void PutMotionWords(ImageWriter& w, const DriveConfig& r);
+// Command mode with the velocity choices folded in (velocity modes 11..18).
+int32_t FoldedVelocityMode(const DriveConfig& r);
+// Bytes 47..59: steps per revolution, address, fixed I/O (a hub drive does not use
+// the first five), carried parameter 56, analog filter.
+void PutStepsIOAndFilter(ImageWriter& w, const DriveConfig& r, bool hub);
+// Bytes 60..65: serial and CANopen settings; the CANopen bit rate shares byte 65
+// on the DAV24.
+void PutSerialSettings(ImageWriter& w, const DriveConfig& r, bool dav24);
+// Bytes 66..71 for the drive's internal regeneration resistor.
+void PutInternalRegen(ImageWriter& w, int32_t watts, int32_t ohms);
+// The custom motor block from `at`: 22 bytes of numbers, then `name`.
+void PutCustomMotor(ImageWriter& w, int at, const CustomMotorParams& c, const std::string& name);
+// The 22 bytes of numbers of the catalogue motor block from `at`; its name follows.
+void PutCatalogueMotorNumbers(ImageWriter& w, int at, const MotorParams& m);
+
 // Decoder helpers.
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi);
 std::string ReadName(ImageCursor& c);  // 13 bytes, trailing blanks and bad characters removed
 ImageDecodeResult Unreadable(const std::string& what);
+
+// Decoding the stretches both layouts share, at the cursor's place.
+void ReadSpeedAndOptions(ImageCursor& c, DriveConfig& r);    // bytes 3..11
+void ReadCurrentsAndSpeed2(ImageCursor& c, DriveConfig& r);  // bytes 12..19
+void ReadMotionWords(ImageCursor& c, DriveConfig& r);        // bytes 28..43
+void ReadModesAndPulse(ImageCursor& c, DriveConfig& r, bool fallingEdge);  // bytes 44..46
+void ReadStepsAndFixedIO(ImageCursor& c, DriveConfig& r);    // bytes 47..55
+// Bytes 56..65; the protocol word keeps the bits of `protocolMask`.
+void ReadFilterAndSerial(ImageCursor& c, DriveConfig& r, int32_t protocolMask, int32_t maxNodeID);
+// Bytes 72..87; returns the natural frequency.
+int32_t ReadTuningAndCarried(ImageCursor& c, DriveConfig& r);
+// A motor block: 22 bytes of numbers and the name (R and L are not in it).
+void ReadMotorBlock(ImageCursor& c, CustomMotorParams& m);
+// The custom motor block and the in-use flag after it.
+void ReadCustomMotor(ImageCursor& c, DriveConfig& r);
 
 }  // namespace zq::image_detail
