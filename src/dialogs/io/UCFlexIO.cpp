@@ -1,0 +1,354 @@
+#include "dialogs/io/UCFlexIO.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include "app/DialogHelpers.h"
+#include "model/DriveFamilies.h"
+#include "ui_UCFlexIO.h"
+
+namespace zq {
+
+namespace {
+
+struct Entry {
+  const char* caption;
+  int code;
+};
+
+const Entry kOutputs[] = {{"General purpose", 0},          {"closed on fault", 10},
+                          {"open on fault", 11},           {"closed to release brake", 20},
+                          {"open to release brake", 21},   {"closed when motor moving", 30},
+                          {"open when motor moving", 31},  {"Tach out", 40}};
+
+std::vector<Entry> InputsOf(int point) {
+  std::vector<Entry> e{{"General purpose", 0}};
+  switch (point) {
+    case 1: e.insert(e.end(), {{"Enable motor when closed", 70}, {"Enable motor when open", 71}}); break;
+    case 2: e.insert(e.end(), {{"close to reset alarm", 50}, {"open to reset alarm", 51}}); break;
+    case 3:
+      e.insert(e.end(), {{"Enable motor when closed", 70}, {"Enable motor when open", 71},
+                         {"CW limit when closed", 60}, {"CW limit when open", 61}});
+      break;
+    case 4:
+      e.insert(e.end(), {{"close to reset alarm", 50}, {"open to reset alarm", 51},
+                         {"CCW limit when closed", 60}, {"CCW limit when open", 61}});
+      break;
+    default: break;
+  }
+  return e;
+}
+
+const char* const kChangeSpeed = "Change Speed to";
+const char* const kFilledText = "filledText";
+
+bool RunMode(int m) { return m == 12 || m == 14 || m == 16 || m == 18; }
+bool SecondSpeedMode(int m) { return m == 13 || m == 14 || m == 17 || m == 18; }
+bool VelocityMode(int m) { return m >= 11 && m <= 18; }
+
+QString NumberText(double v) { return QString::number(v, 'g', 15); }
+
+void ShowNumber(QLineEdit* box, double v) {
+  box->setText(NumberText(v));
+  box->setProperty(kFilledText, box->text());
+}
+
+// A box the program filled gives its number as shown; one the user edited
+// gives what leaving it would leave.
+double BoxNumber(const QLineEdit* box, double lowest, double highest) {
+  if (box->property(kFilledText).toString() == box->text()) return LeadingNumber(box->text());
+  return LimitValue(box->text(), lowest, highest);
+}
+
+}  // namespace
+
+UCFlexIO::UCFlexIO(QWidget* parent) : QWidget(parent), ui_(new Ui::UCFlexIO) {
+  ui_->setupUi(this);
+  {
+    const QSignalBlocker block(ui_->cmb_TachPPR);
+    ui_->cmb_TachPPR->setCurrentIndex(-1);
+  }
+  for (QLineEdit* box : {ui_->txtSpeed2, ui_->txtBrakeDelay, ui_->txtBrakeEngage}) {
+    box->setProperty(kFilledText, box->text());
+    box->installEventFilter(this);
+  }
+  connect(ui_->cmb_IOFunction, &QComboBox::currentIndexChanged, this, [this] { cmb_IOFunction_Click(); });
+  connect(ui_->cmb_IODirection, &QComboBox::currentIndexChanged, this, [this] { cmb_IODirection_Click(); });
+  // Every field starts at zero: point 0 is made an output with nothing chosen.
+  SetDedicatedFunction();
+  SetDirectionQuietly();
+}
+
+UCFlexIO::~UCFlexIO() { delete ui_; }
+
+QComboBox* UCFlexIO::DirectionList() const { return ui_->cmb_IODirection; }
+QComboBox* UCFlexIO::FunctionList() const { return ui_->cmb_IOFunction; }
+
+// --- dedication --------------------------------------------------------------
+
+int UCFlexIO::DedicatedFunctionCode(int m, int point) {
+  if (m == 7) return point == 1 || point == 2 ? 0 : -1;
+  if (!VelocityMode(m)) return -1;
+  if (point == 1) return RunMode(m) ? 0 : -1;
+  if (point == 2) return 0;
+  if (point == 3) return SecondSpeedMode(m) ? 80 : -1;
+  return -1;
+}
+
+void UCFlexIO::Decide(bool initial) {
+  const int m = commandMode_;
+  const int p = ioIndex_;
+  // Direction of a point that is not dedicated: set on creation, else kept.
+  auto free = [&](int io) {
+    dedicated_ = false;
+    if (initial) inputOrOutput_ = io;
+  };
+  auto dedicate = [&](const char* description) {
+    dedicated_ = true;
+    inputOrOutput_ = 0;
+    if (description) description_ = QString::fromLatin1(description);
+  };
+  if (m == 7) {
+    if (p == 1 || p == 2) {
+      dedicate(nullptr);
+    } else if (p == 3) {
+      dedicated_ = false;
+      inputOrOutput_ = 0;
+    } else {
+      free(1);
+    }
+  } else if (VelocityMode(m)) {
+    switch (p) {
+      case 1: RunMode(m) ? dedicate("Run/Stop") : free(0); break;
+      case 2: dedicate("Direction"); break;
+      case 3: SecondSpeedMode(m) ? dedicate(kChangeSpeed) : free(0); break;
+      case 4: free(1); break;
+      default: break;
+    }
+  } else {
+    free(p >= 1 && p <= 3 ? 0 : 1);
+  }
+  // Keep the shown direction with the point's own (a mode change can turn it).
+  if (!dedicated_) SetDirectionQuietly();
+  FillFunctionList();
+}
+
+void UCFlexIO::SetDedicatedFunction() { Decide(true); }
+void UCFlexIO::UpdateDedicatedFunction() { Decide(false); }
+
+void UCFlexIO::NotifyCommandModeChanged() {
+  UpdateDedicatedFunction();
+  emit CommandModeChanged();
+}
+
+// --- lists -----------------------------------------------------------------------
+
+void UCFlexIO::Select(QComboBox* list, int index) {
+  if (list->currentIndex() == index) return;
+  {
+    const QSignalBlocker block(list);
+    list->setCurrentIndex(index);
+  }
+  if (list == ui_->cmb_IOFunction) cmb_IOFunction_Click();
+  else if (list == ui_->cmb_IODirection) cmb_IODirection_Click();
+}
+
+void UCFlexIO::SetDirectionQuietly() {
+  const QSignalBlocker block(ui_->cmb_IODirection);
+  ui_->cmb_IODirection->setCurrentIndex(inputOrOutput_ != 0 ? 1 : 0);
+}
+
+void UCFlexIO::FillFunctionList() {
+  QComboBox* fn = ui_->cmb_IOFunction;
+  {
+    const QSignalBlocker block(fn);
+    fn->clear();
+  }
+  if (dedicated_) {
+    ui_->cmb_IODirection->setEnabled(false);
+    Select(ui_->cmb_IODirection, 0);  // may rebuild this list through the direction handling
+    fn->setEnabled(false);
+    const bool built = fn->count() == 1 && fn->currentIndex() == 0 && fn->itemText(0) == description_;
+    if (!built) {
+      {
+        const QSignalBlocker block(fn);
+        fn->clear();
+        fn->addItem(description_, 0);
+        fn->setCurrentIndex(-1);
+      }
+      Select(fn, 0);
+    }
+    if (fn->currentText() == QLatin1String(kChangeSpeed)) fn->setItemData(0, 80);
+    return;
+  }
+  ui_->cmb_IODirection->setEnabled(true);
+  fn->setEnabled(true);
+  const QSignalBlocker block(fn);
+  if (inputOrOutput_ == 0) {
+    for (const Entry& e : InputsOf(ioIndex_)) fn->addItem(QString::fromLatin1(e.caption), e.code);
+  } else {
+    for (const Entry& e : kOutputs) fn->addItem(QString::fromLatin1(e.caption), e.code);
+  }
+  fn->setCurrentIndex(-1);
+}
+
+void UCFlexIO::SelectIOFunction() {
+  QComboBox* fn = ui_->cmb_IOFunction;
+  for (int i = 0; i < fn->count(); ++i) {
+    if (fn->itemData(i).toInt() == ioFunction_) {
+      Select(fn, i);
+      break;
+    }
+  }
+  if (fn->currentIndex() < 0 && fn->count() > 0) Select(fn, 0);
+}
+
+void UCFlexIO::ShowDedicatedDescription() {
+  if (!dedicated_) return;
+  QComboBox* fn = ui_->cmb_IOFunction;
+  {
+    const QSignalBlocker block(fn);
+    fn->clear();
+    fn->addItem(description_, 0);
+    fn->setCurrentIndex(-1);
+  }
+  Select(fn, 0);
+}
+
+void UCFlexIO::cmb_IOFunction_Click() {
+  const QComboBox* fn = ui_->cmb_IOFunction;
+  const int i = fn->currentIndex();
+  const int code = i >= 0 ? fn->itemData(i).toInt() : 0;
+  const QString caption = i >= 0 ? fn->itemText(i) : QString();
+  if (inputOrOutput_ == 0) {
+    ui_->BrakeParams->hide();
+    ui_->cmb_TachPPR->hide();
+    const bool speed2 = caption == QLatin1String(kChangeSpeed);
+    ui_->txtSpeed2->setVisible(speed2);
+    ui_->lblRevSec->setVisible(speed2);
+  } else {
+    ui_->BrakeParams->setVisible(code / 10 == 2);
+    ui_->cmb_TachPPR->setVisible(code / 10 == 4);
+    ui_->txtSpeed2->hide();
+    ui_->lblRevSec->hide();
+  }
+  state_ = caption.contains(QLatin1String("open")) ? 1 : caption.contains(QLatin1String("close")) ? 2 : 3;
+  ioFunction_ = code;
+  if (isSettings_) isSettings_ = false;
+  else emit IOFunctionChanged();
+}
+
+void UCFlexIO::cmb_IODirection_Click() {
+  if (isSettings_) {
+    isSettings_ = false;
+    return;
+  }
+  UpdateIODirection();
+}
+
+void UCFlexIO::UpdateIODirection() {
+  inputOrOutput_ = ui_->cmb_IODirection->currentText().toUpper() == QLatin1String("INPUT") ? 0 : 1;
+  FillFunctionList();
+  ioFunction_ = 0;
+  SelectIOFunction();
+  emit IODirectionChanged();
+}
+
+// --- properties -------------------------------------------------------------------
+
+void UCFlexIO::setCommandMode(int mode) {
+  commandMode_ = static_cast<int16_t>(mode);
+  UpdateDedicatedFunction();
+  SelectIOFunction();
+}
+
+void UCFlexIO::setIOIndex(int index) {
+  ioIndex_ = index;
+  UpdateDedicatedFunction();
+  SelectIOFunction();
+}
+
+void UCFlexIO::setDedicatedDescription(const QString& text) {
+  if (commandMode_ != 7) return;
+  description_ = text;
+  ShowDedicatedDescription();
+}
+
+void UCFlexIO::setInputOrOutput(int io) {
+  inputOrOutput_ = static_cast<int16_t>(io);
+  isSettings_ = true;
+  Select(ui_->cmb_IODirection, io != 0 ? 1 : 0);
+  FillFunctionList();
+}
+
+int UCFlexIO::IOFunction() const {
+  const QComboBox* fn = ui_->cmb_IOFunction;
+  return fn->currentIndex() < 0 ? 0 : fn->itemData(fn->currentIndex()).toInt();
+}
+
+void UCFlexIO::setIOFunction(int code) {
+  ioFunction_ = code;
+  isSettings_ = true;
+  SelectIOFunction();
+}
+
+int UCFlexIO::Priority() const {
+  if (dedicated_) return 0;
+  return ioFunction_ != 0 ? 2 : 1;
+}
+
+int UCFlexIO::TachPPR() const { return ui_->cmb_TachPPR->currentIndex(); }
+
+void UCFlexIO::setTachPPR(int index) {
+  tachCopy_ = index;
+  const QSignalBlocker block(ui_->cmb_TachPPR);
+  ui_->cmb_TachPPR->setCurrentIndex(index >= 0 && index <= 4 ? index : 0);
+}
+
+double UCFlexIO::Speed2Max() const {
+  return app_ && (DriveIsKOB(*app_) || DriveIsDAV(*app_)) ? 80 : 133.333;
+}
+
+double UCFlexIO::Speed2() const { return BoxNumber(ui_->txtSpeed2, 0.0125, Speed2Max()); }
+void UCFlexIO::setSpeed2(double v) { ShowNumber(ui_->txtSpeed2, v); }
+double UCFlexIO::BrakeDelay() const { return BoxNumber(ui_->txtBrakeDelay, 0, 32000); }
+void UCFlexIO::setBrakeDelay(double v) { ShowNumber(ui_->txtBrakeDelay, v); }
+double UCFlexIO::BrakeEngageDelay() const { return BoxNumber(ui_->txtBrakeEngage, 0, 32000); }
+void UCFlexIO::setBrakeEngageDelay(double v) { ShowNumber(ui_->txtBrakeEngage, v); }
+
+void UCFlexIO::ReadProperties(const QVariantMap& stored) {
+  auto value = [&](const char* key, const QVariant& fallback) { return stored.value(QLatin1String(key), fallback); };
+  commandMode_ = static_cast<int16_t>(value("CommandMode", 7).toInt());
+  ioIndex_ = value("IOIndex", 1).toInt();
+  dedicated_ = value("IsDedicatedIO", false).toBool();
+  description_ = value("DedicatedDescription", QString()).toString();
+  inputOrOutput_ = static_cast<int16_t>(value("InputOrOutput", 1).toInt());
+  state_ = value("State", 7).toInt();
+  tachCopy_ = value("TachPPR", 0).toInt();  // the boxes and the tach list keep their contents
+  if (!dedicated_) SetDirectionQuietly();
+  ShowDedicatedDescription();
+  FillFunctionList();
+}
+
+// --- number boxes -----------------------------------------------------------------
+
+void UCFlexIO::LeaveBox(QLineEdit* box) {
+  if (box == ui_->txtSpeed2) box->setText(NumberText(LimitValue(box->text(), 0.0125, Speed2Max())));
+  else box->setText(NumberText(LimitValue(box->text(), 0, 32000)));
+}
+
+bool UCFlexIO::eventFilter(QObject* watched, QEvent* event) {
+  auto* box = qobject_cast<QLineEdit*>(watched);
+  if (box && event->type() == QEvent::FocusIn && box != ui_->txtSpeed2) {
+    // After the mouse press has placed the cursor.
+    QTimer::singleShot(0, box, [box] { SelectAllText(box); });
+  } else if (box && event->type() == QEvent::FocusOut) {
+    LeaveBox(box);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace zq
