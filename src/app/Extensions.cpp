@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/PictureWiring.h"
 #include "app/MainFormModels.h"
+#include "app/MenuCommands.h"
 #include "app/SerialLinkWiring.h"
 #include "app/TransferWiring.h"
 
@@ -11,6 +12,7 @@ void InstallExtensions(Application& app) {
   InstallModelSelection(app);
   InstallSerialLink(app);
   InstallTransfer(app);
+  InstallMenuCommands(app);
 }
 
 }  // namespace zq

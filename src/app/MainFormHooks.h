@@ -48,6 +48,9 @@ struct MainFormHooks {
   // Ctrl+T: the terminal opens only while the serial port is open.
   std::function<bool()> commPortOpen;
   std::function<void()> showTerminal;
+
+  // Family 0 output clean-up before a download builds the image.
+  std::function<void()> resolveIOConflicts;
 };
 
 }  // namespace zq

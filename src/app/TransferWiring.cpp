@@ -75,6 +75,10 @@ void TransferWiring::CommitOpenEditors() {
   }
 }
 
+void TransferWiring::ResolveIOConflicts() {
+  if (form_.hooks.resolveIOConflicts) form_.hooks.resolveIOConflicts();
+}
+
 float TransferWiring::DriveMaxCurrent() const {
   if (MainFormModels* m = ModelsOf(form_)) return GetDriveMaxCurrent(&m->catalogue().DriveModels());
   return GetDriveMaxCurrent(nullptr);

@@ -31,6 +31,7 @@ class TransferWiring : public QObject, public TransferHost, public InterfaceView
   bool ModelSelected() const override;
   void SetDownloadEnabled(bool on) override;
   void CommitOpenEditors() override;
+  void ResolveIOConflicts() override;
   float DriveMaxCurrent() const override;
   bool MultipleConfigsChecked() const override;
   void ResetConfigSelection() override;

@@ -1,0 +1,87 @@
+#pragma once
+// Opening the settings dialogs of the current record from the main window: the
+// picture buttons Motion (its Shift shortcut), Motor, Encoder and IO, the
+// summary grid's sections, and the pressed and released faces of the picture
+// buttons. The dialogs themselves live in folders above this one; they join
+// through the registry below, by their form names, and a name nobody
+// registered opens nothing.
+//
+// What a registered form offers, by name (the launcher reaches it this way):
+//  * controls with the form's own control names, which the launcher fills for
+//    the encoder and I/O dialogs (text boxes, labels, check boxes, options,
+//    lists, frames);
+//  * the dynamic property "InitVarFlag" (motor dialogs): set before each show,
+//    the dialog fills itself on activation and clears it;
+//  * invokable fill procedures "LoadVel" (velocity dialogs), "LoadPulseDir"
+//    (pulse-and-direction dialogs) and "DispAlarmHistory(QByteArray)" (the
+//    alarm history window).
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+
+class QWidget;
+
+namespace zq {
+
+class Application;
+class MainForm;
+struct AppState;
+
+class DialogLauncher : public QObject {
+  Q_OBJECT
+ public:
+  using FormFactory = std::function<QWidget*()>;
+
+  explicit DialogLauncher(MainForm& form);
+  ~DialogLauncher() override;
+
+  // A form of another subsystem, created on its first reference by `factory`.
+  void RegisterForm(const QString& name, FormFactory factory);
+  // The form, created on first reference; nullptr when it is not part of the program.
+  QWidget* Form(const QString& name);
+  bool HasForm(const QString& name) const;
+
+  // The KWL / Z dialog of the selected drive for a record in mode 2 or 7,
+  // opened as the control-mode menu opens it; set by the command-mode dialogs.
+  std::function<void(int opMode)> openKwlDialog;
+
+  // Handlers of the main window.
+  void Motion_ShiftClick();  // the motion button with Shift held down
+  void Motor_Click();
+  void Encoder_Click();
+  void IO_Click();
+  void Summary_Click(int row);
+  // A velocity or pulse-and-direction dialog by name: its own fill, then shown.
+  bool OpenSettingsDialog(const QString& name);
+
+  // Makes the current record's output functions agree before a download of a
+  // drive of family 0; renews the I/O rows of the summary when it changed them.
+  void ResolveIOConflicts();
+
+  // The fills the launcher writes into the encoder and I/O dialogs.
+  void FillEncoderDialog(QWidget* dialog, bool kob);
+  void FillIODialog(QWidget* dialog, const QString& name);
+
+  // Shows a form modeless, or modal (a dialog's own loop; returns when it closes).
+  static void ShowModeless(QWidget* form);
+  static void ShowModal(QWidget* form);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SetFace(QWidget* button, const QString& faceName);
+  QString MotionFaceName(bool pressed) const;
+
+  MainForm& form_;
+  AppState& state_;
+  std::map<QString, FormFactory> factories_;
+  std::map<QString, QPointer<QWidget>> forms_;
+};
+
+// The launcher of a main window, or nullptr.
+DialogLauncher* LauncherOf(MainForm& form);
+
+}  // namespace zq

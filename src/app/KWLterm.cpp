@@ -1,0 +1,155 @@
+#include "app/KWLterm.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include "ui_KWLterm.h"
+
+namespace zq {
+
+namespace {
+
+// The transcript as the text box shows it: a CR LF pair or a lone CR is one
+// line break; a lone LF shows nothing, as in the drive's own text boxes.
+QString Shown(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('\r')) {
+      out += QLatin1Char('\n');
+      if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
+    } else if (c != QLatin1Char('\n')) {
+      out += c;
+    }
+  }
+  return out;
+}
+
+QString Byte3(int b) { return QStringLiteral("%1").arg(b, 3, 10, QLatin1Char('0')); }
+
+}  // namespace
+
+KWLterm::KWLterm(AppState& state, TerminalLink link, QWidget* parent)
+    : QWidget(parent, Qt::Window), ui_(new Ui::KWLterm), state_(state), link_(std::move(link)) {
+  ui_->setupUi(this);
+  // Form_Load.
+  PendingCommand.clear();
+  InPowerUp = false;
+  FormRegistry& forms = FormRegistry::instance();
+  forms.Register(this, QStringLiteral("KWLterm"));
+  connect(&forms, &FormRegistry::activeChanged, this, [this] { ActiveChanged(); });
+  connect(ui_->CommandText, &QLineEdit::returnPressed, this, [this] { CommandText_KeyUp(); });
+  connect(ui_->Quit, &QPushButton::clicked, this, [this] { Quit_Click(); });
+  connect(ui_->Help, &QPushButton::clicked, this, [this] { Help_Click(); });
+}
+
+KWLterm::~KWLterm() {
+  // A terminal that goes away never leaves the link in text mode behind it.
+  if (active_) LeaveTextMode();
+  FormRegistry::instance().Unregister(this);
+  delete ui_;
+}
+
+void KWLterm::ActiveChanged() {
+  const bool now = FormRegistry::instance().Active() == this;
+  if (now && !active_) Form_Activate();
+  else if (!now && active_) Form_Deactivate();
+}
+
+void KWLterm::Form_Activate() {
+  active_ = true;
+  if (!(link_.isEthernet && link_.isEthernet()) && link_.writePort) link_.writePort(QByteArrayLiteral("HR\r"));
+  state_.guards.HostMode = true;
+  ui_->CommandText->setFocus();
+}
+
+void KWLterm::LeaveTextMode() {
+  active_ = false;
+  if (!(link_.isEthernet && link_.isEthernet()) && link_.writePort) link_.writePort(QByteArrayLiteral("QT\r"));
+  state_.guards.HostMode = false;
+}
+
+void KWLterm::Form_Deactivate() { LeaveTextMode(); }
+
+void KWLterm::Quit_Click() {
+  LeaveTextMode();
+  hide();
+}
+
+void KWLterm::closeEvent(QCloseEvent* e) {
+  LeaveTextMode();
+  e->accept();
+  // The close box unloads the window: the next opening starts afresh.
+  deleteLater();
+}
+
+void KWLterm::Help_Click() {
+  if (link_.showHelp) link_.showHelp();
+}
+
+void KWLterm::CommandText_KeyUp() {
+  const QString text = ui_->CommandText->text();
+  if (text.isEmpty()) return;
+  PendingCommand += text;
+  if (link_.sendKWL) link_.sendKWL(text + QLatin1Char('\r'));
+  CheckIdle();
+  ui_->CommandText->clear();
+}
+
+void KWLterm::CheckIdle() {
+  if (PendingCommand.isEmpty()) return;
+  Append(QLatin1Char('$') + PendingCommand + QStringLiteral("$\r\n"));
+  PendingCommand.clear();
+}
+
+void KWLterm::ProcessChar(uint8_t c) {
+  if (InPowerUp) {
+    PowerUpBytes.push_back(c);
+    if (PowerUpBytes.size() >= 3) DoPowerUp(PowerUpBytes);
+    return;
+  }
+  if (c == 255) {
+    InPowerUp = true;
+    PowerUpBytes.assign(1, c);
+    return;
+  }
+  if ((c >= 32 && c <= 126) || c == 10) Append(QString(QLatin1Char(static_cast<char>(c))));
+  else if (c == 13) Append(QStringLiteral("\r\n"));
+  else Append(QLatin1Char('[') + Byte3(c) + QLatin1Char(']'));
+}
+
+void KWLterm::DoPowerUp(const std::vector<uint8_t>& msg) {
+  const int b1 = msg.size() > 0 ? msg[0] : 0;
+  const int b2 = msg.size() > 1 ? msg[1] : 0;
+  const int b3 = msg.size() > 2 ? msg[2] : 0;
+  Append(QLatin1Char('{') + Byte3(b1) + QLatin1Char('-') + Byte3(b2) + QLatin1Char('-') + Byte3(b3) +
+         QStringLiteral("}\r\n"));
+  if (b1 == 255) {
+    if (b3 < 200 && link_.writePort) link_.writePort(QByteArrayLiteral("00"));
+    if (link_.beep) link_.beep();
+    if (link_.setDriveVersion) link_.setDriveVersion(QString::number((b2 + 100) / 100.0, 'f', 2));
+  }
+  InPowerUp = false;
+}
+
+void KWLterm::Append(const QString& text) {
+  transcript_ += text;
+  QPlainTextEdit* box = ui_->History;
+  if (transcript_.size() > kMaxTranscript) {
+    transcript_ = transcript_.mid(kTrimFrom);
+    box->setPlainText(Shown(transcript_));
+  } else {
+    QTextCursor end(box->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(Shown(text));
+  }
+  box->moveCursor(QTextCursor::End);
+  box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+}
+
+}  // namespace zq

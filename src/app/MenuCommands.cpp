@@ -1,0 +1,279 @@
+#include "app/MenuCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+
+#include "app/Application.h"
+#include "app/DialogHelpers.h"
+#include "app/DialogLaunch.h"
+#include "app/HelpWindows.h"
+#include "app/KWLterm.h"
+#include "app/MainForm.h"
+#include "app/PictureWiring.h"
+#include "app/SerialLinkWiring.h"
+#include "app/TransferWiring.h"
+#include "app/Version.h"
+#include "common/Prompt.h"
+#include "common/SettingsStore.h"
+#include "common/Wait.h"
+#include "link/CommandSet.h"
+#include "link/DriveLink.h"
+#include "model/DriveFamilies.h"
+#include "ui_MainForm.h"
+
+namespace zq {
+
+namespace {
+
+const char* const kObjectName = "MenuCommands";
+
+void Say(const QString& text, const QString& title = ProgramTitle(), PromptIcon icon = PromptIcon::None) {
+  Prompt::Message(text, title, PromptButtons::Ok, icon);
+}
+
+}  // namespace
+
+MenuCommands::MenuCommands(MainForm& form, DriveLink& serial, TransferWiring* transfer, DialogLauncher& launcher)
+    : QObject(&form),
+      form_(form),
+      state_(form.state()),
+      serial_(serial),
+      transfer_(transfer),
+      launcher_(launcher) {
+  setObjectName(QString::fromLatin1(kObjectName));
+  Ui::MainForm* ui = form.ui();
+  auto on = [this](QAction* a, void (MenuCommands::*handler)()) {
+    connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  };
+  on(ui->MenuSelfTest, &MenuCommands::MenuSelfTest_Click);
+  on(ui->MenuIOStatus, &MenuCommands::MenuIOStatus_Click);
+  on(ui->MenuTerminal, &MenuCommands::MenuTerminal_Click);
+  on(ui->MenuHistory, &MenuCommands::MenuHistory_Click);
+  on(ui->MenuClearFault, &MenuCommands::MenuClearFault_Click);
+  on(ui->MenuQuickDecel, &MenuCommands::MenuQuickDecel_Click);
+  on(ui->MenuRestore, &MenuCommands::MenuRestore_Click);
+  on(ui->MenuContents, &MenuCommands::MenuContents_Click);
+  on(ui->MenuHardwareManuals, &MenuCommands::MenuHardwareManuals_Click);
+  on(ui->MenuContactUs, &MenuCommands::MenuContactUs_Click);
+  on(ui->MenuWebSite, &MenuCommands::MenuWebSite_Click);
+  // Ctrl+T (the main window lets it through only while the serial port is open).
+  form.hooks.showTerminal = [this] { ShowTerminal(); };
+  openWebSite = [this](const QString& address) {
+    if (HelpCenter* help = HelpOf(form_)) help->ShowHelp(address);
+    else ShowHelp(address);
+  };
+}
+
+MenuCommands::~MenuCommands() = default;
+
+bool MenuCommands::IsEthernet() const { return serial_.IsEthernet(); }
+
+// ---- drive queries ----
+
+int MenuCommands::GetDriveStatus() {
+  ReplyBytes& reply = serial_.Reply();
+  const QByteArray request = QByteArray(1, static_cast<char>(cmd::kQuery)) + char(cmd::kStatusWord);
+  if (IsEthernet()) {
+    reply.Renew();
+    if (transfer_) transfer_->udp().UDP_ACLcommandBuf(request, 4, reply);
+  } else {
+    if (serial_.NoCommPort()) return -1;
+    reply.Renew();
+    serial_.WriteRaw(request);
+    WaitUntil([&reply] { return reply.Count() >= 4; }, timings_.statusReplyMs);
+  }
+  if (reply.Count() < 4) return -1;
+  const auto word = ParseHexWord(reply.Text(1, 4));
+  reply.Renew();
+  // Garbled digits tell no more than silence.
+  if (!word) return -1;
+  return static_cast<int16_t>(*word & 0xFFFF);
+}
+
+bool MenuCommands::GetAlarmHistory(QByteArray& alarms) {
+  const QString title = QStringLiteral("Alarm History Upload ");
+  if (IsEthernet()) {
+    if (!transfer_) return false;
+    UdpLink& udp = transfer_->udp();
+    udp.Replies().binaryReply.clear();
+    udp.SendACLpacket('a', 16, QByteArray("a"));
+    if (!WaitUntil([&udp] { return udp.Replies().binaryReply.size() >= 16; }, timings_.alarmHistoryMs)) {
+      Say(QStringLiteral("The drive is not responding to the \"a\" command.  Is the IPaddress correct?  Is drive "
+                         "connected and powered on?"),
+          title, PromptIcon::Question);
+      return false;
+    }
+    alarms = udp.Replies().binaryReply;
+    return true;
+  }
+  // The 16 bytes stay at the port and are read in one piece.
+  serial_.SetRThreshold(0);
+  serial_.DiscardInput();
+  serial_.WriteRaw(cmd::AlarmHistory);
+  const bool answered = WaitUntil([this] { return serial_.InputCount() >= 16; }, timings_.alarmHistoryMs);
+  if (answered) alarms = serial_.ReadInput();
+  serial_.SetRThreshold(1);
+  if (!answered) {
+    Say(QStringLiteral("The drive is not responding to the \"a\" command.  Is it connected to the right port and "
+                       "turned on?"),
+        title, PromptIcon::Question);
+    return false;
+  }
+  return true;
+}
+
+// ---- Drive menu ----
+
+void MenuCommands::MenuSelfTest_Click() { DialogLauncher::ShowModal(launcher_.Form(QStringLiteral("SelfTest"))); }
+
+void MenuCommands::MenuIOStatus_Click() {
+  Ui::MainForm* ui = form_.ui();
+  if (ui->optSerial->isChecked() && ui->CommList->currentIndex() <= 0) {
+    Say(QStringLiteral("You must select a serial port before you can use the status monitor"));
+    return;
+  }
+  if (ui->optEthernet->isChecked() && ui->eModelList->currentText().isEmpty()) {
+    Say(QStringLiteral("You must select a drive before you can use the status monitor"));
+    return;
+  }
+  // The check tells the user itself when the drive does not answer.
+  if (!IsEthernet()) serial_.CheckDrive(false, true, true);
+  QString monitor;
+  if (DriveIsFlexIO(state_)) monitor = QStringLiteral("ExecStatusFlexIO");
+  else if (DriveIsKOB11(state_)) monitor = QStringLiteral("ExecStatusNewKOB11");
+  else if (DriveIsKOB(state_) || DriveIsDAV(state_)) monitor = QStringLiteral("ExecStatusKOB");
+  else if (state_.sel.DriveFamily != DriveFamilyCode::GIR && DriveIsKEVA(state_)) monitor = QStringLiteral("ExecStatusKEVA");
+  else if (state_.sel.DriveFamily != DriveFamilyCode::GIR) monitor = QStringLiteral("ExecStatus");
+  else monitor = QStringLiteral("ExecStatusDD");
+  DialogLauncher::ShowModal(launcher_.Form(monitor));
+}
+
+void MenuCommands::MenuTerminal_Click() {
+  if (serial_.NoCommPort() && !IsEthernet()) {
+    Say(QStringLiteral("Can't start KWL Terminal (no COM ports open). Select a port from the pulldown list or "
+                       "switch to ethernet mode."));
+    return;
+  }
+  ShowTerminal();
+}
+
+KWLterm& MenuCommands::Terminal() {
+  if (!terminal_) {
+    TerminalLink link;
+    link.isEthernet = [this] { return IsEthernet(); };
+    link.sendKWL = [this](const QString& text) { serial_.SendKWL(text); };
+    link.writePort = [this](const QByteArray& bytes) { serial_.WriteRaw(bytes); };
+    link.setDriveVersion = [this](const QString& text) { form_.ui()->DriveVersion->setText(text); };
+    link.beep = [] { QApplication::beep(); };
+    link.showHelp = [this] {
+      if (HelpCenter* help = HelpOf(form_)) help->ShowKwlHelp();
+    };
+    terminal_ = new KWLterm(state_, std::move(link), &form_);
+  }
+  return *terminal_;
+}
+
+KWLterm* MenuCommands::LoadedTerminal() const { return terminal_.data(); }
+
+void MenuCommands::ShowTerminal() { DialogLauncher::ShowModeless(&Terminal()); }
+
+void MenuCommands::MenuHistory_Click() {
+  if (!IsEthernet() && serial_.NoCommPort()) return;
+  QByteArray alarms;
+  if (!GetAlarmHistory(alarms)) return;
+  QWidget* window = launcher_.Form(QStringLiteral("AlarmHistory"));
+  if (!window) return;
+  QMetaObject::invokeMethod(window, "DispAlarmHistory", Qt::DirectConnection, Q_ARG(QByteArray, alarms));
+  DialogLauncher::ShowModal(window);
+}
+
+void MenuCommands::MenuClearFault_Click() {
+  state_.guards.ClearingFault = true;
+  serial_.SendACL(cmd::ClearFault);
+  DelayMs(timings_.clearFaultPauseMs);
+  const int status = GetDriveStatus();
+  if (status == -1) {
+    Say(QStringLiteral("Drive is not reporting whether or not the fault has been cleared."));
+    serial_.SendACL(cmd::AfterFaultClear);
+  } else if (status & 512) {
+    Say(QStringLiteral("The fault will not clear.  Perhaps cycling the power will help."));
+  } else {
+    Say(QStringLiteral("The fault has been cleared."));
+    serial_.SendACL(cmd::AfterFaultClear);
+  }
+  state_.guards.ClearingFault = false;
+}
+
+void MenuCommands::MenuQuickDecel_Click() {
+  DriveConfig& r = state_.doc.Current();
+  const auto answer = Prompt::Input(QStringLiteral("Set Quick Decel Rate (used at limits and faults) in rev/sec/sec"),
+                                    ProgramTitle(), QString::number(r.QuickDecel, 'g', 15));
+  const double value = answer ? LeadingNumber(*answer) : 0;
+  if (value > 1 && value < 3000) {
+    r.QuickDecel = value;
+    // A user's edit like any other: the quit question must protect it.
+    state_.doc.DataChanged = true;
+  }
+}
+
+void MenuCommands::MenuRestore_Click() {
+  if (Prompt::Message(QStringLiteral("Do you want to erase all the information in your drive and restore factory "
+                                     "default values?"),
+                      QStringLiteral("Reset Drive Data"), PromptButtons::OkCancel) != PromptAnswer::Ok)
+    return;
+  serial_.SendFactoryReset();
+  DelayMs(timings_.restorePauseMs);
+  // A drive that does not answer is reported by the check itself.
+  if (!serial_.CheckDrive(false, true, true).Answered()) return;
+  if (transfer_) {
+    if (IsEthernet()) transfer_->transfer().UDPupload();
+    else transfer_->transfer().DataUpload();
+  }
+  Say(QStringLiteral("All drive settings have been reset to the factory defaults.  Your motor selection may also "
+                     "have changed."),
+      QStringLiteral("Restore Factory Defaults"));
+  serial_.SendACL(cmd::Identify);
+}
+
+// ---- Help menu ----
+
+void MenuCommands::ShowHelpPage(const QString& page) {
+  const QString path = QString::fromStdString(state_.HelpPath) + page;
+  if (HelpCenter* help = HelpOf(form_)) help->ShowHelp(path);
+  else ShowHelp(path);
+}
+
+void MenuCommands::MenuContents_Click() { ShowHelpPage(QStringLiteral("index.html")); }
+void MenuCommands::MenuHardwareManuals_Click() { ShowHelpPage(QStringLiteral("Hardware_Manuals.htm")); }
+void MenuCommands::MenuContactUs_Click() { ShowHelpPage(QStringLiteral("contact_us.html")); }
+
+QString MenuCommands::WebSiteAddress() const {
+  return form_.settings().Get(QStringLiteral("Help"), QStringLiteral("WebSite"),
+                              QStringLiteral("https://www.zavodizuzaze.example/"));
+}
+
+void MenuCommands::MenuWebSite_Click() {
+  if (openWebSite) openWebSite(WebSiteAddress());
+}
+
+// ---- installation ----
+
+void InstallMenuCommands(Application& app) {
+  MainForm& form = app.mainForm();
+  if (MenuCommandsOf(form)) return;
+  DialogLauncher* launcher = LauncherOf(form);
+  if (!launcher) launcher = new DialogLauncher(form);
+  SerialLinkWiring* serial = SerialLinkOf(form);
+  if (!serial) serial = &InstallSerialLink(app);
+  new MenuCommands(form, serial->link(), TransferOf(form), *launcher);
+  form.hooks.resolveIOConflicts = [launcher] { launcher->ResolveIOConflicts(); };
+}
+
+MenuCommands* MenuCommandsOf(MainForm& form) {
+  return form.findChild<MenuCommands*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace zq
