@@ -22,12 +22,22 @@ std::string TrimBlanks(const std::string& s) {
   return s.substr(b, e - b);
 }
 
+// The comma-separated items of a line, without an empty one after a final comma.
+std::vector<std::string> SplitItems(const std::string& line) {
+  std::vector<std::string> parts;
+  std::stringstream ss(line);
+  std::string part;
+  while (std::getline(ss, part, ',')) parts.push_back(part);
+  return parts;
+}
+
 // Command modes 11 to 19 are all velocity modes: one class.
 int32_t ControlClassOf(int32_t commandMode) {
   return commandMode >= 11 && commandMode <= 19 ? 11 : commandMode;
 }
 
-void ReadCustomMotorLine4(ItemReader& in, CustomMotorParams& m) {
+// The name and ratings line and the R and L line of a custom-layout motor.
+void ReadCustomMotorLines4And5(ItemReader& in, CustomMotorParams& m) {
   m.partNo = in.Text();
   m.Current = in.Number();
   m.Torque = in.Number();
@@ -36,11 +46,27 @@ void ReadCustomMotorLine4(ItemReader& in, CustomMotorParams& m) {
   m.InertiaUnit = in.Int16();
   m.HarmonicGain = in.Int32();
   m.Harmonicphase = in.Int32();
-}
-
-void ReadCustomMotorLine5(ItemReader& in, CustomMotorParams& m) {
   m.R = in.Number();
   m.L = in.Number();
+}
+
+// The lines both motors share after the name: ratings, R and L, lead angle.
+template <typename Motor>
+void WriteMotorNumbers(ItemWriter& w, const Motor& m) {
+  w.Double(m.Current);
+  w.Double(m.Torque);
+  w.Int(m.TorqueUnit);
+  w.Double(m.Inertia);
+  w.Int(m.InertiaUnit);
+  w.Int(m.HarmonicGain);
+  w.Int(m.Harmonicphase);
+  w.EndLine();
+  w.Double(m.R);
+  w.Double(m.L);
+  w.EndLine();
+  w.Int(m.LeadangleRps);
+  w.Int(m.LeadangleDeg);
+  w.EndLine();
 }
 
 // Reads the records of one file in order, keeping what the layout rules need
@@ -60,6 +86,7 @@ class RecordReader {
   void ReadPoints(DriveConfig& c);          // L21
   void ReadLines22To24(DriveConfig& c);
   void ReadOldLeadAnglesAndVolts(CustomMotorParams& m);
+  void ReadCatalogueMotor(MotorParams& m);  // L8 to L12
 
   ItemReader& in_;
   ReadResult& out_;
@@ -126,6 +153,22 @@ void RecordReader::ReadLines22To24(DriveConfig& c) {
   c.RegenExternal = in_.Bool();
 }
 
+void RecordReader::ReadCatalogueMotor(MotorParams& m) {
+  m.PartNoX = in_.Text();  // L8
+  m.Current = in_.Number();  // L9
+  m.Torque = in_.Number();
+  m.TorqueUnit = in_.Int32();
+  m.Inertia = in_.Number();
+  m.InertiaUnit = in_.Int32();
+  m.HarmonicGain = in_.Int32();
+  m.Harmonicphase = in_.Int32();
+  m.R = in_.Number();  // L10
+  m.L = in_.Number();
+  m.LeadangleRps = in_.Int32();  // L11
+  m.LeadangleDeg = in_.Int32();
+  m.PWMmaxPct = in_.Number();  // L12
+}
+
 void RecordReader::ReadCurrent(DriveConfig& c, int recordIndex) {
   if (recordIndex == 0) out_.multipleConfigs = in_.LineRead() == "#TRUE#";  // H5
   ReadSpeedsAndModes(c);  // L1
@@ -133,24 +176,11 @@ void RecordReader::ReadCurrent(DriveConfig& c, int recordIndex) {
   c.IdleCurrentPct = in_.Int32();
   c.IdleCurrentDelay = in_.Number();
   c.UseCustomMotor = in_.Bool();  // L3
-  ReadCustomMotorLine4(in_, c.Custom);
-  ReadCustomMotorLine5(in_, c.Custom);
+  ReadCustomMotorLines4And5(in_, c.Custom);
   c.Custom.LeadangleRps = in_.Int32();  // L6
   c.Custom.LeadangleDeg = in_.Int32();
   c.Custom.Volts = in_.Number();  // L7
-  c.Motor.PartNoX = in_.Text();   // L8
-  c.Motor.Current = in_.Number();  // L9
-  c.Motor.Torque = in_.Number();
-  c.Motor.TorqueUnit = in_.Int32();
-  c.Motor.Inertia = in_.Number();
-  c.Motor.InertiaUnit = in_.Int32();
-  c.Motor.HarmonicGain = in_.Int32();
-  c.Motor.Harmonicphase = in_.Int32();
-  c.Motor.R = in_.Number();  // L10
-  c.Motor.L = in_.Number();
-  c.Motor.LeadangleRps = in_.Int32();  // L11
-  c.Motor.LeadangleDeg = in_.Int32();
-  c.Motor.PWMmaxPct = in_.Number();  // L12
+  ReadCatalogueMotor(c.Motor);  // L8 to L12
   ReadLines13To18(c);
   in_.Int16();  // L19: the serial port of the machine that saved; not taken
   c.EnableInput = in_.Int32();  // L20
@@ -206,10 +236,7 @@ void RecordReader::ReadOld(DriveConfig& c, int recordIndex) {
       if (v_.M >= 3) out_.multipleConfigs = first == "#TRUE#";
       ReadSpeedsAndModes(c);
     } else {
-      std::vector<std::string> parts;
-      std::stringstream ss(first);
-      std::string part;
-      while (std::getline(ss, part, ',')) parts.push_back(part);
+      std::vector<std::string> parts = SplitItems(first);
       if (!first.empty() && first.back() == ',') parts.emplace_back();
       if (parts.size() < 7)
         throw FileFailure(FailureKind::TypeMismatch, line, "the line holds fewer than seven items");
@@ -233,10 +260,7 @@ void RecordReader::ReadOld(DriveConfig& c, int recordIndex) {
   const std::string l3 = in_.LineRead(&line3);
   if (l3 == "#TRUE#" || l3 == "#FALSE#") literal_ = true;
   if (!literal_ && (IsVersion0(26) || IsVersion2())) {
-    std::vector<std::string> parts;
-    std::stringstream ss(l3);
-    std::string part;
-    while (std::getline(ss, part, ',')) parts.push_back(part);
+    const std::vector<std::string> parts = SplitItems(l3);
     if (parts.size() < 3)
       throw FileFailure(FailureKind::TypeMismatch, line3, "the line holds fewer than three items");
     auto whole16 = [&](const std::string& p) {
@@ -253,28 +277,14 @@ void RecordReader::ReadOld(DriveConfig& c, int recordIndex) {
     c.UseCustomMotor = TextToBool(l3, line3);
   }
   // 4, 5. The custom motor.
-  ReadCustomMotorLine4(in_, c.Custom);
-  ReadCustomMotorLine5(in_, c.Custom);
+  ReadCustomMotorLines4And5(in_, c.Custom);
   ReadOldLeadAnglesAndVolts(c.Custom);
   // 6. The catalogue motor.
   if (v_.M >= 3) {
-    c.Motor.PartNoX = in_.Text();
-    c.Motor.Current = in_.Number();
-    c.Motor.Torque = in_.Number();
-    c.Motor.TorqueUnit = in_.Int32();
-    c.Motor.Inertia = in_.Number();
-    c.Motor.InertiaUnit = in_.Int32();
-    c.Motor.HarmonicGain = in_.Int32();
-    c.Motor.Harmonicphase = in_.Int32();
-    c.Motor.R = in_.Number();
-    c.Motor.L = in_.Number();
-    c.Motor.LeadangleRps = in_.Int32();
-    c.Motor.LeadangleDeg = in_.Int32();
-    c.Motor.PWMmaxPct = in_.Number();
+    ReadCatalogueMotor(c.Motor);
   } else {
     CustomMotorParams m;
-    ReadCustomMotorLine4(in_, m);
-    ReadCustomMotorLine5(in_, m);
+    ReadCustomMotorLines4And5(in_, m);
     ReadOldLeadAnglesAndVolts(m);
     out_.catalogueMotor = m;
   }
@@ -385,39 +395,13 @@ void WriteConfigRecord(ItemWriter& w, const DriveConfig& c, int commIndex, int r
     w.EndLine();
     w.Bool(c.UseCustomMotor);  // L3
     w.EndLine();
-    w.Text(c.Custom.partNo);  // L4
-    w.Double(c.Custom.Current);
-    w.Double(c.Custom.Torque);
-    w.Int(c.Custom.TorqueUnit);
-    w.Double(c.Custom.Inertia);
-    w.Int(c.Custom.InertiaUnit);
-    w.Int(c.Custom.HarmonicGain);
-    w.Int(c.Custom.Harmonicphase);
-    w.EndLine();
-    w.Double(c.Custom.R);  // L5
-    w.Double(c.Custom.L);
-    w.EndLine();
-    w.Int(c.Custom.LeadangleRps);  // L6
-    w.Int(c.Custom.LeadangleDeg);
-    w.EndLine();
+    w.Text(c.Custom.partNo);  // L4 to L6
+    WriteMotorNumbers(w, c.Custom);
     w.Double(c.Custom.Volts);  // L7
     w.EndLine();
     w.Text(TrimBlanks(c.Motor.partNo));  // L8, on the line of L9
     w.EndWithComma();
-    w.Double(c.Motor.Current);  // L9
-    w.Double(c.Motor.Torque);
-    w.Int(c.Motor.TorqueUnit);
-    w.Double(c.Motor.Inertia);
-    w.Int(c.Motor.InertiaUnit);
-    w.Int(c.Motor.HarmonicGain);
-    w.Int(c.Motor.Harmonicphase);
-    w.EndLine();
-    w.Double(c.Motor.R);  // L10
-    w.Double(c.Motor.L);
-    w.EndLine();
-    w.Int(c.Motor.LeadangleRps);  // L11
-    w.Int(c.Motor.LeadangleDeg);
-    w.EndLine();
+    WriteMotorNumbers(w, c.Motor);  // L9 to L11
     w.Double(c.Motor.PWMmaxPct);  // L12
     w.EndLine();
     w.Double(c.LoadInertia);  // L13
