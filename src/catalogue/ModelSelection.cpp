@@ -132,6 +132,15 @@ void ModelSelection::EncoderRow(bool shown, bool withLines) {
   }
 }
 
+void ModelSelection::EncoderAndIOLayout(int family, bool encoder) {
+  view_.SetEncoderVisible(encoder);
+  view_.SetIOVisible(true);
+  view_.MoveLines(family);
+  view_.MoveHotSpots(family);
+  view_.SetGridHeights(310, 4635);
+  DialogPair(kVelocityDialog, kPulseDirDialog);
+}
+
 void ModelSelection::ShowNodeIdMenu(bool shown) {
   view_.SetMenuVisible(MenuEntry::NodeID, shown);
   // Start-up greys the entry out; a CANopen model makes it usable.
@@ -249,12 +258,7 @@ void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
       case F::ZVx:
         view_.SetMotionEnabled(true);
         view_.ShowBackground(d);
-        view_.SetEncoderVisible(true);
-        view_.SetIOVisible(true);
-        view_.MoveLines(d);
-        view_.MoveHotSpots(d);
-        view_.SetGridHeights(310, 4635);
-        DialogPair(kVelocityDialog, kPulseDirDialog);
+        EncoderAndIOLayout(d, true);
         view_.SetMotorLine(kPlainMotorLine);
         break;
       case F::KEVA6:
@@ -266,12 +270,7 @@ void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
         }
         view_.SetSubModelListVisible(false);
         view_.ShowBackground(d);
-        view_.SetEncoderVisible(app_.sel.HasEncoderDialog);
-        view_.SetIOVisible(true);
-        view_.MoveLines(d);
-        view_.MoveHotSpots(d);
-        view_.SetGridHeights(310, 4635);
-        DialogPair(kVelocityDialog, kPulseDirDialog);
+        EncoderAndIOLayout(d, app_.sel.HasEncoderDialog);
         view_.SetMotorLine(kPlainMotorLine);
         break;
       case F::ZVxCANopen:
@@ -279,12 +278,7 @@ void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
         view_.ShowBackground(d);
         view_.SetMotionFace(MotionFace::CANopenUp);
         view_.SetMotionEnabled(true);
-        view_.SetEncoderVisible(app_.sel.HasEncoderDialog);
-        view_.SetIOVisible(true);
-        view_.MoveLines(d);
-        view_.MoveHotSpots(d);
-        view_.SetGridHeights(310, 4635);
-        DialogPair(kVelocityDialog, kPulseDirDialog);
+        EncoderAndIOLayout(d, app_.sel.HasEncoderDialog);
         break;
       default:  // IP, KEVA5, unknown: the dialogs stay as the last model left them
         break;
@@ -310,23 +304,15 @@ void ModelSelection::eModelList_Click(SelectionTrigger trigger) {
 
   const F family = app_.sel.DriveFamily;
   const int d = static_cast<int>(family);
-  auto asZVx = [&] {
-    view_.SetEncoderVisible(app_.sel.HasEncoderDialog);
-    view_.SetIOVisible(true);
-    view_.MoveLines(d);
-    view_.MoveHotSpots(d);
-    view_.SetGridHeights(310, 4635);
-    DialogPair(kVelocityDialog, kPulseDirDialog);
-  };
   if (family == F::ZVx) {
     view_.ShowBackground(d);
-    asZVx();
+    EncoderAndIOLayout(d, app_.sel.HasEncoderDialog);
   } else if (family == F::KEVA5) {
     view_.ShowBackground(d);
     view_.SetMenuVisible(MenuEntry::MultipleConfigs, true);
     // Start-up greys the entry out; here it is meant to be used.
     view_.SetMenuEnabled(MenuEntry::MultipleConfigs, true);
-    asZVx();
+    EncoderAndIOLayout(d, app_.sel.HasEncoderDialog);
   } else if (family == F::KOB || family == F::DAV) {
     view_.SetMotionEnabled(true);
     DriveConfig& cur = app_.doc.Current();

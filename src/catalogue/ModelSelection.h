@@ -179,6 +179,8 @@ class ModelSelection {
   void ResetRecords(SelectionTrigger trigger);
   void DialogPair(const char* velocity, const char* pulseDir);
   void EncoderRow(bool shown, bool withLines);
+  // The layout of the drives with encoder and I/O panels and the common dialogs.
+  void EncoderAndIOLayout(int family, bool encoder);
   void ShowNodeIdMenu(bool shown);
   void CommonEnd(bool serial);
   void OptionLookups(int index);
