@@ -49,8 +49,10 @@ KWLterm::KWLterm(AppState& state, TerminalLink link, QWidget* parent)
 }
 
 KWLterm::~KWLterm() {
-  // A terminal that goes away never leaves the link in text mode behind it.
-  if (active_) LeaveTextMode();
+  // Only with the main window (the program ends): the link may be gone already.
+  if (active_) state_.guards.HostMode = false;
+  active_ = false;
+  disconnect(&FormRegistry::instance(), nullptr, this, nullptr);
   FormRegistry::instance().Unregister(this);
   delete ui_;
 }
@@ -79,6 +81,12 @@ void KWLterm::Form_Deactivate() { LeaveTextMode(); }
 void KWLterm::Quit_Click() {
   LeaveTextMode();
   hide();
+}
+
+void KWLterm::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  // Shown again after Close, it may already be last in the activation order.
+  ActiveChanged();
 }
 
 void KWLterm::closeEvent(QCloseEvent* e) {

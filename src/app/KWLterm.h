@@ -63,6 +63,7 @@ class KWLterm : public QWidget, public CharSink {
   bool IsActiveTerminal() const { return active_; }
 
  protected:
+  void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
  private:

@@ -146,6 +146,8 @@ void UdpDrive::Handle(const QByteArray& d) {
         const uint8_t sel = static_cast<uint8_t>(d[4]);
         if (!yValues.contains(sel)) break;
         reply = QByteArray::number(yValues.value(sel), 16).rightJustified(4, '0').toUpper();
+      } else if (letter == 'a') {
+        reply = alarmHistory;
       }
       if (count > 0 && !reply.isEmpty()) Answer(Frame(8, reply.left(count)));
       break;

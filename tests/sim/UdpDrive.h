@@ -38,6 +38,7 @@ class UdpDrive : public QObject {
   uint8_t firmwareCode = 7;
   uint8_t modelNumber = 20;
   QMap<uint8_t, uint16_t> yValues{{0x8E, 'A'}, {0x90, 1}, {0x92, 0}, {0x80, 0}};
+  QByteArray alarmHistory = QByteArray(16, '\0');  // answered to "a" (opcode 8)
   QByteArray eipText = "EIP";  // opcode 80 answer; empty: no answer
   int eipState = 1;            // opcode 81 answer; < 0: no answer
 

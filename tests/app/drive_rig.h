@@ -1,0 +1,102 @@
+#pragma once
+// The program object against the simulated drive: over a pseudo-terminal as
+// its only serial port, or over UDP on 127.0.0.1 (never any other address),
+// with every wait shortened.
+#include <QFileInfo>
+#include <memory>
+#include <stdexcept>
+
+#include "app/MenuCommands.h"
+#include "app/SerialLinkWiring.h"
+#include "app/TransferWiring.h"
+#include "app_fixture.h"
+#include "common/Wait.h"
+#include "link/PortIo.h"
+#include "sim/SimDrive.h"
+#include "sim/UdpDrive.h"
+
+namespace zq::test {
+
+struct RigPorts : PortProvider {
+  QStringList names;
+  QStringList PortNames() const override { return names; }
+  bool Exists(const QString& n) const override { return QFileInfo::exists(PortDevicePath(n)); }
+  std::unique_ptr<PortIo> Create() const override { return std::make_unique<QtPortIo>(); }
+};
+
+class DriveRig : public AppTest {
+ protected:
+  // Serial: the pseudo-terminal is the only port and the chosen one (or no port at all).
+  AppRun& StartSerial(bool withPort = true) {
+    if (!serialDrive.Start()) throw std::runtime_error("no pseudo-terminal");
+    {
+      SettingsStore s(SettingsFile());
+      s.Save(QStringLiteral("Startup"), QStringLiteral("DI Zavodizuzaze Dialog"), QStringLiteral("NoShow"));
+      s.Save(QStringLiteral("Startup"), QStringLiteral("optSerial"), QStringLiteral("True"));
+      if (withPort) s.Save(QStringLiteral("Startup"), QStringLiteral("commPort"), serialDrive.PortName());
+      s.Save(QStringLiteral("Drive"), QStringLiteral("ConfirmCode"), confirmCode);
+    }
+    serialDrive.id.confirmCode = confirmCode.toLatin1();
+    Make();
+    auto ports = std::make_unique<RigPorts>();
+    if (withPort) ports->names = {serialDrive.PortName()};
+    SerialLinkOf(run->form())->SetPortProvider(std::move(ports));
+    return Go();
+  }
+
+  // Ethernet: the UDP drive on 127.0.0.1, no serial port.
+  AppRun& StartEthernet() {
+    {
+      SettingsStore s(SettingsFile());
+      s.Save(QStringLiteral("Startup"), QStringLiteral("DI Zavodizuzaze Dialog"), QStringLiteral("NoShow"));
+      s.Save(QStringLiteral("Startup"), QStringLiteral("optSerial"), QStringLiteral("False"));
+      for (int i = 0; i < 10; ++i)
+        s.Save(QStringLiteral("Startup"), QStringLiteral("DRIVEIPAddr%1").arg(i), QStringLiteral("127.0.0.1"));
+      s.Save(QStringLiteral("Drive"), QStringLiteral("ConfirmCode"), confirmCode);
+    }
+    Make();
+    SerialLinkOf(run->form())->SetPortProvider(std::make_unique<RigPorts>());
+    TransferWiring* t = TransferOf(run->form());
+    t->udp().SetDrivePort(udpDrive.Port());
+    t->udp().SetReplyWaitMs(400);
+    return Go();
+  }
+
+  MenuCommands& menus() { return *MenuCommandsOf(run->form()); }
+  DriveLink& link() { return SerialLinkOf(run->form())->link(); }
+  // Lets the drive's answers and the program's receive events run.
+  static void Settle(int ms = 50) { DelayMs(ms); }
+
+  QString confirmCode = QStringLiteral("0815");
+  sim::SimDrive serialDrive;
+  sim::UdpDrive udpDrive{0};
+
+ private:
+  void Make() {
+    run = std::make_unique<AppRun>(SettingsFile());
+    LinkTimings lt;
+    lt.replyMs = 300;
+    lt.modeSwitchMs = lt.reconnectPauseMs = lt.reconnectSettleMs = lt.uploadReconnectPauseMs = 10;
+    lt.powerUpAnswerMs = lt.powerUpIdentifyMs = lt.modelQueryPauseMs = 10;
+    SerialLinkOf(run->form())->link().SetTimings(lt);
+    TransferTimings tt;
+    tt.skPauseMs = tt.afterReplyMs = tt.progressStepMs = tt.kob11ProgressStepMs = 5;
+    tt.kob11PauseMs = tt.serialEndWaitMs = tt.udpFullPauseMs = 10;
+    tt.ackWaitMs = tt.serialUploadMs = tt.udpUploadMs = tt.slotReadMs = 500;
+    TransferOf(run->form())->transfer().SetTimings(tt);
+    MenuTimings mt;
+    mt.clearFaultPauseMs = 10;
+    mt.statusReplyMs = 400;
+    mt.restorePauseMs = 20;
+    mt.alarmHistoryMs = 400;
+    MenuCommandsOf(run->form())->SetTimings(mt);
+  }
+  AppRun& Go() {
+    run->app->Start();
+    Settle(30);
+    prompt.Clear();
+    return *run;
+  }
+};
+
+}  // namespace zq::test

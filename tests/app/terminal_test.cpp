@@ -1,0 +1,223 @@
+// The command terminal: its transcript, and commands exchanged with the
+// simulated drive over a pseudo-terminal and over UDP on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <vector>
+
+#include "app/KWLterm.h"
+#include "drive_rig.h"
+#include "link/UdpFrame.h"
+#include "ui_KWLterm.h"
+
+using namespace zq;
+using namespace zq::test;
+
+namespace {
+
+// The terminal alone, its link recorded.
+struct LoneTerminal {
+  AppState state;
+  bool ethernet = false;
+  QByteArray port;
+  QStringList sent;
+  QString version;
+  int beeps = 0;
+  std::unique_ptr<KWLterm> term;
+
+  LoneTerminal() {
+    TerminalLink l;
+    l.isEthernet = [this] { return ethernet; };
+    l.sendKWL = [this](const QString& t) { sent << t; };
+    l.writePort = [this](const QByteArray& b) { port += b; };
+    l.setDriveVersion = [this](const QString& v) { version = v; };
+    l.beep = [this] { ++beeps; };
+    term = std::make_unique<KWLterm>(state, l);
+  }
+  void Feed(const QByteArray& bytes) {
+    for (char c : bytes) term->ProcessChar(static_cast<uint8_t>(c));
+  }
+  void Type(const QString& text) {
+    term->ui()->CommandText->setText(text);
+    QTest::keyClick(term->ui()->CommandText, Qt::Key_Return);
+  }
+};
+
+TEST(TerminalTranscript, ReceivedBytesAreWrittenAsTheUserShouldSeeThem) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QString transcript;
+    QByteArray toPort;
+  };
+  const std::vector<Case> cases = {
+      {"text and CR", QByteArray("IV1=2\r"), QStringLiteral("IV1=2\r\n"), {}},
+      {"a lone LF unchanged", QByteArray("a\nb"), QStringLiteral("a\nb"), {}},
+      {"control bytes in brackets", QByteArray("\x00\x07\x7f\xc8", 4), QStringLiteral("[000][007][127][200]"), {}},
+      {"power-up message", QByteArray("\xff\x05\x2a", 3), QStringLiteral("{255-005-042}\r\n"), QByteArray("00")},
+      {"power-up of a model code 200 or more is not answered", QByteArray("\xff\x05\xc8", 3),
+       QStringLiteral("{255-005-200}\r\n"), {}},
+      {"a 255 inside a power-up message is one of its bytes", QByteArray("\xff\xff\x01" "A", 4),
+       QStringLiteral("{255-255-001}\r\nA"), QByteArray("00")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoneTerminal t;
+    t.Feed(c.bytes);
+    EXPECT_EQ(t.term->Transcript(), c.transcript);
+    EXPECT_EQ(t.port, c.toPort);
+  }
+  LoneTerminal t;
+  t.Feed(QByteArray("\xff\x05\x2a", 3));
+  EXPECT_EQ(t.version, "1.05");
+  EXPECT_EQ(t.beeps, 1);
+  // Shown with the line breaks of the transcript, the LF after a CR not doubled.
+  t.Feed(QByteArray("ok\r\nnext"));
+  EXPECT_EQ(t.term->ui()->History->toPlainText(), "{255-005-042}\nok\nnext");
+}
+
+TEST(TerminalTranscript, EnterSendsAndEchoesAndAnEmptyBoxDoesNothing) {
+  LoneTerminal t;
+  t.Type(QString());
+  EXPECT_TRUE(t.sent.isEmpty());
+  EXPECT_TRUE(t.term->Transcript().isEmpty());
+  t.Type(QStringLiteral("VE.25"));
+  EXPECT_EQ(t.sent, QStringList{"VE.25\r"});
+  EXPECT_EQ(t.term->Transcript(), "$VE.25$\r\n");
+  EXPECT_TRUE(t.term->ui()->CommandText->text().isEmpty());
+}
+
+TEST(TerminalTranscript, ALongSessionStaysBounded) {
+  LoneTerminal t;
+  QByteArray first(4001, 'x');
+  for (int i = 0; i < first.size(); ++i) first[i] = static_cast<char>('a' + i % 26);
+  t.Feed(first);
+  ASSERT_EQ(t.term->Transcript().size(), 2002);
+  EXPECT_EQ(t.term->Transcript(), QString::fromLatin1(first.mid(1999)));
+  // Hours of replies: never past the limit, the newest text always kept.
+  for (int i = 0; i < 200; ++i) t.Feed(QByteArray("PR=12345\r"));
+  EXPECT_LE(t.term->Transcript().size(), KWLterm::kMaxTranscript);
+  EXPECT_TRUE(t.term->Transcript().endsWith("PR=12345\r\n"));
+  EXPECT_LE(t.term->ui()->History->toPlainText().size(), KWLterm::kMaxTranscript);
+}
+
+class TerminalOnDrive : public DriveRig {
+ protected:
+  KWLterm* Open() {
+    run->ui().MenuTerminal->setEnabled(true);  // as a model selection leaves it
+    run->ui().MenuTerminal->trigger();
+    return menus().LoadedTerminal();
+  }
+  void Type(KWLterm* t, const QString& text) {
+    t->ui()->CommandText->setText(text);
+    QTest::keyClick(t->ui()->CommandText, Qt::Key_Return);
+  }
+};
+
+TEST_F(TerminalOnDrive, SerialSessionWithTheAddressCharacter) {
+  AppRun& r = StartSerial();
+  r.state().AddressPrefix = "!";
+  serialDrive.id.protocolWord = 2;  // the drive expects its address character
+  serialDrive.SetTextReply("IV1", "IV1=2.5\r");
+  serialDrive.ClearLog();
+  KWLterm* t = Open();
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->isVisible());
+  EXPECT_EQ(t->windowTitle(), "Host Terminal");
+  EXPECT_TRUE(r.state().guards.HostMode);
+  ASSERT_TRUE(WaitUntil([&] { return !serialDrive.binaryMode; }, 1000));
+  EXPECT_EQ(serialDrive.Received(), QByteArray("HR\r"));  // never prefixed
+
+  Type(t, QStringLiteral("IV1"));
+  ASSERT_TRUE(WaitUntil([&] { return t->Transcript().contains("IV1=2.5"); }, 2000)) << t->Transcript().toStdString();
+  EXPECT_EQ(t->Transcript(), "$IV1$\r\nIV1=2.5\r\n");
+  Type(t, QStringLiteral("xHR"));  // a switch command at the second position goes without it
+  Settle();
+  EXPECT_EQ(serialDrive.Received(), QByteArray("HR\r!IV1\rxHR\r"));
+
+  // Another of our windows becomes active: the drive goes back to host mode.
+  FormRegistry::instance().SetActive(&r.form());
+  ASSERT_TRUE(WaitUntil([&] { return serialDrive.binaryMode; }, 1000));
+  EXPECT_FALSE(r.state().guards.HostMode);
+  EXPECT_TRUE(serialDrive.Received().endsWith("QT\r"));
+  // Replies no longer reach the terminal.
+  serialDrive.Send("late\r");
+  Settle();
+  EXPECT_FALSE(t->Transcript().contains("late"));
+}
+
+TEST_F(TerminalOnDrive, CloseButtonKeepsTheTranscriptAndTheCloseBoxStartsAfresh) {
+  StartSerial();
+  KWLterm* t = Open();
+  Type(t, QStringLiteral("PR"));
+  t->ui()->Quit->click();
+  EXPECT_FALSE(t->isVisible());
+  EXPECT_FALSE(run->state().guards.HostMode);
+  ASSERT_TRUE(WaitUntil([&] { return serialDrive.binaryMode; }, 1000));
+  KWLterm* again = Open();
+  EXPECT_EQ(again, t);
+  EXPECT_TRUE(again->Transcript().startsWith("$PR$"));
+  EXPECT_TRUE(run->state().guards.HostMode);
+
+  again->close();
+  EXPECT_FALSE(run->state().guards.HostMode);
+  Settle();
+  EXPECT_EQ(menus().LoadedTerminal(), nullptr);
+  KWLterm* fresh = Open();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_TRUE(fresh->Transcript().isEmpty());
+}
+
+TEST_F(TerminalOnDrive, PowerUpMessageIsShownAnsweredAndSetsTheFirmwareLabel) {
+  AppRun& r = StartSerial();
+  KWLterm* t = Open();
+  ASSERT_TRUE(WaitUntil([&] { return !serialDrive.binaryMode; }, 1000));
+  serialDrive.ClearLog();
+  serialDrive.Send(QByteArray("\xff\x07\x14", 3));
+  ASSERT_TRUE(WaitUntil([&] { return t->Transcript().contains("{255-007-020}"); }, 2000));
+  EXPECT_EQ(r.ui().DriveVersion->text(), "1.07");
+  ASSERT_TRUE(WaitUntil([&] { return serialDrive.Received().contains("00"); }, 1000));
+}
+
+TEST_F(TerminalOnDrive, NoPortRefusesWithAMessage) {
+  StartSerial(false);
+  Open();
+  EXPECT_EQ(prompt.Texts(), QStringList{"Can't start KWL Terminal (no COM ports open). Select a port from the "
+                                        "pulldown list or switch to ethernet mode."});
+  EXPECT_EQ(menus().LoadedTerminal(), nullptr);
+}
+
+TEST_F(TerminalOnDrive, CtrlTOpensTheTerminalWhileThePortIsOpen) {
+  AppRun& r = StartSerial();
+  QTest::keyClick(&r.form(), Qt::Key_T, Qt::ControlModifier);
+  ASSERT_NE(menus().LoadedTerminal(), nullptr);
+  EXPECT_TRUE(menus().LoadedTerminal()->isVisible());
+}
+
+TEST_F(TerminalOnDrive, UdpSessionSendsTextCommandsAndShowsTheReplies) {
+  AppRun& r = StartEthernet();
+  udpDrive.ClearLog();
+  KWLterm* t = Open();
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(r.state().guards.HostMode);
+  Type(t, QStringLiteral("IV1"));
+  ASSERT_TRUE(WaitUntil([&] { return !udpDrive.ReceivedWith(UdpOpKwlText).isEmpty(); }, 1000));
+  // Activation sent nothing; the command went as a text datagram, no address character.
+  ASSERT_EQ(udpDrive.received.size(), 1);
+  EXPECT_EQ(udpDrive.received[0], UdpFrame(UdpOpKwlText, "IV1\r"));
+  udpDrive.SendToPeer(UdpFrame(UdpOpKwlText, "IV1=3.1\r"));
+  ASSERT_TRUE(WaitUntil([&] { return t->Transcript().contains("IV1=3.1"); }, 2000));
+  EXPECT_EQ(t->Transcript(), "$IV1$\r\nIV1=3.1\r\n");
+
+  FormRegistry::instance().SetActive(&r.form());
+  EXPECT_FALSE(r.state().guards.HostMode);
+  Settle();
+  EXPECT_EQ(udpDrive.received.size(), 1);  // deactivation sent nothing either
+}
+
+}  // namespace
