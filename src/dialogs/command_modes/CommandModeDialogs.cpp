@@ -103,6 +103,7 @@ void FillKWL(ModeDialog& d, CommandModeHost& host) {
   } else {
     FillFixedIO(d, r);
   }
+  d.FillDone();
 }
 
 void FillModbus(ModeDialog& d, CommandModeHost& host) {
@@ -121,6 +122,7 @@ void FillModbus(ModeDialog& d, CommandModeHost& host) {
   d.SetBox("txtTxDelay", QString::number(r.TxDelay));
   d.SetAddress(CharToAddress(r.RS485Address));
   FillBitRate(d, r.BitRate);
+  d.FillDone();
 }
 
 CommandModeDialogs::CommandModeDialogs(CommandModeHost& host, QObject* parent)

@@ -128,6 +128,7 @@ void ModeDialog::RunHandler(QObject* control) {
   else if (n == QLatin1String("ListY1")) ListY1_Click();
   else if (n == QLatin1String("ListX1")) ListX1_Click();
   else if (n == QLatin1String("ListX2")) ListX2_Click();
+  AfterHandler(control);
 }
 
 // --- setting controls from code -------------------------------------------
@@ -255,6 +256,7 @@ void ModeDialog::Form_Activate() {
     for (const char* n : spec_.serialShows) SetShown(n, true);
   }
   ShowModeFrames();
+  AfterActivate();
   if (spec_.limitLists) {
     const int32_t limits = app.doc.Configs.at(filledIndex_).LimitInputs;
     const int index = limits == 2 ? 0 : limits == 1 ? 1 : 2;
@@ -518,6 +520,7 @@ void ModeDialog::OK_Click() {
   AppState& app = host_.state();
   DriveConfig& r = app.doc.Configs.at(filledIndex_);
   WriteRecord(r);
+  AfterWrite(r);
   DecodeControlMode(r);
   host_.ShowMotionMode();
   app.doc.DataChanged = true;

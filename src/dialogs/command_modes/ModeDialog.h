@@ -143,11 +143,21 @@ class ModeDialog : public QDialog {
   // The outer height last set by a layout rule (twips); 0 before.
   int OuterHeightTwips() const { return outerHeightTwips_; }
 
+  // Runs at the end of the fill procedures, before the form is shown.
+  virtual void FillDone() {}
+
  signals:
   // Cancel or the close box: the owner unloads the form.
   void unloadRequested();
 
  protected:
+  // Variants with controls beyond the table extend the shared steps here:
+  // after a control's handler (also when code set the control), after
+  // activation, and after OK wrote the record (before the mode is decoded).
+  virtual void AfterHandler(QObject* control) { Q_UNUSED(control); }
+  virtual void AfterActivate() {}
+  virtual void AfterWrite(DriveConfig& r) { Q_UNUSED(r); }
+
   void showEvent(QShowEvent* e) override;
   bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;

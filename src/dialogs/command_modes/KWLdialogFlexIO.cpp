@@ -1,0 +1,433 @@
+#include "dialogs/command_modes/KWLdialogFlexIO.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <cmath>
+
+#include "app/DialogHelpers.h"
+#include "common/Prompt.h"
+#include "dialogs/command_modes/CommandModeDialogs.h"
+#include "dialogs/command_modes/CommandModeHost.h"
+#include "dialogs/command_modes/FormGeometry.h"
+#include "dialogs/io/UCFlexIO.h"
+#include "model/DriveFamilies.h"
+#include "model/Rounding.h"
+#include "ui_KWLdialogFlexIO.h"
+
+namespace zq {
+
+namespace {
+
+const char* const kFilledText = "filledText";
+
+// Range and written-back form of the boxes this dialog adds.
+struct BoxRule {
+  const char* name;
+  double lowest;
+  double highest;
+  bool threeDecimals;
+};
+const BoxRule kBoxRules[] = {{"txtSpeed", 0.0125, 100, false},
+                             {"txtAccel", 0.167, 5460, false},
+                             {"txtDecel", 0.167, 5460, false},
+                             {"CmdScale", -100, 100, true}};
+
+const BoxRule* RuleOf(const QString& name) {
+  for (const BoxRule& r : kBoxRules)
+    if (name == QLatin1String(r.name)) return &r;
+  return nullptr;
+}
+
+int32_t Whole(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int32_t>(RoundHalfEven(std::fmax(std::fmin(v, 2147483647.0), -2147483648.0)));
+}
+
+int Class(int code) { return code / 10; }
+
+const ModeDialogSpec& FlexIOSpec() {
+  static const ModeDialogSpec spec = [] {
+    ModeDialogSpec s;
+    s.name = KWLdialogFlexIO::kName;
+    s.kind = ModeDialogKind::Kwl;
+    s.commandModes = {{"7: Step & Direction", 7},
+                      {"11: Analog Velocity", 11},
+                      {"12: Analog Vel, I/O1=run", 12},
+                      {"13: Analog Vel, I/O3=change speed", 13},
+                      {"14: Analog Vel, I/O1=run, I/O3=change speed", 14},
+                      {"15: Fixed Velocity", 15},
+                      {"16: Fixed Vel, I/O1=run", 16},
+                      {"17: Fixed Vel, I/O3=change speed", 17},
+                      {"18: Fixed Vel, I/O1=run, I/O3=change speed", 18},
+                      {"21: Point to Point Positioning", 21},
+                      {"22: Analog Positioning", 22}};
+    s.autoExecuteIndex = 9;
+    s.protocolBits = {{"chkAddress", ProtocolFlag::PrefixReplies},
+                      {"chkAckNak", ProtocolFlag::AckNak},
+                      {"chkRedLion", ProtocolFlag::ThreeDigitRegisters},
+                      {"chk_FullDuplex", ProtocolFlag::FullDuplex}};
+    return s;
+  }();
+  return spec;
+}
+
+void SetupForm(QDialog* d) {
+  Ui::KWLdialogFlexIO ui;
+  ui.setupUi(d);
+}
+
+}  // namespace
+
+KWLdialogFlexIO::KWLdialogFlexIO(CommandModeHost& host, QWidget* parent)
+    : ModeDialog(host, FlexIOSpec(), &SetupForm, parent), host_(host) {
+  // The four Flex I/O frames at the right, one point control in each.
+  for (int k = 0; k < 4; ++k) {
+    auto* frame = new QGroupBox(QStringLiteral("Flex I/O #%1").arg(k + 1), this);
+    frame->setObjectName(QStringLiteral("frm_IO_%1").arg(k));
+    frame->setGeometry(432, 4 + 106 * k, 360, 102);
+    auto* p = new UCFlexIO(frame);
+    p->setObjectName(QStringLiteral("UCFlexIO_%1").arg(k));
+    p->move(10, 22);
+    p->SetAppState(&host.state());
+    // As the instances are stored with the form.
+    p->ReadProperties({{QStringLiteral("CommandMode"), 7},
+                       {QStringLiteral("IOIndex"), k + 1},
+                       {QStringLiteral("IsDedicatedIO"), k == 1},
+                       {QStringLiteral("Speed2"), 100},
+                       {QStringLiteral("BrakeEngageDelay"), 0}});
+    connect(p, &UCFlexIO::IODirectionChanged, this, [this, k] { UCFlexIO_IODirectionChanged(k); });
+    connect(p, &UCFlexIO::IOFunctionChanged, this, [this, k] { UCFlexIO_IOFunctionChanged(k); });
+    points_[static_cast<size_t>(k)] = p;
+  }
+  for (const BoxRule& r : kBoxRules)
+    if (auto* box = Control<QLineEdit>(r.name)) box->installEventFilter(this);
+  if (auto* chk = Control<QCheckBox>("chkAnalog"))
+    connect(chk, &QCheckBox::toggled, this, [this] { ShowHideAnalog(); });
+  if (auto* chk = Control<QCheckBox>("chk_StepSmoothingFilterNotUsed"))
+    connect(chk, &QCheckBox::toggled, this, [this] { chk_StepSmoothingFilterNotUsed_Click(); });
+  if (auto* b = Control<QPushButton>("Advanced")) connect(b, &QPushButton::clicked, this, [this] { Advanced_Click(); });
+}
+
+KWLdialogFlexIO::~KWLdialogFlexIO() = default;
+
+// --- fill ------------------------------------------------------------------------
+
+void KWLdialogFlexIO::FillBox(const char* name, const QString& text) {
+  if (auto* box = Control<QLineEdit>(name)) {
+    box->setText(text);
+    box->setProperty(kFilledText, text);
+  }
+}
+
+void KWLdialogFlexIO::FillDone() {
+  const DriveConfig r = host_.state().doc.Configs.at(FilledIndex());
+  // Every showing reads the record it edits, so OK never writes another
+  // record's speeds or analog values into this one.
+  FillBox("txtSpeed", NumberText(r.Speed));
+  FillBox("txtAccel", NumberText(r.Accel));
+  FillBox("txtDecel", NumberText(r.Decel));
+  FillBox("CmdScale", NumberText(r.CmdScale));
+  LocalCmdOffset = r.CmdOffset;
+  LocalAnalogDeadband = r.AnalogDeadband;
+  LocalAnalogFilter = Whole(r.AnalogFilter);
+  SetKOBFlexIO();
+}
+
+void KWLdialogFlexIO::SetKOBFlexIO() {
+  const DriveConfig r = host_.state().doc.Configs.at(FilledIndex());
+  for (int k = 0; k < 4; ++k) {
+    Point(k)->setIsSettings(true);
+    Point(k)->setIOIndex(k + 1);
+  }
+  for (int k = 0; k < 4; ++k) {
+    UCFlexIO* p = Point(k);
+    const FlexIOPoint& e = r.FlexIO[static_cast<size_t>(k + 1)];
+    p->setInputOrOutput(e.InputOrOutput);
+    p->setIOFunction(e.IOFunction * 10);
+    if (e.State == 1) p->setIOFunction(p->IOFunction() + 1);
+    p->setTachPPR(r.MotionOutput - 4);
+    p->setBrakeDelay(r.BrakeDelay);
+    p->setBrakeEngageDelay(r.BrakeEngageDelay);
+    p->setSpeed2(r.Speed2);
+    p->setIsSettings(false);
+  }
+  if (auto* chk = Control<QCheckBox>("chk_StepSmoothingFilterNotUsed")) {
+    {
+      const QSignalBlocker block(chk);
+      chk->setChecked(r.StepSmoothingFilterNotUsed);
+    }
+    chk_StepSmoothingFilterNotUsed_Click();
+  }
+}
+
+// --- handlers ------------------------------------------------------------------------
+
+void KWLdialogFlexIO::AfterHandler(QObject* control) {
+  const QString n = control->objectName();
+  if (n == QLatin1String("ListCM")) {
+    auto* cm = Control<QComboBox>("ListCM");
+    const bool userPick = sender() == cm;  // not a fill, not the auto-execute box
+    if (userPick && !refusing_ && cm->currentIndex() >= 0 && RefuseMode(cm->itemData(cm->currentIndex()).toInt()))
+      return;
+    ListCM_Click();
+  } else if (n == QLatin1String("ListPulseType")) {
+    ListPulseType_Click();
+  }
+}
+
+// A mode that would give a point a function the drive's parameter image has
+// no code for is refused when the user picks it; the list goes back.
+bool KWLdialogFlexIO::RefuseMode(int mode) {
+  for (int k = 1; k <= 4; ++k) {
+    const int code = UCFlexIO::DedicatedFunctionCode(mode, k);
+    if (code < 0 || UCFlexIO::ImageCanHold(code)) continue;
+    refusing_ = true;
+    Prompt::Message(QStringLiteral("In this command mode Flex I/O #%1 becomes the \"Change Speed to\" input, "
+                                   "which the drive's parameter image has no code for, so the configuration "
+                                   "could not be downloaded.\r\nPlease choose another command mode.")
+                        .arg(k),
+                    QStringLiteral("DARododo"), PromptButtons::Ok, PromptIcon::Warning);
+    SetList("ListCM", modeIndex_);
+    refusing_ = false;
+    return true;
+  }
+  return false;
+}
+
+void KWLdialogFlexIO::ListCM_Click() {
+  auto* list = Control<QComboBox>("ListCM");
+  modeIndex_ = list->currentIndex();
+  const int cm = modeIndex_ < 0 ? -1 : list->itemData(modeIndex_).toInt();
+  if (auto* panel = Control<QWidget>("pic_DirInputControl")) panel->setVisible(cm >= 11 && cm <= 18);
+  if (auto* chk = Control<QCheckBox>("chkAnalog")) {
+    const bool analog = cm >= 11 && cm <= 14;
+    {
+      const QSignalBlocker block(chk);
+      chk->setChecked(analog);
+    }
+    chk->setEnabled(false);
+    chk->setVisible(analog);
+  }
+  ShowHideAnalog();
+  for (UCFlexIO* p : points_) p->setCommandMode(cm);
+}
+
+void KWLdialogFlexIO::ShowHideAnalog() {
+  const auto* chk = Control<QCheckBox>("chkAnalog");
+  const bool on = chk && chk->isChecked();
+  auto show = [this](const char* n, bool v) {
+    if (auto* w = Control<QWidget>(n)) w->setVisible(v);
+  };
+  auto enable = [this](const char* n, bool v) {
+    if (auto* w = Control<QWidget>(n)) w->setEnabled(v);
+  };
+  show("FrameAnalog", on);
+  for (const char* n : {"CmdScale", "Advanced", "lblRange", "lblSpeed", "ZeroTo5"}) enable(n, on);
+  show("lblAnalogUnits", on);
+  show("lblSpeedUnit", !on);
+  enable("txtSpeed", !on);
+  enable("FrameSpeed", !on);
+}
+
+void KWLdialogFlexIO::ListPulseType_Click() {
+  const auto* list = Control<QComboBox>("ListPulseType");
+  static const char* const kDescriptions[3][2] = {
+      {"Pulse", "Direction"}, {"CW Pulse", "CCW Pulse"}, {"Quadrature A", "Quadrature B"}};
+  const int i = list ? list->currentIndex() : -1;
+  if (i < 0 || i > 2) return;
+  Point(0)->setDedicatedDescription(QString::fromLatin1(kDescriptions[i][0]));
+  Point(1)->setDedicatedDescription(QString::fromLatin1(kDescriptions[i][1]));
+}
+
+void KWLdialogFlexIO::chk_StepSmoothingFilterNotUsed_Click() {
+  const auto* chk = Control<QCheckBox>("chk_StepSmoothingFilterNotUsed");
+  if (auto* box = Control<QLineEdit>("txtStepFilterFreq")) box->setEnabled(!(chk && chk->isChecked()));
+}
+
+void KWLdialogFlexIO::AfterActivate() {
+  AppState& app = host_.state();
+  auto* duplex = Control<QCheckBox>("chk_FullDuplex");
+  if (!duplex) return;
+  if (InterfaceIsEthernet(app)) {
+    duplex->hide();
+  } else if (DriveIsKOB24(app) || DriveIsDAV24(app)) {
+    duplex->setVisible(host_.SubModelText().contains(QLatin1Char('R')) && app.fw.Fw106D);
+  }
+}
+
+void KWLdialogFlexIO::Advanced_Click() {
+  if (!openAdvanced_) return;  // the advanced analog settings are not part of this program
+  QPointer<KWLdialogFlexIO> self(this);
+  openAdvanced_({LocalCmdOffset, LocalAnalogDeadband, LocalAnalogFilter}, [self](const AnalogValues& v) {
+    if (!self) return;
+    self->LocalCmdOffset = v.cmdOffset;
+    self->LocalAnalogDeadband = v.deadband;
+    self->LocalAnalogFilter = v.filter;
+  });
+}
+
+// --- the points -------------------------------------------------------------------------
+
+void KWLdialogFlexIO::UCFlexIO_IODirectionChanged(int i) {
+  if (i < 2) return;
+  UCFlexIO* p = Point(i);
+  UCFlexIO* m = Point(5 - i);
+  if (Class(p->IOFunction()) == 6) {
+    if (m->IOFunction() != p->IOFunction()) {
+      m->setInputOrOutput(0);
+      m->setIOFunction(p->IOFunction());
+    }
+  } else if (Class(m->IOFunction()) == 6) {
+    m->setInputOrOutput(0);
+    m->setIOFunction(0);
+  }
+}
+
+void KWLdialogFlexIO::UCFlexIO_IOFunctionChanged(int i) {
+  UCFlexIO* p = Point(i);
+  if (i == 2 || i == 3) {
+    UCFlexIO* m = Point(5 - i);
+    const int f = p->IOFunction();
+    if (Class(f) == 6 && m->IOFunction() != f) {
+      // With point #3 on the change-speed input, only point #4 takes the limit.
+      UCFlexIO* target = m->IOFunction() == 80 ? Point(3) : m;
+      target->setInputOrOutput(0);
+      target->setIOFunction(f);
+    } else if (Class(f) != 6 && Class(m->IOFunction()) == 6) {
+      m->setInputOrOutput(0);
+      m->setIOFunction(0);
+    }
+  }
+  const int f = p->IOFunction();
+  const int c = Class(f);
+  const bool single = c == 1 || c == 2 || c == 3 || c == 4 || c == 5 || c == 7;
+  if (f <= 0 || !single) return;
+  for (int j = 0; j < 4; ++j) {
+    if (j == i) continue;
+    UCFlexIO* q = Point(j);
+    if (q->InputOrOutput() == p->InputOrOutput() && Class(q->IOFunction()) == c) {
+      q->setInputOrOutput(0);
+      q->setIOFunction(0);
+    }
+  }
+}
+
+void KWLdialogFlexIO::StorePoints(DriveConfig& r) {
+  r.EnableInput = r.AlarmResetInput = r.FaultOutput = r.BrakeOutput = r.MotionOutput = r.LimitInputs =
+      FixedIOCode::NotUsed;
+  for (int k = 0; k < 4; ++k) {
+    const UCFlexIO* p = Point(k);
+    const int f = p->IOFunction();
+    FlexIOPoint& e = r.FlexIO[static_cast<size_t>(k + 1)];
+    e.InputOrOutput = static_cast<uint8_t>(p->InputOrOutput());
+    e.IOFunction = static_cast<uint8_t>(Class(f));
+    e.State = static_cast<uint8_t>(p->State());
+    e.Priority = static_cast<uint8_t>(p->Priority());
+    if (p->InputOrOutput() == 1) {
+      switch (f) {
+        case FlexIOFunction::FaultClosed: r.FaultOutput = 1; break;
+        case FlexIOFunction::FaultOpen: r.FaultOutput = 2; break;
+        case FlexIOFunction::MotionClosed: r.MotionOutput = 2; break;
+        case FlexIOFunction::MotionOpen: r.MotionOutput = 1; break;
+        case FlexIOFunction::TachOut: r.MotionOutput = FixedIOCode::TachBase + p->TachPPR(); break;
+        case FlexIOFunction::BrakeClose:
+        case FlexIOFunction::BrakeOpen:
+          r.BrakeOutput = f == FlexIOFunction::BrakeClose ? 1 : 2;
+          r.BrakeDelay = Whole(p->BrakeDelay());
+          r.BrakeEngageDelay = Whole(p->BrakeEngageDelay());
+          break;
+        default: break;
+      }
+    } else {
+      switch (f) {
+        case FlexIOFunction::Speed2Input:
+          r.Speed2 = p->Speed2();
+          r.UseSpeed2 = true;
+          break;
+        case FlexIOFunction::EnableClosed: r.EnableInput = 2; break;
+        case FlexIOFunction::EnableOpen: r.EnableInput = 1; break;
+        case FlexIOFunction::AlarmResetClosing: r.AlarmResetInput = 1; break;
+        case FlexIOFunction::AlarmResetOpening: r.AlarmResetInput = 2; break;
+        case FlexIOFunction::LimitLow: r.LimitInputs = 1; break;
+        case FlexIOFunction::LimitHigh: r.LimitInputs = 2; break;
+        default: break;
+      }
+    }
+  }
+}
+
+// --- OK -------------------------------------------------------------------------------
+
+void KWLdialogFlexIO::AfterWrite(DriveConfig& r) {
+  const int cm = r.CommandMode;
+  if (cm == ControlMode::StepDirection) {
+    r.OpMode = LocalOpMode;
+    r.ControlClass = ControlMode::StepDirection;
+    const auto* chk = Control<QCheckBox>("chk_StepSmoothingFilterNotUsed");
+    r.StepSmoothingFilterNotUsed = chk && chk->isChecked();
+  } else {
+    if (cm >= 11 && cm <= 19) {
+      auto take = [this](const char* n, double& field) {
+        const auto* box = Control<QLineEdit>(n);
+        if (box && box->property(kFilledText).toString() != box->text()) field = BoxNumber(n);
+      };
+      take("txtSpeed", r.Speed);
+      take("txtAccel", r.Accel);
+      take("txtDecel", r.Decel);
+      if (cm <= 14) {
+        // The analog frame's values belong to the record as in the velocity dialog.
+        take("CmdScale", r.CmdScale);
+        r.AnalogRange = AnalogRangeCode::Unipolar5V;
+        r.VelocityConfigured = true;
+        if (LocalCmdOffset != r.CmdOffset) r.CmdOffset = LocalCmdOffset;
+        if (LocalAnalogDeadband != r.AnalogDeadband) r.AnalogDeadband = LocalAnalogDeadband;
+        if (LocalAnalogFilter != Whole(r.AnalogFilter)) r.AnalogFilter = LocalAnalogFilter;
+      }
+    }
+    r.ControlClass = cm;
+  }
+  // Opened as "Z Configuration": OK keeps a Z-program record one.
+  if (LocalOpMode == OpModeCode::ZProgramMode) r.OpMode = OpModeCode::ZProgramMode;
+  StorePoints(r);
+}
+
+// --- number boxes ------------------------------------------------------------------------
+
+void KWLdialogFlexIO::LeaveBox(QLineEdit* box) {
+  const BoxRule* rule = RuleOf(box->objectName());
+  if (!rule) return;
+  const double v = LimitValue(box->text(), rule->lowest, rule->highest);
+  box->setText(rule->threeDecimals ? QString::number(v, 'f', 3) : NumberText(v));
+}
+
+double KWLdialogFlexIO::BoxNumber(const char* name) {
+  auto* box = Control<QLineEdit>(name);
+  if (!box) return 0;
+  LeaveBox(box);  // OK pressed from the keyboard inside the box
+  return LeadingNumber(box->text());
+}
+
+bool KWLdialogFlexIO::eventFilter(QObject* watched, QEvent* event) {
+  auto* box = qobject_cast<QLineEdit*>(watched);
+  if (box && RuleOf(box->objectName())) {
+    if (event->type() == QEvent::FocusIn) QTimer::singleShot(0, box, [box] { SelectAllText(box); });
+    else if (event->type() == QEvent::FocusOut) LeaveBox(box);
+    return QDialog::eventFilter(watched, event);  // not the shared boxes' rules
+  }
+  return ModeDialog::eventFilter(watched, event);
+}
+
+void RegisterKWLdialogFlexIO(CommandModeDialogs& dialogs) {
+  dialogs.RegisterVariant(QString::fromLatin1(KWLdialogFlexIO::kName),
+                          [](CommandModeHost& host) -> ModeDialog* { return new KWLdialogFlexIO(host); });
+}
+
+}  // namespace zq
