@@ -95,6 +95,8 @@ class DriveRig : public AppTest {
     run->app->Start();
     Settle(30);
     prompt.Clear();
+    serialDrive.ClearLog();
+    udpDrive.ClearLog();
     return *run;
   }
 };
