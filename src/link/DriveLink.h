@@ -142,6 +142,8 @@ class DriveLink : public QObject {
   bool OpenPort(const QString& name, PortFailure* why);
   bool WaitForReply(int count, int timeoutMs);
   void ApplyFirmwareText(const std::string& text, bool serial);
+  // Takes the two items of the identify reply: firmware version and model.
+  void TakeIdentity(DriveAnswer& result, bool serial);
   DriveAnswer CheckDriveEthernet(bool checkSelectDriveList, bool showMessages);
   void IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool checkSelectDriveList,
                               bool showMessages, bool* stop);

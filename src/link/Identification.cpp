@@ -47,6 +47,16 @@ QString DriveLink::GetMinorRev() {
   return QString(QLatin1Char(static_cast<char>(*code)));
 }
 
+void DriveLink::TakeIdentity(DriveAnswer& result, bool serial) {
+  result.items = {reply_.Item(1), reply_.Item(2)};
+  reply_.RemoveFirst(2);
+  state_.fw.FirmwareVersion = FirmwareVersionOf(result.items[0]);
+  IdentifiedModel = result.items[1];
+  const std::string text = FirmwareVersionText(result.items[0]) + GetMinorRev().toStdString();
+  host_->SetDriveVersionText(QString::fromStdString(text));
+  ApplyFirmwareText(text, serial);
+}
+
 DriveAnswer DriveLink::CheckDrive(bool checkSelectDriveList, bool showMessages, bool silentCheck) {
   if (IsEthernet()) return CheckDriveEthernet(checkSelectDriveList, showMessages);
 
@@ -63,14 +73,7 @@ DriveAnswer DriveLink::CheckDrive(bool checkSelectDriveList, bool showMessages, 
                       QStringLiteral("CheckDrive 0"), PromptButtons::Ok, PromptIcon::Question);
     return result;
   }
-  result.items = {reply_.Item(1), reply_.Item(2)};
-  reply_.RemoveFirst(2);
-  state_.fw.FirmwareVersion = FirmwareVersionOf(result.items[0]);
-  IdentifiedModel = result.items[1];
-
-  const std::string text = FirmwareVersionText(result.items[0]) + GetMinorRev().toStdString();
-  host_->SetDriveVersionText(QString::fromStdString(text));
-  ApplyFirmwareText(text, true);
+  TakeIdentity(result, true);
 
   switch (SerialModelGroup(IdentifiedModel)) {
     case ModelGroup::Plain: {
@@ -157,13 +160,7 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
     if (showMessages) SayOk(QStringLiteral("The drive is not responding.  Is the IP address correct?"));
     return result;
   }
-  result.items = {reply_.Item(1), reply_.Item(2)};
-  reply_.RemoveFirst(2);
-  state_.fw.FirmwareVersion = FirmwareVersionOf(result.items[0]);
-  IdentifiedModel = result.items[1];
-  const std::string text = FirmwareVersionText(result.items[0]) + GetMinorRev().toStdString();
-  host_->SetDriveVersionText(QString::fromStdString(text));
-  ApplyFirmwareText(text, false);
+  TakeIdentity(result, false);
   if (eip) IdentifiedModel = selector_->EIPmodel(IdentifiedModel);
 
   if (checkSelectDriveList) {
