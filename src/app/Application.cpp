@@ -57,7 +57,11 @@ Application::Application(ApplicationOptions options) : options_(std::move(option
   Prompt::SetParentWidget(mainForm_.get());
   QObject::connect(mainForm_->ui()->MenuAbout, &QAction::triggered, mainForm_.get(),
                    [this] { ShowAbout(); });
-  if (options_.installExtensions) InstallExtensions(*this);
+  if (options_.installExtensions) {
+    InstallExtensions(*this);
+    // Then the folders above this library (the program registers them).
+    for (ExtensionInstaller install : LateInstallers()) install(*this);
+  }
 }
 
 Application::~Application() {

@@ -1,0 +1,51 @@
+#include "dialogs/command_modes/KwlLaunch.h"
+
+#include <QCheckBox>
+#include <QStringList>
+
+#include "app/Application.h"
+#include "app/DialogLaunch.h"
+#include "app/MainForm.h"
+#include "dialogs/command_modes/CommandModeDialogs.h"
+#include "dialogs/command_modes/CommandModesWiring.h"
+#include "dialogs/command_modes/ModeDialog.h"
+#include "dialogs/command_modes/MotionMenu.h"
+
+namespace zq {
+
+void OpenKwlForMode(CommandModes& modes, int opMode) {
+  const bool z = opMode == OpModeCode::ZProgramMode;
+  // The variant and caption the menu's KWL button would use; the form shown is the one filled.
+  const MotionMenu::Target t = modes.motionMenu().KWLTarget(false);
+  ModeDialog* d = modes.dialogs().Form(t.form);
+  if (!d) return;
+  FillKWL(*d, modes);
+  d->LocalOpMode = z ? OpModeCode::ZProgramMode : OpModeCode::KwlMode;
+  d->setWindowTitle(z ? QStringLiteral("Z Configuration") : t.caption);
+  // A Z-program record keeps its auto-execute box: hidden, OK would turn the
+  // record into KWL mode without the user asking.
+  QWidget* autoExec = d->Control<QWidget>("chkAutoExecute");
+  if (autoExec) autoExec->setVisible(z);
+  d->ShowActivated();
+  if (autoExec) autoExec->setVisible(z);
+}
+
+void InstallKwlLaunch(Application& app) {
+  MainForm& form = app.mainForm();
+  InstallCommandModes(app);
+  CommandModes* modes = CommandModesOf(form);
+  DialogLauncher* launcher = LauncherOf(form);
+  if (!modes || !launcher) return;
+  launcher->openKwlDialog = [modes](int opMode) { OpenKwlForMode(*modes, opMode); };
+  // The velocity and pulse-and-direction dialogs register with the launcher.
+  static const QStringList settingsDialogs = {
+      QStringLiteral("PulseDirDialog"),       QStringLiteral("PulseDirDialogDD"),
+      QStringLiteral("PulseDirDialogFlexIO"), QStringLiteral("PulseDirDialogForNewKOB11"),
+      QStringLiteral("VelocityDialog"),       QStringLiteral("VelocityDialogKOB"),
+      QStringLiteral("VelocityDialogDD"),     QStringLiteral("VelocityDialogFlexIO"),
+      QStringLiteral("VelocityDialogForNewKOB11")};
+  for (const QString& name : settingsDialogs)
+    modes->RegisterOpener(name, [launcher, name] { launcher->OpenSettingsDialog(name); });
+}
+
+}  // namespace zq
