@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/EthernetToolsWiring.h"
 #include "app/PictureWiring.h"
 #include "app/MainFormModels.h"
 #include "app/MenuCommands.h"
@@ -12,6 +13,7 @@ void InstallExtensions(Application& app) {
   InstallModelSelection(app);
   InstallSerialLink(app);
   InstallTransfer(app);
+  InstallEthernetTools(app);
   InstallMenuCommands(app);
 }
 

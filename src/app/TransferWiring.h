@@ -40,6 +40,9 @@ class TransferWiring : public QObject, public TransferHost, public InterfaceView
   void ShowKobDriveInfo() override;
   void SummarizeAll() override;
   void GetModelNumMN() override;
+  int IcmpPing(const QString& address) override { return icmpPing ? icmpPing(address) : 0; }
+  // The ICMP echo before an Ethernet upload (the Ethernet tools set it).
+  std::function<int(const QString&)> icmpPing;
 
   // InterfaceView
   void ShowInterfaceControls(bool ethernet, bool reconnectEnabled) override;

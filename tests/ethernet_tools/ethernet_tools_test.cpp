@@ -1,0 +1,277 @@
+// The Ethernet tools on the started program: the Drive and Tools menu entries,
+// an outside tool (a test script) with the link released and taken back, and a
+// client of the exchange link changing the window's settings.
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+#include "app/EthernetToolsWiring.h"
+#include "app/SerialLinkWiring.h"
+#include "app/TransferWiring.h"
+#include "ui_MainForm.h"  // before the fixture, so the form header is generated for this target
+#include "app/app_fixture.h"
+#include "catalogue/ModelSelection.h"
+#include "common/Wait.h"
+#include "link/DriveLink.h"
+#include "link/IPDialog.h"
+#include "link/UdpLink.h"
+#include "sim/SimDrive.h"
+#include "sim/UdpDrive.h"
+
+using namespace zq;
+using namespace zq::test;
+
+namespace {
+
+struct Ports : PortProvider {
+  QStringList names;
+  QStringList PortNames() const override { return names; }
+  bool Exists(const QString& n) const override { return QFileInfo::exists(PortDevicePath(n)); }
+  std::unique_ptr<PortIo> Create() const override { return std::make_unique<QtPortIo>(); }
+};
+
+class EthernetToolsOnMainForm : public AppTest {
+ protected:
+  // Starts the program with the simulated drive on a pseudo-terminal as its
+  // only port and the UDP side on loopback; `serial` chooses the interface.
+  AppRun& StartWith(bool serial) {
+    {
+      SettingsStore s(SettingsFile());
+      s.Save(QStringLiteral("Startup"), QStringLiteral("DI Zavodizuzaze Dialog"), QStringLiteral("NoShow"));
+      s.Save(QStringLiteral("Startup"), QStringLiteral("optSerial"), serial ? QStringLiteral("True") : QStringLiteral("False"));
+      s.Save(QStringLiteral("Startup"), QStringLiteral("commPort"), drive.PortName());
+      s.Save(QStringLiteral("Startup"), QStringLiteral("DRIVEIPAddr0"), QStringLiteral("127.0.0.1"));
+    }
+    run = std::make_unique<AppRun>(SettingsFile());
+    SerialLinkWiring* link = SerialLinkOf(run->form());
+    if (!link) throw std::runtime_error("the serial link is not installed");
+    auto ports = std::make_unique<Ports>();
+    ports->names = {drive.PortName()};
+    link->SetPortProvider(std::move(ports));
+    LinkTimings t;
+    t.replyMs = 150;
+    t.modeSwitchMs = t.reconnectPauseMs = t.reconnectSettleMs = t.uploadReconnectPauseMs = 10;
+    t.powerUpAnswerMs = t.powerUpIdentifyMs = 10;
+    link->link().SetTimings(t);
+    TransferWiring* transfer = TransferOf(run->form());
+    if (!transfer) throw std::runtime_error("the UDP link is not installed");
+    transfer->udp().SetDrivePort(udpDrive.Port());
+    transfer->udp().SetReplyWaitMs(300);
+    tools = EthernetToolsOf(run->form());
+    if (!tools) throw std::runtime_error("the Ethernet tools are not installed");
+    OutsideToolTimings ot;
+    ot.pollMs = 50;
+    ot.afterQtMs = 20;
+    tools->tools().SetTimings(ot);
+    run->app->Start();
+    DelayMs(30);
+    serialLink = &link->link();
+    udp = &transfer->udp();
+    return *run;
+  }
+  void SetUp() override { ASSERT_TRUE(drive.Start()) << "no pseudo-terminal"; }
+
+  sim::SimDrive drive;
+  sim::UdpDrive udpDrive{0};
+  EthernetToolsWiring* tools = nullptr;
+  DriveLink* serialLink = nullptr;
+  UdpLink* udp = nullptr;
+  QTemporaryDir toolDir;
+};
+
+}  // namespace
+
+TEST_F(EthernetToolsOnMainForm, DriveMenuEntriesRefuseTheSerialInterface) {
+  AppRun& r = StartWith(true);
+  ASSERT_TRUE(r.ui().optSerial->isChecked());
+  prompt.Clear();
+  r.ui().MenuIPtable->trigger();
+  r.ui().MenuDriveDisc->trigger();
+  r.ui().MenuPingDrive->trigger();
+  EXPECT_EQ(prompt.Texts(), (QStringList{QStringLiteral("IP table is not available in serial interface mode."),
+                                         QStringLiteral("Drive Discovery is not available using the RS-232/422 interface."),
+                                         QStringLiteral("Ping not available in serial interface mode.")}));
+  EXPECT_FALSE(tools->discovery().InterfaceDialog().isVisible());
+  EXPECT_FALSE(r.ui().MenuFirmwareDownloader->isVisible());
+}
+
+TEST_F(EthernetToolsOnMainForm, DriveMenuEntriesOverEthernet) {
+  AppRun& r = StartWith(false);
+  ASSERT_TRUE(r.ui().optEthernet->isChecked());
+  r.ui().txtIPComboBox->setEditText(QStringLiteral("127.0.0.1"));
+  prompt.Clear();
+  r.ui().MenuPingDrive->trigger();
+  ASSERT_FALSE(prompt.Texts().isEmpty());
+  EXPECT_TRUE(prompt.Texts().first().startsWith(QStringLiteral("Drive Response:")));
+  EXPECT_EQ(prompt.Titles().first(), QStringLiteral("Ping Message"));
+
+  // The IP table: the EtherNet/IP query first, then the 16-row window with rows 1..F open.
+  udpDrive.ClearLog();
+  r.ui().MenuIPtable->trigger();
+  EXPECT_EQ(udpDrive.ReceivedWith(80).size(), 1);
+  IPDialog& d = tools->ipDialog();
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_FALSE(d.Octet(1, 0)->isEnabled());
+  EXPECT_TRUE(d.Octet(1, 15)->isEnabled());
+  d.ReadFromDrive_Click();
+  EXPECT_EQ(d.Octet(4, 3)->text(), QStringLiteral("40"));
+
+  r.ui().MenuDriveDisc->trigger();
+  EXPECT_TRUE(tools->discovery().InterfaceDialog().isVisible());
+  tools->discovery().InterfaceDialog().NetworkInfoCancelButton_Click();
+}
+
+TEST_F(EthernetToolsOnMainForm, DiscoveryTakesTheDriveIntoTheAddressBox) {
+  AppRun& r = StartWith(false);
+  r.ui().txtIPComboBox->setEditText(QStringLiteral("192.168.0.40"));
+  DriveDiscovery& disc = tools->discovery();
+  disc.SetProbeWaitMs(40);
+  disc.SetTargetSource([](const QString& host) {
+    QStringList t = DiscoveryTargets(host).mid(0, 2);
+    for (const QString& a : t)
+      if (!QHostAddress(a).isInSubnet(QHostAddress(QStringLiteral("127.0.0.0")), 8)) return QStringList();
+    return t;
+  });
+  bool controlsOffDuring = false;
+  QObject::connect(&disc, &DriveDiscovery::foundDialogShown, [&] {
+    controlsOffDuring = !r.ui().centralwidget->isEnabled() && r.ui().menubar->isEnabled();
+    QTimer::singleShot(0, [&] { disc.FoundDialog().DriveDiscFoundYesButton_Click(); });
+  });
+  disc.DiscoverDrives(QStringLiteral("127.0.0.9"), QStringLiteral("255.255.255.0"));
+  EXPECT_TRUE(controlsOffDuring);
+  EXPECT_EQ(r.ui().txtIPComboBox->currentText(), QStringLiteral("127.0.0.1"));
+  EXPECT_TRUE(r.ui().centralwidget->isEnabled());
+  SettingsStore s(SettingsFile());
+  bool stored = false;
+  for (int i = 0; i < 10; ++i)
+    stored = stored || s.Get(QStringLiteral("Startup"), QStringLiteral("DriveIPAddr%1").arg(i), QString()) ==
+                           QLatin1String("127.0.0.1");
+  EXPECT_TRUE(stored);
+}
+
+TEST_F(EthernetToolsOnMainForm, OutsideToolReleasesTheLinkAndGivesItBack) {
+  AppRun& r = StartWith(true);
+  ASSERT_FALSE(serialLink->NoCommPort());
+  const QString program = toolDir.path() + QStringLiteral("/DI Zavodizuzaze");
+  r.state().ProgramFolder = program.toStdString();
+  const QString tool = OutsideTools::ZProgrammerPath(program);
+  QDir().mkpath(QFileInfo(tool).path());
+  {
+    QFile f(tool);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nsleep 0.8\n");
+  }
+  QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  r.form().show();
+  drive.ClearLog();
+
+  struct {
+    bool seen = false, portOpen = true, udpBound = true, controls = true, menus = true, timer = true;
+    bool closed = true, visibleAfterClose = false;
+  } during;
+  QTimer::singleShot(250, [&] {
+    during.seen = true;
+    during.portOpen = !serialLink->NoCommPort();
+    during.udpBound = udp->IsBound();
+    during.controls = r.ui().Download->isEnabled() || r.ui().centralwidget->isEnabled();
+    during.menus = r.ui().MenuDrive->isEnabled();
+    during.timer = tools->exchange().Timer3()->isActive();
+    during.closed = r.form().close();
+    during.visibleAfterClose = r.form().isVisible();
+  });
+  r.ui().MenuZProgrammer->trigger();
+
+  EXPECT_TRUE(during.seen);
+  EXPECT_FALSE(during.portOpen);
+  EXPECT_FALSE(during.udpBound);
+  EXPECT_FALSE(during.controls);
+  EXPECT_FALSE(during.menus);
+  EXPECT_FALSE(during.timer);
+  EXPECT_FALSE(during.closed);  // closing is refused while the tool runs
+  EXPECT_TRUE(during.visibleAfterClose);
+  EXPECT_TRUE(r.endCodes.empty());
+
+  // Afterwards: controls, menus and timer back, port reopened in host mode, socket bound.
+  EXPECT_TRUE(r.ui().centralwidget->isEnabled());
+  EXPECT_TRUE(r.ui().MenuDrive->isEnabled());
+  EXPECT_TRUE(tools->exchange().Timer3()->isActive());
+  EXPECT_TRUE(udp->IsBound());
+  ASSERT_FALSE(serialLink->NoCommPort());
+  ASSERT_TRUE(WaitUntil([&] { return drive.Received().contains("HM\r"); }, 1000));
+  EXPECT_TRUE(drive.Received().startsWith("HR\r"));
+  EXPECT_FALSE(r.state().ProgrammerProcess);
+  // The serial link answers the simulated drive again.
+  drive.ClearLog();
+  EXPECT_TRUE(serialLink->SilentCheckDrive(false).Answered());
+  EXPECT_TRUE(r.form().isVisible());
+}
+
+TEST_F(EthernetToolsOnMainForm, ExchangeClientChangesAddressPortAndInterface) {
+  AppRun& r = StartWith(false);
+  const QString path = toolDir.path() + QStringLiteral("/link.DDELink");
+  ExchangeLink& link = tools->exchange();
+  ASSERT_TRUE(link.Listen(path));
+  link.Timer3()->setInterval(30);
+  link.StartTimer();
+
+  QLocalSocket c;
+  c.connectToServer(path);
+  ASSERT_TRUE(WaitUntil([&] { return c.state() == QLocalSocket::ConnectedState; }, 2000));
+  QObject::connect(&c, &QLocalSocket::readyRead, [] { NotifyWaiters(); });
+  auto ask = [&](const QByteArray& line) {
+    c.write(line + '\n');
+    c.flush();
+    if (!WaitUntil([&] { return c.canReadLine(); }, 2000)) return QString();
+    return QString::fromUtf8(c.readLine()).chopped(1);
+  };
+  DelayMs(80);
+  EXPECT_EQ(ask("GET DDELinkComOptText"), QStringLiteral("OK ethernet"));
+  EXPECT_EQ(ask("GET DDELinkIPText"), QStringLiteral("OK ") + r.ui().txtIPComboBox->currentText());
+
+  // To serial on the simulated drive's port, with a new address.
+  ask("SET DDELinkIPText 127.0.0.7");
+  ask("SET DDELinkComPortText 1");
+  ask("SET DDELinkComOptText serial");
+  ask("UPDATE");
+  ASSERT_TRUE(WaitUntil([&] { return r.ui().optSerial->isChecked(); }, 2000));
+  EXPECT_EQ(r.ui().txtIPComboBox->currentText(), QStringLiteral("127.0.0.7"));
+  EXPECT_EQ(r.ui().CommList->currentIndex(), 1);
+  EXPECT_FALSE(serialLink->NoCommPort());
+  EXPECT_TRUE(r.ui().Reconnect->isEnabled());
+  EXPECT_TRUE(WaitUntil([&] { return ask("GET DDELinkComOptText") == QLatin1String("OK serial"); }, 2000));
+
+  // A negative port means Ethernet, whatever the interface text says.
+  ask("SET DDELinkComPortText -1");
+  ask("UPDATE");
+  ASSERT_TRUE(WaitUntil([&] { return r.ui().optEthernet->isChecked(); }, 2000));
+  EXPECT_EQ(r.ui().CommList->currentIndex(), 0);
+  EXPECT_TRUE(udp->IsBound());
+}
+
+TEST_F(EthernetToolsOnMainForm, ExchangeSwitchAsksBeforeResettingChangedRecords) {
+  AppRun& r = StartWith(false);
+  ASSERT_GE(r.ui().ModelList->currentIndex(), 0) << "no catalogue";
+  ExchangeLink& link = tools->exchange();
+  link.StopTimer();
+  r.state().doc.DataChanged = true;
+  r.state().doc.Configs[0].ConfigName = "kept";
+  prompt.Clear();
+  prompt.Push(PromptAnswer::Cancel);
+  link.SetItem(QStringLiteral("DDELinkComPortText"), QStringLiteral("0"));
+  link.SetItem(QStringLiteral("DDELinkComOptText"), QStringLiteral("serial"));
+  link.SetItem(QStringLiteral("DDEmbox"), QStringLiteral("update"));
+  link.SyncDDELink();
+  EXPECT_TRUE(r.ui().optSerial->isChecked());
+  ASSERT_FALSE(prompt.Texts().isEmpty());
+  EXPECT_EQ(prompt.Texts().first(), ModelSelection::ResetQuestion());
+  EXPECT_EQ(r.state().doc.Configs[0].ConfigName, "kept");
+  EXPECT_TRUE(r.state().doc.DataChanged);
+}
