@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTimer>
 
 #include "ui_KWLterm.h"
 
@@ -147,15 +148,32 @@ void KWLterm::DoPowerUp(const std::vector<uint8_t>& msg) {
 
 void KWLterm::Append(const QString& text) {
   transcript_ += text;
-  QPlainTextEdit* box = ui_->History;
   if (transcript_.size() > kMaxTranscript) {
     transcript_ = transcript_.mid(kTrimFrom);
+    redraw_ = true;
+    pendingShown_.clear();
+  } else if (!redraw_) {
+    pendingShown_ += Shown(text);
+  }
+  // The box catches up once per burst of bytes, not once per byte.
+  if (!refreshPosted_) {
+    refreshPosted_ = true;
+    QTimer::singleShot(0, this, [this] { RefreshHistory(); });
+  }
+}
+
+void KWLterm::RefreshHistory() {
+  refreshPosted_ = false;
+  QPlainTextEdit* box = ui_->History;
+  if (redraw_) {
     box->setPlainText(Shown(transcript_));
-  } else {
+  } else if (!pendingShown_.isEmpty()) {
     QTextCursor end(box->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(Shown(text));
+    end.insertText(pendingShown_);
   }
+  redraw_ = false;
+  pendingShown_.clear();
   box->moveCursor(QTextCursor::End);
   box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
 }

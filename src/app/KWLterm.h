@@ -68,6 +68,7 @@ class KWLterm : public QWidget, public CharSink {
 
  private:
   void Append(const QString& text);
+  void RefreshHistory();
   void ActiveChanged();
   void LeaveTextMode();
 
@@ -79,6 +80,9 @@ class KWLterm : public QWidget, public CharSink {
   std::vector<uint8_t> PowerUpBytes;
   QString transcript_;
   bool active_ = false;
+  QString pendingShown_;     // text not yet in the box
+  bool redraw_ = false;      // the transcript was cut: the box shows it anew
+  bool refreshPosted_ = false;
 };
 
 }  // namespace zq

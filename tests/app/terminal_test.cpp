@@ -78,6 +78,7 @@ TEST(TerminalTranscript, ReceivedBytesAreWrittenAsTheUserShouldSeeThem) {
   EXPECT_EQ(t.beeps, 1);
   // Shown with the line breaks of the transcript, the LF after a CR not doubled.
   t.Feed(QByteArray("ok\r\nnext"));
+  QCoreApplication::processEvents();
   EXPECT_EQ(t.term->ui()->History->toPlainText(), "{255-005-042}\nok\nnext");
 }
 
@@ -103,6 +104,8 @@ TEST(TerminalTranscript, ALongSessionStaysBounded) {
   for (int i = 0; i < 200; ++i) t.Feed(QByteArray("PR=12345\r"));
   EXPECT_LE(t.term->Transcript().size(), KWLterm::kMaxTranscript);
   EXPECT_TRUE(t.term->Transcript().endsWith("PR=12345\r\n"));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(t.term->ui()->History->toPlainText().endsWith("PR=12345\n"));
   EXPECT_LE(t.term->ui()->History->toPlainText().size(), KWLterm::kMaxTranscript);
 }
 
