@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "link/Ping.h"
@@ -76,6 +77,7 @@ NetworkInterfaceDialog::NetworkInterfaceDialog(DriveDiscovery& discovery, QWidge
       discovery_(discovery),
       source_(HostInterfaces) {
   ui_->setupUi(this);
+  FormRegistry::instance().Register(this, QStringLiteral("NetworkInterfaceDialog"));
   setWindowModality(Qt::ApplicationModal);
   connect(ui_->NetworkInfoOKButton, &QPushButton::clicked, this, &NetworkInterfaceDialog::NetworkInfoOKButton_Click);
   connect(ui_->NetworkInfoCancelButton, &QPushButton::clicked, this,
@@ -132,6 +134,7 @@ void NetworkInterfaceDialog::NetworkInfoCancelButton_Click() { hide(); }
 DriveDiscDialog::DriveDiscDialog(DriveDiscovery& discovery, QWidget* parent)
     : QWidget(parent, Qt::Dialog), ui_(std::make_unique<Ui::DriveDiscDialog>()), discovery_(discovery) {
   ui_->setupUi(this);
+  FormRegistry::instance().Register(this, QStringLiteral("DriveDiscDialog"));
   connect(ui_->DriveDiscCancel, &QPushButton::clicked, this, &DriveDiscDialog::DriveDiscCancel_Click);
 }
 
@@ -165,6 +168,7 @@ void DriveDiscDialog::closeEvent(QCloseEvent* e) {
 DriveDiscFoundDialog::DriveDiscFoundDialog(DriveDiscovery& discovery, QWidget* parent)
     : QWidget(parent, Qt::Dialog), ui_(std::make_unique<Ui::DriveDiscFoundDialog>()), discovery_(discovery) {
   ui_->setupUi(this);
+  FormRegistry::instance().Register(this, QStringLiteral("DriveDiscFoundDialog"));
   setWindowModality(Qt::ApplicationModal);
   connect(ui_->DriveDiscFoundYesButton, &QPushButton::clicked, this,
           &DriveDiscFoundDialog::DriveDiscFoundYesButton_Click);
@@ -196,6 +200,7 @@ void DriveDiscFoundDialog::closeEvent(QCloseEvent* e) {
 DriveListDialog::DriveListDialog(DriveDiscovery& discovery, QWidget* parent)
     : QWidget(parent, Qt::Dialog), ui_(std::make_unique<Ui::DriveListDialog>()), discovery_(discovery) {
   ui_->setupUi(this);
+  FormRegistry::instance().Register(this, QStringLiteral("DriveListDialog"));
   connect(ui_->DriveListOK, &QPushButton::clicked, this, &DriveListDialog::DriveListOK_Click);
   connect(ui_->DriveListCancel, &QPushButton::clicked, this, &DriveListDialog::DriveListCancel_Click);
 }

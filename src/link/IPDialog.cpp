@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "link/IPTable.h"
 #include "model/Rounding.h"
@@ -36,6 +37,7 @@ int Whole(double v) { return static_cast<int>(RoundHalfEven(std::max(-1e9, std::
 IPDialog::IPDialog(IPTableLink& table, QWidget* parent)
     : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::IPDialog>()), table_(table) {
   ui_->setupUi(this);
+  FormRegistry::instance().Register(this, QStringLiteral("IPDialog"));
   Form_Load();
   connect(ui_->ReadFromDrive, &QPushButton::clicked, this, &IPDialog::ReadFromDrive_Click);
   connect(ui_->ReadFromFile, &QPushButton::clicked, this, &IPDialog::ReadFromFile_Click);
@@ -160,6 +162,7 @@ void IPDialog::CancelButton_Click() { hide(); }
 IPDialogNoSwitch::IPDialogNoSwitch(IPTableLink& table, QWidget* parent)
     : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::IPDialogNoSwitch>()), table_(table) {
   ui_->setupUi(this);
+  FormRegistry::instance().Register(this, QStringLiteral("IPDialogNoSwitch"));
   octets_ = {{{ui_->Octet1_0, ui_->Octet1_1},
               {ui_->Octet2_0, ui_->Octet2_1},
               {ui_->Octet3_0, ui_->Octet3_1},

@@ -257,7 +257,7 @@ TEST(ExchangeLinkSocket, PeerOfAnotherUserIsDropped) {
   int status = -1;
   EXPECT_TRUE(WaitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 5000));
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "child status";
 }
 
 TEST(ExchangeLinkSocket, RuntimeFolderPath) {
