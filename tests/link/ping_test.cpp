@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/Wait.h"
 #include "link/Ping.h"
@@ -140,6 +141,10 @@ TEST(IcmpEcho, LoopbackAnswersWhileEventsFlow) {
   bool ranDuring = false;
   QTimer::singleShot(0, [&] { ranDuring = true; });
   const int status = IcmpPing(QStringLiteral("127.0.0.1"), reply);
+  // Without root, ICMP sockets need net.ipv4.ping_group_range to include the
+  // user's group; where the system allows neither socket there is nothing to test.
+  if (status == -1 && ::geteuid() != 0)
+    GTEST_SKIP() << IcmpUnavailableReason().toStdString();
   ASSERT_NE(status, -1) << IcmpUnavailableReason().toStdString();
   EXPECT_EQ(status, kIcmpSuccess);
   EXPECT_EQ(reply.status, kIcmpSuccess);
