@@ -1,5 +1,7 @@
 #include "link/ExchangeLink.h"
 
+#include "common/NumberText.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -27,24 +29,6 @@ const QString kPort = QStringLiteral("DDELinkComPortText");
 const QString kOpt = QStringLiteral("DDELinkComOptText");
 const QString kRs485 = QStringLiteral("DDELinkRS485AddressText");
 const QString kUse = QStringLiteral("DDELinkUseAddressText");
-
-// The number at the start of a text (blanks, a sign, digits, one decimal
-// point); 0 when there is none.
-double LeadingNumber(const QString& text) {
-  int i = 0;
-  const int n = text.size();
-  while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
-  const int start = i;
-  if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
-  bool digits = false, point = false;
-  for (; i < n; ++i) {
-    const QChar c = text[i];
-    if (c.unicode() >= '0' && c.unicode() <= '9') digits = true;
-    else if (c == QLatin1Char('.') && !point) point = true;
-    else break;
-  }
-  return digits ? text.mid(start, i - start).toDouble() : 0.0;
-}
 
 // True when a server answers on the socket at `path`.
 bool LiveServerAt(const QString& path) {
@@ -136,7 +120,7 @@ void ExchangeLink::SetItem(const QString& name, const QString& value) {
 void ExchangeLink::SyncDDELink() {
   if (items_.value(kMbox) == QLatin1String("update")) {
     host_.SetAddressText(items_.value(kIP));
-    const double port = LeadingNumber(items_.value(kPort));
+    const double port = PlainLeadingNumber(items_.value(kPort));
     if (port >= 0) {
       host_.SelectPort(static_cast<int>(RoundHalfEven(std::min(port, 1e6))));
       if (items_.value(kOpt) == QLatin1String("ethernet")) {

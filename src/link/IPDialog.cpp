@@ -1,5 +1,7 @@
 #include "link/IPDialog.h"
 
+#include "common/NumberText.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,24 +185,7 @@ QLineEdit* IPDialogNoSwitch::Octet(int k, int index) const {
 }
 
 int IPDialogNoSwitch::ValidateOctet(const QString& text) {
-  // The leading number: blanks, a sign, digits and one decimal point.
-  int i = 0;
-  const int n = text.size();
-  while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
-  const int start = i;
-  if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
-  bool digits = false, point = false;
-  for (; i < n; ++i) {
-    if (text[i].isDigit() && text[i].unicode() < 128) {
-      digits = true;
-    } else if (text[i] == QLatin1Char('.') && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  double v = 0;
-  if (digits) v = text.mid(start, i - start).toDouble();
+  const double v = PlainLeadingNumber(text);
   const int r = Whole(v);
   return std::max(0, std::min(254, r));
 }
