@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFont>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "app/StartForms.h"
 #include "app/Version.h"
 #include "common/FormRegistry.h"
+#include "common/ProgramFont.h"
 #include "common/Prompt.h"
 #include "common/SettingsStore.h"
 #include "ui_MainForm.h"
@@ -29,11 +29,7 @@ void RegisterExtensionInstaller(ExtensionInstaller installer) {
 }
 
 Application::Application(ApplicationOptions options) : options_(std::move(options)) {
-  // The forms name "MS Sans Serif", which Linux lacks: take a narrow sans instead
-  // so captions fit their designed widths.
-  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                             {QStringLiteral("DejaVu Sans Condensed"),
-                              QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  UseProgramFont();
   QString folder = options_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                                     : options_.programFolder;
   while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);

@@ -259,7 +259,8 @@ void MainForm::optSerial_Click() {
   ShowSerialTitleBar();
   ui_->ModelList->setEnabled(true);
   ui_->eModelList->setEnabled(false);
-  Call(hooks.clearMotorSummary);
+  // The summary shows the record for the model of this interface.
+  Call(hooks.summarizeAll);
 }
 
 void MainForm::optEthernet_Click() {
@@ -268,7 +269,7 @@ void MainForm::optEthernet_Click() {
   ShowIPTitleBar();
   ui_->eModelList->setEnabled(true);
   ui_->ModelList->setEnabled(false);
-  Call(hooks.clearMotorSummary);
+  Call(hooks.summarizeAll);
 }
 
 // ---- Start-up settings ----

@@ -9,9 +9,11 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <cmath>
 
 #include "app/Application.h"
 #include "app/MainForm.h"
+#include "app/PictureLayout.h"
 #include "app/PicturePanel.h"
 #include "app/PictureWiring.h"
 #include "ui_MainForm.h"
@@ -172,8 +174,10 @@ void MainFormModels::SetMenuChecked(MenuEntry entry, bool checked) { Menu(entry)
 void MainFormModels::ShowHideConfigButtons() { form_.ShowHideConfigButtons(); }
 
 void MainFormModels::PlaceMotorAndMotionPanel(int motorLeft, int motorTop, int panelLeft, int panelTop) {
-  form_.ui()->Motor->move(motorLeft, motorTop);
-  form_.ui()->MotionPanel->move(panelLeft, panelTop);
+  // Window units, as the picture's lines use them.
+  const auto px = [](int units) { return static_cast<int>(std::lround(units * kUnitPxX)); };
+  form_.ui()->Motor->move(px(motorLeft), static_cast<int>(std::lround(motorTop * kUnitPxY)));
+  form_.ui()->MotionPanel->move(px(panelLeft), static_cast<int>(std::lround(panelTop * kUnitPxY)));
 }
 
 void MainFormModels::Redraw() { form_.update(); }
@@ -195,6 +199,10 @@ void MainFormModels::SummarizeMotion() {
 
 void MainFormModels::SummarizeIO() {
   if (hooks.summarizeIO) hooks.summarizeIO();
+}
+
+void MainFormModels::SummarizeAll() {
+  if (form_.hooks.summarizeAll) form_.hooks.summarizeAll();
 }
 
 void MainFormModels::EnableDialog(const std::string& name) {

@@ -89,6 +89,7 @@ class MainFormModels : public QObject, public ModelSelectionView {
   QString MotionSummary() const override;
   void SummarizeMotion() override;
   void SummarizeIO() override;
+  void SummarizeAll() override;
   void EnableDialog(const std::string& name) override;
   void LoadMotorList() override;
   void SetMotorList(const std::string& partNo) override;

@@ -298,7 +298,13 @@ std::array<LinePlan, 6> PlanLines(int d, const PictureFacts& f) {
       put(0, 106, 350); put(1, 418, 168); put(2, 426, 360); put(3, 139, 72);
       put(4, 147, 192); put(5, 520, 50);
       break;
-    default: break;  // 7, 8, 10 and unknown: lines stay as they are
+    // The CANopen families' pictures carry their own line ends; their
+    // controls sit where those of the family they extend do, so the lines
+    // never keep another picture's ends.
+    case 7: return PlanLines(1, f);
+    case 8: return PlanLines(2, f);
+    case 10: return PlanLines(9, f);
+    default: break;  // unknown: lines stay as they are
   }
   return plan;
 }

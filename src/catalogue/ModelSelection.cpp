@@ -132,13 +132,15 @@ void ModelSelection::EncoderRow(bool shown, bool withLines) {
   }
 }
 
-void ModelSelection::EncoderAndIOLayout(int family, bool encoder) {
+void ModelSelection::EncoderAndIOLayout(int family, bool encoder, bool dialogs) {
   view_.SetEncoderVisible(encoder);
   view_.SetIOVisible(true);
   view_.MoveLines(family);
+  // A connector never leads to a button that is not there.
+  for (int line = 1; line <= 3; ++line) view_.SetEncoderLineVisible(line, encoder);
   view_.MoveHotSpots(family);
   view_.SetGridHeights(310, 4635);
-  DialogPair(kVelocityDialog, kPulseDirDialog);
+  if (dialogs) DialogPair(kVelocityDialog, kPulseDirDialog);
 }
 
 void ModelSelection::ShowNodeIdMenu(bool shown) {
@@ -155,6 +157,8 @@ void ModelSelection::CommonEnd(bool serial) {
   LimitIdleCurrent(app_.doc.Current());
   view_.AdjustSubModelWidth();
   if (!DriveIsKOB(app_) && !DriveIsDAV(app_)) view_.LoadMotorList();
+  // No row of the summary keeps the previous model's or record's text.
+  view_.SummarizeAll();
   view_.Redraw();
 }
 
@@ -280,7 +284,16 @@ void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
         view_.SetMotionEnabled(true);
         EncoderAndIOLayout(d, app_.sel.HasEncoderDialog);
         break;
-      default:  // IP, KEVA5, unknown: the dialogs stay as the last model left them
+      case F::IP:
+      case F::KEVA5:
+        // The picture and its lines and areas are this model's; the dialogs
+        // stay as the last model left them.
+        view_.SetMotionEnabled(true);
+        view_.ShowBackground(d);
+        EncoderAndIOLayout(d, app_.sel.HasEncoderDialog, false);
+        view_.SetMotorLine(kPlainMotorLine);
+        break;
+      default:  // unknown: nothing to show
         break;
     }
   }
@@ -410,6 +423,7 @@ void ModelSelection::SubModelList_Click(SelectionTrigger trigger) {
     }
   }
   view_.AdjustSubModelWidth();
+  view_.SummarizeAll();
 }
 
 void ModelSelection::SelectEntry(ModelListId list, int index, SelectionTrigger trigger) {

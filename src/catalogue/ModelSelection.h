@@ -77,6 +77,8 @@ class ModelSelectionView {
   virtual QString MotionSummary() const { return QString(); }
   virtual void SummarizeMotion() {}
   virtual void SummarizeIO() {}
+  // Every section of the summary, for the model, sub-model and record now chosen.
+  virtual void SummarizeAll() {}
 
   // --- dialogs ---
   // Enables the dialog form of that name (created on first use).
@@ -180,7 +182,7 @@ class ModelSelection {
   void DialogPair(const char* velocity, const char* pulseDir);
   void EncoderRow(bool shown, bool withLines);
   // The layout of the drives with encoder and I/O panels and the common dialogs.
-  void EncoderAndIOLayout(int family, bool encoder);
+  void EncoderAndIOLayout(int family, bool encoder, bool dialogs = true);
   void ShowNodeIdMenu(bool shown);
   void CommonEnd(bool serial);
   void OptionLookups(int index);

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <cmath>
 
+#include "common/ProgramFont.h"
 #include "link/CommandSet.h"
 #include "model/DriveFamilies.h"
 
@@ -16,6 +17,14 @@ namespace zq {
 namespace {
 
 constexpr int kPictureRole = Qt::UserRole + 1;
+
+// The grid's longest texts, "Node ID Prefix" on the left and "General Purpose"
+// on the right, fit the grid's width only with the left column wider than the
+// 750 twips it was laid out with for a bitmap font, and a point smaller than
+// the rest of the window. The two columns keep their total width.
+constexpr int kColumn0Twips = 990;
+constexpr int kColumn1Twips = 1110;
+constexpr double kGridPointSize = 7.0;
 
 int TwipsToPx(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 
@@ -247,9 +256,8 @@ void SummaryGrid::DesignTime() {
   table_->setTextElideMode(Qt::ElideNone);
   table_->setItemDelegate(new SummaryDelegate(table_));
   table_->viewport()->setCursor(Qt::PointingHandCursor);
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(8.25);
+  QFont font = ProgramFont();
+  font.setPointSizeF(kGridPointSize);
   table_->setFont(font);
   QPalette pal = table_->palette();
   pal.setColor(QPalette::Base, SummaryBackColour());
@@ -270,8 +278,9 @@ void SummaryGrid::DesignTime() {
 }
 
 void SummaryGrid::SummaryInit() {
-  table_->setColumnWidth(0, TwipsToPx(750));
-  table_->setColumnWidth(1, TwipsToPx(1350));
+  laidOut_ = true;
+  table_->setColumnWidth(0, TwipsToPx(kColumn0Twips));
+  table_->setColumnWidth(1, TwipsToPx(kColumn1Twips));
   for (int r = 0; r < kRows; ++r) SetRowHeightTwips(r, 240);
   for (int r : {4, 8, 16}) RowDivider(r);
   Caption(0, QStringLiteral("Motor: "));
@@ -292,15 +301,28 @@ void SummaryGrid::RowDivider(int row) {
   UpdateMerges();
 }
 
+bool SummaryGrid::RenewedWhole() {
+  if (!wholeRenewal_ || renewing_) return false;
+  SummarizeAll();
+  return true;
+}
+
 void SummaryGrid::SummarizeAll() {
+  // The window's load asks before the grid is laid out; the first model
+  // selection fills it.
+  if (wholeRenewal_ && !laidOut_) return;
+  const bool outer = !renewing_;
+  renewing_ = true;
   SummarizeMotor();
   SummarizeMotion();
   SummarizeIO();
   SummarizeEncoder();
+  if (outer) renewing_ = false;
   if (hooks_.showConfigName) hooks_.showConfigName();
 }
 
 void SummaryGrid::SummarizeMotor() {
+  if (RenewedWhole()) return;
   const DriveConfig& c = app_.doc.Current();
   QString caption;
   QString connection;
@@ -308,8 +330,9 @@ void SummaryGrid::SummarizeMotor() {
     caption = QStringLiteral("Motor: ") + U(c.Custom.partNo);
   } else if (!DriveIsKOB(app_) && !DriveIsDAV(app_)) {
     connection = QStringLiteral("Connection: ") + U(c.Motor.Connection);
-    const bool multiple = hooks_.multipleConfigsChecked && hooks_.multipleConfigsChecked();
-    caption = QStringLiteral("Motor: ") + U(multiple ? c.Motor.PartNoX : app_.CurrentMotorName);
+    // The record's own motor: one name kept for all records would show another
+    // record's or another model's motor after a change of either.
+    caption = QStringLiteral("Motor: ") + U(c.Motor.PartNoX).trimmed();
   } else {
     caption = QStringLiteral("Motor: ") + ModelText() + QStringLiteral("-") +
               Call(hooks_.subModelListText);
@@ -340,6 +363,7 @@ void SummaryGrid::SetModelMotorCaption(const QString& text) {
 QString SummaryGrid::MotionSummary() const { return CellText(5, 0); }
 
 void SummaryGrid::SummarizeMotion() {
+  if (RenewedWhole()) return;
   const DriveConfig& c = app_.doc.Current();
   Caption(5, QStringLiteral("Mode: ") + GetMotionDesc(app_));
   SetCell(6, 0, QString::number(c.StepsPerRev));
@@ -379,6 +403,7 @@ void SummaryGrid::SummarizeMotion() {
 }
 
 void SummaryGrid::SummarizeIO() {
+  if (RenewedWhole()) return;
   if (DriveIsFlexIO(app_)) {
     SumIOKOBFlexIO();
     return;
@@ -454,6 +479,7 @@ void SummaryGrid::SumIOKOBFlexIO() {
 }
 
 void SummaryGrid::SummarizeEncoder() {
+  if (RenewedWhole()) return;
   const DriveConfig& c = app_.doc.Current();
   if (c.StallDetect || c.StallPrevention) {
     Caption(17, QStringLiteral("Encoder:"));

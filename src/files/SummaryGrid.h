@@ -81,6 +81,12 @@ class SummaryGrid : public QObject {
   void SummaryInit();
   void RowDivider(int row);
 
+  // The main window's grid renews every section whenever any section is asked
+  // for (a model, record or interface change, an upload, an open, a dialog's
+  // OK), so no row keeps another record's or model's text.
+  void SetWholeRenewal(bool on) { wholeRenewal_ = on; }
+  bool WholeRenewal() const { return wholeRenewal_; }
+
   void SummarizeAll();
   void SummarizeMotor();
   void ClearMotorSummary();
@@ -114,6 +120,8 @@ class SummaryGrid : public QObject {
   void SetLines(SummaryLines lines, const QColor& colour);
   void UpdateMerges();
   QString ModelText() const;
+  // In whole renewal, a section refresh asked from outside renews all; true then.
+  bool RenewedWhole();
 
   AppState& app_;
   QTableWidget* table_;
@@ -121,6 +129,9 @@ class SummaryGrid : public QObject {
   std::array<bool, kRows> mergeable_{};
   std::array<std::array<bool, kColumns>, kRows> leftAligned_{};
   std::array<QColor, 4> lineColours_{};
+  bool wholeRenewal_ = false;
+  bool renewing_ = false;
+  bool laidOut_ = false;
 };
 
 }  // namespace zq

@@ -72,6 +72,7 @@ void InstallSummary(Application& application) {
   auto* menuPrint = Control<QAction>(form, "MenuPrint");
 
   auto* grid = new SummaryGrid(app, Control<QTableWidget>(form, "Summary"));  // owned by the table
+  grid->SetWholeRenewal(true);
   SummaryHooks& g = grid->hooks();
   g.modelListText = [modelList] { return modelList->currentText(); };
   g.eModelListText = [eModelList] { return eModelList->currentText(); };

@@ -396,12 +396,33 @@ TEST_F(PictureFixture, LinesWithoutARowOrWithoutPlacementStayWhereTheyWere) {
   panel->MoveLines(1);
   EXPECT_EQ(panel->segments(LineGroup::Motor)[2].p2, placed[2].p2);
   EXPECT_TRUE(prompt.Requests().empty());  // no row: no message
-  // Families 7, 8, 10 place nothing.
+  // An unknown family places nothing.
   app.sel.ImageBaseName = "p";
   source.coords["p"] = FullRow(250, 200);
-  for (int d : {7, 8, 10}) {
-    panel->MoveLines(d);
-    EXPECT_EQ(panel->segments(LineGroup::Motor)[2].p2, placed[2].p2) << d;
+  panel->MoveLines(12);
+  EXPECT_EQ(panel->segments(LineGroup::Motor)[2].p2, placed[2].p2);
+}
+
+// The CANopen families' pictures have their own line ends: their lines start
+// where those of the family they extend start, never at another picture's ends.
+TEST_F(PictureFixture, CanOpenFamiliesPlaceTheirLinesLikeTheFamilyTheyExtend) {
+  source.coords["p"] = FullRow(250, 200);
+  app.sel.ImageBaseName = "p";
+  const struct { int d, like, model; } cases[] = {{7, 1, 41}, {8, 2, 54}, {10, 9, 146}};
+  for (const auto& c : cases) {
+    Select(c.like, c.model);
+    panel->MoveLines(c.like);
+    std::array<zq::LineGroupSegments, 6> expected;
+    for (LineGroup g : zq::kLineGroupOrder) expected[static_cast<int>(g)] = panel->segments(g);
+    Select(c.d, c.model);
+    panel->MoveLines(c.d);
+    for (LineGroup g : zq::kLineGroupOrder) {
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(panel->segments(g)[k].p1, expected[static_cast<int>(g)][k].p1) << c.d;
+        EXPECT_EQ(panel->segments(g)[k].p2, expected[static_cast<int>(g)][k].p2) << c.d;
+      }
+    }
+    EXPECT_EQ(panel->segments(LineGroup::Motor)[2].p2.x, 255) << c.d;
   }
 }
 

@@ -44,7 +44,7 @@ class FakeWindow : public ModelSelectionView, public ModelListView {
   QString loadedImage;     // file loaded by the sub-model selection
   std::set<std::string> enabledDialogs;
   std::vector<std::pair<std::string, int>> pictureCalls;  // "ShowBackground", "MoveLines", "MoveHotSpots"
-  int motorListLoads = 0, motorInfoLoads = 0, motionSummaries = 0, ioSummaries = 0;
+  int motorListLoads = 0, motorInfoLoads = 0, motionSummaries = 0, ioSummaries = 0, wholeSummaries = 0;
   std::vector<std::string> motorListSelections;
   int motorPosition[4] = {0, 0, 0, 0};
   QString motionSummaryText = "Motion Mode:";
@@ -115,6 +115,7 @@ class FakeWindow : public ModelSelectionView, public ModelListView {
   QString MotionSummary() const override { return motionSummaryText; }
   void SummarizeMotion() override { ++motionSummaries; }
   void SummarizeIO() override { ++ioSummaries; }
+  void SummarizeAll() override { ++wholeSummaries; }
   void EnableDialog(const std::string& name) override { enabledDialogs.insert(name); }
   void LoadMotorList() override { ++motorListLoads; }
   void SetMotorList(const std::string& part) override { motorListSelections.push_back(part); }

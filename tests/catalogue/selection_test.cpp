@@ -180,8 +180,11 @@ TEST_F(Selection, EachFamilySetsItsOptionsDialogsPictureAndGrid) {
        "Motor: ", true, "keva6.jpg"},
       {ModelListId::Serial, kKEVA6CAN, F::KEVA6CANopen, "VelocityDialog", "PulseDirDialog", 310, 4635, true,
        true, "Motor: ", true, "keva6-can.jpg"},
-      {ModelListId::Serial, kIP, F::IP, "prev", "prev", -1, -1, false, false, "unchanged", true, ""},
-      {ModelListId::Serial, kKEVA5, F::KEVA5, "prev", "prev", -1, -1, false, false, "unchanged", true, ""},
+      // Serial IP and KEVA5 models keep the previous dialogs but show their own
+      // picture, lines and areas, never the previous model's.
+      {ModelListId::Serial, kIP, F::IP, "prev", "prev", 310, 4635, false, true, "Motor: ", true, "zq-ip.jpg"},
+      {ModelListId::Serial, kKEVA5, F::KEVA5, "prev", "prev", 310, 4635, true, true, "Motor: ", true,
+       "keva5.jpg"},
       {ModelListId::Serial, kKEVA5CN, F::KEVA5CN, "VelocityDialog", "PulseDirDialog", 240, 3575, false, true,
        "Motor: ", true, "keva5cn-232.jpg"},  // reset by its sub-model's selection
       {ModelListId::Serial, kKOB, F::KOB, "VelocityDialogKOB", "PulseDirDialogDD", 240, 3575, false, false,
@@ -517,6 +520,22 @@ TEST_F(Selection, MotorDialogIsToldAboutModelAndMotor) {
   win.motionSummaryText = "Motion Mode: Velocity";
   Choose(ModelListId::Serial, kZVx);
   EXPECT_EQ(win.motionSummaries, before + 1);
+}
+
+// Whatever list the choice is made in, the whole summary is renewed last, so
+// no row keeps the previous model's or record's text.
+TEST_F(Selection, EveryChoiceEndsWithTheWholeSummaryRenewed) {
+  struct { ModelListId list; int index; } choices[] = {
+      {ModelListId::Serial, kZVx}, {ModelListId::Serial, kKOB}, {ModelListId::Ethernet, kEZVx}};
+  for (const auto& c : choices) {
+    const int before = win.wholeSummaries;
+    Choose(c.list, c.index);
+    EXPECT_GT(win.wholeSummaries, before) << c.index;
+  }
+  Choose(ModelListId::Serial, kKOB);
+  const int before = win.wholeSummaries;
+  Choose(ModelListId::SubModel, 0);
+  EXPECT_EQ(win.wholeSummaries, before + 1);
 }
 
 TEST_F(Selection, NoEntrySelectedLooksUpNothingAndSaysSo) {

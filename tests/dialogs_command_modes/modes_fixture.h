@@ -26,6 +26,7 @@
 #include "files/SummaryGrid.h"
 #include "model/ConfigDefaults.h"
 #include "model/fake_lists.h"
+#include "support/form_checks.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -129,10 +130,26 @@ class ModesTest : public ::testing::Test {
     for (const char* n : kForms)
       if (ModeDialog* d = dialogs.Loaded(QString::fromLatin1(n))) d->hide();
     menu.show();
+    EXPECT_TRUE(FormLooksRight(menu, MenuChecks()));
+    for (QPushButton* b : menu.findChildren<QPushButton*>()) {
+      if (b->isVisible() && b->isEnabled() && !b->objectName().startsWith("Reserved")) {
+        EXPECT_TRUE(ClickReaches(*b));
+      }
+    }
     Click(&menu, button);
     for (const char* n : kForms)
-      if (ModeDialog* d = dialogs.Loaded(QString::fromLatin1(n)); d && d->isVisible()) return d;
+      if (ModeDialog* d = dialogs.Loaded(QString::fromLatin1(n)); d && d->isVisible()) {
+        EXPECT_TRUE(FormLooksRight(*d));
+        return d;
+      }
     return nullptr;
+  }
+
+  // The "Reserved" placeholders lie under the Modbus and program buttons.
+  static FormCheckOptions MenuChecks() {
+    FormCheckOptions o;
+    o.stackedOnPurpose = {{"Reserved1", "ModbusMode"}, {"Reserved2", "PelProgram"}};
+    return o;
   }
 
   static constexpr const char* kForms[] = {"KWLdialog",    "KWLdialogKOB",         "KWLdialogDD",

@@ -38,13 +38,14 @@ TEST_F(SummaryGridTest, LayoutBeforeAnyModelShowsOnlyCaptionsAndDividers) {
     EXPECT_EQ(table.item(r, 0)->data(Qt::UserRole + 1).isValid(), divider);
     EXPECT_EQ(table.rowHeight(r), divider ? 7 : r == 23 ? 32 : 16);
   }
-  EXPECT_EQ(table.columnWidth(0), 50);
-  EXPECT_EQ(table.columnWidth(1), 90);
+  // The columns keep their total width; the left one holds "Node ID Prefix".
+  EXPECT_EQ(table.columnWidth(0), 66);
+  EXPECT_EQ(table.columnWidth(1), 74);
   const QTableWidgetItem* item = table.item(5, 0);
   EXPECT_EQ(item->foreground().color(), QColor(192, 192, 255));
   EXPECT_EQ(item->background().color(), QColor(28, 45, 172));
   EXPECT_EQ(item->font().family(), "MS Sans Serif");
-  EXPECT_DOUBLE_EQ(item->font().pointSizeF(), 8.25);
+  EXPECT_DOUBLE_EQ(item->font().pointSizeF(), 7.0);
   EXPECT_FALSE(item->font().bold());
   EXPECT_TRUE(lines.empty());
 }
@@ -76,7 +77,9 @@ struct MotorCase {
 TEST_F(SummaryGridTest, MotorCaptionFollowsMotorKindDriveAndInterface) {
   const MotorCase cases[] = {
       {"custom motor", kZQ, false, true, false, "Motor: my motor", ""},
-      {"catalogue, one configuration", kZQ, false, false, false, "Motor: ZM-23-2", "Connection: series"},
+      // The record's own motor, with one configuration or 16, whatever motor
+      // name an earlier upload of another model left behind.
+      {"catalogue, one configuration", kZQ, false, false, false, "Motor: ZM-23-1X", "Connection: series"},
       {"catalogue, 16 configurations", kZQ, false, false, true, "Motor: ZM-23-1X", "Connection: series"},
       {"KOB serial", kKOB, false, false, false, "Motor: KOB23-Q2", ""},
       {"KOB Ethernet", kKOB, true, false, false, "Motor: KOB23-E-Q2", ""},
@@ -90,9 +93,9 @@ TEST_F(SummaryGridTest, MotorCaptionFollowsMotorKindDriveAndInterface) {
     multipleConfigs = c.multiple;
     record().UseCustomMotor = c.custom;
     record().Custom.partNo = "my motor";
-    record().Motor.PartNoX = "ZM-23-1X";
+    record().Motor.PartNoX = " ZM-23-1X";
     record().Motor.Connection = "series";
-    app.CurrentMotorName = "ZM-23-2";
+    app.CurrentMotorName = "KOB2311-00";
     record().RunCurrent = 1.2;
     record().IdleCurrentPct = 50;
     lines.clear();
@@ -105,12 +108,13 @@ TEST_F(SummaryGridTest, MotorCaptionFollowsMotorKindDriveAndInterface) {
     EXPECT_EQ(Row(3), "50 | % idle");
     EXPECT_EQ(Row(4), "  |  ");
     EXPECT_EQ(lines[SummaryLines::Motor], QColor(0, 192, 0));
+    EXPECT_TRUE(GridTextsFit());
   }
 }
 
 TEST_F(SummaryGridTest, MotorClearTouchesOnlyColumnZeroOfRowZero) {
   Select(kZQ);
-  app.CurrentMotorName = "ZM-23-2";
+  record().Motor.PartNoX = "ZM-23-2";
   record().Motor.Connection = "parallel";
   grid.SummarizeMotor();
   grid.ClearMotorSummary();
@@ -186,6 +190,7 @@ TEST_F(SummaryGridTest, Row7TakesTheFirstCaseThatApplies) {
     }
     EXPECT_EQ(Row(8), "  |  ");
     EXPECT_EQ(lines[SummaryLines::Motion], QColor(0, 192, 0));
+    EXPECT_TRUE(GridTextsFit());
   }
 }
 
@@ -255,6 +260,7 @@ TEST_F(SummaryGridTest, DedicatedIORowsByModeAndCode) {
     for (int i = 0; i < 6; ++i)
       EXPECT_EQ(Row(10 + i), QString(names[i]) + " | " + c.texts[i]);
     EXPECT_EQ(lines[SummaryLines::IO], QColor(0, 192, 0));
+    EXPECT_TRUE(GridTextsFit());
   }
 }
 
@@ -292,6 +298,7 @@ TEST_F(SummaryGridTest, FlexIOSectionShowsPointsAndAnalogInput) {
   EXPECT_EQ(Row(15), " | ");
   EXPECT_EQ(Row(16), "  |  ");
   EXPECT_EQ(lines.count(SummaryLines::IO), 0u);  // no line colour for FlexIO drives
+  EXPECT_TRUE(GridTextsFit());
 
   struct { int32_t opMode, cc; bool analog; const char* ain; } ainCases[] = {
       {OpModeCode::HubMode, 11, true, "General Purpose"},
@@ -307,6 +314,7 @@ TEST_F(SummaryGridTest, FlexIOSectionShowsPointsAndAnalogInput) {
     r.AnalogVelocity = c.analog;
     grid.SummarizeIO();
     EXPECT_EQ(Row(14), QString("AIN | ") + c.ain);
+    EXPECT_TRUE(GridTextsFit());
   }
 }
 
@@ -381,6 +389,7 @@ TEST_F(SummaryGridTest, EncoderSectionByStallOptions) {
     EXPECT_EQ(ColumnSpan(19, 0), 2);
     EXPECT_EQ(table.rowHeight(19), 32);
     EXPECT_EQ(lines[SummaryLines::Encoder], QColor(0, 192, 0));
+    EXPECT_TRUE(GridTextsFit());
     table.setRowHeight(19, 16);
   }
 }
@@ -406,7 +415,7 @@ TEST_F(SummaryGridTest, SummarizeAllRefreshesEverySectionAndShowsTheName) {
   record().PulseType = PulseTypeCode::Quadrature;
   record().StallPrevention = true;
   record().StallTorquePct = 80;
-  app.CurrentMotorName = "ZM-17-1";
+  record().Motor.PartNoX = "ZM-17-1";
   grid.SummarizeAll();
   EXPECT_EQ(Text(0, 0), "Motor: ZM-17-1");
   EXPECT_EQ(Text(5, 0), "Mode: Quadrature Following");
@@ -424,6 +433,37 @@ TEST(FixedDecimals, RoundsAsTheGridShowsNumbers) {
       {2.675, 2, "2.67"},  // binary value lies below the half
       {-0.125, 2, "-0.13"}, {1234.5678, 2, "1234.57"}, {0, 2, "0.00"}};
   for (const auto& c : cases) EXPECT_EQ(FormatFixedDecimals(c.v, c.d), c.s) << c.v;
+}
+
+}  // namespace
+}  // namespace zq::test
+
+namespace zq::test {
+namespace {
+
+// The main window's grid: whatever section an editor asks for, every section
+// shows the current record afterwards; a motor clear stays a motor clear.
+TEST_F(SummaryGridTest, WholeRenewalRewritesEverySectionForAnyRefresh) {
+  grid.SetWholeRenewal(true);
+  Select(kZQ);
+  record().Motor.PartNoX = "ZM-23-2";
+  record().IdleCurrentPct = 50;
+  record().StallDetect = true;
+  using Refresh = void (SummaryGrid::*)();
+  for (Refresh refresh : {&SummaryGrid::SummarizeMotor, &SummaryGrid::SummarizeMotion,
+                          &SummaryGrid::SummarizeIO, &SummaryGrid::SummarizeEncoder}) {
+    grid.SummaryInit();
+    configNameShown = 0;
+    (grid.*refresh)();
+    EXPECT_EQ(Row(0), "Motor: ZM-23-2 | Motor: ZM-23-2");
+    EXPECT_EQ(Row(3), "50 | % idle");
+    EXPECT_TRUE(Text(5, 0).startsWith("Mode: "));
+    EXPECT_EQ(Text(10, 0), "Fault Out");
+    EXPECT_EQ(Text(19, 0), "Fault drive if motor stalls");
+    EXPECT_EQ(configNameShown, 1);
+  }
+  grid.ClearMotorSummary();
+  EXPECT_EQ(Row(0), "Motor:  | Motor: ZM-23-2");
 }
 
 }  // namespace

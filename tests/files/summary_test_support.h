@@ -8,6 +8,7 @@
 #include "files/SummaryGrid.h"
 #include "model/ConfigDefaults.h"
 #include "model/fake_lists.h"
+#include "support/form_checks.h"
 
 // How gtest shows texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -46,6 +47,14 @@ class SummaryFixture : public ::testing::Test {
     h.showConfigName = [this] { ++configNameShown; };
     h.setLineColour = [this](SummaryLines l, const QColor& c) { lines[l] = c; };
     grid.SummaryInit();
+  }
+
+  // Every text of the grid whole, at the size the main window gives it
+  // (2130 x 4635 twips).
+  ::testing::AssertionResult GridTextsFit() {
+    table.resize(142, 309);
+    table.show();
+    return TextsFit(table);
   }
 
   DriveConfig& record() { return app.doc.Current(); }

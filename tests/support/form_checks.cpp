@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableView>
 #include <QStyleOptionGroupBox>
 #include <QTextDocument>
 #include <QtMath>
@@ -201,6 +202,36 @@ QRect VisibleRect(const QWidget& w, const QWidget& form) {
   return r & form.rect();
 }
 
+// Every cell of a table that shows in its viewport; a merged cell counts once.
+void TableFit(const QWidget& form, const QTableView& t, std::vector<QString>& out) {
+  const QAbstractItemModel* m = t.model();
+  if (!m) return;
+  // What the panels around the table let through.
+  const QRect shown = VisibleRect(*t.viewport(), form);
+  for (int r = 0; r < m->rowCount(); ++r) {
+    if (t.isRowHidden(r)) continue;
+    for (int c = 0; c < m->columnCount(); ++c) {
+      if (t.isColumnHidden(c)) continue;
+      const QModelIndex i = m->index(r, c);
+      const QRect cell = t.visualRect(i);
+      if (cell.topLeft() != QPoint(t.columnViewportPosition(c), t.rowViewportPosition(r))) continue;
+      const QRect inForm(t.viewport()->mapTo(&form, cell.topLeft()), cell.size());
+      if (!inForm.intersects(shown)) continue;
+      const QString text = i.data(Qt::DisplayRole).toString();
+      if (text.trimmed().isEmpty()) continue;
+      const QVariant f = i.data(Qt::FontRole);
+      const QFontMetrics fm(f.isValid() ? f.value<QFont>() : t.font());
+      const QRect room = (inForm & shown).adjusted(kCellMargin, 0, -kCellMargin, 0);
+      QSize need = fm.size(0, text);
+      if (t.wordWrap() && room.height() >= 2 * fm.lineSpacing())
+        need = fm.boundingRect(0, 0, room.width(), 100000, Qt::TextWordWrap, text).size();
+      const QString where = QStringLiteral("cell (%1,%2) of").arg(r).arg(c);
+      CheckFit(form, t, where.toLatin1().constData(), text, {need, room.size()}, out);
+    }
+  }
+}
+
+
 bool Allowed(const FormCheckOptions& o, const QWidget& a, const QWidget& b) {
   const QString na = a.objectName();
   const QString nb = b.objectName();
@@ -247,13 +278,16 @@ QString FormName(const QWidget& form) {
 
 std::vector<QString> TextFitProblems(const QWidget& form, const FormCheckOptions& options) {
   std::vector<QString> out;
-  for (const QWidget* w : Controls(form, options)) {
+  std::vector<const QWidget*> all = Controls(form, options);
+  all.insert(all.begin(), &form);  // a table or a frame may be the form itself
+  for (const QWidget* w : all) {
     if (const auto* l = qobject_cast<const QLabel*>(w)) LabelFit(form, *l, out);
     else if (const auto* b = qobject_cast<const QAbstractButton*>(w)) ButtonFit(form, *b, out);
     else if (const auto* g = qobject_cast<const QGroupBox*>(w)) GroupBoxFit(form, *g, out);
+    else if (const auto* t = qobject_cast<const QTableView*>(w)) TableFit(form, *t, out);
     // A control reaching past its parent is cut where the parent ends.
     const QWidget* parent = w->parentWidget();
-    if (parent && parent != &form && !parent->rect().contains(w->geometry()) &&
+    if (w != &form && parent && parent != &form && !parent->rect().contains(w->geometry()) &&
         !w->geometry().isEmpty())
       out.push_back(QStringLiteral("%1: '%2' (%3,%4 %5x%6) reaches past its parent '%7' (%8x%9)")
                         .arg(FormName(form), ControlName(*w))

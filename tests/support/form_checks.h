@@ -10,9 +10,11 @@
 // fault, the form, the control and the text:
 //
 // - TextsFit: the text of every visible label, check box, option button,
-//   push/tool button and group-box (frame) title fits its control, measured
+//   push/tool button, group-box (frame) title and table cell in view fits its
+//   control, measured
 //   with the control's own font against the rectangle the style leaves for the
-//   text (frame, margins, indent, indicator and icon taken off). Labels that
+//   text (frame, margins, indent, indicator and icon taken off; kCellMargin
+//   each side of a cell; merged cells as one). Labels and cells that
 //   wrap must hold all their lines; a control must lie inside its parent,
 //   since whatever sticks out is cut off. Up to kVerticalSlack pixels of the
 //   font's line height may be missing (the empty part above accents and below
@@ -55,6 +57,7 @@ struct FormCheckOptions {
 };
 
 inline constexpr int kVerticalSlack = 2;
+inline constexpr int kCellMargin = 2;
 
 // One line per fault, empty when the form is right.
 std::vector<QString> TextFitProblems(const QWidget& form, const FormCheckOptions& options = {});

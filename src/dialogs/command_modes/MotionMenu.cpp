@@ -23,6 +23,10 @@ MotionMenu::MotionMenu(CommandModeHost& host, CommandModeDialogs& dialogs, QWidg
     : QDialog(parent), ui_(new Ui::MotionMenu), host_(host), dialogs_(dialogs) {
   ui_->setupUi(this);
   setModal(false);
+  // The placeholders stand where the Modbus and program buttons stand; where
+  // both show, the button is in front and takes the click.
+  ui_->Reserved1->lower();
+  ui_->Reserved2->lower();
   // Load.
   CenterOnMainForm(this);
   programButton_ = ui_->PelProgram;
