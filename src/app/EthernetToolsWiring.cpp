@@ -132,6 +132,8 @@ void EthernetToolsWiring::SetAddressText(const QString& text) {
   const int i = box->findText(text, Qt::MatchExactly);
   if (i >= 0) box->setCurrentIndex(i);
   box->setEditText(text);
+  // The caption names the drive address in use.
+  if (form_.ui()->optEthernet->isChecked()) form_.ShowIPTitleBar();
 }
 
 int EthernetToolsWiring::PortPosition() const { return form_.ui()->CommList->currentIndex(); }

@@ -85,7 +85,9 @@ void SerialLinkWiring::SetReconnectEnabled(bool on) { form_.ui()->Reconnect->set
 void SerialLinkWiring::ShowSerialTitleBar(const QString& port) {
   const int index = form_.ui()->CommList->findText(port);
   if (index >= 0) ShowPortChosen(index);
-  form_.ShowSerialTitleBar();
+  // On Ethernet the caption names the drive address in use, not a port.
+  if (form_.ui()->optEthernet->isChecked()) form_.ShowIPTitleBar();
+  else form_.ShowSerialTitleBar();
 }
 
 void SerialLinkWiring::ClearMotorSummary() {

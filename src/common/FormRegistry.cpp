@@ -59,6 +59,17 @@ QString FormRegistry::ActiveName() const {
 
 CharSink* FormRegistry::ActiveSink() const { return dynamic_cast<CharSink*>(Active()); }
 
+QWidget* FormRegistry::ActiveOwner() const {
+  for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+    if (it->isNull() || !(*it)->isVisible()) continue;
+    QWidget* window = (*it)->window();
+    const Qt::WindowType type = window->windowType();
+    if (type == Qt::Tool || type == Qt::ToolTip || type == Qt::Popup || type == Qt::SplashScreen) continue;
+    return window;
+  }
+  return nullptr;
+}
+
 void FormRegistry::SetActive(QWidget* form) {
   if (!form) return;
   const QString before = ActiveName();

@@ -33,6 +33,9 @@ class FormRegistry : public QObject {
   QString ActiveName() const;
   // The active form when it takes replies.
   CharSink* ActiveSink() const;
+  // The active form leaving out tool windows (the transfer progress window):
+  // the window a message or question raised now belongs to; nullptr if none.
+  QWidget* ActiveOwner() const;
 
   // Makes `form` the active one (what showing or activating it does).
   void SetActive(QWidget* form);

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "common/FormRegistry.h"
+
 namespace zq {
 namespace {
 PromptResponder* g_responder = nullptr;
@@ -46,10 +48,14 @@ PromptAnswer FromButton(int b) {
   }
 }
 
-// Real dialogs; only reached when no responder is installed.
+// Real dialogs; only reached when no responder is installed. Each is a child
+// of its owner, so it comes up centred over it; the owner is put back in front
+// when the prompt closes (the platform would otherwise activate whatever
+// window it likes, often the main window).
 PromptReply ShowReal(const PromptRequest& r) {
   PromptReply reply;
-  QWidget* parent = g_parent.data();
+  QPointer<QWidget> owner = r.owner;
+  QWidget* parent = owner.data();
   switch (r.kind) {
     case PromptKind::Message: {
       QMessageBox box(ToIcon(r.icon), r.title.isEmpty() ? QApplication::applicationName() : r.title,
@@ -76,40 +82,56 @@ PromptReply ShowReal(const PromptRequest& r) {
     case PromptKind::Custom:
       break;
   }
+  if (owner && owner->isVisible()) {
+    owner->raise();
+    owner->activateWindow();
+  }
   return reply;
 }
 }  // namespace
 
+QWidget* Prompt::DefaultOwner() {
+  // The form the user works in (a progress window is passed over).
+  if (QWidget* form = FormRegistry::instance().ActiveOwner()) return form;
+  return g_parent.data();
+}
+
 PromptReply Prompt::Ask(const PromptRequest& request) {
-  if (g_responder) return g_responder->Respond(request);
-  return ShowReal(request);
+  PromptRequest r = request;
+  if (!r.owner) r.owner = DefaultOwner();
+  if (g_responder) return g_responder->Respond(r);
+  return ShowReal(r);
 }
 
 PromptAnswer Prompt::Message(const QString& text, const QString& title, PromptButtons buttons,
-                             PromptIcon icon) {
+                             PromptIcon icon, QWidget* owner) {
   PromptRequest r;
   r.kind = PromptKind::Message;
   r.text = text;
   r.title = title;
   r.buttons = buttons;
   r.icon = icon;
+  r.owner = owner;
   return Ask(r).answer;
 }
 
 std::optional<QString> Prompt::Input(const QString& question, const QString& title,
-                                     const QString& defaultText) {
+                                     const QString& defaultText, QWidget* owner) {
   PromptRequest r;
   r.kind = PromptKind::Input;
   r.text = question;
   r.title = title;
   r.defaultText = defaultText;
+  r.owner = owner;
   PromptReply reply = Ask(r);
   if (reply.answer == PromptAnswer::Cancel) return std::nullopt;
   return reply.text;
 }
 
-QString Prompt::OpenFileName(const QString& caption, const QString& folder, const QString& filter) {
+QString Prompt::OpenFileName(const QString& caption, const QString& folder, const QString& filter,
+                             QWidget* owner) {
   PromptRequest r;
+  r.owner = owner;
   r.kind = PromptKind::OpenFile;
   r.text = caption;
   r.defaultText = folder;
@@ -118,8 +140,10 @@ QString Prompt::OpenFileName(const QString& caption, const QString& folder, cons
   return reply.answer == PromptAnswer::Cancel ? QString() : reply.text;
 }
 
-QString Prompt::SaveFileName(const QString& caption, const QString& folder, const QString& filter) {
+QString Prompt::SaveFileName(const QString& caption, const QString& folder, const QString& filter,
+                             QWidget* owner) {
   PromptRequest r;
+  r.owner = owner;
   r.kind = PromptKind::SaveFile;
   r.text = caption;
   r.defaultText = folder;
@@ -133,6 +157,7 @@ bool Prompt::Custom(const QString& name, const std::function<bool()>& real) {
   PromptRequest r;
   r.kind = PromptKind::Custom;
   r.text = name;
+  r.owner = DefaultOwner();
   PromptReply reply = g_responder->Respond(r);
   return reply.answer == PromptAnswer::Ok || reply.answer == PromptAnswer::Yes;
 }

@@ -26,6 +26,10 @@ struct PromptRequest {
   PromptIcon icon = PromptIcon::None;
   QString defaultText;  // input box default, file dialog start folder
   QString filter;       // file dialog filter
+  // The window the prompt belongs to: it comes up over that window and leaves
+  // it in front. Given by the caller, else the active form (FormRegistry),
+  // else the main window.
+  QWidget* owner = nullptr;
 };
 
 struct PromptReply {
@@ -41,18 +45,19 @@ class PromptResponder {
 
 class Prompt {
  public:
-  // A message box; the answer is the button pressed.
+  // A message box; the answer is the button pressed. `owner`: see PromptRequest.
   static PromptAnswer Message(const QString& text, const QString& title,
                               PromptButtons buttons = PromptButtons::Ok,
-                              PromptIcon icon = PromptIcon::None);
+                              PromptIcon icon = PromptIcon::None, QWidget* owner = nullptr);
   // An input box; nullopt when cancelled.
   static std::optional<QString> Input(const QString& question, const QString& title,
-                                      const QString& defaultText = QString());
+                                      const QString& defaultText = QString(),
+                                      QWidget* owner = nullptr);
   // File choosers; an empty string when cancelled.
   static QString OpenFileName(const QString& caption, const QString& folder,
-                              const QString& filter);
+                              const QString& filter, QWidget* owner = nullptr);
   static QString SaveFileName(const QString& caption, const QString& folder,
-                              const QString& filter);
+                              const QString& filter, QWidget* owner = nullptr);
   // Any other chooser (printer set-up and the like): `name` identifies it to a
   // script; `real` shows the real dialog and returns whether the user went on.
   static bool Custom(const QString& name, const std::function<bool()>& real);
@@ -60,8 +65,10 @@ class Prompt {
   // Tests: install a responder (nullptr restores real dialogs).
   static void SetResponder(PromptResponder* responder);
   static PromptResponder* Responder();
-  // Parent for real dialogs (the main window).
+  // The owner of prompts when no form of ours is active (the main window).
   static void SetParentWidget(QWidget* parent);
+  // The window a prompt raised now belongs to, when its caller names none.
+  static QWidget* DefaultOwner();
 
  private:
   static PromptReply Ask(const PromptRequest& request);

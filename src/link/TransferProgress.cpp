@@ -17,7 +17,18 @@ ProgressBarForm::~ProgressBarForm() = default;
 
 void ProgressBarForm::ShowProgBar() {
   ui_->ProgBar->setVisible(true);
+  CenterOnMainWindow();
   show();
+  raise();
+}
+
+void ProgressBarForm::CenterOnMainWindow() {
+  QWidget* main = FormRegistry::instance().Find(QStringLiteral("MainForm"));
+  if (!main && parentWidget()) main = parentWidget()->window();
+  if (!main) return;
+  const QRect m = main->frameGeometry();
+  const QSize f = frameGeometry().size();
+  move(m.left() + (m.width() - f.width()) / 2, m.top() + (m.height() - f.height()) / 2);
 }
 
 void ProgressBarForm::HideProgBar() {

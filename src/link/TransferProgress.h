@@ -15,6 +15,8 @@ class ProgressBarForm : public QWidget {
  public:
   explicit ProgressBarForm(QWidget* parent = nullptr);
   ~ProgressBarForm() override;
+  // Shows the window centred on the main window (its parent's window when no
+  // main window is registered), in front.
   void ShowProgBar();
   void HideProgBar();
   // The fill value, kept within 0..100.
@@ -24,6 +26,7 @@ class ProgressBarForm : public QWidget {
   void fillChanged(int percent);
 
  private:
+  void CenterOnMainWindow();
   std::unique_ptr<Ui::ProgressBarForm> ui_;
 };
 

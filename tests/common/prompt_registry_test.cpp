@@ -1,8 +1,16 @@
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
+
+#include "common/Wait.h"
 
 using namespace zq;
 
@@ -57,4 +65,97 @@ TEST(FormRegistry, ActiveIsLastShownVisibleForm) {
   term.hide();
   EXPECT_EQ(reg.ActiveName(), "MainForm");
   EXPECT_EQ(reg.Find("kwlterm"), &term);
+}
+
+// ---- the window a prompt belongs to ----
+
+namespace {
+
+// Two of our windows, the main window and a tool window (an IP table say),
+// registered and shown side by side.
+struct Windows {
+  QWidget main;
+  QWidget table;
+  QWidget progress{nullptr, Qt::Tool};
+  Windows() {
+    auto& reg = FormRegistry::instance();
+    reg.Register(&main, "MainForm");
+    reg.Register(&table, "IPDialog");
+    reg.Register(&progress, "ProgressBarForm");
+    Prompt::SetParentWidget(&main);
+    main.setGeometry(40, 40, 800, 450);
+    table.setGeometry(500, 300, 400, 300);
+  }
+  ~Windows() {
+    Prompt::SetParentWidget(nullptr);
+    for (QWidget* w : {&main, &table, &progress}) FormRegistry::instance().Unregister(w);
+  }
+};
+
+bool Eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 200 && !done(); ++i) DelayMs(5);
+  return done();
+}
+
+}  // namespace
+
+TEST(PromptOwner, IsTheFormInUseNotAProgressWindowElseTheMainWindow) {
+  Windows w;
+  ScriptedPrompt script;
+  w.main.show();
+  w.table.show();
+  w.progress.show();  // shown last: a transfer of the table
+  Prompt::Message("Table sent.", "IP Table");
+  Prompt::Input("Address?", "IP Table");
+  QWidget other;
+  Prompt::Message("Explicit.", QString(), PromptButtons::Ok, PromptIcon::None, &other);
+  w.table.hide();
+  Prompt::Message("From the main window.", QString());
+  ASSERT_EQ(script.Requests().size(), 4u);
+  EXPECT_EQ(script.Requests()[0].owner, &w.table);
+  EXPECT_EQ(script.Requests()[1].owner, &w.table);
+  EXPECT_EQ(script.Requests()[2].owner, &other);
+  EXPECT_EQ(script.Requests()[3].owner, &w.main);
+}
+
+// A real message box: a child of its owner, centred over it, and the owner in
+// front again when it closes (not the main window).
+TEST(PromptOwner, RealBoxComesUpOverItsOwnerAndLeavesItInFront) {
+  Windows w;
+  w.main.show();
+  w.table.show();
+  w.table.activateWindow();
+  ASSERT_TRUE(Eventually([&] { return QApplication::activeWindow() == &w.table; }));
+  QWidget* parent = nullptr;
+  QRect box;
+  QTimer::singleShot(50, [&] {
+    auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!m) return;
+    parent = m->parentWidget();
+    box = m->frameGeometry();
+    // The user's click elsewhere first brings the main window up, then OK.
+    w.main.activateWindow();
+    m->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(Prompt::Message("Table sent.", "IP Table"), PromptAnswer::Ok);
+  EXPECT_EQ(parent, &w.table);
+  EXPECT_TRUE(w.table.frameGeometry().contains(box.center())) << box.center().x() << "," << box.center().y();
+  EXPECT_TRUE(Eventually([&] { return QApplication::activeWindow() == &w.table; }));
+}
+
+TEST(PromptOwner, RealInputBoxBelongsToItsOwnerToo) {
+  Windows w;
+  w.main.show();
+  w.table.show();
+  QWidget* parent = nullptr;
+  QTimer::singleShot(50, [&] {
+    auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    parent = d->parentWidget();
+    d->setTextValue("10.0.0.2");
+    d->accept();
+  });
+  EXPECT_EQ(Prompt::Input("Address?", "IP Table"), std::optional<QString>("10.0.0.2"));
+  EXPECT_EQ(parent, &w.table);
+  EXPECT_TRUE(Eventually([&] { return QApplication::activeWindow() == &w.table; }));
 }

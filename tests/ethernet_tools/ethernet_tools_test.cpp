@@ -25,6 +25,7 @@
 #include "link/UdpLink.h"
 #include "sim/SimDrive.h"
 #include "sim/UdpDrive.h"
+#include "support/form_checks.h"
 
 using namespace zq;
 using namespace zq::test;
@@ -123,6 +124,14 @@ TEST_F(EthernetToolsOnMainForm, DriveMenuEntriesOverEthernet) {
   EXPECT_TRUE(d.Octet(1, 15)->isEnabled());
   d.ReadFromDrive_Click();
   EXPECT_EQ(d.Octet(4, 3)->text(), QStringLiteral("40"));
+  EXPECT_TRUE(FormLooksRight(d));
+  // A message raised from the IP table belongs to it, not to the main window.
+  d.activateWindow();
+  d.Octet(4, 3)->setText(QStringLiteral("x"));
+  prompt.Clear();
+  d.SaveToDrive_Click();
+  ASSERT_EQ(prompt.Texts(), QStringList{QStringLiteral("Non-numeric octet in table, valid range = 0 to 254.")});
+  EXPECT_EQ(prompt.Requests().front().owner, &d);
 
   r.ui().MenuDriveDisc->trigger();
   EXPECT_TRUE(tools->discovery().InterfaceDialog().isVisible());
@@ -148,6 +157,8 @@ TEST_F(EthernetToolsOnMainForm, DiscoveryTakesTheDriveIntoTheAddressBox) {
   disc.DiscoverDrives(QStringLiteral("127.0.0.9"), QStringLiteral("255.255.255.0"));
   EXPECT_TRUE(controlsOffDuring);
   EXPECT_EQ(r.ui().txtIPComboBox->currentText(), QStringLiteral("127.0.0.1"));
+  // The caption names the address now in use.
+  EXPECT_TRUE(r.form().windowTitle().startsWith(QStringLiteral("127.0.0.1 DARododo"))) << r.form().windowTitle().toStdString();
   EXPECT_TRUE(r.ui().centralwidget->isEnabled());
   SettingsStore s(SettingsFile());
   bool stored = false;
@@ -244,6 +255,8 @@ TEST_F(EthernetToolsOnMainForm, ExchangeClientChangesAddressPortAndInterface) {
   ASSERT_TRUE(WaitUntil([&] { return r.ui().optSerial->isChecked(); }, 2000));
   EXPECT_EQ(r.ui().txtIPComboBox->currentText(), QStringLiteral("127.0.0.7"));
   EXPECT_EQ(r.ui().CommList->currentIndex(), 1);
+  EXPECT_TRUE(r.form().windowTitle().startsWith(r.ui().CommList->currentText() + QStringLiteral(" DARododo")))
+      << r.form().windowTitle().toStdString();
   EXPECT_FALSE(serialLink->NoCommPort());
   EXPECT_TRUE(r.ui().Reconnect->isEnabled());
   EXPECT_TRUE(WaitUntil([&] { return ask("GET DDELinkComOptText") == QLatin1String("OK serial"); }, 2000));
@@ -254,6 +267,13 @@ TEST_F(EthernetToolsOnMainForm, ExchangeClientChangesAddressPortAndInterface) {
   ASSERT_TRUE(WaitUntil([&] { return r.ui().optEthernet->isChecked(); }, 2000));
   EXPECT_EQ(r.ui().CommList->currentIndex(), 0);
   EXPECT_TRUE(udp->IsBound());
+  EXPECT_TRUE(r.form().windowTitle().startsWith(QStringLiteral("127.0.0.7 DARododo")))
+      << r.form().windowTitle().toStdString();
+  // A new address while on Ethernet: the caption follows at once.
+  ask("SET DDELinkIPText 127.0.0.8");
+  ask("UPDATE");
+  EXPECT_TRUE(WaitUntil([&] { return r.form().windowTitle().startsWith(QStringLiteral("127.0.0.8 ")); }, 2000))
+      << r.form().windowTitle().toStdString();
 }
 
 TEST_F(EthernetToolsOnMainForm, ExchangeSwitchAsksBeforeResettingChangedRecords) {
