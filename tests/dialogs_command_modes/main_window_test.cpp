@@ -11,6 +11,9 @@
 #include "dialogs/command_modes/CommandModesWiring.h"
 #include "dialogs/command_modes/MotionMenu.h"
 #include "dialogs/command_modes/NodeIdDialogs.h"
+#include "files/SummaryGrid.h"
+#include "files/SummaryWiring.h"
+#include "support/form_checks.h"
 #include "ui_MainForm.h"
 
 namespace zq::test {
@@ -18,6 +21,8 @@ namespace {
 
 class MainWindowTest : public ::testing::Test {
  protected:
+  // With the summary grid of the program in the window.
+  bool withSummary = false;
   void SetUp() override {
     const QString file = dir.path() + QStringLiteral("/settings.ini");
     SettingsStore(file).Save(QStringLiteral("Startup"), QStringLiteral("DI Zavodizuzaze Dialog"),
@@ -27,6 +32,7 @@ class MainWindowTest : public ::testing::Test {
     o.endProgram = [](int) {};
     app = std::make_unique<Application>(o);
     InstallCommandModes(*app);
+    if (withSummary) InstallSummary(*app);
     ASSERT_TRUE(app->Start());
     modes = CommandModesOf(app->mainForm());
     ASSERT_NE(modes, nullptr);
@@ -79,6 +85,35 @@ TEST_F(MainWindowTest, MotionButtonIsInertWhileBusyAndOpensNodeIdForCanOpen) {
   app->mainForm().ui()->MenuNodeID->trigger();
   ASSERT_EQ(prompt.Texts().size(), 1);
   EXPECT_TRUE(prompt.Texts()[0].startsWith(QStringLiteral("This model has an internal rotary switch")));
+}
+
+class MainWindowWithSummary : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    withSummary = true;
+    MainWindowTest::SetUp();
+  }
+};
+
+// A dialog's OK renews the whole summary, so rows the dialog does not touch
+// show the current record too (its motor and idle current here).
+TEST_F(MainWindowWithSummary, DialogOkRenewsTheWholeSummary) {
+  SummaryGrid* grid = SummaryOf(app->mainForm());
+  ASSERT_NE(grid, nullptr);
+  DriveConfig& r = app->state().doc.Current();
+  r.IdleCurrentPct = 50;
+  r.Motor.PartNoX = "HT23-401";
+  r.StallDetect = true;
+  app->mainForm().ui()->Motion->click();
+  modes->motionMenu().findChild<QPushButton*>(QStringLiteral("KWLmode"))->click();
+  ModeDialog* d = modes->dialogs().Loaded(QStringLiteral("KWLdialog"));
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(FormLooksRight(*d));
+  d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+  EXPECT_EQ(grid->CellText(0, 0), QStringLiteral("Motor: HT23-401"));
+  EXPECT_EQ(grid->CellText(3, 0), QStringLiteral("50"));
+  EXPECT_EQ(grid->CellText(5, 0), QStringLiteral("Mode: KWL Mode"));
+  EXPECT_EQ(grid->CellText(19, 0), QStringLiteral("Fault drive if motor stalls"));
 }
 
 }  // namespace
