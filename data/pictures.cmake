@@ -29,6 +29,6 @@ add_custom_command(
 add_custom_target(zq_help DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/help.stamp)
 add_dependencies(zq_data zq_help)
 
-# Screenshots of the main window with drive pictures (tools/screenshots.sh).
+# Every catalogue model in the main window, one montage (tools/screenshots.sh).
 add_executable(zq_screenshots EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tools/screenshots/main.cpp)
-target_link_libraries(zq_screenshots PRIVATE zq_app)
+target_link_libraries(zq_screenshots PRIVATE zq_files)

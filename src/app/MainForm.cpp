@@ -65,8 +65,10 @@ MainForm::MainForm(AppState& state, SettingsStore& settings, QWidget* parent)
     if (a->isSeparator()) a->setObjectName(QStringLiteral("seperator%1").arg(++sep));
 
   // Element 0 of the configuration buttons; InitConfigButtons adds the others below it.
+  // The column ends where the summary panel begins (120 twips left of its
+  // design place, which lay over the grid's first letters).
   configSelect_[0] = new ConfigButton(0, ui_->centralwidget);
-  configSelect_[0]->setGeometry(632, 64, 24, 20);
+  configSelect_[0]->setGeometry(624, 64, 24, 20);
   configSelect_[0]->hide();
   connect(configSelect_[0], &ConfigButton::dropped, this, &MainForm::ConfigSelect_DragDrop);
 

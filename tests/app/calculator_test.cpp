@@ -8,6 +8,7 @@
 
 #include "app/Calculator.h"
 #include "ui_Calculator.h"
+#include "support/form_checks.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ TEST_F(CalculatorForm, StartsWithTheDefaultsAndRecalculatesAsTheUserTypes) {
 
 TEST_F(CalculatorForm, OkHidesAndKeepsTheValues) {
   form.show();
+  EXPECT_TRUE(zq::test::FormLooksRight(form));
   form.ui()->VE->setText("2");
   form.ui()->OK->click();
   EXPECT_FALSE(form.isVisible());

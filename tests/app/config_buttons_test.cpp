@@ -47,7 +47,7 @@ class ConfigButtonsTest : public ShellTest {
 TEST_F(ConfigButtonsTest, FormAGaplessColumnBelowTheFirst) {
   for (int k = 0; k < 16; ++k) {
     EXPECT_TRUE(Button(k)->isVisible());
-    EXPECT_EQ(Button(k)->geometry(), QRect(632, 64 + 20 * k, 24, 20));
+    EXPECT_EQ(Button(k)->geometry(), QRect(624, 64 + 20 * k, 24, 20));
   }
   EXPECT_TRUE(r->ui().lblConfigName->isVisible());
   EXPECT_EQ(r->ui().lblConfigName->toolTip(), "Click to rename this configuration");

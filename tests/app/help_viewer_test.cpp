@@ -13,6 +13,7 @@
 #include "app/HelpBrowserView.h"
 #include "app/HelpWindows.h"
 #include "ui_HelpKWL.h"
+#include "support/form_checks.h"
 #include "ui_HelpScreen.h"
 
 namespace {
@@ -61,6 +62,7 @@ TEST_F(HelpViewer, SecondPageInTheSameWindowAndBackReturns) {
   center->ShowHelp(center->HelpPath() + "first.html");
   zq::HelpScreen* screen = center->Screen();
   EXPECT_TRUE(screen->isVisible());
+  EXPECT_TRUE(zq::test::FormLooksRight(*screen));
   EXPECT_EQ(screen->windowTitle(), "Help");
   EXPECT_FALSE(screen->ui()->btnBack->isEnabled());  // nothing to go back to yet
   EXPECT_TRUE(Shown().contains("First page"));
@@ -133,6 +135,7 @@ TEST_F(HelpViewer, KwlReferenceLoadsOnceAndOpensTheCalculator) {
   center->ShowKwlHelp();
   zq::HelpKWL* kwl = center->Kwl();
   EXPECT_TRUE(kwl->isVisible());
+  EXPECT_TRUE(zq::test::FormLooksRight(*kwl));
   EXPECT_EQ(kwl->windowTitle(), "KWL Commands");
   EXPECT_TRUE(kwl->browser()->toPlainText().contains("KWL command reference"));
   EXPECT_EQ(kwl->browser()->source().toLocalFile(), QDir(dir.path()).filePath("Help_TALVIK.html"));

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTest>
 #include <stdexcept>
+#include "support/form_checks.h"
 
 namespace zq::test {
 namespace {
@@ -175,6 +176,7 @@ TEST_F(ShellTest, AboutWindowShowsTheVersionAndHidesOnAClick) {
   r.ui().MenuAbout->trigger();
   AboutTalvik& about = r.app->about();
   EXPECT_TRUE(about.isVisible());
+  EXPECT_TRUE(zq::test::FormLooksRight(about));
   EXPECT_TRUE(about.isModal());
   EXPECT_EQ(about.windowTitle(), QStringLiteral("Credits"));
   EXPECT_EQ(about.ui()->ver->text(), QStringLiteral("Version 3.3.10"));

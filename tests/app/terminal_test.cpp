@@ -14,6 +14,7 @@
 #include "drive_rig.h"
 #include "link/UdpFrame.h"
 #include "ui_KWLterm.h"
+#include "support/form_checks.h"
 
 using namespace zq;
 using namespace zq::test;
@@ -131,6 +132,7 @@ TEST_F(TerminalOnDrive, SerialSessionWithTheAddressCharacter) {
   KWLterm* t = Open();
   ASSERT_NE(t, nullptr);
   EXPECT_TRUE(t->isVisible());
+  EXPECT_TRUE(zq::test::FormLooksRight(*t));
   EXPECT_EQ(t->windowTitle(), "Host Terminal");
   EXPECT_TRUE(r.state().guards.HostMode);
   ASSERT_TRUE(WaitUntil([&] { return !serialDrive.binaryMode; }, 1000));

@@ -38,6 +38,9 @@ class FlexTest : public ModesTest {
     auto* f = qobject_cast<KWLdialogFlexIO*>(dialogs.Loaded(QString::fromLatin1(KWLdialogFlexIO::kName)));
     EXPECT_NE(f, nullptr);
     EXPECT_TRUE(f && f->isVisible());
+    if (f) {
+      EXPECT_TRUE(FormLooksRight(*f));
+    }
     return f;
   }
   void PickMode(KWLdialogFlexIO* f, int mode) {

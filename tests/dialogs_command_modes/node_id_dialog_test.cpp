@@ -15,6 +15,8 @@ TEST_F(ModesTest, RangeFormShowsAndStoresTheRange) {
   record().NodeID = 7;
   CANopenNodeIDSelect form(host);
   EXPECT_EQ(form.getNodeIDRange(), "0x70 - 0x7F");
+  form.show();
+  EXPECT_TRUE(FormLooksRight(form));
   form.ui()->UpperNodeID->setCurrentIndex(2);
   form.Close_Click();
   EXPECT_EQ(record().NodeID, 7);
@@ -41,6 +43,8 @@ TEST_F(ModesTest, DavFormClampsOnLeavingAndStoresNodeIdAndBitRate) {
   record().CanBitRate = 3;
   CANopenNodeIDSelectDAV form(host);
   form.Fill();
+  form.show();
+  EXPECT_TRUE(FormLooksRight(form));
   EXPECT_EQ(form.ui()->cmbBitRate->currentText(), "250 kbps");
   EXPECT_EQ(form.getNodeIDRange(), "5");
   Type(&form, "txtNodeID", "200");

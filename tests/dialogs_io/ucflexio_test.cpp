@@ -10,6 +10,7 @@
 
 #include "dialogs/io/UCFlexIO.h"
 #include "model/AppState.h"
+#include "support/form_checks.h"
 
 namespace zq {
 namespace {
@@ -104,6 +105,8 @@ TEST_F(PointTest, CommandModeDecidesDedicatedPointsAndTheirOnlyEntry) {
   Load(3, 14, 0, 0);
   EXPECT_TRUE(Shown("txtSpeed2"));
   EXPECT_TRUE(Shown("lblRevSec"));
+  p.show();
+  EXPECT_TRUE(zq::test::FormLooksRight(p));
   EXPECT_FALSE(UCFlexIO::ImageCanHold(p.IOFunction()));
 }
 

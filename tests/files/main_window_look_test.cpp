@@ -3,6 +3,7 @@
 // named for that model, the clickable areas on the picture and in front of it,
 // the connector lines from their controls onto the picture, nothing covered,
 // every text whole (the summary grid's cells included).
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
+#include "app/ConfigButton.h"
 #include "app/MainForm.h"
 #include "app/PicturePanel.h"
 #include "app/PictureWiring.h"
@@ -222,6 +224,25 @@ TEST_F(MainWindowLook, EveryCatalogueModelOnItsInterface) {
     }
   }
   EXPECT_EQ(prompt.Unscripted(), 0) << prompt.Texts().join(" | ").toStdString();
+}
+
+// With 16 configurations the button column and the name label stand beside
+// the summary, every button takes its click and the grid's texts stay whole.
+TEST_F(MainWindowLook, SixteenConfigurationButtonsCoverNothing) {
+  form().show();
+  Control<QRadioButton>("optEthernet")->click();
+  Select({104, "KEVA5-48E", "keva5-e.jpg", true});
+  QAction* sixteen = Control<QAction>("MenuMultipleConfigs");
+  ASSERT_TRUE(sixteen->isEnabled());
+  sixteen->trigger();
+  ASSERT_TRUE(sixteen->isChecked());
+  EXPECT_TRUE(Control<QLabel>("lblConfigName")->isVisible());
+  for (int k = 0; k < 16; ++k) {
+    QWidget* button = form().configButton(k);
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_TRUE(ClickReaches(*button));
+  }
+  EXPECT_TRUE(FormLooksRight(form(), MainWindowChecks()));
 }
 
 }  // namespace

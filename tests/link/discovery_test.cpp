@@ -12,6 +12,7 @@
 #include "common/Wait.h"
 #include "link/Discovery.h"
 #include "udp_test_support.h"
+#include "support/form_checks.h"
 
 using namespace zq;
 using zq::test::UdpRig;
@@ -102,6 +103,8 @@ TEST(DiscoveryScan, YesTakesTheDriveAndEndsTheScan) {
     label = rig.discovery.FoundDialog().findChild<QLabel*>("DriveDiscFoundLabel")->text();
     EXPECT_FALSE(rig.main.controlsOn);
     EXPECT_TRUE(rig.Progress().isVisible());
+    EXPECT_TRUE(zq::test::FormLooksRight(rig.Progress()));
+    EXPECT_TRUE(zq::test::FormLooksRight(rig.discovery.FoundDialog()));
     EXPECT_TRUE(rig.link->Replies().suppressConnectError);
   });
   rig.AnswerFound("DriveDiscFoundYesButton");
@@ -147,6 +150,7 @@ TEST(DiscoveryScan, ListOkWithoutSelectionAsksAndCancelTakesNothing) {
   rig.AnswerFound("DriveDiscFoundNoButton");
   QObject::connect(&rig.discovery, &DriveDiscovery::listDialogShown, [&] {
     QTimer::singleShot(0, [&] {
+      EXPECT_TRUE(zq::test::FormLooksRight(rig.discovery.ListDialog()));
       rig.List()->clearSelection();
       rig.discovery.ListDialog().DriveListOK_Click();
       EXPECT_TRUE(rig.discovery.ListDialog().isVisible());
@@ -252,6 +256,7 @@ TEST(NetworkInterfaceChoice, ListsUsableInterfacesAndChecksTheMask) {
   d.findChild<QListWidget*>("LocalNet")->setCurrentRow(1);
   QObject::connect(&rig.discovery, &DriveDiscovery::probeSent, [&] { rig.Progress().findChild<QPushButton*>("DriveDiscCancel")->click(); });
   d.show();
+  EXPECT_TRUE(zq::test::FormLooksRight(d));
   d.findChild<QPushButton*>("NetworkInfoOKButton")->click();
   EXPECT_EQ(rig.hostsAsked, QStringList{QStringLiteral("127.0.0.9")});
   EXPECT_FALSE(d.isVisible());

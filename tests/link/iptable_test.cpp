@@ -16,6 +16,7 @@
 #include "link/IPTable.h"
 #include "link/UdpFrame.h"
 #include "udp_test_support.h"
+#include "support/form_checks.h"
 
 using namespace zq;
 using zq::test::UdpRig;
@@ -374,6 +375,7 @@ TEST(IPDialogWindow, ReadsFillTheBoxesAndFailedReadKeepsThem) {
   EXPECT_EQ(d.Octet(4, 15)->text(), QStringLiteral("0"));
 
   d.show();
+  EXPECT_TRUE(zq::test::FormLooksRight(d));
   d.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(d.Octet(1, 0)->text(), QStringLiteral("0"));  // kept for the next showing
@@ -392,6 +394,8 @@ TEST(IPDialogNoSwitchWindow, LeavingABoxCleansItAndSaveSendsTheFixedTable) {
   IPTableRig rig;
   IPDialogNoSwitch d(rig.table);
   EXPECT_EQ(d.windowTitle(), QStringLiteral("Edit IP Address Table"));
+  d.show();
+  EXPECT_TRUE(zq::test::FormLooksRight(d));
   for (int k = 1; k <= 4; ++k) {
     EXPECT_EQ(d.Octet(k, 0)->text(), QStringLiteral("10"));
     EXPECT_FALSE(d.Octet(k, 0)->isEnabled());
