@@ -84,6 +84,9 @@ class FormRegistry : public QObject {
   // stays disabled whatever else enables it meanwhile.
   void BindControl(QWidget* control, const QStringList& names);
   void BindAction(QAction* action, const QStringList& names);
+  // The enabled state the control's other owners gave it (its own flag, not
+  // an ancestor's), whatever availability made of it.
+  bool OwnEnabled(const QWidget* control) const;
   // Whether any of `names` is declared.
   bool AnyDeclared(const QStringList& names) const;
   static QString NotAvailableText();  // "Not available in this version"

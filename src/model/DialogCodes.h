@@ -123,15 +123,16 @@ struct PointAssign {
   int point = 0;
   PointChoice choice;
 };
-// Point #3/#4 pairing target when point i takes a limit function:
-//   PartnerUnlessSpeed  the partner, or #4 when the partner holds the change-speed input (80)
-//   Partner             always the partner
-enum class LimitPairing { PartnerUnlessSpeed, Partner };
 // After the user changed point i's direction: #3 and #4 keep the limit pair.
 std::vector<PointAssign> OnPointDirectionChanged(const PointChoices& points, int i);
-// After the user changed point i's function: the limit pair on #3/#4, and each
-// single function class (1, 2, 3, 4, 5, 7) on one point per direction.
-std::vector<PointAssign> OnPointFunctionChanged(const PointChoices& points, int i,
-                                                LimitPairing pairing = LimitPairing::PartnerUnlessSpeed);
+// After the user changed point i's function: the limit pair on #3/#4 (when
+// `changeSpeedOnPoint3`, point #3 is the change-speed input and only #4 takes
+// the limit), and each single function class (1, 2, 3, 4, 5, 7) on one point
+// per direction. The changes come in order; each sees the ones before it.
+std::vector<PointAssign> OnPointFunctionChanged(const PointChoices& points, int i, bool changeSpeedOnPoint3);
+// The text-command and Modbus dialogs: point #3 is the change-speed input when it holds code 80.
+inline bool ChangeSpeedOnPoint3(const PointChoices& points) {
+  return points[2].function == FlexIOFunction::Speed2Input;
+}
 
 }  // namespace zq

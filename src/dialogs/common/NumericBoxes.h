@@ -1,8 +1,8 @@
 #pragma once
 // One numeric-box service per form, driven by a table of rules:
 //  * focus selects the whole text, so typing replaces the value;
-//  * leaving a box clamps it (LimitValue: leading number, "." as the decimal
-//    point in every locale) and writes it back in the rule's format;
+//  * leaving an edited box clamps it (LimitValue: leading number, "." as the
+//    decimal point in every locale) and writes it back in the rule's format;
 //  * on OK, Value() applies the same rule to a box edited but not left, and
 //    gives an untouched box's filled value as it stands.
 // Texts are written with "." whatever the locale.
@@ -17,6 +17,13 @@ class QLineEdit;
 namespace zq {
 
 struct BoxRule {
+  static constexpr int kShortest = -1;
+
+  BoxRule() = default;
+  // A table row: {box, lowest, highest} or {box, lowest, highest, decimals[, snap]}.
+  BoxRule(QLineEdit* b, double lo, double hi, int dec = kShortest, std::function<double(double)> s = {})
+      : box(b), lowest(lo), highest(hi), decimals(dec), snap(std::move(s)) {}
+
   QLineEdit* box = nullptr;
   double lowest = 0;
   double highest = 0;
@@ -25,8 +32,6 @@ struct BoxRule {
   int decimals = kShortest;
   // Optional rule after the clamp (steps per rev even, noise filter 15 MHz / n, ...).
   std::function<double(double clamped)> snap;
-
-  static constexpr int kShortest = -1;
 };
 
 class NumericBoxes : public QObject {

@@ -23,7 +23,7 @@
 //       StoreOutput(ui.ListY1->currentIndex(), ui.TachPPR->currentIndex(), Record());
 //       FinishOk(Renew::IO);                     // DataChanged, hide, summary renewed
 //     }
-//     QString HelpPage() const override { return QStringLiteral("brake.html"); }
+//     QString HelpPage() const override { return QStringLiteral("ConfigSoftware_InputsOutputs.html"); }
 //     Ui::BrakeDialog ui;
 //   };
 //   // in the folder's installer:
@@ -100,7 +100,7 @@ class SettingsForm : public QDialog {
   void WireButtons(QAbstractButton* ok, QAbstractButton* cancel, QAbstractButton* help = nullptr);
   // Enter in a text box presses `button`; nullptr (the default): Enter does nothing.
   void SetDefaultButton(QPushButton* button);
-  QPushButton* defaultButton() const { return default_; }
+  QPushButton* defaultButton() const;
 
   // OK: commits every edited numeric box, then Ok().
   void RunOk();
