@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "dialogs_common/kit_fixture.h"
+#include "support/form_checks.h"
 
 namespace zq::test {
 namespace {
@@ -50,6 +51,7 @@ TEST_F(KitTest, OkWritesTheRecordTheFillReadAndRenewsTheMainWindow) {
   KitForm f(host);
   f.Load();
   f.ShowForm();
+  EXPECT_TRUE(FormLooksRight(f));
   EXPECT_EQ(f.ui.txtSpeed->text(), "5");
   EXPECT_EQ(f.ui.ListY1->currentIndex(), 1);
   // Another configuration becomes current while the form is open.
