@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/DialogHelpers.h"
+#include "common/DialogHelpers.h"
 #include "files/SummaryGrid.h"
 #include "model/Rounding.h"
 
