@@ -187,3 +187,35 @@ TEST_F(MotorOnMainForm, MotorButtonAndSummaryRowsOpenTheWindowOfTheDrivesKind) {
 
 }  // namespace
 }  // namespace zq::test
+
+namespace zq::test {
+namespace {
+
+TEST_F(MotorOnMainForm, AModelWithASmallerDriveLowersTheOpenWindowsCurrent) {
+  AppRun& r = Begin();
+  MainFormModels* models = ModelsOf(r.form());
+  ASSERT_NE(models, nullptr);
+  const int big = r.ui().eModelList->findText(QStringLiteral("ZQ7-80-ZE"));  // 7 A, 80 V
+  const int small = r.ui().eModelList->findText(QStringLiteral("ZQ5-48-IE"));  // 5 A, 48 V
+  ASSERT_GE(big, 0);
+  ASSERT_GE(small, 0);
+  models->selection().SelectEntry(ModelListId::Ethernet, big, SelectionTrigger::User);
+  ClickAt(r.ui().Motor);
+  MotorDialog* d = Motor();
+  PickEntry(d->ui.MotorList, QStringLiteral("HT34-485"));  // 6 A: peak 7 A on this drive
+  ActivateWindowOf(d->ui.SliderMaxCurrent);
+  QTest::keyClick(d->ui.SliderMaxCurrent, Qt::Key_End);
+  ASSERT_EQ(d->ui.SliderMaxCurrent->value(), 700);
+  ClickAt(d->ui.OK);
+  ASSERT_DOUBLE_EQ(r.state().doc.Current().RunCurrent, 7.0);
+  FormRegistry::instance().Open(QStringLiteral("MotorDialog"));
+  ASSERT_TRUE(d->isVisible());
+
+  models->selection().SelectEntry(ModelListId::Ethernet, small, SelectionTrigger::Program);
+  EXPECT_LE(r.state().doc.Current().RunCurrent, 5.0);
+  EXPECT_EQ(d->ui.SliderMaxCurrent->value(), 500);
+  EXPECT_EQ(d->ui.txtDriveCurrent->text(), "5.00");
+}
+
+}  // namespace
+}  // namespace zq::test

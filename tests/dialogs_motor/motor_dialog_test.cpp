@@ -355,6 +355,24 @@ TEST_F(MotorTest, OkPressedWhileABoxIsStillBeingEdited) {
   EXPECT_FALSE(d.isVisible());
 }
 
+TEST_F(MotorTest, TheLimitersHooksReachTheVisibleWindowOnly) {
+  SelectDrive(drive::ZQ10_80_Z);
+  MakeWindows();
+  windows->LoadMotorList();
+  EXPECT_FALSE(windows->MotorSliderMaxCurrent(false));  // hidden
+  EXPECT_FALSE(windows->ActiveMotorDialogCustom());
+  record().UseCustomMotor = true;
+  record().Custom.Current = 8;
+  record().RunCurrent = 8;
+  MotorDialog& d = OpenMotorDialog();
+  EXPECT_EQ(windows->MotorSliderMaxCurrent(false), 800);
+  EXPECT_FALSE(windows->MotorSliderMaxCurrent(true));
+  EXPECT_EQ(windows->ActiveMotorDialogCustom(), true);  // the window is the active one
+  windows->SetMotorSliderMaxCurrent(false, 500);
+  EXPECT_EQ(d.ui.SliderMaxCurrent->value(), 500);
+  EXPECT_EQ(d.ui.txtDriveCurrent->text(), "5.00");
+}
+
 TEST_F(MotorTest, TheWindowLooksRight) {
   SelectDrive(drive::ZQ5_48_Z);
   app.fw.Fw107A = true;
