@@ -167,6 +167,25 @@ TEST_F(EditMotorTest, TheWizardMovesTheSlidersThroughItsInterface) {
   EXPECT_FALSE(motor->ui.chkSmoothingOff->isChecked());
 }
 
+TEST_F(EditMotorTest, ANameThatCannotTravelIsRefusedWhereItIsTyped) {
+  SelectDrive(drive::ZQ5_48_Z);
+  EditMotor& e = OpenEditor();
+  Enter(e.ui.txtMotorName, QStringLiteral("my \"fast\" one"));
+  ASSERT_EQ(prompt.Texts().size(), 1);
+  EXPECT_TRUE(prompt.Texts().at(0).startsWith("The name cannot contain a double quote"));
+  EXPECT_EQ(e.ui.txtMotorName->text(), "custom motor");
+  // Typed but not left, and OK pressed (as the download does): refused, the editor stays.
+  TypeInto(e.ui.txtMotorName, QString::fromUtf8("\u03a9 motor"));
+  e.ui.OK->click();
+  EXPECT_EQ(prompt.Texts().size(), 2);
+  EXPECT_TRUE(e.isVisible());
+  EXPECT_EQ(record().Custom.partNo, "custom motor");
+  Enter(e.ui.txtMotorName, QString::fromUtf8("Motor \u00e9t\u00e9 \u20ac"));  // Windows-1252 has these
+  Click(e.ui.OK);
+  EXPECT_EQ(prompt.Texts().size(), 2);
+  EXPECT_EQ(record().Custom.partNo, "Motor \u00e9t\u00e9 \u20ac");
+}
+
 TEST_F(EditMotorTest, TheEditorLooksRight) {
   SelectDrive(drive::ZQ5_48_Z);
   EditMotor& e = OpenEditor();

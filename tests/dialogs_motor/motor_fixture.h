@@ -91,7 +91,10 @@ inline void Click(QWidget* w) {
 inline void TypeInto(QLineEdit* box, const QString& text) {
   Click(box);
   QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(box, text);
+  for (const QChar c : text) {
+    if (c.unicode() < 128) QTest::keyClick(box, c.toLatin1());
+    else QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);  // no key of its own
+  }
 }
 
 // Types and leaves the box with Tab.

@@ -7,6 +7,8 @@
 
 #include "catalogue/Catalogue.h"
 #include "common/FormRegistry.h"
+#include "common/NameEntry.h"
+#include "common/Prompt.h"
 #include "dialogs/motor/MotorDialog.h"
 #include "dialogs/motor/MotorRules.h"
 #include "dialogs/motor/MotorWidgets.h"
@@ -25,6 +27,7 @@ EditMotor::EditMotor(DialogHost& host, QWidget* parent)
                                      ui.txtMaxVolts,     ui.txtDeg,        ui.txtRPS,          ui.Gain, ui.Phase};
   // Our filter first: the numeric boxes' clamp (installed after it) runs before it on leaving.
   for (QLineEdit* b : numeric) b->installEventFilter(this);
+  ui.txtMotorName->installEventFilter(this);
   auto add = [this](QLineEdit* box, BoxRange r, int decimals = BoxRule::kShortest) {
     boxes().Add(box, r.lowest, r.highest, decimals);
   };
@@ -70,6 +73,7 @@ void EditMotor::Load(MotorDialog* motorWindow) {
   boxes().FillText(ui.txtR, PlainNumber(c.R));
   boxes().FillText(ui.txtL, PlainNumber(c.L));
   ui.txtMotorName->setText(Q(c.partNo));
+  acceptedName_ = ui.txtMotorName->text();
   SetSliderValue(ui.SliderMaxVolts, SliderPosition(c.Volts, 1));
   boxes().FillText(ui.txtRPS, QString::number(c.LeadangleRps));
   boxes().FillText(ui.txtDeg, QString::number(c.LeadangleDeg));
@@ -89,7 +93,22 @@ bool EditMotor::eventFilter(QObject* watched, QEvent* event) {
   return SettingsForm::eventFilter(watched, event);
 }
 
+bool EditMotor::NameRefused() {
+  const QString refusal = NameEntryRefusal(ui.txtMotorName->text());
+  if (refusal.isEmpty()) {
+    acceptedName_ = ui.txtMotorName->text();
+    return false;
+  }
+  Prompt::Message(refusal, QString(), PromptButtons::Ok, PromptIcon::Information);
+  ui.txtMotorName->setText(acceptedName_);
+  return true;
+}
+
 void EditMotor::LeaveBox(QLineEdit* box) {
+  if (box == ui.txtMotorName) {
+    NameRefused();
+    return;
+  }
   boxes().Leave(box);
   // A box and its slider show one value.
   const int v = WholeNumber(BoxNumber(box->text()));
@@ -102,6 +121,8 @@ void EditMotor::OkClicked() {
   for (QLineEdit* b : {ui.txtRatedCurrent, ui.txtRatedTorque, ui.txtRotorInertia, ui.txtR, ui.txtL, ui.txtMaxVolts,
                        ui.txtDeg, ui.txtRPS, ui.Gain, ui.Phase})
     if (boxes().Edited(b)) LeaveBox(b);
+  // A name the file or the drive cannot carry is refused, the editor stays open.
+  if (NameRefused()) return;
   RunOk();
 }
 

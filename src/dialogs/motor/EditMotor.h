@@ -40,8 +40,12 @@ class EditMotor : public SettingsForm, public SmoothingSliders {
  private:
   void LeaveBox(QLineEdit* box);
   void OkClicked();
+  // Tells the user and puts the last name that could travel back when the
+  // typed one cannot go into a file or to the drive.
+  bool NameRefused();
 
   QPointer<MotorDialog> motorWindow_;
+  QString acceptedName_;
 };
 
 }  // namespace zq
