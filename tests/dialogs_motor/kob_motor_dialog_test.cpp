@@ -82,9 +82,14 @@ TEST_F(KobTest, TunedSmoothingSurvivesAReloadOfTheSameMotorButNotAnotherSubModel
   EXPECT_EQ(d.ui.lblSmoothingPhase->text(), "-20");
   EXPECT_EQ(app.doc.Configs[1].Motor.HarmonicGain, 22);  // the other records keep theirs
 
+  // Record 3 got another motor meanwhile (a separate-motor drive was chosen in between).
+  app.doc.Configs[3].Motor.Current = 2.0;
+  app.doc.Configs[3].Motor.HarmonicGain = 99;
   windows->LoadMotorInfo();  // the same model and sub-model again
   EXPECT_EQ(record().Motor.HarmonicGain, 1200);
   EXPECT_EQ(d.ui.lblSmoothingGain->text(), "1200");
+  EXPECT_DOUBLE_EQ(app.doc.Configs[3].Motor.Current, 4.5);  // the drive's own motor again
+  EXPECT_EQ(app.doc.Configs[3].Motor.HarmonicGain, 22);
 
   app.sel.SubModelID = 2;  // another sub-model: its motor for every record
   windows->LoadMotorInfo();

@@ -23,6 +23,13 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 int InertiaUnitShown(int index) { return index >= 0 && index <= InertiaUnitCode::KgM2 ? index : InertiaUnitCode::KgM2; }
 
+// The motor columns of the integrated-motor table but the smoothing.
+bool SameIntegratedMotor(const MotorParams& a, const MotorParams& b) {
+  return a.Current == b.Current && a.Torque == b.Torque && a.TorqueUnit == b.TorqueUnit && a.Inertia == b.Inertia &&
+         a.InertiaUnit == b.InertiaUnit && a.LeadangleDeg == b.LeadangleDeg && a.LeadangleRps == b.LeadangleRps &&
+         a.PWMmaxPct == b.PWMmaxPct;
+}
+
 const DriveTableView* Table(DialogHost& host) {
   Catalogue* cat = host.catalogue();
   return cat ? &cat->DriveModels() : nullptr;
@@ -108,11 +115,14 @@ void KOBMotorDialog::LoadMotorInfo() {
   LeadangleDeg = m.LeadangleDeg;
   LeadangleRps = m.LeadangleRps;
   PWMmaxPct = m.PWMmaxPct;
-  if (model != loadedModel_ || subModel != loadedSubModel_) {
-    loadedModel_ = model;
-    loadedSubModel_ = subModel;
-    for (DriveConfig& r : st.doc.Configs) CopyKobMotorRow(*row, r.Motor);
-  }
+  // Loaded again for the same model and sub-model, a record that still holds
+  // this motor keeps its smoothing (tuned or not); every other record gets the
+  // drive's own motor.
+  const bool samePair = model == loadedModel_ && subModel == loadedSubModel_;
+  loadedModel_ = model;
+  loadedSubModel_ = subModel;
+  for (DriveConfig& r : st.doc.Configs)
+    if (!samePair || !SameIntegratedMotor(r.Motor, m)) CopyKobMotorRow(*row, r.Motor);
   ui.lblTorqueUnit->setText(Q(TorqueUnitName(m.TorqueUnit)));
   ui.RotorInertiaUnit->setText(Q(InertiaUnitName(m.InertiaUnit)));
   const float driveMax = GetDriveMaxCurrent(Table(host()));

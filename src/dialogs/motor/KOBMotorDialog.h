@@ -5,8 +5,9 @@
 //
 // The integrated motor belongs to the drive: loading it for a model or
 // sub-model stores it in the Motor of all 16 records, so every record sends
-// that motor's values. Loading the same model and sub-model again leaves the
-// records alone, so smoothing tuned for a record is not lost.
+// that motor's values. Loading the same model and sub-model again keeps the
+// smoothing of the records that still hold that motor, so smoothing tuned for
+// a record is not lost.
 #include <QString>
 
 #include "dialogs/common/SettingsForm.h"
