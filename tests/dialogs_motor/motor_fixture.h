@@ -125,6 +125,11 @@ class MotorTest : public ::testing::Test {
     app.HelpPath = "/help/";
     SetHelpHandler([this](const QString& page) { helpPages.push_back(page); });
   }
+  void TearDown() override {
+    // Every name the windows looked up is a form of the program.
+    EXPECT_TRUE(FormRegistry::instance().UnknownLookups().isEmpty())
+        << FormRegistry::instance().UnknownLookups().join(' ').toStdString();
+  }
   ~MotorTest() override {
     windows.reset();
     SetHelpHandler(nullptr);
