@@ -413,7 +413,9 @@ void ModelSelection::SubModelList_Click(SelectionTrigger trigger) {
 }
 
 void ModelSelection::SelectEntry(ModelListId list, int index, SelectionTrigger trigger) {
-  if (index < 0 || index >= view_.ListCount(list)) return;
+  // -1 leaves no sub-model chosen (a file saved without one); its click then does nothing.
+  if (index < 0 && !(index == -1 && list == ModelListId::SubModel)) return;
+  if (index >= view_.ListCount(list)) return;
   view_.SetListIndex(list, index);
   switch (list) {
     case ModelListId::Serial: ModelList_Click(trigger); break;
