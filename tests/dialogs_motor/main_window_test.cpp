@@ -48,6 +48,8 @@ class MotorOnMainForm : public DriveRig {
   AppRun& Begin() {
     AppRun& r = StartEthernet();
     EXPECT_TRUE(kInstalled);
+    // The drive on the link is the model selected, so downloads go to it.
+    udpDrive.modelNumber = static_cast<uint8_t>(r.ui().eModelList->currentData().toInt());
     windows = MotorWindowsOf(r.form());
     EXPECT_NE(windows, nullptr);
     return r;
