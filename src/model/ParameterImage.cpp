@@ -348,7 +348,11 @@ ImageDecodeResult ParseUploadImage(AppState& st, const ImageBytes& image, ImageD
     }
     r.EncoderResolution = c.Str2Num16();
 
-    if (kobDav) {
+    if (kobDav && image.at(kob11 ? 117 : 123) == 1) {
+      // Built with a custom motor: these bytes carry its lead angle, so the
+      // record's sub-model and accel/decel current stay.
+      c.Skip(4);
+    } else if (kobDav) {
       c.Skip(1);
       subModel = c.Str2Num8();
       r.AccelDecelCurrent = c.Str2Num16() / 100.0;
