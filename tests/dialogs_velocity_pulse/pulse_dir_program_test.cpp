@@ -44,6 +44,9 @@ class PulseDirInProgram : public test::DriveRig {
       if (s.sel.PulseDirDialogForModel == dialog && !DriveIsCanOpen(s) && (!also || also(s))) break;
     }
     ASSERT_EQ(r.state().sel.PulseDirDialogForModel, dialog);
+    // The drive on the link is the model selected, so downloads go to it.
+    udpDrive.modelNumber = static_cast<uint8_t>(list->currentData().toInt());
+    serialDrive.id.model = list->currentData().toInt();
     r.state().InertiaSet = true;  // no question before a download
     r.state().doc.DataChanged = false;
   }
@@ -169,6 +172,32 @@ TEST_F(PulseDirInProgram, DownloadPressesTheDedicatedDialogsOk) {
   EXPECT_EQ(static_cast<uint8_t>(image[50]), 3);  // EnableInput
   EXPECT_EQ(static_cast<uint8_t>(image[51]), 1);  // AlarmResetInput: reset on closing
   EXPECT_EQ(static_cast<uint8_t>(image[54]), 7);  // MotionOutput: tach 800
+  EXPECT_FALSE(d->isVisible());
+}
+
+// Over the serial link to a KOB11: the noise filter being typed goes out as
+// the drive's prescaler and count.
+TEST_F(PulseDirInProgram, SerialDownloadSendsTheKob11NoiseRegister) {
+  AppRun& r = StartSerial();
+  SelectFor(r, PulseDirDialogForNewKOB11::kName);
+  serialDrive.id.imageLength = 155;
+  ClickOn(r.ui().Motion);
+  ClickOn(Menu(r).ui()->PulseDirMode);
+  PulseDirDialogForNewKOB11* d = Dialog<PulseDirDialogForNewKOB11>();
+  ASSERT_NE(d, nullptr);
+  PickEntry(d->form().ListX4, 1);  // "Reset alarm when low": 1
+  TypeInto(d->form().txtNoiseFilter, QStringLiteral("3"));
+  serialDrive.ClearLog();
+  prompt.Clear();
+  r.ui().Download->click();
+  Settle();
+  const QByteArray image = serialDrive.LastDownload();
+  ASSERT_EQ(image.size(), 155) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(r.state().doc.Current().NoiseFilter, 2857);
+  // 2857 kHz: prescaler 6, count 2 -> register (6 - 3) * 256 + 2.
+  EXPECT_EQ(static_cast<uint8_t>(image[20]), 2);
+  EXPECT_EQ(static_cast<uint8_t>(image[21]) / 32, 3);
+  EXPECT_EQ(static_cast<uint8_t>(image[51]), 1);
   EXPECT_FALSE(d->isVisible());
 }
 
