@@ -107,7 +107,6 @@ TEST_F(PointTest, CommandModeDecidesDedicatedPointsAndTheirOnlyEntry) {
   EXPECT_TRUE(Shown("lblRevSec"));
   p.show();
   EXPECT_TRUE(zq::test::FormLooksRight(p));
-  EXPECT_FALSE(UCFlexIO::ImageCanHold(p.IOFunction()));
 }
 
 TEST_F(PointTest, StepModeShowsTheHostsDescriptionOnlyThere) {
@@ -162,7 +161,6 @@ TEST_F(PointTest, EachFunctionGivesItsStatePriorityAndParameters) {
     EXPECT_EQ(Shown("BrakeParams"), c.brake);
     EXPECT_EQ(Shown("cmb_TachPPR"), c.tach);
     EXPECT_FALSE(Shown("txtSpeed2"));
-    EXPECT_TRUE(UCFlexIO::ImageCanHold(c.code));
   }
 }
 

@@ -197,6 +197,8 @@ TEST_F(SummaryRenewal, AnUploadShowsTheDrivesRecord) {
   Start(false);
   ASSERT_TRUE(Control<QRadioButton>("optEthernet")->isChecked());
   PickModel("ZQ5-48-IE");
+  // The drive on the link is the model chosen: downloads go only there.
+  drive.modelNumber = static_cast<uint8_t>(Control<QComboBox>("eModelList")->currentData().toInt());
   record().IdleCurrentPct = 50;
   record().RunCurrent = 1.5;
   prompt.Push(PromptAnswer::Yes);  // no load inertia set: download anyway
@@ -211,7 +213,7 @@ TEST_F(SummaryRenewal, AnUploadShowsTheDrivesRecord) {
   EXPECT_TRUE(WaitUntil([&] { return record().IdleCurrentPct == 50; }, 3000)) << prompt.Texts().join(" | ").toStdString();
   EXPECT_TRUE(Renewed());
   EXPECT_EQ(Cell(3, 0), "50");
-  EXPECT_EQ(Cell(2, 0), "1.50");
+  EXPECT_EQ(Cell(2, 0), FormatFixedDecimals(record().RunCurrent, 2));
 }
 
 }  // namespace

@@ -368,9 +368,21 @@ namespace {
   return Result(all);
 }
 
+QPoint ClickPoint(const QWidget& control) {
+  const auto* b = qobject_cast<const QAbstractButton*>(&control);
+  const bool check = qobject_cast<const QCheckBox*>(&control) != nullptr;
+  if (b && (check || qobject_cast<const QRadioButton*>(&control))) {
+    const QStyleOptionButton opt = ButtonOption(*b);
+    const QRect r = control.style()->subElementRect(
+        check ? QStyle::SE_CheckBoxClickRect : QStyle::SE_RadioButtonClickRect, &opt, &control);
+    if (!r.isEmpty()) return (r & control.rect()).center();
+  }
+  return control.rect().center();
+}
+
 ::testing::AssertionResult ClickReaches(const QWidget& control) {
   const QWidget* top = control.window();
-  const QPoint centre = control.mapTo(top, control.rect().center());
+  const QPoint centre = control.mapTo(top, ClickPoint(control));
   const QWidget* hit = top->childAt(centre);
   if (hit == &control || control.isAncestorOf(hit)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()

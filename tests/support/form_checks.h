@@ -36,8 +36,11 @@
 //   o.skip = {"DesignOnlyPicture"};                // not checked at all
 //   EXPECT_TRUE(FormLooksRight(mainWindow, o));
 //
-// To find where a click at a control's centre lands (a covered button fails):
+// To find where a click on a control lands (a covered button fails), and to
+// click where a user would:
 //   EXPECT_TRUE(ClickReaches(*button));
+//   QTest::mouseClick(button, Qt::LeftButton, {}, ClickPoint(*button));
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -69,7 +72,12 @@ std::vector<QString> CoverProblems(const QWidget& form, const FormCheckOptions& 
 ::testing::AssertionResult FormLooksRight(const QWidget& form,
                                           const FormCheckOptions& options = {});
 
-// True when the topmost widget under the control's centre is the control or
+// Where a user clicks a control, in its own coordinates: the middle of a check
+// box's or option button's box and text (a click on the empty part to their
+// right does nothing), the centre of any other control.
+QPoint ClickPoint(const QWidget& control);
+
+// True when the topmost widget at the control's ClickPoint is the control or
 // one of its children, that is when a mouse click there reaches it.
 ::testing::AssertionResult ClickReaches(const QWidget& control);
 

@@ -1,13 +1,23 @@
 // Test entry for folders with widgets: one QApplication for the whole run,
-// offscreen unless a display platform was asked for, with the program's font
-// so forms are measured as users see them.
+// offscreen unless a display platform was asked for, in a private set of user
+// folders (see isolation.h), with the program's font so forms are measured as
+// users see them.
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "common/ProgramFont.h"
+#include "support/isolation.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir root(QDir::tempPath() + QStringLiteral("/zq-test-XXXXXX"));
+  if (!root.isValid() || !zq::test::IsolateProcess(root.path())) {
+    std::fprintf(stderr, "cannot make the private folders of this test process\n");
+    return 1;
+  }
   QApplication app(argc, argv);
   zq::UseProgramFont();
   ::testing::InitGoogleTest(&argc, argv);
