@@ -30,5 +30,7 @@ add_custom_target(zq_help DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/help.stamp)
 add_dependencies(zq_data zq_help)
 
 # Every catalogue model in the main window, one montage (tools/screenshots.sh).
-add_executable(zq_screenshots EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tools/screenshots/main.cpp)
-target_link_libraries(zq_screenshots PRIVATE zq_files)
+# It wires the program's forms as the program does (the installers of src/main).
+file(GLOB _zq_installers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/main/*Install.cpp)
+add_executable(zq_screenshots EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tools/screenshots/main.cpp ${_zq_installers})
+target_link_libraries(zq_screenshots PRIVATE zq_monitor)

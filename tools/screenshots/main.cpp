@@ -21,6 +21,7 @@
 #include "app/SerialLinkWiring.h"
 #include "common/Prompt.h"
 #include "common/SettingsStore.h"
+#include "files/FileMenuWiring.h"
 #include "files/SummaryWiring.h"
 #include "link/PortIo.h"
 
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
   if (zq::SerialLinkWiring* link = zq::SerialLinkOf(app.mainForm()))
     link->SetPortProvider(std::make_unique<NoPorts>());
   zq::InstallSummary(app);
+  zq::InstallFileCommands(app);
   if (!app.Start()) return 1;
   zq::MainForm& form = app.mainForm();
   zq::PicturePanel* panel = zq::PictureOf(form);
