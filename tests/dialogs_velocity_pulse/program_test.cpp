@@ -16,7 +16,10 @@
 #include "ui_MainForm.h"  // made for this test program too
 #include "app/drive_rig.h"
 #include "dialogs/command_modes/CommandModesWiring.h"
+#include "dialogs/command_modes/CommandModeDialogs.h"
+#include "dialogs/command_modes/KWLdialogFlexIO.h"
 #include "files/SummaryWiring.h"
+#include "main/FlexIODialogs.h"
 #include "dialogs/command_modes/KwlLaunch.h"
 #include "dialogs/command_modes/MotionMenu.h"
 #include "link/AutoOffset.h"
@@ -32,6 +35,7 @@ namespace {
 
 // The program's installers of the two dialog folders, as the program runs them.
 const bool kInstalled = (RegisterExtensionInstaller(&InstallSummary), RegisterExtensionInstaller(&InstallKwlLaunch),
+                         RegisterExtensionInstaller(&InstallFlexIODialogs),
                          RegisterExtensionInstaller(&InstallVelocityDialogs), true);
 
 const char* const kMakeZero = "Make sure analog input to drive is set for zero.";
@@ -316,3 +320,34 @@ TEST_F(VelocityInProgram, DownloadSendsTheAdvancedValueStillBeingEdited) {
 }
 
 }  // namespace
+
+// The Advanced button of the text-command dialog of drives with configurable
+// I/O points opens the same window with that dialog's values.
+TEST_F(VelocityInProgram, FlexIOTextCommandDialogAdvancedOpensTheWindow) {
+  AppRun& r = StartSerial();
+  DriveConfig& rec = r.state().doc.Current();
+  rec.OpMode = OpModeCode::KwlMode;
+  rec.CommandMode = ControlMode::AnalogVel;
+  rec.CmdOffset = 44;
+  rec.AnalogDeadband = 6;
+  rec.AnalogFilter = 700;
+  CommandModes* modes = CommandModesOf(r.form());
+  auto* f = qobject_cast<KWLdialogFlexIO*>(modes->dialogs().Form(QString::fromLatin1(KWLdialogFlexIO::kName)));
+  ASSERT_NE(f, nullptr);
+  FillKWL(*f, *modes);
+  f->ShowActivated();
+  QApplication::processEvents();
+  auto* advancedButton = f->findChild<QPushButton*>(QStringLiteral("Advanced"));
+  ASSERT_TRUE(advancedButton->isEnabled());
+  Click(advancedButton);
+  AdvancedSettings* a = Advanced();
+  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(a->isVisible());
+  EXPECT_EQ(a->form().txtCmdOffset->text(), "44");
+  EXPECT_EQ(a->form().txtAnalogDeadband->text(), "6");
+  EXPECT_EQ(a->form().txtAnalogFilter->text(), "700");
+  Type(a->form().txtAnalogDeadband, "12");
+  Click(a->form().OK);
+  EXPECT_EQ(f->LocalAnalogDeadband, 12);
+  EXPECT_EQ(rec.AnalogDeadband, 6);  // the dialog's OK stores it
+}
