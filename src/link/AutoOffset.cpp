@@ -11,8 +11,9 @@
 namespace zq {
 namespace {
 
-bool OwnerGone(const QPointer<QWidget>& owner, bool hadOwner) {
-  return hadOwner && (!owner || !owner->isVisible());
+// The wait ended for the window or the program, not for the drive: nothing to tell.
+bool WaitEnded(const QPointer<QWidget>& owner, bool hadOwner) {
+  return WaitsAborted() || (hadOwner && (!owner || !owner->isVisible()));
 }
 
 }  // namespace
@@ -45,7 +46,7 @@ AutoOffsetResult AutoOffsetExchange::MeasureSerial(OffsetCountRange range, const
     const QByteArray bytes = serial_.ReadInput();  // later bytes go with the rest
     const auto counts = OffsetCountsFromReply(bytes.toStdString());
     if (counts) r = {AutoOffsetStatus::Measured, MeasuredOffsetMv(*counts, range)};
-  } else if (OwnerGone(owner, hadOwner)) {
+  } else if (WaitEnded(owner, hadOwner)) {
     r.status = AutoOffsetStatus::Ended;
   }
   serial_.SetRThreshold(threshold > 0 ? threshold : 1);
@@ -72,7 +73,7 @@ AutoOffsetResult AutoOffsetExchange::MeasureUdp(OffsetCountRange range, const QP
     case OffsetTextState::Incomplete:
       break;
   }
-  return {OwnerGone(owner, hadOwner) ? AutoOffsetStatus::Ended : AutoOffsetStatus::NoReply, 0};
+  return {WaitEnded(owner, hadOwner) ? AutoOffsetStatus::Ended : AutoOffsetStatus::NoReply, 0};
 }
 
 }  // namespace zq

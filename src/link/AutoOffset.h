@@ -22,7 +22,7 @@ enum class AutoOffsetStatus {
   NoLink,    // no open port, or no bound socket or drive address: nothing sent
   NoReply,   // no complete answer in time
   Garbled,   // an answer came that is not a number
-  Ended,     // the window that asked was closed during the wait
+  Ended,     // the window that asked was closed, or the program is quitting, during the wait
 };
 
 struct AutoOffsetResult {

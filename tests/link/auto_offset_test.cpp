@@ -155,3 +155,17 @@ TEST(AutoOffsetUdp, NoDriveAddressSendsNothing) {
   DelayMs(50);
   EXPECT_TRUE(rig.udpDrive.received.isEmpty());
 }
+
+TEST(AutoOffsetUdp, QuittingEndsTheWaitWithoutAMessageToGive) {
+  OffsetRig rig;
+  rig.UseEthernet(true);
+  rig.udpDrive.textReply = sim::UdpDrive::Reply::Silent;
+  rig.exchange->SetReplyMs(5000);
+  QTimer::singleShot(50, [] { AbortAllWaits(); });
+  QElapsedTimer clock;
+  clock.start();
+  const AutoOffsetResult r = rig.exchange->Measure(MeasuredOffsetRange(F::ZVx, 0), nullptr);
+  ResetWaitAbort();
+  EXPECT_EQ(r.status, AutoOffsetStatus::Ended);
+  EXPECT_LT(clock.elapsed(), 3000);
+}
