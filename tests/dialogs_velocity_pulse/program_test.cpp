@@ -57,6 +57,10 @@ class VelocityInProgram : public DriveRig {
     ASSERT_EQ(r.state().sel.DriveFamily, DriveFamilyCode::ZVx);
     ASSERT_EQ(r.state().sel.VelocityDialogForModel, "VelocityDialog");
     r.state().InertiaSet = true;  // no question before a download
+    // The simulated drive is the model selected, so a download goes to it.
+    const int model = SelectedModelNumber(r.state());
+    udpDrive.modelNumber = static_cast<uint8_t>(model);
+    serialDrive.id.model = model;
     r.state().doc.DataChanged = false;
     AutoOffsetOf(r.form())->SetReplyMs(400);
   }
