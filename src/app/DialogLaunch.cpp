@@ -79,6 +79,8 @@ DialogLauncher::DialogLauncher(MainForm& form) : QObject(&form), form_(form), st
   forms.BindControl(ui->Motor, {QStringLiteral("MotorDialog"), QStringLiteral("KOBMotorDialog")});
   forms.BindControl(ui->Encoder, {QStringLiteral("EncoderDialog"), QStringLiteral("EncoderDialogKOB")});
   forms.BindControl(ui->IO, {QStringLiteral("IOdialog"), QStringLiteral("IODialogKOBC"), QStringLiteral("IODialog_KEVA5")});
+  forms.BindControl(ui->Motion, {QStringLiteral("MotionMenu"), QStringLiteral("CANopenNodeIDSelect"),
+                                 QStringLiteral("CANopenNodeIDSelectDAV")});
   // The motion menu itself belongs to the command-mode dialogs; here only the
   // face a CANopen drive's node-ID command leaves on the button.
   connect(ui->Motion, &QPushButton::clicked, this, [this] {

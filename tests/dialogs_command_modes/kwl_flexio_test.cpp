@@ -4,7 +4,7 @@
 #include <QGroupBox>
 
 #include "dialogs/command_modes/KWLdialogFlexIO.h"
-#include "dialogs/io/UCFlexIO.h"
+#include "dialogs/common/UCFlexIO.h"
 #include "files/ConfigFile.h"
 #include "model/ParameterImage.h"
 #include "model/image_test_fixture.h"
@@ -438,6 +438,7 @@ TEST_F(FlexTest, FullDuplexBoxFollowsLinkModelAndFirmware) {
     EXPECT_EQ(Shown(f, "chk_FullDuplex"), c.shown) << c.ethernet << c.fw106D << c.sub;
   }
   record().ProtocolFlags = 1;
+  kob24.fw106D = true;  // the box is shown, so the user can click it
   KWLdialogFlexIO* f = Open(kob24);
   Click(f, "chk_FullDuplex");
   EXPECT_EQ(Text(f, "txtTxDelay"), "0");
