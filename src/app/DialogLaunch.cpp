@@ -336,6 +336,8 @@ void DialogLauncher::FillIODialog(QWidget* d, const QString& name) {
 void DialogLauncher::Summary_Click(int row) {
   const bool gir = state_.sel.DriveFamily == DriveFamilyCode::GIR;
   Ui::MainForm* ui = form_.ui();
+  // A band whose forms are not part of the program is disabled (the grid says so in its tool tip).
+  if (const QTableWidgetItem* item = ui->Summary->item(row, 0); item && !(item->flags() & Qt::ItemIsEnabled)) return;
   if (row >= 0 && row <= 3) Motor_Click();
   // The motion button's own handlers (menu, node ID), whoever connected them.
   else if (row >= 5 && row <= 7) emit ui->Motion->clicked(false);
