@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "common/Prompt.h"
 #include "dialogs/command_modes/CommandModeDialogs.h"
 #include "dialogs/command_modes/CommandModeHost.h"
 #include "dialogs/command_modes/FormGeometry.h"
@@ -148,33 +147,10 @@ void KWLdialogFlexIO::SetKOBFlexIO() {
 void KWLdialogFlexIO::AfterHandler(QObject* control) {
   const QString n = control->objectName();
   if (n == QLatin1String("ListCM")) {
-    auto* cm = Control<QComboBox>("ListCM");
-    const bool userPick = sender() == cm;  // not a fill, not the auto-execute box
-    if (userPick && !refusing_ && cm->currentIndex() >= 0 && RefuseMode(cm->itemData(cm->currentIndex()).toInt()))
-      return;
     ListCM_Click();
   } else if (n == QLatin1String("ListPulseType")) {
     ListPulseType_Click();
   }
-}
-
-// A mode that would give a point a function the drive's parameter image has
-// no code for is refused when the user picks it; the list goes back.
-bool KWLdialogFlexIO::RefuseMode(int mode) {
-  for (int k = 1; k <= 4; ++k) {
-    const int code = UCFlexIO::DedicatedFunctionCode(mode, k);
-    if (code < 0 || UCFlexIO::ImageCanHold(code)) continue;
-    refusing_ = true;
-    Prompt::Message(QStringLiteral("In this command mode Flex I/O #%1 becomes the \"Change Speed to\" input, "
-                                   "which the drive's parameter image has no code for, so the configuration "
-                                   "could not be downloaded.\r\nPlease choose another command mode.")
-                        .arg(k),
-                    QStringLiteral("DARododo"), PromptButtons::Ok, PromptIcon::Warning);
-    SetList("ListCM", modeIndex_);
-    refusing_ = false;
-    return true;
-  }
-  return false;
 }
 
 void KWLdialogFlexIO::ListCM_Click() {

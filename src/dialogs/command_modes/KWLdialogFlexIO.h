@@ -65,7 +65,6 @@ class KWLdialogFlexIO : public ModeDialog {
 
  private:
   void ListCM_Click();
-  bool RefuseMode(int mode);
   void ListPulseType_Click();
   void chk_StepSmoothingFilterNotUsed_Click();
   void UCFlexIO_IODirectionChanged(int i);
@@ -78,7 +77,6 @@ class KWLdialogFlexIO : public ModeDialog {
   std::array<UCFlexIO*, 4> points_{};
   AdvancedSettingsOpener openAdvanced_;
   int modeIndex_ = -1;      // ListCM entry the points follow
-  bool refusing_ = false;
 };
 
 // Makes the dialog one of the forms the command-mode dialogs create by name.
