@@ -79,8 +79,7 @@ DialogLauncher::DialogLauncher(MainForm& form) : QObject(&form), form_(form), st
   forms.BindControl(ui->Motor, {QStringLiteral("MotorDialog"), QStringLiteral("KOBMotorDialog")});
   forms.BindControl(ui->Encoder, {QStringLiteral("EncoderDialog"), QStringLiteral("EncoderDialogKOB")});
   forms.BindControl(ui->IO, {QStringLiteral("IOdialog"), QStringLiteral("IODialogKOBC"), QStringLiteral("IODialog_KEVA5")});
-  forms.BindControl(ui->Motion, {QStringLiteral("MotionMenu"), QStringLiteral("CANopenNodeIDSelect"),
-                                 QStringLiteral("CANopenNodeIDSelectDAV")});
+  forms.BindControl(ui->Motion, MotionFormNames());
   // The motion menu itself belongs to the command-mode dialogs; here only the
   // face a CANopen drive's node-ID command leaves on the button.
   connect(ui->Motion, &QPushButton::clicked, this, [this] {
@@ -91,6 +90,19 @@ DialogLauncher::DialogLauncher(MainForm& form) : QObject(&form), form_(form), st
 }
 
 DialogLauncher::~DialogLauncher() = default;
+
+const QStringList& DialogLauncher::MotionFormNames() {
+  static const QStringList names = [] {
+    QStringList n = {QStringLiteral("MotionMenu"), QStringLiteral("CANopenNodeIDSelect"),
+                     QStringLiteral("CANopenNodeIDSelectDAV")};
+    for (const QString& form : ProgramFormNames())
+      if (form.startsWith(QLatin1String("Velocity")) || form.startsWith(QLatin1String("PulseDir")) ||
+          form.startsWith(QLatin1String("KWLdialog")))
+        n << form;
+    return n;
+  }();
+  return names;
+}
 
 // ---- registry ----
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
+#include "app/DialogLaunch.h"
 #include "app/MainForm.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
@@ -102,8 +103,7 @@ TEST_F(MainWindowTest, MotionButtonAndBandFollowTheRegistry) {
   Ui::MainForm& ui = *app->mainForm().ui();
   FormRegistry& forms = FormRegistry::instance();
   EXPECT_TRUE(ui.Motion->isEnabled());
-  const QStringList names = {"MotionMenu", "CANopenNodeIDSelect", "CANopenNodeIDSelectDAV"};
-  for (const QString& n : names) forms.Undeclare(n);
+  for (const QString& n : DialogLauncher::MotionFormNames()) forms.Undeclare(n);
   EXPECT_FALSE(ui.Motion->isEnabled());
   EXPECT_EQ(ui.Motion->toolTip(), FormRegistry::NotAvailableText());
   ASSERT_NE(ui.Summary->item(6, 0), nullptr);
