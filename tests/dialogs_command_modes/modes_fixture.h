@@ -64,6 +64,8 @@ class FakeHost : public CommandModeHost {
   void SummarizeIO() override { ++ioRefreshes; grid_.SummarizeIO(); }
   void SummarizeAll() override { ++allRefreshes; grid_.SummarizeAll(); }
   bool OpenDialog(const QString& name) override { opened.push_back(name); return true; }
+  bool HasForm(const QString& name) const override { return !missingForms.contains(name); }
+  QStringList missingForms;  // forms this stand-in program lacks
 
   Drive drive{"none", DriveFamilyCode::Unknown};
   int motionRefreshes = 0, ioRefreshes = 0, allRefreshes = 0;

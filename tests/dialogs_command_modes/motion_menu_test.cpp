@@ -1,5 +1,6 @@
 // The control-mode menu: layout per drive class, the mode buttons and what
 // they open, and the program and hub buttons.
+#include "common/FormRegistry.h"
 #include "modes_fixture.h"
 #include "ui_MotionMenu.h"
 
@@ -124,6 +125,22 @@ TEST_F(ModesTest, HardwareModeFocusesThePulseOrVelocityButton) {
   record().ControlClass = ControlMode::StepDirection;
   menu.Form_Activate();
   EXPECT_EQ(menu.focusWidget(), menu.ui()->PulseDirMode);
+}
+
+TEST_F(ModesTest, AModeWhoseDialogIsNotPartOfTheProgramCannotBeChosen) {
+  Select(kZVx);
+  host.missingForms = {QStringLiteral("VelocityDialog")};
+  menu.show();
+  EXPECT_FALSE(menu.ui()->VelocityMode->isEnabled());
+  EXPECT_EQ(menu.ui()->VelocityMode->toolTip(), FormRegistry::NotAvailableText());
+  EXPECT_TRUE(menu.ui()->PulseDirMode->isEnabled());
+  EXPECT_TRUE(menu.ui()->PulseDirMode->toolTip().isEmpty());
+  QTest::mouseClick(menu.ui()->VelocityMode, Qt::LeftButton);
+  EXPECT_TRUE(host.opened.empty());
+  EXPECT_TRUE(menu.isVisible());
+  host.missingForms.clear();
+  menu.Form_Activate();
+  EXPECT_TRUE(menu.ui()->VelocityMode->isEnabled());
 }
 
 struct OpenCase {

@@ -339,7 +339,7 @@ TEST_F(VelocityInProgram, FlexIOTextCommandDialogAdvancedOpensTheWindow) {
   auto* f = qobject_cast<KWLdialogFlexIO*>(modes->dialogs().Form(QString::fromLatin1(KWLdialogFlexIO::kName)));
   ASSERT_NE(f, nullptr);
   FillKWL(*f, *modes);
-  f->ShowActivated();
+  f->ShowForm();
   QApplication::processEvents();
   auto* advancedButton = f->findChild<QPushButton*>(QStringLiteral("Advanced"));
   ASSERT_TRUE(advancedButton->isEnabled());

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 
+#include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "dialogs/command_modes/CommandModeDialogs.h"
 #include "dialogs/command_modes/CommandModeHost.h"
@@ -178,6 +179,14 @@ void MotionMenu::Form_Activate() {
   if (!program->isHidden() || !ui_->VxProgram->isHidden()) ui_->Reserved2->hide();
   if (!ui_->ModbusMode->isHidden() || !ui_->ZProgram->isHidden()) ui_->Reserved1->hide();
 
+  // A mode whose dialog for this drive is not part of the program cannot be chosen.
+  for (auto [button, form] : {std::pair{ui_->VelocityMode, VelocityFormName()},
+                              std::pair{ui_->PulseDirMode, PulseDirFormName()}}) {
+    const bool available = host().HasForm(form);
+    button->setEnabled(available);
+    button->setToolTip(available ? QString() : FormRegistry::NotAvailableText());
+  }
+
   // 5. Focus on the button of the record's mode. The mode buttons are not
   // latching, so the program and KWL rows never find theirs pressed.
   QPushButton* focus = nullptr;
@@ -205,21 +214,27 @@ void MotionMenu::Form_Activate() {
   if (focus && !focus->isHidden()) focus->setFocus();
 }
 
-void MotionMenu::PulseDirMode_Click() {
+QString MotionMenu::PulseDirFormName() const {
   const std::string& form = host().state().sel.PulseDirDialogForModel;
-  host().OpenDialog(form.empty() ? QStringLiteral("PulseDirDialog") : QString::fromStdString(form));
+  return form.empty() ? QStringLiteral("PulseDirDialog") : QString::fromStdString(form);
+}
+
+QString MotionMenu::VelocityFormName() const {
+  const AppState& app = host().state();
+  if (DriveIsKOB11(app)) return QStringLiteral("VelocityDialogForNewKOB11");
+  if (app.sel.DriveFamily == DriveFamilyCode::GIR) return QStringLiteral("VelocityDialogDD");
+  if (!DriveIsKOB(app) && !DriveIsDAV(app)) return QStringLiteral("VelocityDialog");
+  if (DriveIsFlexIO(app)) return QStringLiteral("VelocityDialogFlexIO");
+  return QStringLiteral("VelocityDialogKOB");
+}
+
+void MotionMenu::PulseDirMode_Click() {
+  host().OpenDialog(PulseDirFormName());
   hide();
 }
 
 void MotionMenu::VelocityMode_Click() {
-  const AppState& app = host().state();
-  QString form;
-  if (DriveIsKOB11(app)) form = QStringLiteral("VelocityDialogForNewKOB11");
-  else if (app.sel.DriveFamily == DriveFamilyCode::GIR) form = QStringLiteral("VelocityDialogDD");
-  else if (!DriveIsKOB(app) && !DriveIsDAV(app)) form = QStringLiteral("VelocityDialog");
-  else if (DriveIsFlexIO(app)) form = QStringLiteral("VelocityDialogFlexIO");
-  else form = QStringLiteral("VelocityDialogKOB");
-  host().OpenDialog(form);
+  host().OpenDialog(VelocityFormName());
   hide();
 }
 

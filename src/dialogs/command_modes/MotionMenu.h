@@ -43,6 +43,9 @@ class MotionMenu : public SettingsForm {
   void Form_Activate();
   void PulseDirMode_Click();
   void VelocityMode_Click();
+  // The dialog the pulse and velocity buttons open for the selected drive.
+  QString PulseDirFormName() const;
+  QString VelocityFormName() const;
   void KWLmode_Click();
   void Z_KWLmode_Click();
   void ModbusMode_Click();
