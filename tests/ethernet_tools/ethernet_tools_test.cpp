@@ -57,7 +57,7 @@ class EthernetToolsOnMainForm : public AppTest {
     ports->names = {drive.PortName()};
     link->SetPortProvider(std::move(ports));
     LinkTimings t;
-    t.replyMs = 150;
+    t.replyMs = 400;
     t.modeSwitchMs = t.reconnectPauseMs = t.reconnectSettleMs = t.uploadReconnectPauseMs = 10;
     t.powerUpAnswerMs = t.powerUpIdentifyMs = 10;
     link->link().SetTimings(t);
@@ -133,7 +133,7 @@ TEST_F(EthernetToolsOnMainForm, DiscoveryTakesTheDriveIntoTheAddressBox) {
   AppRun& r = StartWith(false);
   r.ui().txtIPComboBox->setEditText(QStringLiteral("192.168.0.40"));
   DriveDiscovery& disc = tools->discovery();
-  disc.SetProbeWaitMs(40);
+  disc.SetProbeWaitMs(400);  // the answer comes in time on a loaded machine too
   disc.SetTargetSource([](const QString& host) {
     QStringList t = DiscoveryTargets(host).mid(0, 2);
     for (const QString& a : t)

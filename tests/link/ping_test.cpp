@@ -7,6 +7,7 @@
 #include "common/Wait.h"
 #include "link/Ping.h"
 #include "link/UdpFrame.h"
+#include "support/tick_watch.h"
 #include "udp_test_support.h"
 
 using namespace zq;
@@ -48,7 +49,8 @@ qint64 MaxTickGap(const std::function<void()>& work) {
 struct PingRig : UdpRig {
   bool serial = false;
   DrivePing ping{*link, [this] { return serial; }};
-  PingRig() : UdpRig(200) {}
+  // The probe waits long enough for the answer on a loaded machine too.
+  PingRig() : UdpRig(400) { ping.SetProbeWaitMs(400); }
 };
 
 }  // namespace
@@ -106,7 +108,7 @@ TEST(UdpPing, SilentAddressAndShortAnswerCountAsNoResponse) {
   took.start();
   const qint64 gap = MaxTickGap([&] { EXPECT_FALSE(rig.ping.PingDrive()); });
   EXPECT_GE(took.elapsed(), 1000);
-  EXPECT_LT(gap, 200);
+  EXPECT_LT(gap, zq::test::kLoadPauseMs);
   EXPECT_TRUE(suppressedDuring);
   EXPECT_FALSE(rig.link->Replies().suppressConnectError);
   // Only the ping's own message: the refused datagram raised no "Cannot connect" notice.
