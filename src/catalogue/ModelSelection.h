@@ -128,7 +128,8 @@ class ModelSelection {
   void eModelList_Click(SelectionTrigger trigger = SelectionTrigger::User);
   void SubModelList_Click(SelectionTrigger trigger = SelectionTrigger::User);
   // Sets a list's selected entry from code and runs its handler. An index
-  // outside the list is ignored.
+  // outside the list is ignored, except -1 for the sub-model list, which
+  // leaves no sub-model chosen.
   void SelectEntry(ModelListId list, int index, SelectionTrigger trigger = SelectionTrigger::Program);
   // Selects every sub-model entry carrying `subModel` in turn (the last one
   // stays selected); false when none does.

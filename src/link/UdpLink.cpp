@@ -141,7 +141,10 @@ QByteArray UdpLink::ACLcommand(const QByteArray& command, int bytesBack) {
   if (bytesBack <= 0 || !valid) return {};
   auto enough = [&] { return binaryReplies_ != before && replies_.binaryReply.size() >= bytesBack; };
   if (!WaitUntil(enough, config_.replyWaitMs)) return {};
-  return replies_.binaryReply.left(bytesBack);
+  // The drive sends as many bytes as it is asked for: a reply of another length
+  // (a stray byte before or inside it) tells nothing.
+  if (replies_.binaryReply.size() != bytesBack) return {};
+  return replies_.binaryReply;
 }
 
 void UdpLink::UDPSendKWL(const QByteArray& text) { SendOK(UdpFrame(UdpOpKwlText, text)); }

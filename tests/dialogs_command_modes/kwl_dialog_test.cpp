@@ -1,5 +1,7 @@
 // The KWL / Z-program dialogs of each drive class and the GIR family's fixed
 // I/O in both the KWL and the Modbus dialog.
+#include <QKeySequence>
+
 #include "modes_fixture.h"
 
 namespace zq::test {
@@ -68,6 +70,17 @@ TEST_F(KwlTest, EthernetHidesAddressBoxesThatStillCount) {
 
 TEST_F(KwlTest, AddressButtonsSetTheCharacterUnlessKevaSubModelR) {
   ModeDialog* d = Open(kZVx);
+  // Each button shows its character as drawn ("&&" draws one "&"), none a shortcut.
+  for (int i = 0; i < 32; ++i) {
+    const QString caption = C<QPushButton>(d, QStringLiteral("RSchar_%1").arg(i).toLatin1().constData())->text();
+    QString drawn;
+    for (int k = 0; k < caption.size(); ++k) {
+      if (caption[k] == QLatin1Char('&') && k + 1 < caption.size()) ++k;
+      drawn += caption[k];
+    }
+    EXPECT_EQ(drawn, QString(QChar(33 + i))) << i;
+    EXPECT_TRUE(QKeySequence::mnemonic(caption).isEmpty()) << i;
+  }
   Click(d, "RSchar_5");
   EXPECT_EQ(Text(d, "txtRS485addr"), "&");
   Click(d, "OK");

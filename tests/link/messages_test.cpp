@@ -57,7 +57,7 @@ TEST_F(DriveMessages, PowerUpSelectsTheModelOffersUploadAndIdentifies) {
 }
 
 TEST_F(DriveMessages, NoUploadOfferedAfterTheDownloadButton) {
-  rig.link->OfferUploadOnHello = false;
+  rig.state.OfferUploadOnHello = false;
   rig.drive.SendMessage(255, 7, 20);
   ASSERT_TRUE(WaitUntil([&] { return rig.link->IdentifiedModel == 20; }, 2000));
   EXPECT_TRUE(rig.prompts.Texts().isEmpty());
@@ -66,7 +66,7 @@ TEST_F(DriveMessages, NoUploadOfferedAfterTheDownloadButton) {
 TEST_F(DriveMessages, IntegratedDriveIsAnsweredWithHostModeAndKob11NotSelected) {
   rig.selector.zq = false;
   rig.selector.kob = true;
-  rig.link->OfferUploadOnHello = false;
+  rig.state.OfferUploadOnHello = false;
   rig.drive.id.model = 170;
   rig.drive.id.subModel = 3;
   rig.selector.kobParts[{170, 3}] = "KOB11-A-3";

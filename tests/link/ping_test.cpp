@@ -23,10 +23,12 @@ QByteArray Bytes(std::initializer_list<int> v) {
 
 const QByteArray kMac = Bytes({0x00, 0x0C, 0x2F, 0x01, 0xA0, 0xFF});
 
+// The lines of the message, each ended by a real line break (a lone CR is no
+// line break in a Qt message box).
 QString Message(const QString& mac, const QString& protocol, const QString& firmware) {
-  return QStringLiteral("Drive Response:\r\rMAC ID:") + QString(40, QLatin1Char(' ')) + mac +
-         QStringLiteral("\rARM Protocol:") + QString(30, QLatin1Char(' ')) + protocol +
-         QStringLiteral("\rEthernet ARM Board Firmware:  ") + firmware;
+  return QStringLiteral("Drive Response:\n\nMAC ID:") + QString(40, QLatin1Char(' ')) + mac +
+         QStringLiteral("\nARM Protocol:") + QString(30, QLatin1Char(' ')) + protocol +
+         QStringLiteral("\nEthernet ARM Board Firmware:  ") + firmware;
 }
 
 // Largest gap between the ticks of a 10 ms timer while `work` runs.

@@ -59,6 +59,9 @@ struct FakeSelector : DriveModelSelector {
       if (names[i] == name) return static_cast<int>(i);
     return -1;
   }
+  std::string SerialNameOfIndex(int index) const override {
+    return index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<size_t>(index)] : std::string();
+  }
   void SelectSerialIndex(int index) override {
     selected = index;
     selections.push_back(index);

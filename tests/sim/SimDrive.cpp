@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
@@ -171,7 +172,7 @@ void SimDrive::TakeText(uint8_t b) {
       binaryMode = true;
       return;
     }
-    if (textReplies_.contains(line)) Reply(textReplies_.value(line));
+    if (textReplies_.contains(line)) Reply(WithStray(line, textReplies_.value(line)));
     return;
   }
   line_.append(static_cast<char>(b));
@@ -187,7 +188,15 @@ void SimDrive::Finish(const QByteArray& cmd, const QByteArray& reply) {
   pending_.clear();
   commands_.append(cmd);
   emit command(cmd);
-  Reply(overrides_.contains(cmd) ? overrides_.value(cmd) : reply);
+  Reply(WithStray(cmd, overrides_.contains(cmd) ? overrides_.value(cmd) : reply));
+}
+
+QByteArray SimDrive::WithStray(const QByteArray& command, QByteArray reply) {
+  auto it = strays_.find(command);
+  if (it == strays_.end() || it->left == 0 || reply.isEmpty()) return reply;
+  if (it->left > 0) --it->left;
+  reply.insert(std::min<qsizetype>(it->position, reply.size()), it->byte);
+  return reply;
 }
 
 void SimDrive::Reply(QByteArray bytes) {

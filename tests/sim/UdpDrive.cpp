@@ -3,6 +3,7 @@
 #include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
+#include <algorithm>
 
 namespace zq::sim {
 namespace {
@@ -149,7 +150,15 @@ void UdpDrive::Handle(const QByteArray& d) {
       } else if (letter == 'a') {
         reply = alarmHistory;
       }
-      if (count > 0 && !reply.isEmpty()) Answer(Frame(8, reply.left(count)));
+      if (count <= 0 || reply.isEmpty()) break;
+      reply = reply.left(count);
+      const QByteArray command = d.mid(2, 1) + d.mid(4);
+      auto stray = strays_.find(command);
+      if (stray != strays_.end() && stray->left != 0) {
+        if (stray->left > 0) --stray->left;
+        reply.insert(std::min<qsizetype>(stray->position, reply.size()), stray->byte);
+      }
+      Answer(Frame(8, reply));
       break;
     }
     case 25: {  // slot read: 0,25,slot,0,0,161,image,62 zeros,name = 261 bytes

@@ -60,6 +60,12 @@ class UdpDrive : public QObject {
   bool strayAroundUpload = false;
   // After the next answer, an unsolicited opcode-0 datagram (a stray).
   bool strayAfterReply = false;
+  // One stray byte added to the opcode-8 reply to `command` ("C", "y\x90" ...),
+  // at `position` of its payload (0: in front), for the next `count` replies
+  // (-1: every one).
+  void AddStray(const QByteArray& command, int position, char byte, int count = -1) {
+    strays_[command] = Stray{position, byte, count};
+  }
 
   // Ethernet tools (UdpDriveTools.cpp): the IP address table (64 address bytes
   // and their sum, answered to opcode 23, replaced by an accepted opcode 24) and
@@ -94,6 +100,12 @@ class UdpDrive : public QObject {
   void Answer(const QByteArray& d);
   void HandleTools(int op, const QByteArray& d);
 
+  struct Stray {
+    int position;
+    char byte;
+    int left;
+  };
+  QMap<QByteArray, Stray> strays_;
   QUdpSocket* socket_ = nullptr;
   QUdpSocket* foreign_ = nullptr;
   QHostAddress peer_;

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "dialogs/command_modes/ModeDialog.h"
+#include "model/DialogCodes.h"
 
 class QLineEdit;
 
@@ -65,12 +66,13 @@ class KWLdialogFlexIO : public ModeDialog {
 
  private:
   void ListCM_Click();
-  bool RefuseMode(int mode);
   void ListPulseType_Click();
   void chk_StepSmoothingFilterNotUsed_Click();
   void UCFlexIO_IODirectionChanged(int i);
   void UCFlexIO_IOFunctionChanged(int i);
   void StorePoints(DriveConfig& r);
+  PointChoices Choices() const;
+  void Apply(const std::vector<PointAssign>& changes);
   void LeaveBox(QLineEdit* box);
   double BoxNumber(const char* name);
   void FillBox(const char* name, const QString& text);
@@ -79,7 +81,6 @@ class KWLdialogFlexIO : public ModeDialog {
   std::array<UCFlexIO*, 4> points_{};
   AdvancedSettingsOpener openAdvanced_;
   int modeIndex_ = -1;      // ListCM entry the points follow
-  bool refusing_ = false;
 };
 
 // Makes the dialog one of the forms the command-mode dialogs create by name.

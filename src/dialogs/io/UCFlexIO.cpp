@@ -6,8 +6,9 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "app/DialogHelpers.h"
+#include "common/DialogHelpers.h"
 #include "model/DriveFamilies.h"
+#include "model/FlexIOPacking.h"
 #include "ui_UCFlexIO.h"
 
 namespace zq {
@@ -89,14 +90,7 @@ QComboBox* UCFlexIO::FunctionList() const { return ui_->cmb_IOFunction; }
 
 // --- dedication --------------------------------------------------------------
 
-int UCFlexIO::DedicatedFunctionCode(int m, int point) {
-  if (m == 7) return point == 1 || point == 2 ? 0 : -1;
-  if (!VelocityMode(m)) return -1;
-  if (point == 1) return RunMode(m) ? 0 : -1;
-  if (point == 2) return 0;
-  if (point == 3) return SecondSpeedMode(m) ? 80 : -1;
-  return -1;
-}
+int UCFlexIO::DedicatedFunctionCode(int m, int point) { return DedicatedFlexIOFunction(m, point); }
 
 void UCFlexIO::Decide(bool initial) {
   const int m = commandMode_;

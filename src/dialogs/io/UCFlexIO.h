@@ -84,9 +84,6 @@ class UCFlexIO : public QWidget {
   // The function code a command mode gives a dedicated point (80 for the
   // change-speed input), or -1 when the point is not dedicated in that mode.
   static int DedicatedFunctionCode(int commandMode, int ioIndex);
-  // Whether the drive's parameter image can carry a function code (its field
-  // holds the classes 0 to 7).
-  static bool ImageCanHold(int functionCode) { return functionCode >= 0 && functionCode / 10 <= 7; }
 
   // Sub-controls, for hosts and tests.
   QComboBox* DirectionList() const;
