@@ -220,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   none.replyMs = none.modeSwitchMs = none.reconnectPauseMs = none.reconnectSettleMs = none.uploadReconnectPauseMs =
       none.powerUpAnswerMs = none.powerUpIdentifyMs = none.modelQueryPauseMs = 0;
   link.SetTimings(none);
-  link.OfferUploadOnHello = (settings & 32) != 0;
+  state.OfferUploadOnHello = (settings & 32) != 0;
   link.LoadCommList();
   link.StartComm();
   if (link.NoCommPort() || !ports.last) __builtin_trap();

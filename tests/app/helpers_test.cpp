@@ -74,14 +74,11 @@ TEST(SelectAllText, SelectsTheWholeText) {
 }
 
 // A 10 ms timer keeps ticking all through a wait, and the wait is never short.
-// The wait outlasts what a loaded machine holds a process off, so a wait that
-// blocked would show.
 TEST(Waits, WaitSecondsKeepsATenMillisecondTimerTicking) {
   TickWatch watch;
   WaitSeconds(0.6);
   EXPECT_GE(watch.clock.elapsed(), 600);
-  EXPECT_GE(watch.ticks, 15);
-  EXPECT_LT(watch.maxGap, kLoadPauseMs);
+  EXPECT_TRUE(watch.KeptTicking()) << watch.Report();
 }
 
 TEST(Waits, ZeroDelayDoesNotYieldZeroWaitYieldsOnce) {

@@ -8,12 +8,9 @@
 #include "support/tick_watch.h"
 
 using namespace zq;
-using zq::test::kLoadPauseMs;
 using zq::test::TickWatch;
 
 
-// Long enough that a delay which blocked would stop the timer for longer than
-// a loaded machine does; a quarter of the ticks is plenty on any machine.
 TEST(Wait, DelayKeepsTimersTickingAndLastsItsTime) {
   TickWatch watch;
   QElapsedTimer t;
@@ -21,8 +18,7 @@ TEST(Wait, DelayKeepsTimersTickingAndLastsItsTime) {
   DelayMs(600);
   EXPECT_GE(t.elapsed(), 595);
   EXPECT_LT(t.elapsed(), 1500);
-  EXPECT_GE(watch.ticks, 15);
-  EXPECT_LT(watch.maxGap, kLoadPauseMs);
+  EXPECT_TRUE(watch.KeptTicking()) << watch.Report();
 }
 
 TEST(Wait, WaitSecondsTakesFractions) {
@@ -31,7 +27,7 @@ TEST(Wait, WaitSecondsTakesFractions) {
   t.start();
   WaitSeconds(0.6);
   EXPECT_GE(t.elapsed(), 595);
-  EXPECT_GE(watch.ticks, 15);
+  EXPECT_TRUE(watch.KeptTicking()) << watch.Report();
 }
 
 TEST(Wait, EndsAsSoonAsConditionHoldsAfterAWake) {

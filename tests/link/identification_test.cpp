@@ -210,7 +210,7 @@ TEST_F(Identification, SilentDriveGivesTheMessageAfterItsTimeOut) {
   EXPECT_EQ(rig.prompts.Requests()[0].icon, PromptIcon::Question);
   EXPECT_DOUBLE_EQ(rig.state.fw.FirmwareVersion, 1.05);
   EXPECT_EQ(rig.state.AddressPrefix, "7");
-  EXPECT_LT(ticks.maxGap, kLoadPauseMs);
+  EXPECT_TRUE(ticks.KeptTicking()) << ticks.Report();
 }
 
 TEST_F(Identification, FullTimeOutIsOneSecond) {

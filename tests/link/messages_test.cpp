@@ -23,8 +23,7 @@ TEST_F(DriveMessages, PowerUpSelectsTheModelOffersUploadAndIdentifies) {
   rig.drive.id.model = 41;
   rig.drive.id.revision = 'D';
   rig.prompts.Push(PromptAnswer::Ok);
-  // The pause before identifying outlasts what a loaded machine holds the test
-  // off, so a pause that blocked would show in the ticks.
+  // A pause before identifying long enough that one which blocked would show.
   LinkTimings t = rig.link->Timings();
   t.powerUpIdentifyMs = 400;
   rig.link->SetTimings(t);
@@ -46,7 +45,7 @@ TEST_F(DriveMessages, PowerUpSelectsTheModelOffersUploadAndIdentifies) {
   EXPECT_TRUE(rig.drive.Received().startsWith("QT\rC")) << rig.drive.Received().toHex().toStdString();
   EXPECT_EQ(rig.host.driveVersion, "1.10D");
   EXPECT_TRUE(rig.state.fw.Fw107A);
-  EXPECT_LT(ticks.maxGap, kLoadPauseMs);
+  EXPECT_TRUE(ticks.KeptTicking()) << ticks.Report();
 
   // The second greeting offers nothing.
   rig.link->IdentifiedModel = 0;

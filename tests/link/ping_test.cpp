@@ -31,22 +31,6 @@ QString Message(const QString& mac, const QString& protocol, const QString& firm
          QStringLiteral("\nEthernet ARM Board Firmware:  ") + firmware;
 }
 
-// Largest gap between the ticks of a 10 ms timer while `work` runs.
-qint64 MaxTickGap(const std::function<void()>& work) {
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = 0, worst = 0;
-  QTimer tick;
-  tick.setInterval(10);
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    worst = std::max(worst, clock.elapsed() - last);
-    last = clock.elapsed();
-  });
-  tick.start();
-  work();
-  worst = std::max(worst, clock.elapsed() - last);
-  return worst;
-}
 
 struct PingRig : UdpRig {
   bool serial = false;
@@ -108,9 +92,10 @@ TEST(UdpPing, SilentAddressAndShortAnswerCountAsNoResponse) {
   QTimer::singleShot(300, [&] { suppressedDuring = rig.link->Replies().suppressConnectError; });
   QElapsedTimer took;
   took.start();
-  const qint64 gap = MaxTickGap([&] { EXPECT_FALSE(rig.ping.PingDrive()); });
+  zq::test::TickWatch ticks;
+  EXPECT_FALSE(rig.ping.PingDrive());
   EXPECT_GE(took.elapsed(), 1000);
-  EXPECT_LT(gap, zq::test::kLoadPauseMs);
+  EXPECT_TRUE(ticks.KeptTicking()) << ticks.Report();
   EXPECT_TRUE(suppressedDuring);
   EXPECT_FALSE(rig.link->Replies().suppressConnectError);
   // Only the ping's own message: the refused datagram raised no "Cannot connect" notice.

@@ -180,7 +180,7 @@ TEST_F(Reconnect, SilentDriveEndsWithTheFailureTextAfterItsPauses) {
                         "RS-232. If necessary, cycling power will typically restore serial communication "
                         "with a drive."});
   EXPECT_TRUE(rig.drive.Received().startsWith("QT\rHM\rC"));
-  EXPECT_LT(ticks.maxGap, kLoadPauseMs);  // the reply wait is longer
+  EXPECT_TRUE(ticks.KeptTicking()) << ticks.Report();
 }
 
 TEST_F(Reconnect, AnsweringDriveIsIdentifiedAndOffersUpload) {

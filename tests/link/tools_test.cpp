@@ -134,7 +134,7 @@ TEST_F(OutsideToolTest, SerialToolRunsWithTheLinkReleasedAndGetsItBack) {
   WatchRun();
   TickWatch ticks;
   tools->ZProgrammer_Click();
-  EXPECT_LT(ticks.maxGap, kLoadPauseMs);
+  EXPECT_TRUE(ticks.KeptTicking()) << ticks.Report();
   ExpectReleasedDuringRun();
   ExpectLinkBack();
   EXPECT_TRUE(serial.prompts.Texts().isEmpty()) << serial.prompts.Texts().join('|').toStdString();

@@ -1,6 +1,6 @@
 // Every wait of the serial link lets the program run: a 10 ms timer keeps
 // ticking while the link waits for a drive that says nothing. Every wait lasts
-// longer than a loaded machine may hold the test off, so one that blocked shows.
+// long enough that one which blocked would show.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,8 +34,7 @@ TEST(LinkWaits, TimerKeepsTickingDuringEveryWait) {
   for (const auto& c : table) {
     TickWatch ticks;
     c.run(*rig.link);
-    EXPECT_GE(ticks.ticks, 1) << c.name;
-    EXPECT_LT(ticks.maxGap, kLoadPauseMs) << c.name;
+    EXPECT_TRUE(ticks.KeptTicking()) << c.name << ": " << ticks.Report();
   }
 }
 
