@@ -44,5 +44,7 @@ mkdir -p "$RUN_HOME/runtime"
 chmod 700 "$RUN_HOME/runtime"
 export QT_QPA_PLATFORM=offscreen HOME="$RUN_HOME" XDG_RUNTIME_DIR="$RUN_HOME/runtime"
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
+# A finding fails the run with exit code 1 (libFuzzer's own 77 would read as "skipped").
 "$OUT/$TARGET" -max_total_time="$SECONDS_TO_RUN" -max_len="$MAX_LEN" -timeout=10 \
+    -error_exitcode=1 -timeout_exitcode=1 \
     -print_final_stats=1 -artifact_prefix="$OUT/$TARGET-" "$WORK" "${SEEDS[@]}"
