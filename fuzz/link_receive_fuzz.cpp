@@ -20,8 +20,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "common/Prompt.h"
@@ -216,9 +218,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DriveLink link(state, ports);
   link.SetSelector(&selector);
   link.SetEthernet(&udp);
+  // Every wait zero, those added later too.
+  static_assert(std::is_trivially_copyable_v<LinkTimings>);
   LinkTimings none;
-  none.replyMs = none.modeSwitchMs = none.reconnectPauseMs = none.reconnectSettleMs = none.uploadReconnectPauseMs =
-      none.powerUpAnswerMs = none.powerUpIdentifyMs = none.modelQueryPauseMs = 0;
+  std::memset(&none, 0, sizeof none);
   link.SetTimings(none);
   state.OfferUploadOnHello = (settings & 32) != 0;
   link.LoadCommList();
