@@ -105,6 +105,12 @@ class UdpLink : public QObject, public EthernetTransport {
   void SetReplyWaitMs(int ms) { config_.replyWaitMs = ms; }
   // Tests point the link at a simulated drive on another port.
   void SetDrivePort(uint16_t port) { config_.drivePort = port; }
+  // Tests bind elsewhere than the program's range (0: any free port), so test
+  // processes side by side do not take each other's ports. Takes effect at the next bind.
+  void SetLocalPorts(uint16_t first, uint16_t last) {
+    config_.firstLocalPort = first;
+    config_.lastLocalPort = last;
+  }
 
   // Names of the windows that take text replies (opcode 7).
   static const QStringList& TextReplyWindows();
