@@ -44,6 +44,7 @@ DialogLauncher::DialogLauncher(MainForm& form) : QObject(&form), form_(form), st
   forms.BindControl(ui->Motor, {QStringLiteral("MotorDialog"), QStringLiteral("KOBMotorDialog")});
   forms.BindControl(ui->Encoder, {QStringLiteral("EncoderDialog"), QStringLiteral("EncoderDialogKOB")});
   forms.BindControl(ui->IO, {QStringLiteral("IOdialog"), QStringLiteral("IODialogKOBC"), QStringLiteral("IODialog_KEVA5")});
+  forms.BindControl(ui->Motion, MotionFormNames());
   // The motion menu itself belongs to the command-mode dialogs; here only the
   // face a CANopen drive's node-ID command leaves on the button.
   connect(ui->Motion, &QPushButton::clicked, this, [this] {
@@ -54,6 +55,19 @@ DialogLauncher::DialogLauncher(MainForm& form) : QObject(&form), form_(form), st
 }
 
 DialogLauncher::~DialogLauncher() = default;
+
+const QStringList& DialogLauncher::MotionFormNames() {
+  static const QStringList names = [] {
+    QStringList n = {QStringLiteral("MotionMenu"), QStringLiteral("CANopenNodeIDSelect"),
+                     QStringLiteral("CANopenNodeIDSelectDAV")};
+    for (const QString& form : ProgramFormNames())
+      if (form.startsWith(QLatin1String("Velocity")) || form.startsWith(QLatin1String("PulseDir")) ||
+          form.startsWith(QLatin1String("KWLdialog")))
+        n << form;
+    return n;
+  }();
+  return names;
+}
 
 // ---- registry ----
 
@@ -206,6 +220,8 @@ void DialogLauncher::IO_Click() {
 void DialogLauncher::Summary_Click(int row) {
   const bool gir = state_.sel.DriveFamily == DriveFamilyCode::GIR;
   Ui::MainForm* ui = form_.ui();
+  // A band whose forms are not part of the program is disabled (the grid says so in its tool tip).
+  if (const QTableWidgetItem* item = ui->Summary->item(row, 0); item && !(item->flags() & Qt::ItemIsEnabled)) return;
   if (row >= 0 && row <= 3) Motor_Click();
   // The motion button's own handlers (menu, node ID), whoever connected them.
   else if (row >= 5 && row <= 7) emit ui->Motion->clicked(false);

@@ -16,6 +16,7 @@
 //    (pulse-and-direction dialogs) and "DispAlarmHistory(QByteArray)" (the
 //    alarm history window).
 #include <QObject>
+#include <QStringList>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -33,6 +34,10 @@ class DialogLauncher : public QObject {
   Q_OBJECT
  public:
   using FormFactory = std::function<QWidget*()>;
+
+  // Every form the Motion button may open: the control-mode menu, the node-ID
+  // forms of CANopen drives, and with Shift the dialog of the record's mode.
+  static const QStringList& MotionFormNames();
 
   explicit DialogLauncher(MainForm& form);
   ~DialogLauncher() override;

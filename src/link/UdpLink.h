@@ -65,6 +65,8 @@ class UdpLink : public QObject, public EthernetTransport {
   // Where the text of the drive address box comes from (read at every send).
   void SetAddressSource(std::function<QString()> source);
   QString AddressText() const;
+  // The address box holds a valid drive address.
+  bool HasDriveAddress() const;
   // The settings-store write probe, run at every bind; it tells the user itself
   // and returns false when the store is not writable.
   void SetSettingsProbe(std::function<bool()> probe);
@@ -114,6 +116,8 @@ class UdpLink : public QObject, public EthernetTransport {
 
  signals:
   void datagramHandled(int opcode);
+  // A text-command reply (opcode 7) from the drive, whichever window is active.
+  void textReceived(const QByteArray& text);
   void settingsNotWritable();
 
  private:

@@ -131,6 +131,15 @@ void StoreKob11Io(const Kob11IoIndexes& i, bool withSpeed2, DriveConfig& r) {
   }
 }
 
+// ---- signal type ----
+
+int PulseTypeEntry(int32_t pulseType) { return pulseType >= 0 && pulseType <= 2 ? pulseType : 0; }
+
+int32_t PulseTypeToStore(int entry, int filledEntry, int32_t filledValue) {
+  if (entry == filledEntry && PulseTypeEntry(filledValue) != filledValue) return filledValue;
+  return entry == 0 ? 0 : entry == 1 ? 1 : 2;
+}
+
 // ---- limit inputs ----
 
 int LimitIndex(int32_t limitInputs) { return limitInputs == 1 ? 0 : limitInputs == 2 ? 1 : 2; }
