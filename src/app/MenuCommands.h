@@ -55,6 +55,8 @@ class MenuCommands : public QObject {
   // The 16 bytes of the alarm history; false (after a message) when the drive
   // did not answer.
   bool GetAlarmHistory(QByteArray& alarms);
+  // The alarm history read and shown in its window (modal), over the link in use.
+  void ShowAlarmHistory();
 
   // The terminal, created on first use (the close box unloads it).
   KWLterm& Terminal();

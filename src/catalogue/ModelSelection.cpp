@@ -593,10 +593,12 @@ void ModelSelection::ArrangeKEVA6Panels() {
   }
 }
 
-bool ModelSelection::IsPlainModel() const {
-  const std::string& o = app_.sel.MotionOptions;
+bool IsPlainModel(const AppState& app) {
+  const std::string& o = app.sel.MotionOptions;
   return !Contains(o, "Z") && !Contains(o, "VX") && !Contains(o, "IP") && !Contains(o, "CANOPEN");
 }
+
+bool ModelSelection::IsPlainModel() const { return zq::IsPlainModel(app_); }
 
 bool ModelSelection::IsProgrammableModel() const {
   return Contains(app_.sel.MotionOptions, "VX") || Contains(app_.sel.MotionOptions, "Z");

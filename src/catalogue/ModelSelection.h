@@ -26,6 +26,9 @@ enum class SelectionTrigger { User, Program };
 // What a model selection does to the main window. The lists are the window's
 // own; everything else has a do-nothing default so a window can leave out what
 // it does not show.
+// The selected model has none of the motion options Z, VX, IP or CANopen.
+bool IsPlainModel(const AppState& app);
+
 class ModelSelectionView {
  public:
   virtual ~ModelSelectionView() = default;
@@ -157,7 +160,7 @@ class ModelSelection {
   bool GetDialogOptions(int index);
   QString GetBackgroundFilename(int index);
   void ArrangeKEVA6Panels();
-  bool IsPlainModel() const;
+  bool IsPlainModel() const;  // zq::IsPlainModel of the selection
   bool IsProgrammableModel() const;
 
   // Copies a user-defined motor into the record's catalogue motor.

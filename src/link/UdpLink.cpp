@@ -107,6 +107,11 @@ bool UdpLink::DriveAddress(QHostAddress* out) const {
   return true;
 }
 
+bool UdpLink::HasDriveAddress() const {
+  QHostAddress to;
+  return DriveAddress(&to);
+}
+
 bool UdpLink::SendOK(const QByteArray& datagram) {
   QHostAddress to;
   if (!DriveAddress(&to)) return false;
@@ -228,6 +233,7 @@ void UdpLink::HandleDatagram(const QByteArray& d, const QHostAddress& sender, ui
       replies_.uploadCount = payload.size();
       break;
     case UdpOpKwlText: {
+      emit textReceived(payload);
       FormRegistry& forms = FormRegistry::instance();
       if (!TextReplyWindows().contains(forms.ActiveName())) break;
       if (CharSink* sink = forms.ActiveSink()) {

@@ -76,6 +76,16 @@ void StoreOutput(int code, int tachIndex, DriveConfig& r) {
   }
 }
 
+bool KeepOneOutput(DriveConfig& r) {
+  const int code = OutputCode(r);
+  const DriveConfig before = r;
+  if (code <= 1) r.BrakeOutput = r.MotionOutput = kNotUsed;
+  else if (code <= 3) r.FaultOutput = r.MotionOutput = kNotUsed;
+  else r.FaultOutput = r.BrakeOutput = kNotUsed;
+  return r.FaultOutput != before.FaultOutput || r.BrakeOutput != before.BrakeOutput ||
+         r.MotionOutput != before.MotionOutput;
+}
+
 std::vector<int> OutputCodes(bool shortList) {
   if (shortList) return {0, 1, 4, 5, 7};
   return {0, 1, 2, 3, 4, 5, 6, 7};

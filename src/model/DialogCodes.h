@@ -42,6 +42,11 @@ int OutputCode(const DriveConfig& r);
 void StoreOutput(int code, int tachIndex, DriveConfig& r);  // code -1 or > 7: all 3
 // The output codes of the short list (KOB17 with firmware 1.0 or older: no brake, no tach).
 std::vector<int> OutputCodes(bool shortList);
+// A drive with one output for the three functions (family 0) keeps the one the
+// output list shows for the record (OutputCode: fault, then brake, then motion);
+// the two others become 3. Codes outside the record's definition count as "not
+// used", as in the dialogs. True when a field changed; a tach code stays as it is.
+bool KeepOneOutput(DriveConfig& r);
 // Tach list entry ("TachPPR": 100, 200, 400, 800, 1600 pulses/rev) for a
 // MotionOutput code: code - 4 for 4..8, else 0.
 int TachIndex(int32_t motionOutput);

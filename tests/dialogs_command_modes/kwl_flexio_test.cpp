@@ -4,7 +4,7 @@
 #include <QGroupBox>
 
 #include "dialogs/command_modes/KWLdialogFlexIO.h"
-#include "dialogs/io/UCFlexIO.h"
+#include "dialogs/common/UCFlexIO.h"
 #include "files/ConfigFile.h"
 #include "model/ParameterImage.h"
 #include "model/image_test_fixture.h"
@@ -387,6 +387,24 @@ TEST_F(FlexTest, EachShowingReadsTheRecordItEdits) {
   EXPECT_EQ(app.doc.Configs[1].Speed, 20);
 }
 
+// In step mode points #1 and #2 carry the pulse type's names, whichever mode
+// the record or the user had before (a velocity mode names them otherwise).
+TEST_F(FlexTest, StepModeNamesThePointsByThePulseTypeAfterAnyMode) {
+  record().CommandMode = 12;  // Run/Stop and Direction
+  record().PulseType = 1;
+  KWLdialogFlexIO* f = Open();
+  EXPECT_EQ(Shows(f->Point(0)), "Run/Stop");
+  EXPECT_EQ(Shows(f->Point(1)), "Direction");
+  PickMode(f, 7);
+  EXPECT_EQ(Shows(f->Point(0)), "CW Pulse");
+  EXPECT_EQ(Shows(f->Point(1)), "CCW Pulse");
+  Pick(f, "ListPulseType", 2);
+  PickMode(f, 16);
+  PickMode(f, 7);
+  EXPECT_EQ(Shows(f->Point(0)), "Quadrature A");
+  EXPECT_EQ(Shows(f->Point(1)), "Quadrature B");
+}
+
 TEST_F(FlexTest, StepInputControls) {
   record().CommandMode = 7;
   record().StepSmoothingFilterNotUsed = true;
@@ -439,6 +457,7 @@ TEST_F(FlexTest, FullDuplexBoxFollowsLinkModelAndFirmware) {
     EXPECT_EQ(Shown(f, "chk_FullDuplex"), c.shown) << c.ethernet << c.fw106D << c.sub;
   }
   record().ProtocolFlags = 1;
+  kob24.fw106D = true;  // the box is shown, so the user can click it
   KWLdialogFlexIO* f = Open(kob24);
   Click(f, "chk_FullDuplex");
   EXPECT_EQ(Text(f, "txtTxDelay"), "0");

@@ -1,10 +1,14 @@
 // The command-mode dialogs in the program's own main window.
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
+#include "app/DialogLaunch.h"
 #include "app/MainForm.h"
+#include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "common/SettingsStore.h"
 #include "dialogs/command_modes/CommandModeDialogs.h"
@@ -19,10 +23,17 @@
 namespace zq::test {
 namespace {
 
+// A real click through the window at the button's place.
+void MouseClick(QPushButton* b) {
+  ASSERT_TRUE(b->isVisible()) << b->objectName().toStdString();
+  ASSERT_TRUE(ClickReaches(*b));
+  QWidget* top = b->window();
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, b->mapTo(top, b->rect().center()));
+  QCoreApplication::processEvents();
+}
+
 class MainWindowTest : public ::testing::Test {
  protected:
-  // With the summary grid of the program in the window.
-  bool withSummary = false;
   void SetUp() override {
     const QString file = dir.path() + QStringLiteral("/settings.ini");
     SettingsStore(file).Save(QStringLiteral("Startup"), QStringLiteral("DI Zavodizuzaze Dialog"),
@@ -31,8 +42,8 @@ class MainWindowTest : public ::testing::Test {
     o.settingsFile = file;
     o.endProgram = [](int) {};
     app = std::make_unique<Application>(o);
+    InstallSummary(*app);  // as the program does
     InstallCommandModes(*app);
-    if (withSummary) InstallSummary(*app);
     ASSERT_TRUE(app->Start());
     modes = CommandModesOf(app->mainForm());
     ASSERT_NE(modes, nullptr);
@@ -58,12 +69,12 @@ TEST_F(MainWindowTest, MotionButtonOpensTheMenuWhoseDialogWritesTheRecord) {
   ASSERT_TRUE(menu.isVisible());
   QPushButton* kwl = menu.findChild<QPushButton*>(QStringLiteral("KWLmode"));
   ASSERT_FALSE(kwl->isHidden());
-  kwl->click();
+  MouseClick(kwl);
   ModeDialog* d = modes->dialogs().Loaded(QStringLiteral("KWLdialog"));
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(d->isVisible());
   EXPECT_EQ(d->windowTitle(), QStringLiteral("KWL Configuration"));
-  d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+  MouseClick(d->findChild<QPushButton*>(QStringLiteral("OK")));
   EXPECT_EQ(app->state().doc.Current().OpMode, OpModeCode::KwlMode);
   EXPECT_TRUE(app->state().doc.DataChanged);
   EXPECT_EQ(ui.MotionDesc->text(), QStringLiteral("KWL Mode"));
@@ -87,17 +98,28 @@ TEST_F(MainWindowTest, MotionButtonIsInertWhileBusyAndOpensNodeIdForCanOpen) {
   EXPECT_TRUE(prompt.Texts()[0].startsWith(QStringLiteral("This model has an internal rotary switch")));
 }
 
-class MainWindowWithSummary : public MainWindowTest {
- protected:
-  void SetUp() override {
-    withSummary = true;
-    MainWindowTest::SetUp();
-  }
-};
+// Without the control-mode menu and the node-ID forms the Motion button and
+// the grid's motion band are disabled, saying so; declared again, both work.
+TEST_F(MainWindowTest, MotionButtonAndBandFollowTheRegistry) {
+  Ui::MainForm& ui = *app->mainForm().ui();
+  FormRegistry& forms = FormRegistry::instance();
+  EXPECT_TRUE(ui.Motion->isEnabled());
+  for (const QString& n : DialogLauncher::MotionFormNames()) forms.Undeclare(n);
+  EXPECT_FALSE(ui.Motion->isEnabled());
+  EXPECT_EQ(ui.Motion->toolTip(), FormRegistry::NotAvailableText());
+  ASSERT_NE(ui.Summary->item(6, 0), nullptr);
+  EXPECT_FALSE(ui.Summary->item(6, 0)->flags() & Qt::ItemIsEnabled);
+  EXPECT_EQ(ui.Summary->item(6, 0)->toolTip(), FormRegistry::NotAvailableText());
+
+  QObject owner;
+  forms.Declare(QStringLiteral("MotionMenu"), [] { return new QWidget; }, &owner);
+  EXPECT_TRUE(ui.Motion->isEnabled());
+  EXPECT_TRUE(ui.Summary->item(6, 0)->flags() & Qt::ItemIsEnabled);
+}
 
 // A dialog's OK renews the whole summary, so rows the dialog does not touch
 // show the current record too (its motor and idle current here).
-TEST_F(MainWindowWithSummary, DialogOkRenewsTheWholeSummary) {
+TEST_F(MainWindowTest, DialogOkRenewsTheWholeSummary) {
   SummaryGrid* grid = SummaryOf(app->mainForm());
   ASSERT_NE(grid, nullptr);
   DriveConfig& r = app->state().doc.Current();

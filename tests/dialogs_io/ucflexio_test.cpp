@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/io/UCFlexIO.h"
+#include "dialogs/common/UCFlexIO.h"
 #include "model/AppState.h"
 #include "support/form_checks.h"
 

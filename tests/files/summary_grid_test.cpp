@@ -2,6 +2,8 @@
 // shows: cell texts, merged cells, row heights, colours and the line colours.
 #include <QTableWidgetItem>
 
+#include "common/FormRegistry.h"
+
 #include "summary_test_support.h"
 
 namespace zq::test {
@@ -464,6 +466,32 @@ TEST_F(SummaryGridTest, WholeRenewalRewritesEverySectionForAnyRefresh) {
   }
   grid.ClearMotorSummary();
   EXPECT_EQ(Row(0), "Motor:  | Motor: ZM-23-2");
+}
+
+// A band whose forms are not part of the program is disabled, saying so; it
+// comes back when one of its forms is declared.
+TEST(SummaryGridBands, BandWithoutItsFormsIsDisabledWithItsToolTip) {
+  AppState app;
+  QTableWidget table;
+  SummaryGrid grid(app, &table);
+  grid.SummaryInit();
+  FormRegistry& forms = FormRegistry::instance();
+  for (const SummaryBand& band : SummaryBands()) {
+    for (const QString& name : band.forms) ASSERT_FALSE(forms.IsDeclared(name)) << name.toStdString();
+    for (int r = band.first; r <= band.last; ++r) {
+      EXPECT_FALSE(grid.RowEnabled(r)) << r;
+      EXPECT_EQ(table.item(r, 1)->toolTip(), FormRegistry::NotAvailableText()) << r;
+    }
+  }
+  {
+    QObject owner;
+    forms.Declare(QStringLiteral("CANopenNodeIDSelect"), [] { return new QWidget; }, &owner);
+    EXPECT_TRUE(grid.RowEnabled(5));
+    EXPECT_TRUE(grid.RowEnabled(7));
+    EXPECT_EQ(table.item(6, 0)->toolTip(), QString());
+    EXPECT_FALSE(grid.RowEnabled(0));  // the motor band still has none
+  }
+  EXPECT_FALSE(grid.RowEnabled(5));  // its owner gone, the declaration went too
 }
 
 }  // namespace

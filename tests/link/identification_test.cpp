@@ -202,7 +202,7 @@ TEST_F(Identification, SilentDriveGivesTheMessageAfterItsTimeOut) {
   const qint64 took = t.elapsed();
   EXPECT_FALSE(a.Answered());
   EXPECT_GE(took, rig.link->Timings().replyMs - 5);
-  EXPECT_LT(took, rig.link->Timings().replyMs + 300);
+  EXPECT_LT(took, rig.link->Timings().replyMs + 450);  // not the full second
   ASSERT_EQ(rig.prompts.Requests().size(), 1u);
   EXPECT_EQ(rig.prompts.Requests()[0].text,
             "The drive is not responding.  Is it connected to the right port and turned on?");
@@ -210,7 +210,7 @@ TEST_F(Identification, SilentDriveGivesTheMessageAfterItsTimeOut) {
   EXPECT_EQ(rig.prompts.Requests()[0].icon, PromptIcon::Question);
   EXPECT_DOUBLE_EQ(rig.state.fw.FirmwareVersion, 1.05);
   EXPECT_EQ(rig.state.AddressPrefix, "7");
-  EXPECT_LT(ticks.maxGap, 50);
+  EXPECT_TRUE(ticks.KeptTicking()) << ticks.Report();
 }
 
 TEST_F(Identification, FullTimeOutIsOneSecond) {
@@ -220,7 +220,7 @@ TEST_F(Identification, FullTimeOutIsOneSecond) {
   t.start();
   EXPECT_FALSE(rig.link->CheckDrive(false, false, false).Answered());
   EXPECT_GE(t.elapsed(), 995);
-  EXPECT_LT(t.elapsed(), 1300);
+  EXPECT_LT(t.elapsed(), 1700);  // one wait, not two
 }
 
 TEST_F(Identification, CutOffAndGarbledRepliesChangeNothing) {
@@ -254,11 +254,11 @@ TEST_F(Identification, CutOffAndGarbledRepliesChangeNothing) {
 }
 
 TEST_F(Identification, SlowDriveWithinTheTimeOutIsHeard) {
-  rig.drive.replyDelayMs = 60;  // under the 150 ms of the rig
+  rig.drive.replyDelayMs = 60;  // well under the 400 ms of the rig
   rig.drive.id.model = 41;
   EXPECT_TRUE(rig.link->CheckDrive(true, false, false).Answered());
   EXPECT_EQ(rig.link->IdentifiedModel, 41);
-  rig.drive.replyDelayMs = 400;  // past it
+  rig.drive.replyDelayMs = 1500;  // well past it
   EXPECT_FALSE(rig.link->CheckDrive(true, false, false).Answered());
 }
 

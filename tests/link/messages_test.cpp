@@ -23,10 +23,14 @@ TEST_F(DriveMessages, PowerUpSelectsTheModelOffersUploadAndIdentifies) {
   rig.drive.id.model = 41;
   rig.drive.id.revision = 'D';
   rig.prompts.Push(PromptAnswer::Ok);
+  // A pause before identifying long enough that one which blocked would show.
+  LinkTimings t = rig.link->Timings();
+  t.powerUpIdentifyMs = 400;
+  rig.link->SetTimings(t);
   TickWatch ticks;
 
   rig.drive.SendMessage(255, 10, 41);
-  ASSERT_TRUE(WaitUntil([&] { return rig.link->IdentifiedModel == 41; }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return rig.link->IdentifiedModel == 41; }, 3000));
 
   EXPECT_EQ(rig.link->HelloCount, 1);
   EXPECT_EQ(rig.host.serialChosen, 1);
@@ -41,7 +45,7 @@ TEST_F(DriveMessages, PowerUpSelectsTheModelOffersUploadAndIdentifies) {
   EXPECT_TRUE(rig.drive.Received().startsWith("QT\rC")) << rig.drive.Received().toHex().toStdString();
   EXPECT_EQ(rig.host.driveVersion, "1.10D");
   EXPECT_TRUE(rig.state.fw.Fw107A);
-  EXPECT_LT(ticks.maxGap, 50);
+  EXPECT_TRUE(ticks.KeptTicking()) << ticks.Report();
 
   // The second greeting offers nothing.
   rig.link->IdentifiedModel = 0;

@@ -7,6 +7,7 @@
 #include "common/Wait.h"
 #include "link/Ping.h"
 #include "link/UdpFrame.h"
+#include "support/tick_watch.h"
 #include "udp_test_support.h"
 
 using namespace zq;
@@ -30,27 +31,12 @@ QString Message(const QString& mac, const QString& protocol, const QString& firm
          QStringLiteral("\nEthernet ARM Board Firmware:  ") + firmware;
 }
 
-// Largest gap between the ticks of a 10 ms timer while `work` runs.
-qint64 MaxTickGap(const std::function<void()>& work) {
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = 0, worst = 0;
-  QTimer tick;
-  tick.setInterval(10);
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    worst = std::max(worst, clock.elapsed() - last);
-    last = clock.elapsed();
-  });
-  tick.start();
-  work();
-  worst = std::max(worst, clock.elapsed() - last);
-  return worst;
-}
 
 struct PingRig : UdpRig {
   bool serial = false;
   DrivePing ping{*link, [this] { return serial; }};
-  PingRig() : UdpRig(200) {}
+  // The probe waits long enough for the answer on a loaded machine too.
+  PingRig() : UdpRig(400) { ping.SetProbeWaitMs(400); }
 };
 
 }  // namespace
@@ -106,9 +92,10 @@ TEST(UdpPing, SilentAddressAndShortAnswerCountAsNoResponse) {
   QTimer::singleShot(300, [&] { suppressedDuring = rig.link->Replies().suppressConnectError; });
   QElapsedTimer took;
   took.start();
-  const qint64 gap = MaxTickGap([&] { EXPECT_FALSE(rig.ping.PingDrive()); });
+  zq::test::TickWatch ticks;
+  EXPECT_FALSE(rig.ping.PingDrive());
   EXPECT_GE(took.elapsed(), 1000);
-  EXPECT_LT(gap, 200);
+  EXPECT_TRUE(ticks.KeptTicking()) << ticks.Report();
   EXPECT_TRUE(suppressedDuring);
   EXPECT_FALSE(rig.link->Replies().suppressConnectError);
   // Only the ping's own message: the refused datagram raised no "Cannot connect" notice.

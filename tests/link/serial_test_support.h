@@ -15,6 +15,7 @@
 #include "link/DriveLink.h"
 #include "model/AppState.h"
 #include "sim/SimDrive.h"
+#include "support/tick_watch.h"
 
 namespace zq::test {
 
@@ -110,9 +111,11 @@ struct RecordingFaults : FaultWindow {
   }
 };
 
+// Short pauses; the reply wait long enough that a loaded machine holding the
+// test off for a while does not make an answering drive look silent.
 inline LinkTimings FastLinkTimings() {
   LinkTimings t;
-  t.replyMs = 150;
+  t.replyMs = 400;
   t.modeSwitchMs = 10;
   t.reconnectPauseMs = 25;
   t.reconnectSettleMs = 10;
@@ -121,25 +124,6 @@ inline LinkTimings FastLinkTimings() {
   t.powerUpIdentifyMs = 20;
   return t;
 }
-
-// Counts the ticks of a 10 ms timer and the longest gap between them.
-struct TickWatch {
-  QTimer timer;
-  QElapsedTimer clock;
-  qint64 last = 0, maxGap = 0;
-  int ticks = 0;
-  TickWatch() {
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      const qint64 now = clock.elapsed();
-      maxGap = std::max(maxGap, now - last);
-      last = now;
-      ++ticks;
-    });
-    clock.start();
-    timer.start(10);
-  }
-};
 
 struct SerialRig {
   AppState state;

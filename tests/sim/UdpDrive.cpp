@@ -62,6 +62,12 @@ QList<QByteArray> UdpDrive::ReceivedWith(int opcode) const {
   return out;
 }
 
+QList<QByteArray> UdpDrive::TextCommands() const {
+  QList<QByteArray> out;
+  for (const QByteArray& d : ReceivedWith(7)) out.append(d.mid(2));
+  return out;
+}
+
 void UdpDrive::SendToPeer(const QByteArray& datagram) {
   if (peerPort_) socket_->writeDatagram(datagram, peer_, peerPort_);
 }
@@ -133,8 +139,17 @@ void UdpDrive::Handle(const QByteArray& d) {
       Answer(Frame(6, img));
       break;
     }
-    case 7:  // text command: logged only
+    case 7: {  // text command: answered when a reply is set
+      QByteArray line = d.mid(2);
+      while (line.endsWith('\r') || line.endsWith('\n')) line.chop(1);
+      if (!textReplies.contains(line) || textReply == Reply::Silent) break;
+      QByteArray text = textReplies.value(line);
+      if (textReply == Reply::Garbled)
+        for (char& c : text)
+          if (c >= '0' && c <= '9') c = '?';
+      Answer(Frame(7, text));
       break;
+    }
     case 8: {  // binary command: letter, count, rest
       if (d.size() < 4) break;
       const char letter = d[2];

@@ -77,8 +77,16 @@ class UdpDrive : public QObject {
   static QByteArray DefaultIPTable();          // 16 x 192.168.0.40, sum 6400
   static QByteArray DefaultDiscoverPayload();  // build 300, MAC 00 0C 2F 01 A0 FF
 
+  // Answers to text commands (opcode 7): the command without its CR -> the
+  // reply text sent back as one opcode-7 datagram. `textReply` Silent sends
+  // nothing, Garbled turns every digit of the reply into '?'.
+  QMap<QByteArray, QByteArray> textReplies;
+  Reply textReply = Reply::Normal;
+
   // Every datagram received, in order.
   QList<QByteArray> received;
+  // The text commands received (opcode 7 payloads, CR included).
+  QList<QByteArray> TextCommands() const;
   QList<QByteArray> ReceivedWith(int opcode) const;
   void ClearLog() { received.clear(); }
 

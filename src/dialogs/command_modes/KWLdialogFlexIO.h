@@ -62,7 +62,6 @@ class KWLdialogFlexIO : public ModeDialog {
   void AfterHandler(QObject* control) override;
   void AfterActivate() override;
   void AfterWrite(DriveConfig& r) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ListCM_Click();
@@ -73,11 +72,8 @@ class KWLdialogFlexIO : public ModeDialog {
   void StorePoints(DriveConfig& r);
   PointChoices Choices() const;
   void Apply(const std::vector<PointAssign>& changes);
-  void LeaveBox(QLineEdit* box);
-  double BoxNumber(const char* name);
   void FillBox(const char* name, const QString& text);
 
-  CommandModeHost& host_;
   std::array<UCFlexIO*, 4> points_{};
   AdvancedSettingsOpener openAdvanced_;
   int modeIndex_ = -1;      // ListCM entry the points follow

@@ -14,6 +14,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include "dialogs/common/NumericBoxes.h"
+
 class QComboBox;
 class QLineEdit;
 
@@ -94,9 +96,6 @@ class UCFlexIO : public QWidget {
   void IODirectionChanged();
   void IOFunctionChanged();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void SetDedicatedFunction();
   void UpdateDedicatedFunction();
@@ -109,7 +108,6 @@ class UCFlexIO : public QWidget {
   void cmb_IOFunction_Click();
   void cmb_IODirection_Click();
   void UpdateIODirection();
-  void LeaveBox(QLineEdit* box);
   double Speed2Max() const;
 
   Ui::UCFlexIO* ui_;
@@ -123,6 +121,8 @@ class UCFlexIO : public QWidget {
   int state_ = 0;
   bool isSettings_ = false;
   int tachCopy_ = 0;
+  // Reading a box applies its rule to text still being edited.
+  mutable NumericBoxes boxes_;
 };
 
 }  // namespace zq
