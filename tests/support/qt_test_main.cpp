@@ -4,6 +4,7 @@
 // users see them.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir root(QDir::tempPath() + QStringLiteral("/zq-test-XXXXXX"));
+  // Named after the test program, so a folder left by a killed run tells whose it is.
+  const QString program = QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "test")).fileName();
+  QTemporaryDir root(QDir::tempPath() + QStringLiteral("/zq-") + program + QStringLiteral("-XXXXXX"));
   if (!root.isValid() || !zq::test::IsolateProcess(root.path())) {
     std::fprintf(stderr, "cannot make the private folders of this test process\n");
     return 1;
