@@ -39,6 +39,7 @@ QByteArray UdpDrive::CountingImage(int size) {
 }
 
 UdpDrive::UdpDrive(uint16_t port, QObject* parent) : QObject(parent) {
+  clock_.start();
   image = CountingImage();
   for (auto& s : flashSlots) s.name = QByteArray(32, ' ');
   socket_ = new QUdpSocket(this);
@@ -59,6 +60,31 @@ QList<QByteArray> UdpDrive::ReceivedWith(int opcode) const {
     if (d.size() >= 2 && static_cast<uint8_t>(d[0]) * 256 + static_cast<uint8_t>(d[1]) == opcode)
       out.append(d);
   return out;
+}
+
+QByteArray UdpDrive::BinaryLetters() const {
+  QByteArray letters;
+  for (const QByteArray& d : ReceivedWith(8))
+    if (d.size() >= 3) letters += d.at(2);
+  return letters;
+}
+
+void UdpDrive::Unplug() {
+  socket_->close();
+}
+
+void UdpDrive::HandleText(const QByteArray& payload) {
+  for (const QByteArray& raw : payload.split('\r')) {
+    const QByteArray line = raw.trimmed();
+    if (line.isEmpty()) continue;
+    textCommands.append(line);
+    textCommandTimes.append(clock_.elapsed());
+    const QByteArray reply = textReplies.contains(line) ? textReplies.value(line) : persona.Answer(line);
+    if (reply.isEmpty() || silent) continue;
+    const int late = lateTextReplyMs.value(line, 0);
+    if (late > 0) QTimer::singleShot(late, this, [this, reply] { SendToPeer(Frame(7, reply)); });
+    else Answer(Frame(7, reply));
+  }
 }
 
 void UdpDrive::SendToPeer(const QByteArray& datagram) {
@@ -97,7 +123,9 @@ void UdpDrive::Answer(const QByteArray& d) {
 void UdpDrive::Handle(const QByteArray& d) {
   if (d.size() < 2) return;
   const int op = static_cast<uint8_t>(d[0]) * 256 + static_cast<uint8_t>(d[1]);
+  if (op == 7) HandleText(d.mid(2));
   emit datagramReceived(op);
+  if (silent) return;
   auto ack = [](Reply mode, bool good) -> int {
     switch (mode) {
       case Reply::Silent: return -1;
@@ -132,7 +160,7 @@ void UdpDrive::Handle(const QByteArray& d) {
       Answer(Frame(6, img));
       break;
     }
-    case 7:  // text command: logged only
+    case 7:  // text command: answered above
       break;
     case 8: {  // binary command: letter, count, rest
       if (d.size() < 4) break;
@@ -148,6 +176,8 @@ void UdpDrive::Handle(const QByteArray& d) {
         reply = QByteArray::number(yValues.value(sel), 16).rightJustified(4, '0').toUpper();
       } else if (letter == 'a') {
         reply = alarmHistory;
+      } else if (letter == 'o' && clearHistoryOnO) {
+        alarmHistory.fill('\0');
       }
       if (count > 0 && !reply.isEmpty()) Answer(Frame(8, reply.left(count)));
       break;

@@ -3,12 +3,15 @@
 // free port for tests that run side by side) that answers the opcodes of the
 // drive's UDP protocol, logs what it received and has failure modes.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <array>
 #include <cstdint>
+
+#include "sim/TextPersona.h"
 
 class QUdpSocket;
 
@@ -41,6 +44,16 @@ class UdpDrive : public QObject {
   QByteArray alarmHistory = QByteArray(16, '\0');  // answered to "a" (opcode 8)
   QByteArray eipText = "EIP";  // opcode 80 answer; empty: no answer
   int eipState = 1;            // opcode 81 answer; < 0: no answer
+  // Text commands (opcode 7): the persona answers each line with an opcode-7
+  // datagram; a reply set here for a line takes its place.
+  TextPersona persona;
+  QMap<QByteArray, QByteArray> textReplies;
+  // Per text command: its reply waits this long (a late reply).
+  QMap<QByteArray, int> lateTextReplyMs;
+  // "o" (opcode 8) empties the alarm history, as a drive that clears it.
+  bool clearHistoryOnO = true;
+  // A drive that answers nothing at all (a pulled cable on the drive's side).
+  bool silent = false;
 
   // The image the drive holds (answer to opcode 6, replaced by an accepted
   // download). Default: 161 bytes counting up, with a correct sum.
@@ -74,7 +87,20 @@ class UdpDrive : public QObject {
   // Every datagram received, in order.
   QList<QByteArray> received;
   QList<QByteArray> ReceivedWith(int opcode) const;
-  void ClearLog() { received.clear(); }
+  // The lines of the text commands received (opcode 7, split at CR) and when
+  // each came, in ms since the log was cleared.
+  QList<QByteArray> textCommands;
+  QList<qint64> textCommandTimes;
+  // Letters of the binary commands received (opcode 8).
+  QByteArray BinaryLetters() const;
+  void ClearLog() {
+    received.clear();
+    textCommands.clear();
+    textCommandTimes.clear();
+    clock_.restart();
+  }
+  // Closes the drive's socket: datagrams to it now bounce (port unreachable).
+  void Unplug();
 
   // Sends `datagram` to the last peer (unsolicited messages such as 33 or 7).
   void SendToPeer(const QByteArray& datagram);
@@ -93,11 +119,13 @@ class UdpDrive : public QObject {
   void Handle(const QByteArray& d);
   void Answer(const QByteArray& d);
   void HandleTools(int op, const QByteArray& d);
+  void HandleText(const QByteArray& payload);
 
   QUdpSocket* socket_ = nullptr;
   QUdpSocket* foreign_ = nullptr;
   QHostAddress peer_;
   uint16_t peerPort_ = 0;
+  QElapsedTimer clock_;
 };
 
 }  // namespace zq::sim
