@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "monitor/ReplyText.h"
@@ -167,7 +168,8 @@ void MonitorEngine::Timer1_Timer() {
   CycleRunning = true;
   asked_ = answered_ = 0;
   reading_ = profile_.decimalAlways ? Reading::Decimal : Reading::None;
-  routedThroughCycle_ = true;
+  // Silence counts only while the link's replies come to this window.
+  routedThroughCycle_ = FormRegistry::instance().ActiveName() == profile_.name;
   for (const CycleStep& step : profile_.cycle)
     if (!RunStep(step)) break;
   CycleRunning = false;

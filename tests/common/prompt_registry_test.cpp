@@ -1,6 +1,7 @@
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -57,4 +58,23 @@ TEST(FormRegistry, ActiveIsLastShownVisibleForm) {
   term.hide();
   EXPECT_EQ(reg.ActiveName(), "MainForm");
   EXPECT_EQ(reg.Find("kwlterm"), &term);
+}
+
+TEST(FormRegistry, HidingTheActiveFormTellsWhoIsActiveNow) {
+  auto& reg = FormRegistry::instance();
+  QWidget monitor, fault;
+  reg.Register(&monitor, "ExecStatus");
+  reg.Register(&fault, "ServoFault");
+  QStringList told;
+  const auto c = QObject::connect(&reg, &FormRegistry::activeChanged, [&](const QString& n) { told << n; });
+  monitor.show();
+  fault.show();
+  fault.hide();
+  QCoreApplication::processEvents();
+  // The window that was in front went away: the one under it is told it is back.
+  EXPECT_EQ(told.mid(0, 3), (QStringList{"ExecStatus", "ServoFault", "ExecStatus"}));
+  EXPECT_EQ(told.last(), "ExecStatus");
+  QObject::disconnect(c);
+  reg.Unregister(&monitor);
+  reg.Unregister(&fault);
 }

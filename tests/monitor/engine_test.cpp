@@ -242,27 +242,6 @@ TEST_P(EngineOnDrive, ALateReplyIsNotUsedAndAByte255StartsAPowerUpMessage) {
   Close();
 }
 
-// Closes the monitor from inside its own waits once `when` holds (checked
-// every 10 ms), as a click would; notes whether code of it was waiting.
-struct CloseWhen {
-  CloseWhen(MonitorEngine& e, std::function<bool()> when) {
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [this, &e, when] {
-      if (!when()) return;
-      timer.stop();
-      QTimer::singleShot(50, [this, &e] {
-        busyAtClose = e.Busy();
-        clock.start();
-        e.RequestClose();
-      });
-    });
-    timer.start();
-  }
-  QTimer timer;
-  QElapsedTimer clock;
-  bool busyAtClose = false;
-};
-
 TEST_P(EngineOnDrive, ClosingWhileAQueryWaitsEndsTheWaitAtOnce) {
   for (const char* waiting : {"MN", "IE"}) {
     SCOPED_TRACE(waiting);
@@ -274,12 +253,21 @@ TEST_P(EngineOnDrive, ClosingWhileAQueryWaitsEndsTheWaitAtOnce) {
     if (rig->Serial()) rig->drive.lateTextReplyMs[cmd] = 5000;
     else rig->udpDrive.lateTextReplyMs[cmd] = 5000;
     MonitorEngine& e = rig->Make(ReferenceProfile(), 1.0);  // the Parts' own times
-    CloseWhen close(e, [&] { return rig->Commands().contains(cmd); });
+    QElapsedTimer clock;
+    bool busyAtClose = false;
+    DoWhen close([&] { return rig->Commands().contains(cmd); },
+                 [&] {
+                   QTimer::singleShot(50, [&] {
+                     busyAtClose = e.Busy();
+                     clock.start();
+                     e.RequestClose();
+                   });
+                 });
     e.Activate();
     ASSERT_TRUE(MonitorRig::Until([&] { return rig->finished; }, 6000));
-    EXPECT_TRUE(close.busyAtClose);
+    EXPECT_TRUE(busyAtClose);
     // Well within the query's second: the wait ended at the close.
-    EXPECT_LT(close.clock.elapsed(), 600);
+    EXPECT_LT(clock.elapsed(), 600);
     EXPECT_FALSE(e.Timer1.isActive());
     const QList<QByteArray> c = rig->Commands();
     EXPECT_FALSE(c.mid(c.indexOf(cmd) + 1).contains("ISX"));

@@ -4,6 +4,9 @@
 // baud) or the UDP link on 127.0.0.1, a form registered under the monitor's
 // name that takes the routed replies, and a view that records what it shows.
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QTest>
 #include <QHostAddress>
 #include <QWidget>
 #include <map>
@@ -16,6 +19,7 @@
 #include "link/DriveLink.h"
 #include "link/UdpLink.h"
 #include "model/AppState.h"
+#include "monitor/ExecStatus.h"
 #include "monitor/MonitorEngine.h"
 #include "monitor/SessionLink.h"
 #include "sim/PacedPort.h"
@@ -83,6 +87,40 @@ class SinkForm : public QWidget, public CharSink {
 
 enum class LinkKind { Serial, Udp };
 
+// A click where the user would click: at the control's centre, delivered to
+// whatever lies there (a covered button is not reached).
+inline void ClickAt(QWidget* control) {
+  QWidget* top = control->window();
+  const QPoint at = control->mapTo(top, control->rect().center());
+  QWidget* target = top->childAt(at);
+  if (!target) target = top;
+  QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(top, at));
+}
+
+// Runs `action` once `when` holds, checked every 10 ms from whatever event
+// loop runs (the nested waits of the code under test included), as a user's
+// click comes in the middle of them.
+class DoWhen {
+ public:
+  DoWhen(std::function<bool()> when, std::function<void()> action)
+      : when_(std::move(when)), action_(std::move(action)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (!when_()) return;
+      timer_.stop();
+      done = true;
+      action_();
+    });
+    timer_.start();
+  }
+  bool done = false;
+
+ private:
+  std::function<bool()> when_;
+  std::function<void()> action_;
+  QTimer timer_;
+};
+
 inline const char* Name(LinkKind k) { return k == LinkKind::Serial ? "serial" : "udp"; }
 
 class MonitorRig {
@@ -128,6 +166,7 @@ class MonitorRig {
     udpDrive.ClearLog();
   }
   ~MonitorRig() {
+    delete window.data();
     engine.reset();
     if (form) FormRegistry::instance().Unregister(form.get());
   }
@@ -144,6 +183,15 @@ class MonitorRig {
     form->show();
     QObject::connect(engine.get(), &MonitorEngine::finished, [this] { finished = true; });
     return *engine;
+  }
+
+  // The real window on the same link, shown (not modal: the test goes on).
+  ExecStatus& OpenWindow(double scale = 0.3) {
+    window = new ExecStatus(*link);
+    window->Engine().SetTimeScale(scale);
+    QObject::connect(window.data(), &ExecStatus::closed, [this] { finished = true; });
+    window->show();
+    return *window;
   }
 
   bool Serial() const { return kind_ == LinkKind::Serial; }
@@ -171,6 +219,7 @@ class MonitorRig {
   ScriptedPrompt prompts;
   std::unique_ptr<MonitorEngine> engine;
   std::unique_ptr<SinkForm> form;
+  QPointer<ExecStatus> window;
   bool finished = false;
   QString driveVersion;
   int beeps = 0;
