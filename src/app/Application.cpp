@@ -61,6 +61,8 @@ Application::Application(ApplicationOptions options) : options_(std::move(option
     InstallExtensions(*this);
     // Then the folders above this library (the program registers them).
     for (ExtensionInstaller install : LateInstallers()) install(*this);
+    // Which forms this build leaves out (their buttons and menu entries say so).
+    FormRegistry::instance().CheckForms(ProgramFormNames());
   }
 }
 

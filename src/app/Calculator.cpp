@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "app/DialogHelpers.h"
+#include "common/DialogHelpers.h"
 #include "common/FormRegistry.h"
 #include "ui_Calculator.h"
 

@@ -12,10 +12,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "app/DialogHelpers.h"
+#include "common/DialogHelpers.h"
 #include "app/MainForm.h"
 #include "app/MainFormModels.h"
+#include "common/FormRegistry.h"
 #include "common/Prompt.h"
+#include "model/DialogCodes.h"
 #include "model/DriveFamilies.h"
 #include "ui_MainForm.h"
 
@@ -60,11 +62,6 @@ void SetEntryByData(QWidget* d, const char* name, int data) {
   }
 }
 
-// Entry of the tach list for a motion-output code: 4..8 are tach rates.
-int TachEntry(int motionOutput) { return motionOutput >= 4 && motionOutput <= 8 ? motionOutput - 4 : 0; }
-
-int LimitEntry(int limitInputs) { return limitInputs == 1 ? 0 : limitInputs == 2 ? 1 : 2; }
-
 }  // namespace
 
 DialogLauncher::DialogLauncher(MainForm& form) : QObject(&form), form_(form), state_(form.state()) {
@@ -77,6 +74,11 @@ DialogLauncher::DialogLauncher(MainForm& form) : QObject(&form), form_(form), st
   connect(ui->Motor, &QPushButton::clicked, this, [this] { Motor_Click(); });
   connect(ui->Encoder, &QPushButton::clicked, this, [this] { Encoder_Click(); });
   connect(ui->IO, &QPushButton::clicked, this, [this] { IO_Click(); });
+  // A picture button whose dialogs are not part of the program is disabled, saying so.
+  FormRegistry& forms = FormRegistry::instance();
+  forms.BindControl(ui->Motor, {QStringLiteral("MotorDialog"), QStringLiteral("KOBMotorDialog")});
+  forms.BindControl(ui->Encoder, {QStringLiteral("EncoderDialog"), QStringLiteral("EncoderDialogKOB")});
+  forms.BindControl(ui->IO, {QStringLiteral("IOdialog"), QStringLiteral("IODialogKOBC"), QStringLiteral("IODialog_KEVA5")});
   // The motion menu itself belongs to the command-mode dialogs; here only the
   // face a CANopen drive's node-ID command leaves on the button.
   connect(ui->Motion, &QPushButton::clicked, this, [this] {
@@ -91,22 +93,19 @@ DialogLauncher::~DialogLauncher() = default;
 // ---- registry ----
 
 void DialogLauncher::RegisterForm(const QString& name, FormFactory factory) {
-  factories_[name] = std::move(factory);
+  // Opened by name, a velocity or pulse-and-direction form runs its own fill first.
+  FormRegistry::instance().Declare(name, std::move(factory), this, [name](QWidget* form) {
+    if (name.startsWith(QLatin1String("Velocity")))
+      QMetaObject::invokeMethod(form, "LoadVel", Qt::DirectConnection);
+    else if (name.startsWith(QLatin1String("PulseDir")))
+      QMetaObject::invokeMethod(form, "LoadPulseDir", Qt::DirectConnection);
+    ShowModeless(form);
+  });
 }
 
-bool DialogLauncher::HasForm(const QString& name) const {
-  const auto it = factories_.find(name);
-  return it != factories_.end() && it->second;
-}
+bool DialogLauncher::HasForm(const QString& name) const { return FormRegistry::instance().IsDeclared(name); }
 
-QWidget* DialogLauncher::Form(const QString& name) {
-  auto& made = forms_[name];
-  if (made) return made;
-  const auto it = factories_.find(name);
-  if (it == factories_.end() || !it->second) return nullptr;
-  made = it->second();
-  return made;
-}
+QWidget* DialogLauncher::Form(const QString& name) { return FormRegistry::instance().Form(name); }
 
 void DialogLauncher::ShowModeless(QWidget* form) {
   if (!form) return;
@@ -207,14 +206,7 @@ void DialogLauncher::Motion_ShiftClick() {
   }
 }
 
-bool DialogLauncher::OpenSettingsDialog(const QString& name) {
-  QWidget* d = Form(name);
-  if (!d) return false;
-  const char* fill = name.startsWith(QLatin1String("Velocity")) ? "LoadVel" : "LoadPulseDir";
-  QMetaObject::invokeMethod(d, fill, Qt::DirectConnection);
-  ShowModeless(d);
-  return true;
-}
+bool DialogLauncher::OpenSettingsDialog(const QString& name) { return FormRegistry::instance().Open(name); }
 
 void DialogLauncher::Motor_Click() {
   if (state_.guards.Busy) return;
@@ -288,26 +280,15 @@ void DialogLauncher::IO_Click() {
 
 void DialogLauncher::FillIODialog(QWidget* d, const QString& name) {
   const DriveConfig& r = state_.doc.Current();
-  SetEntry(d, "ListLimits", LimitEntry(r.LimitInputs));
+  SetEntry(d, "ListLimits", LimitIndex(r.LimitInputs));
   SetText(d, "txtBrakeDelay", QString::number(r.BrakeDelay));
   SetText(d, "txtBrakeEngage", QString::number(r.BrakeEngageDelay));
-  SetEntry(d, "TachPPR", TachEntry(r.MotionOutput));
+  SetEntry(d, "TachPPR", TachIndex(r.MotionOutput));
 
   if (name == QLatin1String("IODialogKOBC")) {
-    int x3 = 4;
-    if (r.EnableInput == 2) x3 = 0;
-    else if (r.EnableInput == 1) x3 = 1;
-    else if (r.AlarmResetInput == 2) x3 = 2;
-    else if (r.AlarmResetInput == 1) x3 = 3;
-    SetEntry(d, "ListX3", x3);
-    int y1 = 6;
-    if (r.FaultOutput == 1) y1 = 0;
-    else if (r.FaultOutput == 2) y1 = 1;
-    else if (r.BrakeOutput == 1) y1 = 2;
-    else if (r.BrakeOutput == 2) y1 = 3;
-    else if (r.MotionOutput == 2) y1 = 4;
-    else if (r.MotionOutput == 1) y1 = 5;
-    else if (r.MotionOutput < 4) y1 = 7;
+    // The record's codes as defined (AlarmResetInput 1 = reset by closing).
+    SetEntry(d, "ListX3", EnInputIndex(r, EnInputList{}));
+    const int y1 = OutputCode(r);
     SetEntryByData(d, "ListY1", y1);
     return;
   }

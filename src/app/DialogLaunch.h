@@ -3,8 +3,9 @@
 // picture buttons Motion (its Shift shortcut), Motor, Encoder and IO, the
 // summary grid's sections, and the pressed and released faces of the picture
 // buttons. The dialogs themselves live in folders above this one; they join
-// through the registry below, by their form names, and a name nobody
-// registered opens nothing.
+// through the FormRegistry by their form names. A picture button none of whose
+// forms is declared is disabled with the tool tip "Not available in this
+// version".
 //
 // What a registered form offers, by name (the launcher reaches it this way):
 //  * controls with the form's own control names, which the launcher fills for
@@ -37,9 +38,12 @@ class DialogLauncher : public QObject {
   explicit DialogLauncher(MainForm& form);
   ~DialogLauncher() override;
 
-  // A form of another subsystem, created on its first reference by `factory`.
+  // A form of another subsystem, created on its first reference by `factory`:
+  // declared in the FormRegistry (owned by this launcher). Opened by name, a
+  // velocity form runs "LoadVel" and a pulse-and-direction form "LoadPulseDir".
   void RegisterForm(const QString& name, FormFactory factory);
-  // The form, created on first reference; nullptr when it is not part of the program.
+  // The form from the FormRegistry, made on first reference; nullptr when it is
+  // not part of the program.
   QWidget* Form(const QString& name);
   bool HasForm(const QString& name) const;
 
@@ -77,8 +81,6 @@ class DialogLauncher : public QObject {
 
   MainForm& form_;
   AppState& state_;
-  std::map<QString, FormFactory> factories_;
-  std::map<QString, QPointer<QWidget>> forms_;
 };
 
 // The launcher of a main window, or nullptr.

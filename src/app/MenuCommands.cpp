@@ -7,7 +7,8 @@
 #include <QRadioButton>
 
 #include "app/Application.h"
-#include "app/DialogHelpers.h"
+#include "common/DialogHelpers.h"
+#include "common/FormRegistry.h"
 #include "app/DialogLaunch.h"
 #include "app/HelpWindows.h"
 #include "app/KWLterm.h"
@@ -52,6 +53,13 @@ MenuCommands::MenuCommands(MainForm& form, DriveLink& serial, TransferWiring* tr
   on(ui->MenuIOStatus, &MenuCommands::MenuIOStatus_Click);
   on(ui->MenuTerminal, &MenuCommands::MenuTerminal_Click);
   on(ui->MenuHistory, &MenuCommands::MenuHistory_Click);
+  // Entries whose windows are not part of the program are disabled, saying so.
+  FormRegistry& forms = FormRegistry::instance();
+  forms.BindAction(ui->MenuSelfTest, {QStringLiteral("SelfTest")});
+  forms.BindAction(ui->MenuHistory, {QStringLiteral("AlarmHistory")});
+  forms.BindAction(ui->MenuIOStatus, {QStringLiteral("ExecStatus"), QStringLiteral("ExecStatusDD"),
+                                      QStringLiteral("ExecStatusFlexIO"), QStringLiteral("ExecStatusKEVA"),
+                                      QStringLiteral("ExecStatusKOB"), QStringLiteral("ExecStatusNewKOB11")});
   on(ui->MenuClearFault, &MenuCommands::MenuClearFault_Click);
   on(ui->MenuQuickDecel, &MenuCommands::MenuQuickDecel_Click);
   on(ui->MenuRestore, &MenuCommands::MenuRestore_Click);

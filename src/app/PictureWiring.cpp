@@ -5,7 +5,8 @@
 #include <QPushButton>
 
 #include "app/Application.h"
-#include "app/DialogHelpers.h"
+#include "common/DialogHelpers.h"
+#include "common/FormRegistry.h"
 #include "app/HelpWindows.h"
 #include "app/MainForm.h"
 #include "app/PicturePanel.h"
@@ -30,10 +31,9 @@ class MainFormPictureSource : public PictureSource {
     const QComboBox* list = form_.ui()->SubModelList;
     return list->currentIndex() < 0 ? -1 : list->currentData().toInt();
   }
-  // Its own flag, not whether an ancestor is disabled.
-  bool EncoderButtonEnabled() const override {
-    return !form_.ui()->Encoder->testAttribute(Qt::WA_ForceDisabled);
-  }
+  // Its own flag (the model's encoder option), not whether an ancestor is
+  // disabled or its dialog is part of the program.
+  bool EncoderButtonEnabled() const override { return FormRegistry::instance().OwnEnabled(form_.ui()->Encoder); }
   QString GetBackgroundFilename(int index) override {
     return hooks.getBackgroundFilename ? hooks.getBackgroundFilename(index) : QString();
   }

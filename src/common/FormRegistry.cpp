@@ -1,14 +1,196 @@
 #include "common/FormRegistry.h"
 
+#include <QAction>
+#include <QDebug>
 #include <QEvent>
 #include <algorithm>
 
 namespace zq {
 
+namespace {
+
+QString Key(const QString& name) { return name.toLower(); }
+
+}  // namespace
+
 FormRegistry& FormRegistry::instance() {
   static FormRegistry* registry = new FormRegistry;
   return *registry;
 }
+
+// ---- declared forms ----
+
+void FormRegistry::Declare(const QString& name, Factory make, QObject* owner, Opener open) {
+  if (!make) return;
+  Declaration& d = declared_[Key(name)];
+  d.make = std::move(make);
+  d.open = std::move(open);
+  if (d.owner != owner) {
+    d.owner = owner;
+    if (owner) {
+      connect(owner, &QObject::destroyed, this, [this, name, owner] {
+        const auto it = declared_.find(Key(name));
+        // Only the declaration this owner made (a later one may have replaced it).
+        if (it == declared_.end() || (it->second.owner && it->second.owner != owner)) return;
+        delete it->second.made.data();
+        declared_.erase(it);
+        ApplyBindings();
+        emit declarationsChanged();
+      });
+    }
+  }
+  ApplyBindings();
+  emit declarationsChanged();
+}
+
+void FormRegistry::Undeclare(const QString& name) {
+  const auto it = declared_.find(Key(name));
+  if (it == declared_.end()) return;
+  delete it->second.made.data();
+  declared_.erase(it);
+  ApplyBindings();
+  emit declarationsChanged();
+}
+
+bool FormRegistry::IsDeclared(const QString& name) const { return declared_.count(Key(name)) > 0; }
+
+QStringList FormRegistry::DeclaredNames() const {
+  QStringList names;
+  for (const auto& [key, d] : declared_) names << key;
+  return names;
+}
+
+void FormRegistry::NoteLookup(const QString& name) {
+  if (IsDeclared(name)) return;
+  for (const QString& known : ProgramFormNames())
+    if (known.compare(name, Qt::CaseInsensitive) == 0) return;
+  if (!unknown_.contains(name)) {
+    unknown_ << name;
+    qCritical("Form \"%s\" is neither declared nor a program form name", qPrintable(name));
+  }
+}
+
+QWidget* FormRegistry::Form(const QString& name) {
+  NoteLookup(name);
+  const auto it = declared_.find(Key(name));
+  if (it == declared_.end()) return nullptr;
+  Declaration& d = it->second;
+  if (!d.made) d.made = d.make();
+  return d.made;
+}
+
+QWidget* FormRegistry::Loaded(const QString& name) const {
+  const auto it = declared_.find(Key(name));
+  return it == declared_.end() ? nullptr : it->second.made.data();
+}
+
+bool FormRegistry::Open(const QString& name) {
+  QWidget* form = Form(name);
+  if (!form) return false;
+  const Opener open = declared_[Key(name)].open;  // a copy: the opener may redeclare
+  if (open) {
+    open(form);
+  } else {
+    form->show();
+    form->raise();
+    form->activateWindow();
+  }
+  return true;
+}
+
+void FormRegistry::Unload(const QString& name) {
+  const auto it = declared_.find(Key(name));
+  if (it == declared_.end() || !it->second.made) return;
+  QWidget* form = it->second.made;
+  it->second.made = nullptr;
+  form->hide();
+  form->deleteLater();  // it may be inside its own handler
+}
+
+QStringList FormRegistry::CheckForms(const QStringList& expected) const {
+  QStringList missing;
+  for (const QString& name : expected)
+    if (!IsDeclared(name)) missing << name;
+  if (!missing.isEmpty()) qInfo("Forms not part of this version: %s", qPrintable(missing.join(QStringLiteral(", "))));
+  return missing;
+}
+
+// ---- bound controls ----
+
+QString FormRegistry::NotAvailableText() { return QStringLiteral("Not available in this version"); }
+
+bool FormRegistry::AnyDeclared(const QStringList& names) const {
+  return std::any_of(names.begin(), names.end(), [this](const QString& n) { return IsDeclared(n); });
+}
+
+void FormRegistry::BindControl(QWidget* control, const QStringList& names) {
+  if (!control) return;
+  for (const QString& n : names) NoteLookup(n);
+  const bool known = bindings_.count(control) > 0;
+  Binding& b = bindings_[control];
+  b.names = names;
+  if (!known) {
+    b.ownToolTip = control->toolTip();
+    b.ownEnabled = !control->testAttribute(Qt::WA_ForceDisabled);
+    control->installEventFilter(this);
+    connect(control, &QObject::destroyed, this, [this, control] { bindings_.erase(control); });
+  }
+  ApplyBinding(control);
+}
+
+void FormRegistry::BindAction(QAction* action, const QStringList& names) {
+  if (!action) return;
+  for (const QString& n : names) NoteLookup(n);
+  const bool known = bindings_.count(action) > 0;
+  Binding& b = bindings_[action];
+  b.names = names;
+  if (!known) {
+    b.ownToolTip = action->toolTip();
+    b.ownEnabled = action->isEnabled();
+    connect(action, &QAction::changed, this, [this, action] {
+      if (applying_) return;
+      const auto it = bindings_.find(action);
+      if (it == bindings_.end()) return;
+      // Whoever enabled or disabled it: that is its own state; availability wins.
+      it->second.ownEnabled = action->isEnabled();
+      ApplyBinding(action);
+    });
+    connect(action, &QObject::destroyed, this, [this, action] { bindings_.erase(action); });
+  }
+  ApplyBinding(action);
+}
+
+bool FormRegistry::OwnEnabled(const QWidget* control) const {
+  if (!control) return false;
+  const auto it = bindings_.find(const_cast<QWidget*>(control));
+  return it != bindings_.end() ? it->second.ownEnabled : !control->testAttribute(Qt::WA_ForceDisabled);
+}
+
+void FormRegistry::ApplyBinding(QObject* control) {
+  const auto it = bindings_.find(control);
+  if (it == bindings_.end() || applying_) return;
+  const Binding& b = it->second;
+  const bool available = AnyDeclared(b.names);
+  applying_ = true;
+  const QString tip = available ? b.ownToolTip : NotAvailableText();
+  const bool enabled = available && b.ownEnabled;
+  if (auto* w = qobject_cast<QWidget*>(control)) {
+    if (w->toolTip() != tip) w->setToolTip(tip);
+    if (w->testAttribute(Qt::WA_ForceDisabled) == enabled) w->setEnabled(enabled);
+  } else if (auto* a = qobject_cast<QAction*>(control)) {
+    if (a->toolTip() != tip) a->setToolTip(tip);
+    if (a->isEnabled() != enabled) a->setEnabled(enabled);
+  }
+  applying_ = false;
+}
+
+void FormRegistry::ApplyBindings() {
+  std::vector<QObject*> controls;
+  for (const auto& [c, b] : bindings_) controls.push_back(c);
+  for (QObject* c : controls) ApplyBinding(c);
+}
+
+// ---- live forms ----
 
 void FormRegistry::Register(QWidget* form, const QString& name) {
   if (!form) return;
@@ -22,7 +204,7 @@ void FormRegistry::Register(QWidget* form, const QString& name) {
 
 void FormRegistry::Unregister(QWidget* form) {
   if (!form) return;
-  form->removeEventFilter(this);
+  if (!bindings_.count(form)) form->removeEventFilter(this);
   Drop(form);
 }
 
@@ -71,9 +253,18 @@ void FormRegistry::SetActive(QWidget* form) {
 
 bool FormRegistry::eventFilter(QObject* watched, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(watched);
-  if (w && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
+  if (w && event->type() == QEvent::EnabledChange && !applying_) {
+    const auto it = bindings_.find(w);
+    if (it != bindings_.end()) {
+      // Whoever enabled or disabled it: that is its own state; availability wins.
+      it->second.ownEnabled = !w->testAttribute(Qt::WA_ForceDisabled);
+      ApplyBinding(w);
+    }
+  }
+  const bool form = std::any_of(forms_.begin(), forms_.end(), [w](const Entry& e) { return e.form == w; });
+  if (w && form && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
     SetActive(w);
-  } else if (w && event->type() == QEvent::Hide) {
+  } else if (w && form && event->type() == QEvent::Hide) {
     // The form no longer counts as visible here: the active window before it
     // hid is the one found as if it still did.
     QString before;

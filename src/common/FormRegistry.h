@@ -1,13 +1,33 @@
 #pragma once
-// Our forms by name, and "the active window": the last of our forms that was
-// shown or activated and is still visible. Message boxes are not forms, so they
-// never take the routing of the drive's replies away from the window that asked.
+// The one registry of our forms.
+//
+// 1. Names and factories: every form the program can open is declared here
+//    by name with a factory, by the folder that builds it (dialog folders in
+//    their installers, tests with their fakes). The registry makes the form on
+//    its first reference (one instance per name), opens it, and unloads it.
+//    A name nobody declared is "not part of this version": Open() does nothing
+//    and returns false, and every control bound to it (picture button, menu
+//    entry) is disabled with the tool tip NotAvailableText().
+// 2. Live forms and "the active window": the last of our forms that was shown
+//    or activated and is still visible. Message boxes are not forms, so they
+//    never take the routing of the drive's replies away from the window that
+//    asked.
+//
+// Start-up check: CheckForms(ProgramFormNames()) lists the forms the program
+// opens but nobody declared. A lookup by a name that is neither declared nor
+// in ProgramFormNames() (a misspelt name) is logged as critical and counted in
+// UnknownLookups(), which tests assert empty.
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <vector>
+
+class QAction;
 
 namespace zq {
 
@@ -18,12 +38,62 @@ class CharSink {
   virtual void ProcessChar(uint8_t c) = 0;
 };
 
+// Every form name the program opens by name (FormNames.cpp). A dialog that
+// joins the program adds its name there.
+const QStringList& ProgramFormNames();
+
 class FormRegistry : public QObject {
   Q_OBJECT
  public:
+  using Factory = std::function<QWidget*()>;
+  // Fills and shows a made form (e.g. invokes its own fill, then shows it).
+  using Opener = std::function<void(QWidget* form)>;
+
   static FormRegistry& instance();
 
-  // Registers `form` under `name` (its objectName is set to the name too).
+  // ---- declared forms (names with factories) ----
+
+  // Declares `name`. The declaration, and the form made from it, end when
+  // `owner` is destroyed (the made form is deleted then: it may use what the
+  // owner owns). Without `open`, Open() shows the form modeless, raised and
+  // activated. A second declaration of a name replaces the first (a form
+  // already made stays until unloaded).
+  void Declare(const QString& name, Factory make, QObject* owner, Opener open = {});
+  void Undeclare(const QString& name);
+  bool IsDeclared(const QString& name) const;
+  QStringList DeclaredNames() const;
+
+  // The form, made on first reference; nullptr when `name` is not declared.
+  QWidget* Form(const QString& name);
+  // The form when it is made, else nullptr (makes nothing).
+  QWidget* Loaded(const QString& name) const;
+  // Form() then the opener; false (and nothing shown) when not declared.
+  bool Open(const QString& name);
+  // Hides and deletes (later) the made form; the next reference makes a new one.
+  void Unload(const QString& name);
+
+  // The names of `expected` that nobody declared (logged once, as info).
+  QStringList CheckForms(const QStringList& expected) const;
+  // Names looked up that are neither declared nor program form names.
+  const QStringList& UnknownLookups() const { return unknown_; }
+  void ClearUnknownLookups() { unknown_.clear(); }
+
+  // A control that opens `names` (the one chosen at the click depends on the
+  // drive): disabled, with the tool tip NotAvailableText(), while none of them
+  // is declared; back to its own enabled state and tool tip when one is. It
+  // stays disabled whatever else enables it meanwhile.
+  void BindControl(QWidget* control, const QStringList& names);
+  void BindAction(QAction* action, const QStringList& names);
+  // The enabled state the control's other owners gave it (its own flag, not
+  // an ancestor's), whatever availability made of it.
+  bool OwnEnabled(const QWidget* control) const;
+  // Whether any of `names` is declared.
+  bool AnyDeclared(const QStringList& names) const;
+  static QString NotAvailableText();  // "Not available in this version"
+
+  // ---- live forms and the active window ----
+
+  // Registers a live form under `name` (its objectName is set to the name too).
   void Register(QWidget* form, const QString& name);
   void Unregister(QWidget* form);
 
@@ -39,6 +109,8 @@ class FormRegistry : public QObject {
 
  signals:
   void activeChanged(const QString& name);
+  // A declaration was added or removed.
+  void declarationsChanged();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,12 +118,33 @@ class FormRegistry : public QObject {
  private:
   FormRegistry() = default;
   void Drop(QWidget* form);
+  void NoteLookup(const QString& name);
+  void ApplyBinding(QObject* control);
+  void ApplyBindings();
+
   struct Entry {
     QPointer<QWidget> form;
     QString name;
   };
   std::vector<Entry> forms_;
   std::vector<QPointer<QWidget>> order_;  // activation order, last = active
+
+  struct Declaration {
+    Factory make;
+    Opener open;
+    QPointer<QObject> owner;
+    QPointer<QWidget> made;
+  };
+  std::map<QString, Declaration> declared_;  // by lower-case name
+
+  struct Binding {
+    QStringList names;
+    QString ownToolTip;
+    bool ownEnabled = true;
+  };
+  std::map<QObject*, Binding> bindings_;
+  bool applying_ = false;
+  QStringList unknown_;
 };
 
 }  // namespace zq

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "app/DialogHelpers.h"
+#include "common/DialogHelpers.h"
 #include "app_fixture.h"
 #include "common/Wait.h"
 

@@ -307,8 +307,8 @@ TEST_F(Launch, IntegratedCanOpenIODialogFindsTheOutputByItsCode) {
       {3, 3, 3, 3, 6, 4, 6},   // tach
       {2, 1, 1, 3, 3, 0, 0},   // fault closes
       {1, 3, 3, 2, 3, 1, 3},   // brake by opening
-      {3, 2, 3, 3, 1, 2, 5},   // open when moving
-      {3, 1, 3, 3, 0, 3, 7},   // general purpose
+      {3, 2, 3, 3, 1, 3, 5},   // open when moving; reset by opening (code 2)
+      {3, 1, 3, 3, 0, 2, 7},   // general purpose; reset by closing (code 1)
   };
   StartSerial();
   Select("KOB2431C", "00");

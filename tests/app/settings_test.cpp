@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "support/isolation.h"
 
 namespace zq::test {
 namespace {
@@ -29,10 +30,14 @@ TEST(SettingsStore, KeysAndSectionsMatchWhateverTheirCaseAndKeepOneSpelling) {
 TEST(SettingsStore, UserStoreIsNamedAfterTheApplication) {
   QTemporaryDir dir;
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-  SettingsStore s;
-  EXPECT_TRUE(s.FileName().startsWith(dir.path()));
-  EXPECT_TRUE(s.FileName().contains("DI Zavodizuzaze"));
-  EXPECT_TRUE(s.ProbeWritable());
+  {
+    SettingsStore s;
+    EXPECT_TRUE(s.FileName().startsWith(dir.path()));
+    EXPECT_TRUE(s.FileName().contains("DI Zavodizuzaze"));
+    EXPECT_TRUE(s.ProbeWritable());
+  }
+  // Back to this process's private folder, never the user's.
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, PrivateConfigFolder());
 }
 
 TEST(SettingsStore, ProbeLeavesNoTestSectionBehind) {

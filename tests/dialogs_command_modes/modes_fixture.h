@@ -17,7 +17,7 @@
 #include <memory>
 #include <ostream>
 
-#include "app/DialogHelpers.h"
+#include "common/DialogHelpers.h"
 #include "common/Prompt.h"
 #include "dialogs/command_modes/CommandModeDialogs.h"
 #include "dialogs/command_modes/CommandModeHost.h"

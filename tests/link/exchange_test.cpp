@@ -13,6 +13,7 @@
 
 #include "common/Wait.h"
 #include "link/ExchangeLink.h"
+#include "support/isolation.h"
 
 using namespace zq;
 
@@ -260,8 +261,10 @@ TEST(ExchangeLinkSocket, PeerOfAnotherUserIsDropped) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "child status";
 }
 
+// Each test process has its own runtime folder, so the program objects that
+// tests start side by side never find each other's socket there.
 TEST(ExchangeLinkSocket, RuntimeFolderPath) {
   const QString path = ExchangeLink::DefaultSocketPath();
-  if (path.isEmpty()) GTEST_SKIP() << "no private runtime folder here";
-  EXPECT_TRUE(path.endsWith(QStringLiteral(".DDELink")));
+  ASSERT_FALSE(zq::test::PrivateRoot().isEmpty());
+  EXPECT_EQ(path, zq::test::PrivateRoot() + QStringLiteral("/runtime/test_link.DDELink"));
 }

@@ -5,6 +5,8 @@
 #include "dialogs/command_modes/CommandModeHost.h"
 #include "dialogs/command_modes/FormGeometry.h"
 #include "dialogs/command_modes/ModeDialogVariants.h"
+#include "dialogs/common/AddressCodes.h"
+#include "model/DialogCodes.h"
 #include "link/CommandSet.h"
 #include "model/DriveFamilies.h"
 
@@ -56,23 +58,13 @@ void FillStepInput(ModeDialog& d, const DriveConfig& r) {
 // The GIR family's EN input and output, read in the variant's own sense of
 // the alarm-reset code, and the brake delays.
 void FillFixedIO(ModeDialog& d, const DriveConfig& r) {
-  const bool kwl = d.spec().alarmReset == AlarmResetSense::Kwl;
-  int x3 = 4;
-  if (r.EnableInput == 2) x3 = 0;
-  else if (r.EnableInput == 1) x3 = 1;
-  else if (r.AlarmResetInput == 2) x3 = kwl ? 2 : 3;
-  else if (r.AlarmResetInput == 1) x3 = kwl ? 3 : 2;
-  d.SetList("ListX3", x3);
-  int y1 = 7;
-  if (r.FaultOutput == 1) y1 = 0;
-  else if (r.FaultOutput == 2) y1 = 1;
-  else if (r.BrakeOutput == 2) y1 = 3;
-  else if (r.BrakeOutput == 1) y1 = 2;
-  else if (r.MotionOutput == 2) y1 = 4;
-  else if (r.MotionOutput == 1) y1 = 5;
-  else if (r.MotionOutput >= 4) y1 = 6;
-  d.SetList("ListY1", y1);
-  d.SetList("TachPPR", r.MotionOutput >= 4 && r.MotionOutput <= 8 ? r.MotionOutput - 4 : 0);
+  // The GIR text-command form still reads the alarm-reset entries the other way round.
+  DriveConfig shown = r;
+  if (d.spec().alarmReset == AlarmResetSense::Kwl && (r.AlarmResetInput == 1 || r.AlarmResetInput == 2))
+    shown.AlarmResetInput = 3 - r.AlarmResetInput;
+  d.SetList("ListX3", EnInputIndex(shown, EnInputList{}));
+  d.SetList("ListY1", OutputCode(r));
+  d.SetList("TachPPR", TachIndex(r.MotionOutput));
   d.SetBox("txtBrakeDelay", QString::number(r.BrakeDelay));
   d.SetBox("txtBrakeEngage", QString::number(r.BrakeEngageDelay));
 }
@@ -120,7 +112,7 @@ void FillModbus(ModeDialog& d, CommandModeHost& host) {
   d.SelectByData("ListCM", r.CommandMode);
   if (app.sel.DriveFamily == DriveFamilyCode::GIR) FillFixedIO(d, r);
   d.SetBox("txtTxDelay", QString::number(r.TxDelay));
-  d.SetAddress(CharToAddress(r.RS485Address));
+  d.SetAddress(SpinnerAddress(r.RS485Address));
   FillBitRate(d, r.BitRate);
   d.FillDone();
 }

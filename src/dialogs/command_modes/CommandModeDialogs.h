@@ -15,7 +15,8 @@
 
 namespace zq {
 
-class CommandModeHost;
+class DialogHost;
+using CommandModeHost = DialogHost;
 
 // The KWL variant for the drive (first match: GIR, FlexIO, KOB11, KOB, DAV, other).
 QString KWLVariantFor(const AppState& app);

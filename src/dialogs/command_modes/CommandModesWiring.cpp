@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "app/MainFormModels.h"
+#include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "dialogs/command_modes/CommandModeDialogs.h"
 #include "dialogs/command_modes/MotionMenu.h"
@@ -54,6 +55,11 @@ int CommandModes::SubModelItemData() const {
   return list->currentIndex() < 0 ? 0 : list->itemData(list->currentIndex()).toInt();
 }
 
+Catalogue* CommandModes::catalogue() {
+  MainFormModels* models = ModelsOf(form_);
+  return models ? &models->catalogue() : nullptr;
+}
+
 bool CommandModes::KOBHasZProgram(const QString& model, const QString& subModel) {
   MainFormModels* models = ModelsOf(form_);
   return models && models->catalogue().KOBHasZProgram(model, subModel);
@@ -82,16 +88,7 @@ void CommandModes::SummarizeAll() {
   else if (form_.hooks.summarizeAll) form_.hooks.summarizeAll();
 }
 
-void CommandModes::RegisterOpener(const QString& name, std::function<void()> open) {
-  openers_[name] = std::move(open);
-}
-
-bool CommandModes::OpenDialog(const QString& name) {
-  const auto it = openers_.find(name);
-  if (it == openers_.end() || !it->second) return false;
-  it->second();
-  return true;
-}
+bool CommandModes::OpenDialog(const QString& name) { return FormRegistry::instance().Open(name); }
 
 void CommandModes::HookSummary() {
   SummaryGrid* grid = SummaryGrid::Of(form_.ui()->Summary);

@@ -37,10 +37,9 @@ class CommandModes : public QObject, public CommandModeHost {
   void SummarizeMotion() override;
   void SummarizeIO() override;
   void SummarizeAll() override;
+  Catalogue* catalogue() override;
+  // Through the FormRegistry.
   bool OpenDialog(const QString& name) override;
-
-  // The dialogs of other subsystems that the menu opens register here by form name.
-  void RegisterOpener(const QString& name, std::function<void()> open);
 
   CommandModeDialogs& dialogs() { return *dialogs_; }
   // Created on first use.
@@ -60,7 +59,6 @@ class CommandModes : public QObject, public CommandModeHost {
   std::unique_ptr<MotionMenu> menu_;
   std::unique_ptr<CANopenNodeIDSelect> nodeId_;
   std::unique_ptr<CANopenNodeIDSelectDAV> nodeIdDAV_;
-  std::map<QString, std::function<void()>> openers_;
 };
 
 void InstallCommandModes(Application& app);

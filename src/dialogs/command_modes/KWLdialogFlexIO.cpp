@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <cmath>
 
-#include "app/DialogHelpers.h"
+#include "common/DialogHelpers.h"
 #include "common/Prompt.h"
 #include "dialogs/command_modes/CommandModeDialogs.h"
 #include "dialogs/command_modes/CommandModeHost.h"
@@ -50,8 +50,6 @@ int32_t Whole(double v) {
   if (std::isnan(v)) return 0;
   return static_cast<int32_t>(RoundHalfEven(std::fmax(std::fmin(v, 2147483647.0), -2147483648.0)));
 }
-
-int Class(int code) { return code / 10; }
 
 const ModeDialogSpec& FlexIOSpec() {
   static const ModeDialogSpec spec = [] {
@@ -147,16 +145,18 @@ void KWLdialogFlexIO::SetKOBFlexIO() {
     Point(k)->setIsSettings(true);
     Point(k)->setIOIndex(k + 1);
   }
+  const std::array<PointLoad, 4> loads = LoadPoints(r);
   for (int k = 0; k < 4; ++k) {
     UCFlexIO* p = Point(k);
-    const FlexIOPoint& e = r.FlexIO[static_cast<size_t>(k + 1)];
-    p->setInputOrOutput(e.InputOrOutput);
-    p->setIOFunction(e.IOFunction * 10);
-    if (e.State == 1) p->setIOFunction(p->IOFunction() + 1);
-    p->setTachPPR(r.MotionOutput - 4);
-    p->setBrakeDelay(r.BrakeDelay);
-    p->setBrakeEngageDelay(r.BrakeEngageDelay);
-    p->setSpeed2(r.Speed2);
+    const PointLoad& l = loads[static_cast<size_t>(k)];
+    p->setInputOrOutput(l.choice.inputOrOutput);
+    // The class first, then its "open" sense when the list has it.
+    p->setIOFunction(l.choice.function / 10 * 10);
+    if (l.choice.function % 10 == 1) p->setIOFunction(p->IOFunction() + 1);
+    p->setTachPPR(l.tachIndex);
+    p->setBrakeDelay(l.brakeDelay);
+    p->setBrakeEngageDelay(l.brakeEngageDelay);
+    p->setSpeed2(l.speed2);
     p->setIsSettings(false);
   }
   if (auto* chk = Control<QCheckBox>("chk_StepSmoothingFilterNotUsed")) {
@@ -276,92 +276,41 @@ void KWLdialogFlexIO::Advanced_Click() {
 
 // --- the points -------------------------------------------------------------------------
 
-void KWLdialogFlexIO::UCFlexIO_IODirectionChanged(int i) {
-  if (i < 2) return;
-  UCFlexIO* p = Point(i);
-  UCFlexIO* m = Point(5 - i);
-  if (Class(p->IOFunction()) == 6) {
-    if (m->IOFunction() != p->IOFunction()) {
-      m->setInputOrOutput(0);
-      m->setIOFunction(p->IOFunction());
-    }
-  } else if (Class(m->IOFunction()) == 6) {
-    m->setInputOrOutput(0);
-    m->setIOFunction(0);
+PointChoices KWLdialogFlexIO::Choices() const {
+  PointChoices c{};
+  for (int k = 0; k < 4; ++k) c[static_cast<size_t>(k)] = {Point(k)->InputOrOutput(), Point(k)->IOFunction()};
+  return c;
+}
+
+void KWLdialogFlexIO::Apply(const std::vector<PointAssign>& changes) {
+  for (const PointAssign& a : changes) {
+    UCFlexIO* q = Point(a.point);
+    q->setInputOrOutput(a.choice.inputOrOutput);
+    q->setIOFunction(a.choice.function);
   }
 }
 
+void KWLdialogFlexIO::UCFlexIO_IODirectionChanged(int i) { Apply(OnPointDirectionChanged(Choices(), i)); }
+
 void KWLdialogFlexIO::UCFlexIO_IOFunctionChanged(int i) {
-  UCFlexIO* p = Point(i);
-  if (i == 2 || i == 3) {
-    UCFlexIO* m = Point(5 - i);
-    const int f = p->IOFunction();
-    if (Class(f) == 6 && m->IOFunction() != f) {
-      // With point #3 on the change-speed input, only point #4 takes the limit.
-      UCFlexIO* target = m->IOFunction() == 80 ? Point(3) : m;
-      target->setInputOrOutput(0);
-      target->setIOFunction(f);
-    } else if (Class(f) != 6 && Class(m->IOFunction()) == 6) {
-      m->setInputOrOutput(0);
-      m->setIOFunction(0);
-    }
-  }
-  const int f = p->IOFunction();
-  const int c = Class(f);
-  const bool single = c == 1 || c == 2 || c == 3 || c == 4 || c == 5 || c == 7;
-  if (f <= 0 || !single) return;
-  for (int j = 0; j < 4; ++j) {
-    if (j == i) continue;
-    UCFlexIO* q = Point(j);
-    if (q->InputOrOutput() == p->InputOrOutput() && Class(q->IOFunction()) == c) {
-      q->setInputOrOutput(0);
-      q->setIOFunction(0);
-    }
-  }
+  const PointChoices c = Choices();
+  Apply(OnPointFunctionChanged(c, i, ChangeSpeedOnPoint3(c)));
 }
 
 void KWLdialogFlexIO::StorePoints(DriveConfig& r) {
-  r.EnableInput = r.AlarmResetInput = r.FaultOutput = r.BrakeOutput = r.MotionOutput = r.LimitInputs =
-      FixedIOCode::NotUsed;
+  std::array<PointValues, 4> values{};
   for (int k = 0; k < 4; ++k) {
     const UCFlexIO* p = Point(k);
-    const int f = p->IOFunction();
-    FlexIOPoint& e = r.FlexIO[static_cast<size_t>(k + 1)];
-    e.InputOrOutput = static_cast<uint8_t>(p->InputOrOutput());
-    e.IOFunction = static_cast<uint8_t>(Class(f));
-    e.State = static_cast<uint8_t>(p->State());
-    e.Priority = static_cast<uint8_t>(p->Priority());
-    if (p->InputOrOutput() == 1) {
-      switch (f) {
-        case FlexIOFunction::FaultClosed: r.FaultOutput = 1; break;
-        case FlexIOFunction::FaultOpen: r.FaultOutput = 2; break;
-        case FlexIOFunction::MotionClosed: r.MotionOutput = 2; break;
-        case FlexIOFunction::MotionOpen: r.MotionOutput = 1; break;
-        case FlexIOFunction::TachOut: r.MotionOutput = FixedIOCode::TachBase + p->TachPPR(); break;
-        case FlexIOFunction::BrakeClose:
-        case FlexIOFunction::BrakeOpen:
-          r.BrakeOutput = f == FlexIOFunction::BrakeClose ? 1 : 2;
-          r.BrakeDelay = Whole(p->BrakeDelay());
-          r.BrakeEngageDelay = Whole(p->BrakeEngageDelay());
-          break;
-        default: break;
-      }
-    } else {
-      switch (f) {
-        case FlexIOFunction::Speed2Input:
-          r.Speed2 = p->Speed2();
-          r.UseSpeed2 = true;
-          break;
-        case FlexIOFunction::EnableClosed: r.EnableInput = 2; break;
-        case FlexIOFunction::EnableOpen: r.EnableInput = 1; break;
-        case FlexIOFunction::AlarmResetClosing: r.AlarmResetInput = 1; break;
-        case FlexIOFunction::AlarmResetOpening: r.AlarmResetInput = 2; break;
-        case FlexIOFunction::LimitLow: r.LimitInputs = 1; break;
-        case FlexIOFunction::LimitHigh: r.LimitInputs = 2; break;
-        default: break;
-      }
-    }
+    PointValues& v = values[static_cast<size_t>(k)];
+    v.choice = {p->InputOrOutput(), p->IOFunction()};
+    v.state = p->State();
+    v.priority = p->Priority();
+    v.tachIndex = p->TachPPR();
+    v.brakeDelay = p->BrakeDelay();
+    v.brakeEngageDelay = p->BrakeEngageDelay();
+    v.speed2 = p->Speed2();
   }
+  zq::StorePoints(values, r);
 }
 
 // --- OK -------------------------------------------------------------------------------

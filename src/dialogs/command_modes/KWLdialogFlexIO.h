@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "dialogs/command_modes/ModeDialog.h"
+#include "model/DialogCodes.h"
 
 class QLineEdit;
 
@@ -71,6 +72,8 @@ class KWLdialogFlexIO : public ModeDialog {
   void UCFlexIO_IODirectionChanged(int i);
   void UCFlexIO_IOFunctionChanged(int i);
   void StorePoints(DriveConfig& r);
+  PointChoices Choices() const;
+  void Apply(const std::vector<PointAssign>& changes);
   void LeaveBox(QLineEdit* box);
   double BoxNumber(const char* name);
   void FillBox(const char* name, const QString& text);

@@ -1,7 +1,6 @@
 #include "dialogs/command_modes/KwlLaunch.h"
 
 #include <QCheckBox>
-#include <QStringList>
 
 #include "app/Application.h"
 #include "app/DialogLaunch.h"
@@ -37,15 +36,7 @@ void InstallKwlLaunch(Application& app) {
   DialogLauncher* launcher = LauncherOf(form);
   if (!modes || !launcher) return;
   launcher->openKwlDialog = [modes](int opMode) { OpenKwlForMode(*modes, opMode); };
-  // The velocity and pulse-and-direction dialogs register with the launcher.
-  static const QStringList settingsDialogs = {
-      QStringLiteral("PulseDirDialog"),       QStringLiteral("PulseDirDialogDD"),
-      QStringLiteral("PulseDirDialogFlexIO"), QStringLiteral("PulseDirDialogForNewKOB11"),
-      QStringLiteral("VelocityDialog"),       QStringLiteral("VelocityDialogKOB"),
-      QStringLiteral("VelocityDialogDD"),     QStringLiteral("VelocityDialogFlexIO"),
-      QStringLiteral("VelocityDialogForNewKOB11")};
-  for (const QString& name : settingsDialogs)
-    modes->RegisterOpener(name, [launcher, name] { launcher->OpenSettingsDialog(name); });
+  // The velocity and pulse-and-direction dialogs the menu opens come from the FormRegistry.
 }
 
 }  // namespace zq

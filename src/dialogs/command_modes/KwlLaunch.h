@@ -1,8 +1,7 @@
 #pragma once
 // The main window's launcher meets the command-mode dialogs: the motion
 // button's Shift shortcut opens the KWL / Z dialog of the selected drive, and
-// the dialogs the control-mode menu opens by name come from the launcher's
-// registry of forms.
+// the dialogs the control-mode menu opens by name come from the FormRegistry.
 namespace zq {
 
 class Application;

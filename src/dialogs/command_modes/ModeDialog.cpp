@@ -15,9 +15,11 @@
 #include <cmath>
 #include <limits>
 
-#include "app/DialogHelpers.h"
+#include "common/DialogHelpers.h"
 #include "common/FormRegistry.h"
 #include "dialogs/command_modes/CommandModeHost.h"
+#include "dialogs/common/AddressCodes.h"
+#include "dialogs/common/NumericBoxes.h"
 #include "dialogs/command_modes/FormGeometry.h"
 #include "link/CommandSet.h"
 #include "model/ControlModeCodec.h"
@@ -34,13 +36,7 @@ const char* const kNumericBoxes[] = {"SPR", "txtStepFilterFreq", "txtNoiseFilter
                                      "txtTxDelay", "txtBrakeDelay", "txtBrakeEngage"};
 const char* const kFilledText = "filledText";
 
-// A whole number from a box's value, halves to even; clamped into 32 bits so a
-// wild value cannot throw.
-int32_t Whole(double v) {
-  if (std::isnan(v)) return 0;
-  v = std::fmax(std::fmin(v, 2147483647.0), -2147483648.0);
-  return static_cast<int32_t>(RoundHalfEven(v));
-}
+int32_t Whole(double v) { return WholeNumber(v); }
 
 }  // namespace
 
@@ -108,8 +104,8 @@ void ModeDialog::BuildAddressButtons() {
   for (int i = 0; i < 32; ++i) {
     auto* b = new QPushButton(frame);
     b->setObjectName(QStringLiteral("RSchar_%1").arg(i));
-    const QChar c(33 + i);
-    b->setText(c == QLatin1Char('&') ? QStringLiteral("&&") : QString(c));
+    const QString c = AddressButtonText(i);
+    b->setText(c == QLatin1String("&") ? QStringLiteral("&&") : c);
     b->setFont(font);
     b->setFocusPolicy(Qt::TabFocus);
     const int column = i % 16;
@@ -191,7 +187,7 @@ void ModeDialog::SetAddress(int address) {
     spin->setValue(std::clamp(address, 1, 32));
   }
   SetLabel("txtMBaddr", QString::number(address));
-  SetLabel("lblRS485addr", QString::fromStdString(AddressToChar(address)));
+  SetLabel("lblRS485addr", QString::fromStdString(SpinnerAddressChar(address)));
   addressChosen_ = false;
 }
 
@@ -355,12 +351,12 @@ void ModeDialog::UpDownAddr_Change() {
   const auto* spin = Control<QSpinBox>("UpDownAddr");
   if (!spin) return;
   SetLabel("txtMBaddr", QString::number(spin->value()));
-  SetLabel("lblRS485addr", QString::fromStdString(AddressToChar(spin->value())));
+  SetLabel("lblRS485addr", QString::fromStdString(SpinnerAddressChar(spin->value())));
 }
 
 void ModeDialog::RSchar_Click(int index) {
-  if (index < 0 || index > 31) return;
-  SetLabel("txtRS485addr", QString(QChar(33 + index)));
+  const QString c = AddressButtonText(index);
+  if (!c.isEmpty()) SetLabel("txtRS485addr", c);
 }
 
 // --- numeric boxes ------------------------------------------------------------
@@ -378,41 +374,14 @@ bool ModeDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString ModeDialog::SnapNoise(const QString& text) {
-  AppState& app = host_.state();
-  auto divide = [&](double topMHz) {
-    const double r = LimitValue(text, 0.1, topMHz);
-    const double k = r * 1000;
-    const double n = std::floor(topMHz * 1000 / k + 0.5);
-    return NumberText(std::floor(topMHz * 1000 / n + 0.5) / 1000);
-  };
-  auto registerSearch = [&](double lowMHz) {
-    const QString clamped = NumberText(LimitValue(text, lowMHz, 4));
-    const int32_t k = std::max<int32_t>(1, Whole(LeadingNumber(clamped) * 1000));
-    const int32_t reg = FindNoiseFilterSetting(app, k);
-    return NumberText(DecodeNoiseFilter(kNoiseFilterClock, app.NoiseFilterPrescaler, reg) / 1000);
-  };
-  switch (spec_.noise) {
-    case NoiseRule::ByModelKwl:
-      if (DriveIsKOB17(app)) return divide(9);
-      if (DriveIsKOB11(app)) return registerSearch(0.1);
-      return divide(15);
-    case NoiseRule::Kob11Modbus:
-      return DriveIsKOB11(app) ? registerSearch(0.1) : divide(15);
-    case NoiseRule::Kob11ModbusWide:
-      return DriveIsKOB11(app) ? registerSearch(0.001) : divide(15);
-    case NoiseRule::Divide15:
-      break;
-  }
-  return divide(15);
+  return NumberText(SnapNoiseFilter(spec_.noise, LeadingNumber(text), host_.state()));
 }
 
 void ModeDialog::LeaveBox(QLineEdit* box) {
   const QString n = box->objectName();
   const QString t = box->text();
   if (n == QLatin1String("SPR")) {
-    int32_t v = Whole(LimitValue(t, 200, 51200));
-    if (v % 2) --v;
-    box->setText(QString::number(v));
+    box->setText(QString::number(SnapStepsPerRev(LeadingNumber(t))));
   } else if (n == QLatin1String("txtStepFilterFreq")) {
     box->setText(NumberText(LimitValue(t, 1, 2500)));
   } else if (n == QLatin1String("txtNoiseFilter")) {
@@ -441,27 +410,12 @@ void ModeDialog::WriteFixedIO(DriveConfig& r) {
   r.BrakeEngageDelay = Whole(BoxValue("txtBrakeEngage"));
   const auto* y1 = Control<QComboBox>("ListY1");
   const auto* tach = Control<QComboBox>("TachPPR");
-  r.FaultOutput = r.BrakeOutput = r.MotionOutput = FixedIOCode::NotUsed;
-  switch (y1 ? y1->currentIndex() : -1) {
-    case 0: r.FaultOutput = 1; break;
-    case 1: r.FaultOutput = 2; break;
-    case 2: r.BrakeOutput = 1; break;
-    case 3: r.BrakeOutput = 2; break;
-    case 4: r.MotionOutput = 2; break;
-    case 5: r.MotionOutput = 1; break;
-    case 6: r.MotionOutput = FixedIOCode::TachBase + std::max(0, tach ? tach->currentIndex() : 0); break;
-    default: break;
-  }
+  StoreOutput(y1 ? y1->currentIndex() : -1, tach ? tach->currentIndex() : 0, r);
   const auto* x3 = Control<QComboBox>("ListX3");
-  const bool kwlSense = spec_.alarmReset == AlarmResetSense::Kwl;
-  r.EnableInput = r.AlarmResetInput = FixedIOCode::NotUsed;
-  switch (x3 ? x3->currentIndex() : -1) {
-    case 0: r.EnableInput = 2; break;
-    case 1: r.EnableInput = 1; break;
-    case 2: r.AlarmResetInput = kwlSense ? 2 : 1; break;
-    case 3: r.AlarmResetInput = kwlSense ? 1 : 2; break;
-    default: break;
-  }
+  StoreEnInput(x3 ? x3->currentIndex() : -1, EnInputList{}, r);
+  // The GIR text-command form still reads the alarm-reset entries the other way round.
+  if (spec_.alarmReset == AlarmResetSense::Kwl && r.AlarmResetInput != FixedIOCode::NotUsed)
+    r.AlarmResetInput = 3 - r.AlarmResetInput;
   r.LimitInputs = FixedIOCode::NotUsed;
 }
 
@@ -488,7 +442,7 @@ void ModeDialog::WriteRecord(DriveConfig& r) {
 
   if (modbus) {
     if (addressChosen_) {
-      if (const auto* spin = Control<QSpinBox>("UpDownAddr")) r.RS485Address = AddressToChar(spin->value());
+      if (const auto* spin = Control<QSpinBox>("UpDownAddr")) r.RS485Address = SpinnerAddressChar(spin->value());
     }
     if (Control<QLineEdit>("txtTxDelay")) r.TxDelay = Whole(BoxValue("txtTxDelay"));
     const auto* little = Control<QRadioButton>("optLittleEndian");

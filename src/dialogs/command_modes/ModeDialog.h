@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "model/DialogCodes.h"
+
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -18,7 +20,8 @@ class QSpinBox;
 
 namespace zq {
 
-class CommandModeHost;
+class DialogHost;
+using CommandModeHost = DialogHost;
 struct DriveConfig;
 
 enum class ModeDialogKind { Kwl, Modbus };
@@ -42,14 +45,6 @@ struct ModeHeights {
   int commandVelocity = 0;   // mode 10
   int otherEthernet = 0;     // other modes, drive on Ethernet
   int otherSerial = 0;
-};
-
-// How the input noise-filter box snaps a typed frequency.
-enum class NoiseRule {
-  Divide15,           // 15 MHz divided by a whole number, 0.1 to 15
-  ByModelKwl,         // KOB17: 9 MHz rule; KOB11: register search 0.1..4; else Divide15
-  Kob11Modbus,        // KOB11: register search 0.1..4; else Divide15
-  Kob11ModbusWide,    // KOB11: register search 0.001..4; else Divide15
 };
 
 // Who may change the address.

@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QPushButton>
 
-#include "app/DialogHelpers.h"
+#include "common/DialogHelpers.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "dialogs/command_modes/CommandModeDialogs.h"

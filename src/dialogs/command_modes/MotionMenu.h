@@ -16,7 +16,8 @@ class MotionMenu;
 namespace zq {
 
 class CommandModeDialogs;
-class CommandModeHost;
+class DialogHost;
+using CommandModeHost = DialogHost;
 class ModeDialog;
 
 // What activation decided for the selected drive.

@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QTimer>
 
-#include "app/DialogHelpers.h"
+#include "common/DialogHelpers.h"
 #include "common/FormRegistry.h"
 #include "dialogs/command_modes/CommandModeHost.h"
 #include "model/DriveFamilies.h"

@@ -13,7 +13,8 @@ class CANopenNodeIDSelectDAV;
 
 namespace zq {
 
-class CommandModeHost;
+class DialogHost;
+using CommandModeHost = DialogHost;
 
 class CANopenNodeIDSelect : public QDialog {
   Q_OBJECT

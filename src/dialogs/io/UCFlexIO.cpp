@@ -6,7 +6,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "app/DialogHelpers.h"
+#include "common/DialogHelpers.h"
 #include "model/DriveFamilies.h"
 #include "ui_UCFlexIO.h"
 

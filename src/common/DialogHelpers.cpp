@@ -1,4 +1,4 @@
-#include "app/DialogHelpers.h"
+#include "common/DialogHelpers.h"
 
 #include <QLineEdit>
 #include <QWidget>

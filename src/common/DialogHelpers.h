@@ -1,0 +1,38 @@
+#pragma once
+// Small helpers every dialog uses: placing a dialog over the main window,
+// numeric text boxes (select on focus, clamp on leaving) and opening help pages.
+// The waits are zq::DelayMs and zq::WaitSeconds of common/Wait.h.
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace zq {
+
+// The leading number of a text by the classic numeric-prefix rule: blanks,
+// tabs and line feeds are ignored anywhere; optional sign, digits, one "." as
+// the decimal point whatever the locale, exponent with "E" or "D"; "&H" and "&O"
+// prefixes for hexadecimal and octal (16-bit, then 32-bit two's complement, as
+// the classic rule reads them). No leading number gives 0.
+double LeadingNumber(const QString& text);
+
+// Reads `value` as above and clamps it: below `lowest` gives `lowest`, else
+// above `highest` gives `highest`, else the number itself. Shows nothing.
+double LimitValue(const QString& value, double lowest, double highest);
+double LimitValue(const QLineEdit* box, double lowest, double highest);
+double LimitValue(double value, double lowest, double highest);
+
+// Selects the whole text of the box, so typing replaces the value.
+void SelectAllText(QLineEdit* box);
+
+// Places `form` over the main window (the form registered as "MainForm"):
+// centred on it, even when that puts it above and left of the main window.
+void CenterOnMainForm(QWidget* form);
+
+// Opens a help page (full path, optionally with a "#" anchor) in the help viewer.
+void ShowHelp(const QString& page);
+// The help viewer installs itself here; nullptr removes it.
+void SetHelpHandler(std::function<void(const QString&)> handler);
+
+}  // namespace zq

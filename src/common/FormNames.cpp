@@ -1,0 +1,38 @@
+// Every form the program opens by name. A form joins the program by being
+// declared in the FormRegistry; this list is what the start-up check and the
+// tests compare the declarations with, so a misspelt name is caught.
+#include "common/FormRegistry.h"
+
+namespace zq {
+
+const QStringList& ProgramFormNames() {
+  static const QStringList names = {
+      // Main window and its tools.
+      QStringLiteral("MainForm"), QStringLiteral("KWLterm"), QStringLiteral("Calculator"),
+      QStringLiteral("HelpScreen"), QStringLiteral("HelpKWL"),
+      // Command modes.
+      QStringLiteral("MotionMenu"), QStringLiteral("CANopenNodeIDSelect"), QStringLiteral("CANopenNodeIDSelectDAV"),
+      QStringLiteral("KWLdialog"), QStringLiteral("KWLdialogKOB"), QStringLiteral("KWLdialogForNewKOB11"),
+      QStringLiteral("KWLdialogDD"), QStringLiteral("KWLdialogFlexIO"), QStringLiteral("ModbusDialog"),
+      QStringLiteral("ModbusDialogKOB"), QStringLiteral("ModbusDialogNewKOB11"), QStringLiteral("ModbusDialogDD"),
+      QStringLiteral("ModbusDialogFlexIO"),
+      // Velocity and pulse/direction.
+      QStringLiteral("VelocityDialog"), QStringLiteral("VelocityDialogKOB"), QStringLiteral("VelocityDialogDD"),
+      QStringLiteral("VelocityDialogForNewKOB11"), QStringLiteral("VelocityDialogFlexIO"),
+      QStringLiteral("AdvancedSettings"), QStringLiteral("PulseDirDialog"), QStringLiteral("PulseDirDialogDD"),
+      QStringLiteral("PulseDirDialogForNewKOB11"), QStringLiteral("PulseDirDialogFlexIO"),
+      // Motor.
+      QStringLiteral("MotorDialog"), QStringLiteral("EditMotor"), QStringLiteral("KOBMotorDialog"),
+      QStringLiteral("MotorAdvanceDialogKBO23"), QStringLiteral("Harmonizer"), QStringLiteral("SelfTest"),
+      // I/O and encoder.
+      QStringLiteral("IOdialog"), QStringLiteral("IODialogKOBC"), QStringLiteral("IODialog_KEVA5"),
+      QStringLiteral("EncoderDialog"), QStringLiteral("EncoderDialogKOB"),
+      // Monitors.
+      QStringLiteral("ExecStatus"), QStringLiteral("ExecStatusDD"), QStringLiteral("ExecStatusFlexIO"),
+      QStringLiteral("ExecStatusKEVA"), QStringLiteral("ExecStatusKOB"), QStringLiteral("ExecStatusNewKOB11"),
+      QStringLiteral("ServoFault"), QStringLiteral("AlarmHistory"),
+  };
+  return names;
+}
+
+}  // namespace zq

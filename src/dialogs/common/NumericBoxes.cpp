@@ -1,0 +1,131 @@
+#include "dialogs/common/NumericBoxes.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <cmath>
+
+#include "common/DialogHelpers.h"
+#include "model/Rounding.h"
+
+namespace zq {
+
+namespace {
+const char* const kFilledText = "filledText";
+}
+
+int32_t WholeNumber(double v) {
+  if (std::isnan(v)) return 0;
+  v = std::fmax(std::fmin(v, 2147483647.0), -2147483648.0);
+  return static_cast<int32_t>(RoundHalfEven(v));
+}
+
+NumericBoxes::NumericBoxes(QObject* parent) : QObject(parent) {}
+
+void NumericBoxes::Add(const BoxRule& rule) {
+  if (!rule.box) return;
+  if (BoxRule* known = RuleOf(rule.box)) {
+    *known = rule;
+    return;
+  }
+  rules_.push_back(rule);
+  rule.box->installEventFilter(this);
+  QLineEdit* box = rule.box;
+  connect(box, &QObject::destroyed, this, [this, box] {
+    rules_.erase(std::remove_if(rules_.begin(), rules_.end(), [box](const BoxRule& r) { return r.box == box; }),
+                 rules_.end());
+  });
+}
+
+void NumericBoxes::Add(QLineEdit* box, double lowest, double highest, int decimals,
+                       std::function<double(double)> snap) {
+  Add(BoxRule(box, lowest, highest, decimals, std::move(snap)));
+}
+
+void NumericBoxes::Add(std::initializer_list<BoxRule> rules) {
+  for (const BoxRule& r : rules) Add(r);
+}
+
+void NumericBoxes::SetRange(QLineEdit* box, double lowest, double highest) {
+  if (BoxRule* r = RuleOf(box)) {
+    r->lowest = lowest;
+    r->highest = highest;
+  }
+}
+
+BoxRule* NumericBoxes::RuleOf(const QObject* box) {
+  for (BoxRule& r : rules_)
+    if (r.box == box) return &r;
+  return nullptr;
+}
+
+const BoxRule* NumericBoxes::RuleOf(const QObject* box) const {
+  for (const BoxRule& r : rules_)
+    if (r.box == box) return &r;
+  return nullptr;
+}
+
+QString NumericBoxes::Format(double v, int decimals) {
+  // QString::number ignores the locale: "." always.
+  if (decimals == 0) return QString::number(WholeNumber(v));
+  if (decimals > 0) return QString::number(v, 'f', decimals);
+  return QString::number(v, 'g', 15);
+}
+
+double NumericBoxes::Apply(const BoxRule& rule, const QString& text) {
+  double v = LimitValue(text, rule.lowest, rule.highest);
+  if (rule.snap) v = rule.snap(v);
+  if (rule.decimals == 0) v = WholeNumber(v);
+  return v;
+}
+
+void NumericBoxes::Fill(QLineEdit* box, double value) {
+  const BoxRule* r = RuleOf(box);
+  FillText(box, Format(value, r ? r->decimals : BoxRule::kShortest));
+}
+
+void NumericBoxes::FillText(QLineEdit* box, const QString& text) {
+  if (!box) return;
+  box->setText(text);
+  box->setProperty(kFilledText, text);
+}
+
+bool NumericBoxes::Edited(const QLineEdit* box) const {
+  if (!box) return false;
+  const QVariant filled = box->property(kFilledText);
+  return !filled.isValid() || filled.toString() != box->text();
+}
+
+void NumericBoxes::Leave(QLineEdit* box) {
+  const BoxRule* r = RuleOf(box);
+  if (!r) return;
+  box->setText(Format(Apply(*r, box->text()), r->decimals));
+}
+
+double NumericBoxes::Value(QLineEdit* box) {
+  if (!box) return 0;
+  if (Edited(box)) Leave(box);
+  return LeadingNumber(box->text());
+}
+
+int32_t NumericBoxes::WholeValue(QLineEdit* box) { return WholeNumber(Value(box)); }
+
+void NumericBoxes::CommitAll() {
+  for (const BoxRule& r : rules_)
+    if (Edited(r.box)) Leave(r.box);
+}
+
+bool NumericBoxes::eventFilter(QObject* watched, QEvent* event) {
+  if (auto* box = qobject_cast<QLineEdit*>(watched); box && RuleOf(box)) {
+    if (event->type() == QEvent::FocusIn) {
+      // After the mouse press has placed the cursor.
+      QTimer::singleShot(0, box, [box] { SelectAllText(box); });
+    } else if (event->type() == QEvent::FocusOut && Edited(box)) {
+      // An untouched box keeps what the fill showed, even outside the range.
+      Leave(box);
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace zq

@@ -1,0 +1,84 @@
+#pragma once
+// One numeric-box service per form, driven by a table of rules:
+//  * focus selects the whole text, so typing replaces the value;
+//  * leaving an edited box clamps it (LimitValue: leading number, "." as the
+//    decimal point in every locale) and writes it back in the rule's format;
+//  * on OK, Value() applies the same rule to a box edited but not left, and
+//    gives an untouched box's filled value as it stands.
+// Texts are written with "." whatever the locale.
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QLineEdit;
+
+namespace zq {
+
+struct BoxRule {
+  static constexpr int kShortest = -1;
+
+  BoxRule() = default;
+  // A table row: {box, lowest, highest} or {box, lowest, highest, decimals[, snap]}.
+  BoxRule(QLineEdit* b, double lo, double hi, int dec = kShortest, std::function<double(double)> s = {})
+      : box(b), lowest(lo), highest(hi), decimals(dec), snap(std::move(s)) {}
+
+  QLineEdit* box = nullptr;
+  double lowest = 0;
+  double highest = 0;
+  // Written back: kShortest = up to 15 significant digits ("2.5", "15");
+  // 0 = whole number (halves to even); n > 0 = n fixed decimals ("0.000").
+  int decimals = kShortest;
+  // Optional rule after the clamp (steps per rev even, noise filter 15 MHz / n, ...).
+  std::function<double(double clamped)> snap;
+};
+
+class NumericBoxes : public QObject {
+  Q_OBJECT
+ public:
+  explicit NumericBoxes(QObject* parent = nullptr);
+
+  // Adds boxes; a box added again gets the new rule.
+  void Add(const BoxRule& rule);
+  void Add(QLineEdit* box, double lowest, double highest, int decimals = BoxRule::kShortest,
+           std::function<double(double)> snap = {});
+  void Add(std::initializer_list<BoxRule> rules);
+  // Ranges that depend on the drive (set on activation).
+  void SetRange(QLineEdit* box, double lowest, double highest);
+
+  // Fill: shows a value in the rule's format (or a text as given) and marks the
+  // box untouched.
+  void Fill(QLineEdit* box, double value);
+  void FillText(QLineEdit* box, const QString& text);
+
+  // Whether the text differs from what the fill put there (a box never filled counts as edited).
+  bool Edited(const QLineEdit* box) const;
+  // The rule applied now, as leaving the box does.
+  void Leave(QLineEdit* box);
+  // OK's reading: edited -> the rule applied (text updated) then its number;
+  // untouched -> the number shown.
+  double Value(QLineEdit* box);
+  // Value() rounded half to even into 32 bits (NaN gives 0).
+  int32_t WholeValue(QLineEdit* box);
+  // Applies the rule to every edited box (OK pressed from the keyboard in a box).
+  void CommitAll();
+
+  // A number as a box shows it: "." always; decimals as in BoxRule.
+  static QString Format(double v, int decimals = BoxRule::kShortest);
+  // Applies `rule` to a typed text (what Leave writes, as a number).
+  static double Apply(const BoxRule& rule, const QString& text);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  BoxRule* RuleOf(const QObject* box);
+  const BoxRule* RuleOf(const QObject* box) const;
+  std::vector<BoxRule> rules_;
+};
+
+// A double into a 32-bit whole number, halves to even, clamped (NaN gives 0).
+int32_t WholeNumber(double v);
+
+}  // namespace zq

@@ -1,0 +1,150 @@
+#include "dialogs/common/SettingsForm.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "common/DialogHelpers.h"
+#include "common/FormRegistry.h"
+
+namespace zq {
+
+SettingsForm::SettingsForm(DialogHost& host, const QString& name, CancelRule cancel, QWidget* parent)
+    : QDialog(parent), host_(host), name_(name), cancel_(cancel), boxes_(this) {
+  setObjectName(name);
+  setModal(false);
+  filledIndex_ = host_.state().doc.CurrentConfigIndex;
+  FormRegistry::instance().Register(this, name);
+}
+
+SettingsForm::~SettingsForm() { FormRegistry::instance().Unregister(this); }
+
+// ---- the record ----
+
+void SettingsForm::PinRecord(int index) { filledIndex_ = index; }
+
+void SettingsForm::PinCurrentRecord() { filledIndex_ = host_.state().doc.CurrentConfigIndex; }
+
+DriveConfig& SettingsForm::Record() const { return host_.state().doc.Configs.at(static_cast<size_t>(filledIndex_)); }
+
+// ---- showing ----
+
+void SettingsForm::ShowForm() {
+  if (isVisible()) {
+    RunActivate();  // refilled while open: a new showing
+  } else {
+    show();  // showEvent activates
+  }
+  raise();
+  activateWindow();
+}
+
+void SettingsForm::RunActivate() {
+  shown_ = true;
+  ++activations_;
+  Activate();
+}
+
+void SettingsForm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (e->spontaneous()) return;  // the window system re-showing it (restore) is no new showing
+  if (!placed_) {
+    placed_ = true;
+    CenterOnMainForm(this);
+  }
+  if (!shown_) RunActivate();
+}
+
+void SettingsForm::hideEvent(QHideEvent* e) {
+  QDialog::hideEvent(e);
+  if (e->spontaneous() || !shown_) return;  // minimised: still showing
+  shown_ = false;
+  ++deactivations_;
+  Deactivate();
+}
+
+// ---- buttons ----
+
+void SettingsForm::WireButtons(QAbstractButton* ok, QAbstractButton* cancel, QAbstractButton* help) {
+  if (ok) connect(ok, &QAbstractButton::clicked, this, [this] { RunOk(); });
+  if (cancel) connect(cancel, &QAbstractButton::clicked, this, [this] { Cancel(); });
+  if (help) connect(help, &QAbstractButton::clicked, this, [this] { Help(); });
+}
+
+void SettingsForm::SetDefaultButton(QPushButton* button) {
+  default_ = button;
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setDefault(b == button);
+}
+
+QPushButton* SettingsForm::defaultButton() const { return default_.data(); }
+
+void SettingsForm::RunOk() {
+  boxes_.CommitAll();
+  Ok();
+}
+
+void SettingsForm::Cancel() {
+  OnCancel();
+  if (cancel_ == CancelRule::Unload) {
+    if (unloading_) return;
+    unloading_ = true;
+    hide();
+    // Through the registry when it made us, so its next reference makes a fresh form.
+    FormRegistry& registry = FormRegistry::instance();
+    if (registry.Loaded(name_) == this) registry.Unload(name_);
+    else deleteLater();
+  } else {
+    hide();
+  }
+}
+
+void SettingsForm::Help() {
+  const QString page = HelpPage();
+  if (!page.isEmpty()) ShowHelp(QString::fromStdString(state().HelpPath) + page);
+}
+
+void SettingsForm::FinishOk(int renewals) {
+  state().doc.DataChanged = true;
+  hide();
+  if (renewals & MotionMode) host_.ShowMotionMode();
+  if (renewals & All) {
+    host_.SummarizeAll();
+  } else {
+    if (renewals & Motion) host_.SummarizeMotion();
+    if (renewals & IO) host_.SummarizeIO();
+  }
+}
+
+// ---- keys and the close box ----
+
+void SettingsForm::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    // A focused button takes its own Enter; here only text boxes and lists.
+    if (default_ && default_->isVisible() && default_->isEnabled()) default_->click();
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);  // Esc: reject()
+}
+
+void SettingsForm::reject() { Cancel(); }
+
+void SettingsForm::done(int r) {
+  // accept()/reject() from anywhere end in the form's own rules, never a bare hide.
+  if (r == QDialog::Rejected) Cancel();
+  else QDialog::done(r);
+}
+
+void SettingsForm::closeEvent(QCloseEvent* e) {
+  e->ignore();  // Cancel decides: hide or unload
+  Cancel();
+}
+
+[[noreturn]] void SettingsForm::ThrowMissing(const char* name, const char* type) const {
+  throw MissingControl(QStringLiteral("Form %1 has no control %2 of type %3")
+                           .arg(name_, QString::fromLatin1(name), QString::fromLatin1(type))
+                           .toStdString());
+}
+
+}  // namespace zq

@@ -1,0 +1,165 @@
+#pragma once
+// The dialog kit: the base of every settings dialog, monitor and wizard.
+//
+// How a dialog is written on the kit (copy this):
+//
+//   // BrakeDialog.h
+//   class BrakeDialog : public SettingsForm {
+//    public:
+//     explicit BrakeDialog(DialogHost& host)
+//         : SettingsForm(host, QStringLiteral("BrakeDialog"), CancelRule::Hide) {
+//       ui.setupUi(this);                        // typed controls: ui.txtBrakeDelay, ...
+//       boxes().Add({{ui.txtBrakeDelay, 0, 32000, 0}, {ui.txtBrakeEngage, 0, 32000, 0}});
+//       WireButtons(ui.OK, ui.Cancel, ui.Help);  // Esc and the close box run Cancel
+//     }
+//     void Load() {                              // the fill: pins the current record
+//       PinCurrentRecord();
+//       boxes().Fill(ui.txtBrakeDelay, Record().BrakeDelay);
+//       ui.ListY1->setCurrentIndex(OutputCode(Record()));  // code tables: model/DialogCodes.h
+//     }
+//    protected:
+//     void Ok() override {                       // boxes edited but not left are clamped
+//       Record().BrakeDelay = boxes().WholeValue(ui.txtBrakeDelay);
+//       StoreOutput(ui.ListY1->currentIndex(), ui.TachPPR->currentIndex(), Record());
+//       FinishOk(Renew::IO);                     // DataChanged, hide, summary renewed
+//     }
+//     QString HelpPage() const override { return QStringLiteral("ConfigSoftware_InputsOutputs.html"); }
+//     Ui::BrakeDialog ui;
+//   };
+//   // in the folder's installer:
+//   FormRegistry::instance().Declare("BrakeDialog", [&host] { return new BrakeDialog(host); }, owner,
+//       [](QWidget* f) { auto* d = static_cast<BrakeDialog*>(f); d->Load(); d->ShowForm(); });
+//
+// Rules the base keeps for every form:
+//  * the record: the fill pins the record index it read (PinCurrentRecord);
+//    Record() is that record, so OK writes it even when another configuration
+//    became current meanwhile;
+//  * one Activate() per showing and one Deactivate() per hiding, counted; the
+//    form is registered in FormRegistry under its name (the active window);
+//  * Cancel: OnCancel(), then hide (CancelRule::Hide) or unload (CancelRule::Unload:
+//    hidden and deleted later; the registry makes a fresh one next time).
+//    Esc and the close box run the same Cancel;
+//  * Enter in a text box does nothing unless the form names a default button
+//    (SetDefaultButton); Enter on a focused button presses that button;
+//  * typed controls: keep the generated Ui class as a member (ui.setupUi(this)).
+//    Controls made in code or looked up by name go through RequireChild<T>(),
+//    which throws at construction when the control is missing or of another type.
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <stdexcept>
+
+#include "common/DialogHost.h"
+#include "dialogs/common/NumericBoxes.h"
+
+class QAbstractButton;
+class QPushButton;
+
+namespace zq {
+
+// A form built without a control its code needs.
+class MissingControl : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+class SettingsForm : public QDialog {
+  Q_OBJECT
+ public:
+  enum class CancelRule { Hide, Unload };
+  // What FinishOk renews in the main window (flags, or-ed).
+  enum Renew { None = 0, MotionMode = 1, Motion = 2, IO = 4, All = 8 };
+
+  // Modeless, top level, centred over the main window on the first showing.
+  SettingsForm(DialogHost& host, const QString& name, CancelRule cancel, QWidget* parent = nullptr);
+  ~SettingsForm() override;
+
+  DialogHost& host() const { return host_; }
+  AppState& state() const { return host_.state(); }
+  QString name() const { return name_; }
+  CancelRule cancelRule() const { return cancel_; }
+
+  // ---- the record ----
+  // Pins the record index the fill reads (default: the current one at construction).
+  void PinRecord(int index);
+  void PinCurrentRecord();
+  int FilledIndex() const { return filledIndex_; }
+  // The pinned record (doc.Configs.at(FilledIndex())).
+  DriveConfig& Record() const;
+
+  // ---- showing ----
+  // Shows modeless, raised and activated. A form already visible is raised and
+  // runs Activate() again (it was refilled: a new showing).
+  void ShowForm();
+  // Showings and hidings so far (tests count them).
+  int Activations() const { return activations_; }
+  int Deactivations() const { return deactivations_; }
+
+  // ---- buttons ----
+  // Connects the buttons to RunOk(), Cancel() and Help(); any may be nullptr.
+  void WireButtons(QAbstractButton* ok, QAbstractButton* cancel, QAbstractButton* help = nullptr);
+  // Enter in a text box presses `button`; nullptr (the default): Enter does nothing.
+  void SetDefaultButton(QPushButton* button);
+  QPushButton* defaultButton() const;
+
+  // OK: commits every edited numeric box, then Ok().
+  void RunOk();
+  // Cancel: OnCancel(), then hide or unload by the form's rule.
+  void Cancel();
+  // Help: opens state().HelpPath + HelpPage() when the form names a page.
+  void Help();
+
+  // The numeric boxes of this form.
+  NumericBoxes& boxes() { return boxes_; }
+
+  // The child `name` as a T; throws MissingControl when there is none or it is
+  // another type (forms call it in their constructor, so a test making the
+  // form fails at once).
+  template <class T>
+  T* RequireChild(const char* name) const {
+    T* c = findChild<T*>(QString::fromLatin1(name));
+    if (!c) ThrowMissing(name, T::staticMetaObject.className());
+    return c;
+  }
+
+ protected:
+  // Once per showing, after the form is shown (lay out by drive, link, record).
+  virtual void Activate() {}
+  // Once per hiding (OK, Cancel, close box, unload).
+  virtual void Deactivate() {}
+  // The OK button: write Record(), then FinishOk(...). Boxes are committed before.
+  virtual void Ok() {}
+  // Runs before Cancel hides or unloads (e.g. a monitor stops the motor first).
+  virtual void OnCancel() {}
+  // Help page name ("velocity.html"); "" = the Help button does nothing.
+  virtual QString HelpPage() const { return QString(); }
+
+  // The shared OK tail: DataChanged = true, hide, then the renewals asked for
+  // (MotionMode: caption; Motion/IO: summary sections; All: the whole summary).
+  void FinishOk(int renewals);
+
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void reject() override;  // Esc
+  void done(int r) override;
+
+ private:
+  [[noreturn]] void ThrowMissing(const char* name, const char* type) const;
+  void RunActivate();
+
+  DialogHost& host_;
+  QString name_;
+  CancelRule cancel_;
+  int filledIndex_ = 0;
+  bool shown_ = false;     // between an activation and its deactivation
+  bool placed_ = false;    // centred once
+  bool unloading_ = false;
+  int activations_ = 0;
+  int deactivations_ = 0;
+  QPointer<QPushButton> default_;
+  NumericBoxes boxes_;
+};
+
+}  // namespace zq

@@ -1,0 +1,112 @@
+// The numeric-box service: select on focus, clamp on leaving and on OK, an
+// untouched box kept as filled, "." in every locale.
+#include <QLocale>
+
+#include "dialogs_common/kit_fixture.h"
+
+namespace zq::test {
+namespace {
+
+TEST_F(KitTest, FocusSelectsTheWholeTextSoTypingReplacesIt) {
+  KitForm f(host);
+  f.Load();
+  f.ShowForm();
+  f.ui.txtScale->setFocus();  // focus elsewhere first
+  Click(f.ui.txtSpeed);
+  EXPECT_TRUE(f.ui.txtSpeed->hasFocus());
+  EXPECT_EQ(f.ui.txtSpeed->selectedText(), f.ui.txtSpeed->text());
+  QTest::keyClicks(f.ui.txtSpeed, QStringLiteral("7"));
+  EXPECT_EQ(f.ui.txtSpeed->text(), "7");
+}
+
+TEST_F(KitTest, LeavingABoxClampsItByItsRule) {
+  struct Case {
+    const char* box;
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"txtSpeed", "abc", "0.0125"},  {"txtSpeed", "150", "100"},     {"txtSpeed", "2.5xyz", "2.5"},
+      {"txtScale", "12.3456", "12.346"}, {"txtScale", "-250", "-100.000"}, {"SPR", "20001", "20000"},
+      {"SPR", "100", "200"},          {"SPR", "1001.5", "1002"},     {"SPR", "333", "332"},
+  };
+  KitForm f(host);
+  f.Load();
+  f.ShowForm();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+    auto* box = f.findChild<QLineEdit*>(QString::fromLatin1(c.box));
+    ASSERT_NE(box, nullptr);
+    Click(box);
+    QTest::keyClicks(box, QString::fromLatin1(c.typed));
+    Click(f.ui.Help);  // leave it (no help page: nothing opens)
+    EXPECT_EQ(box->text(), c.shown);
+  }
+}
+
+TEST_F(KitTest, OkClampsABoxEditedButNotLeftAndKeepsAnUntouchedOne) {
+  DriveConfig& r = host.app.doc.Current();
+  r.Speed = 250;      // outside the box's range, as an old file may hold
+  r.CmdScale = 12.5;
+  KitForm f(host);
+  f.Load();
+  f.ShowForm();
+  EXPECT_EQ(f.ui.txtScale->text(), "12.500");
+  Click(f.ui.SPR);
+  QTest::keyClicks(f.ui.SPR, QStringLiteral("60000"));
+  // OK from the keyboard inside the box: it was never left.
+  f.SetDefaultButton(f.ui.OK);
+  QTest::keyClick(f.ui.SPR, Qt::Key_Return);
+  EXPECT_EQ(f.oks, 1);
+  EXPECT_EQ(r.StepsPerRev, 51200);
+  EXPECT_EQ(f.ui.txtSpeed->text(), "250");  // had the focus first, left untouched
+  EXPECT_DOUBLE_EQ(r.Speed, 250);           // untouched: as filled
+  EXPECT_DOUBLE_EQ(r.CmdScale, 12.5);
+}
+
+TEST_F(KitTest, BoxesUseADotInADecimalCommaLocale) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  DriveConfig& r = host.app.doc.Current();
+  r.Speed = 2.5;
+  r.CmdScale = -0.25;
+  KitForm f(host);
+  f.Load();
+  f.ShowForm();
+  EXPECT_EQ(f.ui.txtSpeed->text(), "2.5");
+  EXPECT_EQ(f.ui.txtScale->text(), "-0.250");
+  Click(f.ui.txtSpeed);
+  QTest::keyClicks(f.ui.txtSpeed, QStringLiteral("12.75"));
+  Click(f.ui.txtScale);
+  EXPECT_EQ(f.ui.txtSpeed->text(), "12.75");
+  QTest::keyClicks(f.ui.txtScale, QStringLiteral("3,5"));  // a comma ends the number
+  Click(f.ui.OK);
+  EXPECT_DOUBLE_EQ(r.Speed, 12.75);
+  EXPECT_DOUBLE_EQ(r.CmdScale, 3);
+  EXPECT_EQ(NumericBoxes::Format(1234.5), "1234.5");
+  EXPECT_EQ(NumericBoxes::Format(0.1, 4), "0.1000");
+  QLocale::setDefault(before);
+}
+
+TEST(NumericBoxRules, RangesSetOnActivationAndWholeNumbers) {
+  QLineEdit box;
+  NumericBoxes boxes;
+  boxes.Add(&box, 1, 2500, 0);
+  boxes.FillText(&box, QStringLiteral("12.5"));
+  EXPECT_FALSE(boxes.Edited(&box));
+  EXPECT_DOUBLE_EQ(boxes.Value(&box), 12.5);  // as filled
+  EXPECT_EQ(boxes.WholeValue(&box), 12);      // halves to even
+  box.setText(QStringLiteral("3000"));
+  boxes.SetRange(&box, 1, 2000);  // KOB17
+  EXPECT_TRUE(boxes.Edited(&box));
+  EXPECT_EQ(boxes.WholeValue(&box), 2000);
+  EXPECT_EQ(box.text(), "2000");
+  box.setText(QStringLiteral("0"));
+  boxes.CommitAll();
+  EXPECT_EQ(box.text(), "1");
+  EXPECT_EQ(WholeNumber(std::nan("")), 0);
+  EXPECT_EQ(WholeNumber(1e300), 2147483647);
+}
+
+}  // namespace
+}  // namespace zq::test
