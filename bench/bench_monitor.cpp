@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/DialogHost.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
@@ -36,6 +37,22 @@ struct Lists : ModelListView {
   bool IsEthernet() const override { return false; }
   int SelectedModelNumber() const override { return 20; }
   std::string SelectedSubModelText() const override { return {}; }
+};
+
+struct Host : DialogHost {
+  AppState& s;
+  explicit Host(AppState& st) : s(st) {}
+  AppState& state() override { return s; }
+  QString ModelText() const override { return QStringLiteral("ZQ2-24-Z"); }
+  QString SubModelText() const override { return QString(); }
+  int SubModelItemData() const override { return 0; }
+  bool KOBHasZProgram(const QString&, const QString&) override { return false; }
+  bool KOBHasVxProgram(const QString&, const QString&) override { return false; }
+  void ShowMotionMode() override {}
+  void SummarizeMotion() override {}
+  void SummarizeIO() override {}
+  void SummarizeAll() override {}
+  bool OpenDialog(const QString&) override { return false; }
 };
 
 struct TickWatch {
@@ -91,7 +108,8 @@ int main(int argc, char* argv[]) {
   SessionLink link(state, serial, &udp);
 
   // The monitor window itself, as the menu command opens it.
-  QPointer<ExecStatus> window = new ExecStatus(link);
+  Host host(state);
+  QPointer<ExecStatus> window = new ExecStatus(host, link);
   const MonitorProfile profile = window->Engine().Profile();
   struct Mark {
     qint64 atMs;

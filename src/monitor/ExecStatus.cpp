@@ -16,31 +16,27 @@ constexpr LampColour G = LampColour::Green, Y = LampColour::Yellow, R = LampColo
 constexpr std::array<LampColour, 14> kStatusColours{G, G, R, G, G, G, Y, G, G, Y, G, G, G, G};
 constexpr std::array<LampColour, 14> kAlarmColours{Y, Y, Y, R, R, R, R, R, R, R, Y, Y, Y, Y};
 
-template <class T, size_t N>
-void Collect(QWidget* form, const char* prefix, std::array<T*, N>& into) {
-  for (size_t i = 0; i < N; ++i) {
-    const QString name = QString::fromLatin1(prefix) + QString::number(i);
-    into[i] = form->findChild<T*>(name);
-    // The form is built from its .ui file; a control missing there is a fault
-    // of the build, found the first time the window is made.
-    if (!into[i]) qFatal("ExecStatus: control %s missing", qPrintable(name));
-  }
-}
-
 }  // namespace
 
-ExecStatus::ExecStatus(SessionLink& link, QWidget* parent, const MonitorProfile& profile)
-    : QDialog(parent), ui_(std::make_unique<Ui::ExecStatus>()) {
+// The control arrays by their names (prefix and index); a missing one fails
+// when the form is made.
+template <class T, size_t N>
+static void Collect(const SettingsForm& form, const char* prefix, std::array<T*, N>& into) {
+  for (size_t i = 0; i < N; ++i)
+    into[i] = form.RequireChild<T>((QByteArray(prefix) + QByteArray::number(static_cast<int>(i))).constData());
+}
+
+ExecStatus::ExecStatus(DialogHost& host, SessionLink& link, const MonitorProfile& profile, QWidget* parent)
+    : SettingsForm(host, profile.name, CancelRule::Unload, parent), ui_(std::make_unique<Ui::ExecStatus>()) {
   ui_->setupUi(this);
-  setModal(true);
-  Collect(this, "INlo_", inputs_);
-  Collect(this, "OUTlo_", outputs_);
-  Collect(this, "StatusLED_", statusLeds_);
-  Collect(this, "AlarmLED_", alarmLeds_);
-  Collect(this, "HI_", hi_);
-  Collect(this, "LO_", lo_);
+  Collect(*this, "INlo_", inputs_);
+  Collect(*this, "OUTlo_", outputs_);
+  Collect(*this, "StatusLED_", statusLeds_);
+  Collect(*this, "AlarmLED_", alarmLeds_);
+  Collect(*this, "HI_", hi_);
+  Collect(*this, "LO_", lo_);
   for (const char* holder : {"PlayGreen", "PlayGray", "PauseRed", "PauseGray", "LEDblack", "LEDgreen", "LEDorange"})
-    SetPicture(findChild<QLabel*>(QString::fromLatin1(holder)), QString::fromLatin1(holder));
+    SetPicture(RequireChild<QLabel>(holder), QString::fromLatin1(holder));
   SetPicture(ui_->LegendIn, QStringLiteral("LEDgreen"));
   SetPicture(ui_->LegendOut, QStringLiteral("LEDorange"));
   // Every indicator starts black, every shape hollow, the values empty.
@@ -63,14 +59,13 @@ ExecStatus::ExecStatus(SessionLink& link, QWidget* parent, const MonitorProfile&
   connect(ui_->Pause, &QPushButton::clicked, this, [this] { engine_->Pause_Click(); });
   connect(ui_->OK, &QPushButton::clicked, this, [this] { engine_->RequestClose(); });
 
-  FormRegistry& forms = FormRegistry::instance();
-  forms.Register(this, profile.name);
-  connect(&forms, &FormRegistry::activeChanged, this, &ExecStatus::ActiveChanged);
+  // The kit registered the form under its name; the registry tells when it
+  // is the active window again.
+  connect(&FormRegistry::instance(), &FormRegistry::activeChanged, this, &ExecStatus::ActiveChanged);
 }
 
 ExecStatus::~ExecStatus() {
   disconnect(&FormRegistry::instance(), nullptr, this, nullptr);
-  FormRegistry::instance().Unregister(this);
   engine_.reset();
 }
 
@@ -98,16 +93,15 @@ void ExecStatus::SetFace(QPushButton* b, const QString& name) {
 
 void ExecStatus::ProcessChar(uint8_t c) { engine_->Session().ProcessChar(c); }
 
-void ExecStatus::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (started_) return;
+void ExecStatus::Activate() {
+  if (started_) return;  // one session per opening
   started_ = true;
   routed_ = true;
   // Out of the show event first: the session start waits for the drive.
-  QTimer::singleShot(0, this, [this] { Activate(); });
+  QTimer::singleShot(0, this, [this] { StartSession(); });
 }
 
-void ExecStatus::Activate() {
+void ExecStatus::StartSession() {
   engine_->Load();
   engine_->Activate();
 }
@@ -135,12 +129,16 @@ void ExecStatus::closeEvent(QCloseEvent* e) {
 
 void ExecStatus::reject() { engine_->RequestClose(); }
 
+void ExecStatus::done(int r) {
+  if (r == QDialog::Rejected) engine_->RequestClose();
+  else SettingsForm::done(r);
+}
+
 void ExecStatus::Finished() {
-  hide();
   emit closed();
-  // Unloaded: the next opening makes a new window. Nothing of this window
-  // waits any more (the engine finishes only then).
-  deleteLater();
+  // Hidden and unloaded (the next opening makes a new window). Nothing of
+  // this window waits any more: the engine finishes only then.
+  Cancel();
 }
 
 // ---------------------------------------------------------------- view

@@ -9,12 +9,13 @@
 // becomes the active window after another window of this program was in front;
 // coming back from another program changes nothing. Closing (Close, the close
 // box, Esc) runs the engine's closing steps first; the window hides when they
-// are done and is unloaded then, never while its own code waits.
-#include <QDialog>
+// are done and is unloaded then (the kit's Cancel), never while its own code
+// waits.
 #include <array>
 #include <memory>
 
 #include "common/FormRegistry.h"
+#include "dialogs/common/SettingsForm.h"
 #include "monitor/MonitorEngine.h"
 #include "monitor/MonitorPictures.h"
 
@@ -29,11 +30,11 @@ namespace zq {
 
 class SessionLink;
 
-class ExecStatus : public QDialog, public CharSink, public MonitorView {
+class ExecStatus : public SettingsForm, public CharSink, public MonitorView {
   Q_OBJECT
  public:
-  explicit ExecStatus(SessionLink& link, QWidget* parent = nullptr,
-                      const MonitorProfile& profile = ReferenceProfile());
+  ExecStatus(DialogHost& host, SessionLink& link, const MonitorProfile& profile = ReferenceProfile(),
+             QWidget* parent = nullptr);
   ~ExecStatus() override;
 
   Ui::ExecStatus& ui() { return *ui_; }
@@ -61,12 +62,15 @@ class ExecStatus : public QDialog, public CharSink, public MonitorView {
   void closed();
 
  protected:
-  void showEvent(QShowEvent* e) override;
+  // The first showing starts the session.
+  void Activate() override;
+  // Close box, Esc and any rejection: the closing steps first.
   void closeEvent(QCloseEvent* e) override;
   void reject() override;
+  void done(int r) override;
 
  private:
-  void Activate();
+  void StartSession();
   void ActiveChanged();
   void Finished();
   void SetPicture(QLabel* w, const QString& name);

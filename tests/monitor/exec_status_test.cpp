@@ -48,7 +48,6 @@ TEST_P(Window, StartsBlackAndHollowThenShowsTheDrive) {
   p.values = {{"IV", "599"}, {"IA", "-2.5"}, {"IE", "-1200"}, {"IT", "95"}};
   ExecStatus& w = rig->OpenWindow();
   EXPECT_EQ(w.windowTitle(), "Drive Status Monitor");
-  EXPECT_TRUE(w.isModal());
   for (const char* n : {"INlo_0", "INlo_8", "OUTlo_0", "OUTlo_3"}) EXPECT_EQ(Picture(n), "LEDblack") << n;
   EXPECT_FALSE(Filled("StatusLED_0"));
   EXPECT_EQ(ui().MotorSpeed->text(), "");

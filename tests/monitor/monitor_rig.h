@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "common/DialogHost.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
@@ -45,6 +46,26 @@ struct Interface : ModelListView {
   bool IsEthernet() const override { return ethernet; }
   int SelectedModelNumber() const override { return 20; }
   std::string SelectedSubModelText() const override { return {}; }
+};
+
+// The main window as the forms see it: the rig's state, nothing else.
+class RigHost : public DialogHost {
+ public:
+  explicit RigHost(AppState& s) : s_(s) {}
+  AppState& state() override { return s_; }
+  QString ModelText() const override { return QStringLiteral("ZQ2-24-Z"); }
+  QString SubModelText() const override { return QString(); }
+  int SubModelItemData() const override { return 0; }
+  bool KOBHasZProgram(const QString&, const QString&) override { return false; }
+  bool KOBHasVxProgram(const QString&, const QString&) override { return false; }
+  void ShowMotionMode() override {}
+  void SummarizeMotion() override {}
+  void SummarizeIO() override {}
+  void SummarizeAll() override {}
+  bool OpenDialog(const QString& name) override { return FormRegistry::instance().Open(name); }
+
+ private:
+  AppState& s_;
 };
 
 // What the monitor showed, by indicator.
@@ -187,7 +208,7 @@ class MonitorRig {
 
   // The real window on the same link, shown (not modal: the test goes on).
   ExecStatus& OpenWindow(double scale = 0.3) {
-    window = new ExecStatus(*link);
+    window = new ExecStatus(host, *link);
     window->Engine().SetTimeScale(scale);
     QObject::connect(window.data(), &ExecStatus::closed, [this] { finished = true; });
     window->show();
@@ -207,6 +228,7 @@ class MonitorRig {
   static bool Until(const std::function<bool()>& done, int ms = 3000) { return WaitUntil(done, ms); }
 
   AppState state;
+  RigHost host{state};
   Interface iface;
   sim::SimDrive drive;
   sim::UdpDrive udpDrive{0};
