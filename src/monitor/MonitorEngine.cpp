@@ -77,10 +77,11 @@ void MonitorEngine::Activate() {
     everStarted_ = true;
   }
   linkWasUsable_ = link_.Usable();
+  if (profile_.beforeStart) profile_.beforeStart(*this);
   session_.SetCapturingPowerUp(false);
   SendHostReady();
   if (profile_.sendIFD) session_.Send("IFD", profile_.queries);
-  DriveModelNum = GetModelNum();
+  DriveModelNum = profile_.modelQuery ? profile_.modelQuery(*this) : GetModelNum();
   RecordOutSettings();
   if (session_.Going() && profile_.afterRecord) profile_.afterRecord(*this);
   view_.ShowEnabled(true);
@@ -201,6 +202,11 @@ bool MonitorEngine::RunStep(const CycleStep& step) {
     case CycleStep::Value:
       if (reading_ != Reading::None && step.arg >= 0 && step.arg < static_cast<int>(profile_.values.size()))
         RunValue(profile_.values[static_cast<size_t>(step.arg)]);
+      break;
+    case CycleStep::Custom:
+      if (step.arg >= 0 && step.arg < static_cast<int>(profile_.customSteps.size()) &&
+          profile_.customSteps[static_cast<size_t>(step.arg)])
+        profile_.customSteps[static_cast<size_t>(step.arg)](*this);
       break;
   }
   return session_.Going();

@@ -102,6 +102,15 @@ class MonitorEngine : public QObject {
   void Timer1_Timer();
   void Timer2_Timer();
 
+  // For a profile's own steps: "HR" with the profile's pause, then HostMode;
+  // a query of the cycle (nothing while HostMode is clear; counted for the
+  // silent-drive rule), its wait scaled like the others.
+  void SendHostReady();
+  std::optional<TextSession::Reply> CycleQuery(const QByteArray& command, const QByteArray& key, int timeoutMs,
+                                               bool renewBefore = true);
+  // A wait of the profile's times, scaled like the others.
+  int Ms(int ms) const;
+
   // The text after the session ended because the drive was silent.
   static QString SilentDriveText();
 
@@ -113,10 +122,6 @@ class MonitorEngine : public QObject {
   class BusyScope;
   friend class BusyScope;
 
-  int Ms(int ms) const;
-  void SendHostReady();
-  std::optional<TextSession::Reply> CycleQuery(const QByteArray& command, const QByteArray& key, int timeoutMs,
-                                               bool renewBefore = true);
   bool RunStep(const CycleStep& step);
   void RunIo(const IoGroup& group);
   void RunShowEnable();

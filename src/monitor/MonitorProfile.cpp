@@ -18,6 +18,9 @@ const MonitorProfile& ReferenceProfile() {
     m.cycle = {{CycleStep::Io, 0},         {CycleStep::ShowEnable},  {CycleStep::MonitorStatus},
                {CycleStep::MonitorAlarms}, {CycleStep::Format},      {CycleStep::Value, 0},
                {CycleStep::Value, 1},      {CycleStep::Value, 2},    {CycleStep::Value, 3}};
+    constexpr LampColour G = LampColour::Green, Y = LampColour::Yellow, R = LampColour::Red;
+    m.statusColours = {G, G, R, G, G, G, Y, G, G, Y, G, G, G, G};
+    m.alarmColours = {Y, Y, Y, R, R, R, R, R, R, R, Y, Y, Y, Y};
     m.buttons = {{"BO3\rIH1\r", "BO3\rIL1\r", false, {}},
                  {"MO3\rIH2\r", "MO3\rIL2\r", false, {}},
                  {"AO3\rIH3\r", "AO3\rIL3\r", false, {}},

@@ -7,9 +7,11 @@
 // monitors of the other drive classes are profiles of their own.
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <functional>
 #include <vector>
 
+#include "monitor/MonitorPictures.h"
 #include "monitor/TextSession.h"
 
 namespace zq {
@@ -65,6 +67,7 @@ struct CycleStep {
     MonitorAlarms,  // "AL", the alarm indicators
     Format,         // "IF": chooses hexadecimal or decimal for the values after it
     Value,          // a ValueQuery (arg: its index)
+    Custom,         // a step of the profile's own (arg: its index in customSteps)
   };
   Kind kind;
   int arg = 0;
@@ -99,9 +102,14 @@ struct MonitorProfile {
   bool modelQueryHR = true;
   int modelQueryPauseMs = 100;  // each pause of the model query
   int modelTimeoutMs = 1000;
-  // After the model number and the output settings: the window's own steps
-  // (layout by model, catalogue look-ups). Empty: none.
+  // Before "HR" and after the model number and the output settings: the
+  // window's own steps of the session start (catalogue look-ups, layout by
+  // model). Empty: none.
+  std::function<void(MonitorEngine&)> beforeStart;
   std::function<void(MonitorEngine&)> afterRecord;
+  // The model-number query, when a monitor reads it its own way (empty: the
+  // one described by the fields above).
+  std::function<int(MonitorEngine&)> modelQuery;
   PollWhen pollWhen = PollWhen::UdpOrModel;
   bool eipLockout = true;  // the second timer on the UDP link
 
@@ -122,6 +130,13 @@ struct MonitorProfile {
   std::vector<CycleStep> cycle;
   std::vector<IoGroup> io;
   std::vector<ValueQuery> values;
+  // Steps a monitor of its own needs (the configurable points' "SD", say);
+  // they query through MonitorEngine::CycleQuery.
+  std::vector<std::function<void(MonitorEngine&)>> customSteps;
+
+  // The fixed colours of the status word's and the alarm word's bits 0..13.
+  std::array<LampColour, 14> statusColours{};
+  std::array<LampColour, 14> alarmColours{};
 
   // Buttons.
   std::vector<OutputButton> buttons;  // by index; an empty text sends nothing
