@@ -58,12 +58,12 @@ struct Host : DialogHost {
 struct TickWatch {
   QTimer timer;
   QElapsedTimer clock;
-  qint64 last = 0, maxGap = 0, at = 0;
+  qint64 last = 0, maxGap = 0;
   TickWatch() {
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, [this] {
       const qint64 now = clock.elapsed();
-      if (now - last > maxGap) { maxGap = now - last; at = now; }
+      maxGap = std::max(maxGap, now - last);
       last = now;
     });
   }
@@ -165,7 +165,6 @@ int main(int argc, char* argv[]) {
   std::printf("monitor_cycle_ratio: %.3f\n", measured / floor);
   std::printf("monitor_cycle_ratio_no_tick: %.3f\n", measured / floorNoTick);
   std::printf("max_tick_gap_ms: %lld\n", static_cast<long long>(ticks.maxGap));
-  std::printf("gap at %lld first ISX %lld\n", (long long)ticks.at, (long long)marks[0].atMs);
   delete window.data();
   return 0;
 }

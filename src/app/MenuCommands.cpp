@@ -162,6 +162,12 @@ void MenuCommands::MenuIOStatus_Click() {
   else if (state_.sel.DriveFamily != DriveFamilyCode::GIR && DriveIsKEVA(state_)) monitor = QStringLiteral("ExecStatusKEVA");
   else if (state_.sel.DriveFamily != DriveFamilyCode::GIR) monitor = QStringLiteral("ExecStatus");
   else monitor = QStringLiteral("ExecStatusDD");
+  // The menu entry is enabled while any monitor is part of the program; the
+  // one this drive needs may not be.
+  if (!FormRegistry::instance().IsDeclared(monitor)) {
+    Say(FormRegistry::NotAvailableText());
+    return;
+  }
   DialogLauncher::ShowModal(launcher_.Form(monitor));
 }
 

@@ -303,9 +303,22 @@ TEST_P(Program, PullingTheCableMidCycleEndsTheMonitorAndTheMainWindowGoesOn) {
   EXPECT_FALSE(r.state().guards.ClearingFault);
 }
 
-class Family0 : public DriveRig {};
+class OnSerial : public DriveRig {};
 
-TEST_F(Family0, DriveErrorWindowCaptions) {
+TEST_F(OnSerial, AMonitorNotBuiltYetSaysSo) {
+  AppRun& r = StartSerial();
+  const int index = r.ui().ModelList->findText(QStringLiteral("KEVA6-Q-220"));
+  ASSERT_GE(index, 0);
+  MainForm::SelectEntry(r.ui().ModelList, index, r.form().hooks.modelListClick);
+  prompt.Clear();
+  r.ui().MenuIOStatus->setEnabled(true);
+  r.ui().MenuIOStatus->trigger();
+  EXPECT_EQ(prompt.Texts(), QStringList{"Not available in this version"});
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_FALSE(serialDrive.Commands().contains("HR"));
+}
+
+TEST_F(OnSerial, DriveErrorWindowCaptionsOfFamily0) {
   AppRun& r = StartSerial();
   r.state().sel.DriveFamily = DriveFamilyCode::GIR;
   QString bit0, bit9;
