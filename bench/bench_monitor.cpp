@@ -59,11 +59,16 @@ struct TickWatch {
   QTimer timer;
   QElapsedTimer clock;
   qint64 last = 0, maxGap = 0;
+  const char* phase = "opening";
+  const char* maxPhase = "";
   TickWatch() {
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, [this] {
       const qint64 now = clock.elapsed();
-      maxGap = std::max(maxGap, now - last);
+      if (now - last > maxGap) {
+        maxGap = now - last;
+        maxPhase = phase;
+      }
       last = now;
     });
   }
@@ -116,10 +121,12 @@ int main(int argc, char* argv[]) {
     qint64 bytes;
   };
   std::vector<Mark> marks;
+  TickWatch ticks;
   QElapsedTimer clock;
   clock.start();
   QObject::connect(&drive, &sim::SimDrive::command, [&](const QByteArray& c) {
     if (c == "ISX") marks.push_back({clock.elapsed(), wire.bytesOut + wire.bytesIn});
+    if (c == "ISX") ticks.phase = "cycles";
   });
 
   // In the program the main window has painted its frames, buttons and texts
@@ -136,10 +143,10 @@ int main(int argc, char* argv[]) {
     warm.show();
     DelayMs(50);
   }
-  TickWatch ticks;
   ticks.Start();
   window->show();
   WaitUntil([&] { return static_cast<int>(marks.size()) > cycles; }, (cycles + 3) * 3000);
+  ticks.phase = "closing";
   window->Engine().RequestClose();
   // The window unloads itself once its closing steps are done.
   WaitUntil([&] { return window.isNull(); }, 5000);
@@ -162,6 +169,7 @@ int main(int argc, char* argv[]) {
     floor += withTick;
     floorNoTick += bare;
   }
+  std::printf("longest stall while %s\n", ticks.maxPhase);
   std::printf("monitor_cycle_ratio: %.3f\n", measured / floor);
   std::printf("monitor_cycle_ratio_no_tick: %.3f\n", measured / floorNoTick);
   std::printf("max_tick_gap_ms: %lld\n", static_cast<long long>(ticks.maxGap));

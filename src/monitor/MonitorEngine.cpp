@@ -54,7 +54,7 @@ int MonitorEngine::Ms(int ms) const { return ms <= 0 ? 0 : std::max(1, static_ca
 void MonitorEngine::Load() {
   if (!profile_.eipLockout || closeRequested_) return;
   BusyScope busy(*this);
-  if (link_.QueryEIP()) view_.SetLockableButtonsEnabled(false);
+  if (link_.QueryEIP([this] { return closeRequested_; }) && !closeRequested_) view_.SetLockableButtonsEnabled(false);
 }
 
 void MonitorEngine::SendHostReady() {

@@ -112,6 +112,9 @@ struct MonitorProfile {
   std::function<int(MonitorEngine&)> modelQuery;
   PollWhen pollWhen = PollWhen::UdpOrModel;
   bool eipLockout = true;  // the second timer on the UDP link
+  // The output-button rows the lock-out covers (empty: all of them); Enable
+  // and Disable are always covered.
+  std::vector<int> lockedRows;
 
   // Output settings: the "MO" wait ends at its key rather than at a CR; how
   // many characters after the key are kept; the pause after each restore.

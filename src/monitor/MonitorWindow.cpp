@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 
 #include "monitor/SessionLink.h"
 #include "ui_ExecStatus.h"
@@ -180,8 +181,12 @@ void MonitorWindow::ShowValue(MonitorValue which, const QString& text) {
 void MonitorWindow::SetLockableButtonsEnabled(bool on) {
   play_->setEnabled(on);
   pause_->setEnabled(on);
-  for (auto& [i, b] : hi_) b->setEnabled(on);
-  for (auto& [i, b] : lo_) b->setEnabled(on);
+  const auto& rows = profile_.lockedRows;
+  auto locked = [&rows](int i) { return rows.empty() || std::find(rows.begin(), rows.end(), i) != rows.end(); };
+  for (auto& [i, b] : hi_)
+    if (locked(i)) b->setEnabled(on);
+  for (auto& [i, b] : lo_)
+    if (locked(i)) b->setEnabled(on);
 }
 
 // ---------------------------------------------------------------- ExecStatus
