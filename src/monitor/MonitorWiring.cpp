@@ -27,6 +27,8 @@ MonitorWiring::MonitorWiring(Application& app)
   SerialLinkWiring* serial = SerialLinkOf(form_);
   if (!serial) serial = &InstallSerialLink(app);
   TransferWiring* transfer = TransferOf(form_);
+  serial_ = serial;
+  transfer_ = transfer;
   link_ = std::make_unique<SessionLink>(app.state(), serial->link(), transfer ? &transfer->udp() : nullptr);
   link_->setDriveVersion = [serial](const QString& text) { serial->SetDriveVersionText(text); };
   link_->beep = [serial] { serial->Beep(); };
@@ -45,8 +47,9 @@ MonitorWiring::MonitorWiring(Application& app)
 }
 
 MonitorWiring::~MonitorWiring() {
-  if (SerialLinkWiring* serial = SerialLinkOf(form_)) serial->link().SetFaultWindow(nullptr);
-  if (TransferWiring* transfer = TransferOf(form_)) transfer->udp().SetFaultHandler(nullptr);
+  // The links may outlive us while the main window goes.
+  if (serial_) serial_->link().SetFaultWindow(nullptr);
+  if (transfer_) transfer_->udp().SetFaultHandler(nullptr);
 }
 
 DriveQueries MonitorWiring::Queries() const {

@@ -4,6 +4,7 @@
 // links, the forms declared by name in the form registry (opened modal), and
 // the drive's fault reports of both links. Lives as long as the main window.
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 #include "monitor/FaultWindows.h"
@@ -13,6 +14,8 @@ namespace zq {
 
 class Application;
 class MainForm;
+class SerialLinkWiring;
+class TransferWiring;
 
 class MonitorWiring : public QObject {
   Q_OBJECT
@@ -27,6 +30,8 @@ class MonitorWiring : public QObject {
 
  private:
   MainForm& form_;
+  QPointer<SerialLinkWiring> serial_;
+  QPointer<TransferWiring> transfer_;
   std::unique_ptr<SessionLink> link_;
   FaultReports faults_;
 };
