@@ -38,9 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const FileFailure&) {
     return 0;  // a damaged file is refused: that is the expected outcome
   }
-  // A file that read must write, and read back. From the second writing on the
+  // A file that read must write, unless it holds a value no file can carry (a
+  // name with a line break or a double quote inside): saving refuses that and
+  // says so. What was written reads back, and from the second writing on the
   // text is stable (the first may still turn a point's state 0 into 3).
-  const std::string written = WriteBack(ReadConfigFile(WriteBack(first), Records{}));
+  std::string once;
+  try {
+    once = WriteBack(first);
+  } catch (const FileFailure& f) {
+    if (f.Kind() != FailureKind::Unstorable) __builtin_trap();
+    return 0;
+  }
+  const std::string written = WriteBack(ReadConfigFile(once, Records{}));
   const std::string again = WriteBack(ReadConfigFile(written, Records{}));
   if (written != again) __builtin_trap();
   return 0;

@@ -27,41 +27,6 @@ namespace {
 
 const char* const kObjectName = "DialogLauncher";
 
-QString Num(double v) { return QString::number(v, 'g', 15); }
-
-template <class T>
-T* Child(QWidget* dialog, const char* name) {
-  return dialog ? dialog->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}
-
-void SetText(QWidget* d, const char* name, const QString& text) {
-  if (auto* box = Child<QLineEdit>(d, name)) box->setText(text);
-  else if (auto* label = Child<QLabel>(d, name)) label->setText(text);
-  else if (auto* frame = Child<QGroupBox>(d, name)) frame->setTitle(text);
-}
-
-void SetChecked(QWidget* d, const char* name, bool on) {
-  if (auto* b = Child<QAbstractButton>(d, name)) b->setChecked(on);
-}
-
-void SetEnabled(QWidget* d, const char* name, bool on) {
-  if (auto* w = Child<QWidget>(d, name)) w->setEnabled(on);
-}
-
-void SetEntry(QWidget* d, const char* name, int index) {
-  if (auto* list = Child<QComboBox>(d, name)) list->setCurrentIndex(index < list->count() ? index : -1);
-}
-
-// The first entry whose item data is `data`; none selected when there is none.
-void SetEntryByData(QWidget* d, const char* name, int data) {
-  if (auto* list = Child<QComboBox>(d, name)) {
-    int found = -1;
-    for (int i = 0; i < list->count() && found < 0; ++i)
-      if (list->itemData(i).toInt() == data) found = i;
-    list->setCurrentIndex(found);
-  }
-}
-
 }  // namespace
 
 DialogLauncher::DialogLauncher(MainForm& form) : QObject(&form), form_(form), state_(form.state()) {
@@ -79,6 +44,7 @@ DialogLauncher::DialogLauncher(MainForm& form) : QObject(&form), form_(form), st
   forms.BindControl(ui->Motor, {QStringLiteral("MotorDialog"), QStringLiteral("KOBMotorDialog")});
   forms.BindControl(ui->Encoder, {QStringLiteral("EncoderDialog"), QStringLiteral("EncoderDialogKOB")});
   forms.BindControl(ui->IO, {QStringLiteral("IOdialog"), QStringLiteral("IODialogKOBC"), QStringLiteral("IODialog_KEVA5")});
+  forms.BindControl(ui->Motion, MotionFormNames());
   // The motion menu itself belongs to the command-mode dialogs; here only the
   // face a CANopen drive's node-ID command leaves on the button.
   connect(ui->Motion, &QPushButton::clicked, this, [this] {
@@ -89,6 +55,19 @@ DialogLauncher::DialogLauncher(MainForm& form) : QObject(&form), form_(form), st
 }
 
 DialogLauncher::~DialogLauncher() = default;
+
+const QStringList& DialogLauncher::MotionFormNames() {
+  static const QStringList names = [] {
+    QStringList n = {QStringLiteral("MotionMenu"), QStringLiteral("CANopenNodeIDSelect"),
+                     QStringLiteral("CANopenNodeIDSelectDAV")};
+    for (const QString& form : ProgramFormNames())
+      if (form.startsWith(QLatin1String("Velocity")) || form.startsWith(QLatin1String("PulseDir")) ||
+          form.startsWith(QLatin1String("KWLdialog")))
+        n << form;
+    return n;
+  }();
+  return names;
+}
 
 // ---- registry ----
 
@@ -224,46 +203,9 @@ void DialogLauncher::Encoder_Click() {
                     QStringLiteral("DARododo"), PromptButtons::Ok);
     return;
   }
-  const bool kob = DriveIsKOB(state_) || DriveIsDAV(state_);
-  if (kob) {
-    // The integrated motor's encoder decides; the catalogue's defaults stand for a missing row.
-    if (MainFormModels* models = ModelsOf(form_)) {
-      Catalogue& c = models->catalogue();
-      const QString part = c.GetKOBPartNoX(state_.sel.ModelNumber, state_.sel.SubModelID);
-      state_.doc.Current().EncoderResolution = c.GetKOBEncoderResolution(part);
-    }
-  }
-  QWidget* d = Form(kob ? QStringLiteral("EncoderDialogKOB") : QStringLiteral("EncoderDialog"));
-  if (!d) return;
-  FillEncoderDialog(d, kob);
-  ShowModeless(d);
-}
-
-void DialogLauncher::FillEncoderDialog(QWidget* d, bool kob) {
-  const DriveConfig& r = state_.doc.Current();
-  SetText(d, "txtEncCounts", QString::number(r.EncoderResolution));
-  const auto* counts = Child<QLineEdit>(d, "txtEncCounts");
-  const double lines = LeadingNumber(counts ? counts->text() : QString::number(r.EncoderResolution)) / 4;
-  SetText(d, "lblLines", QStringLiteral("counts/turn (") + Num(lines) + QStringLiteral(" lines)"));
-  SetText(d, "txtMaxTorque", QString::number(r.StallTorquePct));
-  SetChecked(d, "chkStallDetect", r.StallDetect);
-  SetText(d, "txtAttempts", QString::number(r.HardStopTime));
-  if (kob && DriveIsKOB11(state_) && r.ControlClass == ControlMode::StepDirection) {
-    SetEnabled(d, "chkCorrect", false);
-    SetChecked(d, "chkCorrect", false);
-    SetEnabled(d, "txtMaxTorque", false);
-    SetChecked(d, "chkAttemptsFault", false);
-    SetEnabled(d, "txtAttempts", false);
-  } else {
-    SetEnabled(d, "chkCorrect", true);
-    SetChecked(d, "chkCorrect", r.StallPrevention);
-    SetEnabled(d, "txtMaxTorque", r.StallPrevention);
-    SetChecked(d, "chkAttemptsFault", r.HardStopFault && r.StallPrevention);
-  }
-  if (!kob) {
-    SetChecked(d, r.EncoderDirection ? "optCW" : "optCCW", true);
-    SetChecked(d, "ChkSingleEnded", r.SingleEnded);
-  }
+  // The dialog fills itself from the current record when it opens.
+  FormRegistry::instance().Open(DriveIsKOB(state_) || DriveIsDAV(state_) ? QStringLiteral("EncoderDialogKOB")
+                                                                        : QStringLiteral("EncoderDialog"));
 }
 
 void DialogLauncher::IO_Click() {
@@ -272,68 +214,14 @@ void DialogLauncher::IO_Click() {
   if ((DriveIsKOB(state_) || DriveIsDAV(state_)) && DriveIsCanOpen(state_)) name = QStringLiteral("IODialogKOBC");
   else if (DriveIsKEVA5(state_) || DriveIsKEVA5CN(state_)) name = QStringLiteral("IODialog_KEVA5");
   else name = QStringLiteral("IOdialog");
-  QWidget* d = Form(name);
-  if (!d) return;
-  FillIODialog(d, name);
-  ShowModeless(d);
-}
-
-void DialogLauncher::FillIODialog(QWidget* d, const QString& name) {
-  const DriveConfig& r = state_.doc.Current();
-  SetEntry(d, "ListLimits", LimitIndex(r.LimitInputs));
-  SetText(d, "txtBrakeDelay", QString::number(r.BrakeDelay));
-  SetText(d, "txtBrakeEngage", QString::number(r.BrakeEngageDelay));
-  SetEntry(d, "TachPPR", TachIndex(r.MotionOutput));
-
-  if (name == QLatin1String("IODialogKOBC")) {
-    // The record's codes as defined (AlarmResetInput 1 = reset by closing).
-    SetEntry(d, "ListX3", EnInputIndex(r, EnInputList{}));
-    const int y1 = OutputCode(r);
-    SetEntryByData(d, "ListY1", y1);
-    return;
-  }
-
-  SetChecked(d, r.EnableInput == 3 ? "optEnableAuto" : r.EnableInput == 2 ? "optServoClosed" : "optServoOpen", true);
-  if (r.AlarmResetInput == 3) {
-    SetChecked(d, "chkAlarmInput", false);
-    if (name == QLatin1String("IOdialog")) SetEntry(d, "cmbAlarmResetInput", 0);
-  } else {
-    SetChecked(d, "chkAlarmInput", true);
-    SetEntry(d, "cmbAlarmResetInput", r.AlarmResetInput == 1 ? 0 : 1);
-  }
-  SetChecked(d, r.FaultOutput == 1 ? "optCloseAlarm" : r.FaultOutput == 2 ? "optOpenAlarm" : "optNoAlarm", true);
-  if (r.BrakeOutput == 1 || r.BrakeOutput == 2) {
-    SetChecked(d, r.BrakeOutput == 1 ? "optBrakeClose" : "optBrakeOpen", true);
-    SetChecked(d, "chkBrake", true);
-  } else {
-    SetChecked(d, "chkBrake", false);
-  }
-  if (r.MotionOutput < 4) {
-    SetChecked(d, r.MotionOutput == 1 ? "optMotionOpen" : r.MotionOutput == 2 ? "optMotionClosed" : "optMotionOff",
-               true);
-  } else {
-    SetChecked(d, "optMotionTach", true);
-  }
-  SetText(d, "txtMaxAccel", Num(r.QuickDecel));
-
-  if (name == QLatin1String("IODialog_KEVA5")) {
-    bool inOut;  // limits on IN7/IN8, motion output on OUT1
-    if (DriveIsKEVA5CN(state_)) {
-      const QComboBox* sub = form_.ui()->SubModelList;
-      const int code = sub->currentIndex() < 0 ? 0 : sub->currentData().toInt();
-      inOut = code == 5 || code == 6;
-    } else {
-      MainFormModels* models = ModelsOf(form_);
-      inOut = !(models ? models->selection().IsPlainModel() : true);
-    }
-    SetText(d, "FrameLimits", inOut ? QStringLiteral("Limit sensors (IN7, IN8)") : QStringLiteral("Limit sensors (X1, X2)"));
-    SetText(d, "FrameInPosition", inOut ? QStringLiteral("Motion Output (OUT1)") : QStringLiteral("Motion Output (Y2)"));
-  }
+  FormRegistry::instance().Open(name);
 }
 
 void DialogLauncher::Summary_Click(int row) {
   const bool gir = state_.sel.DriveFamily == DriveFamilyCode::GIR;
   Ui::MainForm* ui = form_.ui();
+  // A band whose forms are not part of the program is disabled (the grid says so in its tool tip).
+  if (const QTableWidgetItem* item = ui->Summary->item(row, 0); item && !(item->flags() & Qt::ItemIsEnabled)) return;
   if (row >= 0 && row <= 3) Motor_Click();
   // The motion button's own handlers (menu, node ID), whoever connected them.
   else if (row >= 5 && row <= 7) emit ui->Motion->clicked(false);
@@ -345,17 +233,9 @@ void DialogLauncher::Summary_Click(int row) {
 }
 
 void DialogLauncher::ResolveIOConflicts() {
-  DriveConfig& r = state_.doc.Current();
-  bool changed = false;
-  if (r.FaultOutput != FixedIOCode::NotUsed) {
-    changed = r.BrakeOutput != FixedIOCode::NotUsed || r.MotionOutput != FixedIOCode::NotUsed;
-    r.BrakeOutput = FixedIOCode::NotUsed;
-    r.MotionOutput = FixedIOCode::NotUsed;
-  } else if (r.BrakeOutput != FixedIOCode::NotUsed) {
-    changed = r.MotionOutput != FixedIOCode::NotUsed;
-    r.MotionOutput = FixedIOCode::NotUsed;
-  }
-  if (!changed) return;
+  // The output list's own rule (DialogCodes), so the download keeps the
+  // function the I/O dialog shows for the record.
+  if (!KeepOneOutput(state_.doc.Current())) return;
   if (MainFormModels* models = ModelsOf(form_)) models->SummarizeIO();
 }
 

@@ -8,15 +8,15 @@
 // version".
 //
 // What a registered form offers, by name (the launcher reaches it this way):
-//  * controls with the form's own control names, which the launcher fills for
-//    the encoder and I/O dialogs (text boxes, labels, check boxes, options,
-//    lists, frames);
+//  * the encoder and I/O dialogs fill themselves when the registry opens them
+//    (their declarations in dialogs/io);
 //  * the dynamic property "InitVarFlag" (motor dialogs): set before each show,
 //    the dialog fills itself on activation and clears it;
 //  * invokable fill procedures "LoadVel" (velocity dialogs), "LoadPulseDir"
 //    (pulse-and-direction dialogs) and "DispAlarmHistory(QByteArray)" (the
 //    alarm history window).
 #include <QObject>
+#include <QStringList>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -34,6 +34,10 @@ class DialogLauncher : public QObject {
   Q_OBJECT
  public:
   using FormFactory = std::function<QWidget*()>;
+
+  // Every form the Motion button may open: the control-mode menu, the node-ID
+  // forms of CANopen drives, and with Shift the dialog of the record's mode.
+  static const QStringList& MotionFormNames();
 
   explicit DialogLauncher(MainForm& form);
   ~DialogLauncher() override;
@@ -61,12 +65,9 @@ class DialogLauncher : public QObject {
   bool OpenSettingsDialog(const QString& name);
 
   // Makes the current record's output functions agree before a download of a
-  // drive of family 0; renews the I/O rows of the summary when it changed them.
+  // drive of family 0 (KeepOneOutput, the output list's rule); renews the I/O
+  // rows of the summary when it changed them.
   void ResolveIOConflicts();
-
-  // The fills the launcher writes into the encoder and I/O dialogs.
-  void FillEncoderDialog(QWidget* dialog, bool kob);
-  void FillIODialog(QWidget* dialog, const QString& name);
 
   // Shows a form modeless, or modal (a dialog's own loop; returns when it closes).
   static void ShowModeless(QWidget* form);

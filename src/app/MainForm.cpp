@@ -15,6 +15,7 @@
 #include "app/ConfigButton.h"
 #include "app/StartForms.h"
 #include "app/Version.h"
+#include "common/NameEntry.h"
 #include "common/Prompt.h"
 #include "common/SettingsStore.h"
 #include "model/ConfigDefaults.h"
@@ -477,10 +478,9 @@ void MainForm::lblConfigName_Click() {
   const auto answer = Prompt::Input(QStringLiteral("Enter a name for Configuration ") + HexDigit(k),
                                     ProgramTitle(), old);
   if (answer && !answer->isEmpty() && *answer != old) {
-    if (answer->contains(QLatin1Char('"'))) {
-      // The configuration file keeps names between double quotes.
-      Prompt::Message(QStringLiteral("A configuration name cannot contain a double quote (\")."),
-                      ProgramTitle(), PromptButtons::Ok, PromptIcon::Information);
+    const QString refusal = NameEntryRefusal(*answer);
+    if (!refusal.isEmpty()) {
+      Prompt::Message(refusal, ProgramTitle(), PromptButtons::Ok, PromptIcon::Information);
     } else {
       state_.doc.Configs[k].ConfigName = answer->toStdString();
       state_.doc.DataChanged = true;

@@ -202,6 +202,10 @@ void MenuCommands::ShowTerminal() { DialogLauncher::ShowModeless(&Terminal()); }
 
 void MenuCommands::MenuHistory_Click() {
   if (!IsEthernet() && serial_.NoCommPort()) return;
+  ShowAlarmHistory();
+}
+
+void MenuCommands::ShowAlarmHistory() {
   QByteArray alarms;
   if (!GetAlarmHistory(alarms)) return;
   QWidget* window = launcher_.Form(QStringLiteral("AlarmHistory"));

@@ -57,6 +57,8 @@ class MenuCommands : public QObject {
   // The 16 bytes of the alarm history; false (after a message) when the drive
   // did not answer. The wait ends early when `owner` is closed (no message then).
   bool GetAlarmHistory(QByteArray& alarms, QWidget* owner = nullptr);
+  // The alarm history read and shown in its window (modal), over the link in use.
+  void ShowAlarmHistory();
 
   // The terminal, created on first use (the close box unloads it).
   KWLterm& Terminal();

@@ -115,6 +115,10 @@ int SerialLinkWiring::SerialIndexOfName(const std::string& name) const {
   return form_.ui()->ModelList->findText(QString::fromStdString(name), Qt::MatchExactly);
 }
 
+std::string SerialLinkWiring::SerialNameOfIndex(int index) const {
+  return index >= 0 ? form_.ui()->ModelList->itemText(index).toStdString() : std::string();
+}
+
 void SerialLinkWiring::SelectSerialIndex(int index) {
   if (selection_)
     selection_->SelectEntry(ModelListId::Serial, index, SelectionTrigger::Program);
@@ -128,6 +132,10 @@ int SerialLinkWiring::SelectedEthernetIndex() const { return form_.ui()->eModelL
 
 int SerialLinkWiring::EthernetIndexOfName(const std::string& name) const {
   return form_.ui()->eModelList->findText(QString::fromStdString(name), Qt::MatchExactly);
+}
+
+std::string SerialLinkWiring::EthernetNameOfIndex(int index) const {
+  return index >= 0 ? form_.ui()->eModelList->itemText(index).toStdString() : std::string();
 }
 
 void SerialLinkWiring::SelectEthernetIndex(int index) {

@@ -48,10 +48,12 @@ class SerialLinkWiring : public QObject, public LinkHost, public DriveModelSelec
   int SerialIndexOfModel(int model) const override;
   int SelectedSerialIndex() const override;
   int SerialIndexOfName(const std::string& name) const override;
+  std::string SerialNameOfIndex(int index) const override;
   void SelectSerialIndex(int index) override;
   int EthernetIndexOfModel(int model) const override;
   int SelectedEthernetIndex() const override;
   int EthernetIndexOfName(const std::string& name) const override;
+  std::string EthernetNameOfIndex(int index) const override;
   void SelectEthernetIndex(int index) override;
   bool SubModelListVisible() const override;
   void SelectSubModel(int subModel) override;

@@ -57,8 +57,10 @@ void TransferWiring::CommitOpenEditors() {
   const QStringList order = {QStringLiteral("EditMotor"),
                              QStringLiteral("MotorDialog"),
                              QStringLiteral("KOBMotorDialog"),
-                             QString::fromStdString(st.sel.VelocityDialogForModel),
+                             // The advanced settings first: their OK hands the edited values
+                             // to the velocity dialog, whose OK then stores them.
                              QStringLiteral("AdvancedSettings"),
+                             QString::fromStdString(st.sel.VelocityDialogForModel),
                              QString::fromStdString(st.sel.PulseDirDialogForModel),
                              QStringLiteral("EncoderDialog")};
   for (const QString& name : order) {

@@ -413,7 +413,9 @@ void ModelSelection::SubModelList_Click(SelectionTrigger trigger) {
 }
 
 void ModelSelection::SelectEntry(ModelListId list, int index, SelectionTrigger trigger) {
-  if (index < 0 || index >= view_.ListCount(list)) return;
+  // -1 leaves no sub-model chosen (a file saved without one); its click then does nothing.
+  if (index < 0 && !(index == -1 && list == ModelListId::SubModel)) return;
+  if (index >= view_.ListCount(list)) return;
   view_.SetListIndex(list, index);
   switch (list) {
     case ModelListId::Serial: ModelList_Click(trigger); break;
@@ -509,8 +511,9 @@ void ModelSelection::LimitConfigCurrent(DriveConfig& config) {
   if (auto custom = view_.ActiveMotorDialogCustom()) active = MotorDialogChoice{*custom};
   const DriveTableView* table = &catalogue_.DriveModels();
   const float peak = CalcPeakCurrent(config, table, active);
-  DriveConfig& cur = app_.doc.Current();
-  if (static_cast<float>(cur.RunCurrent) > peak) cur.RunCurrent = peak;
+  // Callers pass the current record, or the upload's decoded record that is
+  // about to replace it: the limit belongs to that one.
+  if (static_cast<float>(config.RunCurrent) > peak) config.RunCurrent = peak;
   const bool integrated = DriveIsKOB(app_) || DriveIsDAV(app_);
   const double maxCurrent = 100.0 * GetDriveMaxCurrent(table);
   if (auto slider = view_.MotorSliderMaxCurrent(integrated); slider && maxCurrent < *slider) {
@@ -576,10 +579,12 @@ void ModelSelection::ArrangeKEVA6Panels() {
   }
 }
 
-bool ModelSelection::IsPlainModel() const {
-  const std::string& o = app_.sel.MotionOptions;
+bool IsPlainModel(const AppState& app) {
+  const std::string& o = app.sel.MotionOptions;
   return !Contains(o, "Z") && !Contains(o, "VX") && !Contains(o, "IP") && !Contains(o, "CANOPEN");
 }
+
+bool ModelSelection::IsPlainModel() const { return zq::IsPlainModel(app_); }
 
 bool ModelSelection::IsProgrammableModel() const {
   return Contains(app_.sel.MotionOptions, "VX") || Contains(app_.sel.MotionOptions, "Z");

@@ -26,6 +26,9 @@ enum class SelectionTrigger { User, Program };
 // What a model selection does to the main window. The lists are the window's
 // own; everything else has a do-nothing default so a window can leave out what
 // it does not show.
+// The selected model has none of the motion options Z, VX, IP or CANopen.
+bool IsPlainModel(const AppState& app);
+
 class ModelSelectionView {
  public:
   virtual ~ModelSelectionView() = default;
@@ -128,7 +131,8 @@ class ModelSelection {
   void eModelList_Click(SelectionTrigger trigger = SelectionTrigger::User);
   void SubModelList_Click(SelectionTrigger trigger = SelectionTrigger::User);
   // Sets a list's selected entry from code and runs its handler. An index
-  // outside the list is ignored.
+  // outside the list is ignored, except -1 for the sub-model list, which
+  // leaves no sub-model chosen.
   void SelectEntry(ModelListId list, int index, SelectionTrigger trigger = SelectionTrigger::Program);
   // Selects every sub-model entry carrying `subModel` in turn (the last one
   // stays selected); false when none does.
@@ -154,7 +158,7 @@ class ModelSelection {
   bool GetDialogOptions(int index);
   QString GetBackgroundFilename(int index);
   void ArrangeKEVA6Panels();
-  bool IsPlainModel() const;
+  bool IsPlainModel() const;  // zq::IsPlainModel of the selection
   bool IsProgrammableModel() const;
 
   // Copies a user-defined motor into the record's catalogue motor.

@@ -95,14 +95,12 @@ double LeadingNumber(const QString& text) {
   return v;
 }
 
-double LimitValue(double value, double lowest, double highest) {
-  if (value < lowest) return lowest;
-  if (value > highest) return highest;
-  return value;
-}
-
 double LimitValue(const QString& value, double lowest, double highest) {
-  return LimitValue(LeadingNumber(value), lowest, highest);
+  // The text's own number, not its 15-digit form again.
+  const double v = LeadingNumber(value);
+  if (v < lowest) return lowest;
+  if (v > highest) return highest;
+  return v;
 }
 
 double LimitValue(const QLineEdit* box, double lowest, double highest) {

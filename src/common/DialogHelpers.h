@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "model/Rounding.h"  // LimitValue of a number
+
 class QLineEdit;
 class QWidget;
 
@@ -21,7 +23,6 @@ double LeadingNumber(const QString& text);
 // above `highest` gives `highest`, else the number itself. Shows nothing.
 double LimitValue(const QString& value, double lowest, double highest);
 double LimitValue(const QLineEdit* box, double lowest, double highest);
-double LimitValue(double value, double lowest, double highest);
 
 // Selects the whole text of the box, so typing replaces the value.
 void SelectAllText(QLineEdit* box);

@@ -3,6 +3,7 @@
 // The main window implements it (app/MainWindowHost); tests give a fake.
 #include <QString>
 
+#include "common/FormRegistry.h"
 #include "model/AppState.h"
 
 namespace zq {
@@ -36,6 +37,8 @@ class DialogHost {
   // Fills and shows another form by its name (FormRegistry::Open). False when
   // that form is not part of the program.
   virtual bool OpenDialog(const QString& name) = 0;
+  // Whether the form of that name is part of the program.
+  virtual bool HasForm(const QString& name) const { return FormRegistry::instance().IsDeclared(name); }
 };
 
 }  // namespace zq

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/FieldCodec.h"
+#include "model/FlexIOPacking.h"
 #include "model/Rounding.h"
 
 namespace zq::cfgfile {
@@ -34,6 +35,29 @@ std::vector<std::string> SplitItems(const std::string& line) {
 // Command modes 11 to 19 are all velocity modes: one class.
 int32_t ControlClassOf(int32_t commandMode) {
   return commandMode >= 11 && commandMode <= 19 ? 11 : commandMode;
+}
+
+// True when every part of a version line is a whole number, so that a line
+// ParseVersion refused holds a part beyond 16 bits.
+bool VersionPartsAreNumbers(const std::string& line) {
+  const size_t d1 = line.find('.');
+  const size_t d2 = d1 == std::string::npos ? std::string::npos : line.find('.', d1 + 1);
+  std::vector<std::string> parts;
+  if (d1 == std::string::npos) {
+    parts = {line};
+  } else if (d2 == std::string::npos) {
+    parts = {line.substr(0, d1), line.substr(d1 + 1)};
+  } else {
+    parts = {line.substr(0, d1), line.substr(d1 + 1, d2 - d1 - 1), line.substr(d2 + 1)};
+  }
+  for (const std::string& raw : parts) {
+    const std::string p = TrimBlanks(raw);
+    size_t i = p.empty() || (p[0] != '+' && p[0] != '-') ? 0 : 1;
+    if (i == p.size()) return false;
+    for (; i < p.size(); ++i)
+      if (p[i] < '0' || p[i] > '9') return false;
+  }
+  return true;
 }
 
 // The name and ratings line and the R and L line of a custom-layout motor.
@@ -87,11 +111,13 @@ class RecordReader {
   void ReadLines22To24(DriveConfig& c);
   void ReadOldLeadAnglesAndVolts(CustomMotorParams& m);
   void ReadCatalogueMotor(MotorParams& m);  // L8 to L12
+  void EndRecord(DriveConfig& c);
 
   ItemReader& in_;
   ReadResult& out_;
   const FileVersion& v_;
   bool literal_ = false;  // the record's Booleans are written as #TRUE#/#FALSE#
+  std::optional<std::array<uint8_t, kFlexIOPoints + 1>> points_;  // the bytes of L21
 };
 
 void RecordReader::ReadSpeedsAndModes(DriveConfig& c) {
@@ -136,7 +162,23 @@ void RecordReader::ReadLines13To18(DriveConfig& c) {
 }
 
 void RecordReader::ReadPoints(DriveConfig& c) {
-  for (int n = 1; n <= kFlexIOPoints; ++n) c.FlexIO[n] = UnpackIOPoint(in_.Byte());
+  std::array<uint8_t, kFlexIOPoints + 1> bytes{};
+  for (int n = 1; n <= kFlexIOPoints; ++n) {
+    bytes[n] = in_.Byte();
+    c.FlexIO[n] = UnpackFlexIOPoint(bytes[n]);
+  }
+  points_ = bytes;
+}
+
+void RecordReader::EndRecord(DriveConfig& c) {
+  // The command mode that stays (L25) comes after the points: a point it
+  // dedicates gets its function back now.
+  if (points_)
+    for (int n = 1; n <= kFlexIOPoints; ++n)
+      c.FlexIO[n] = ReadFlexIOPoint((*points_)[n], c.CommandMode, n);
+  points_.reset();
+  c.Unconfigured = false;
+  literal_ = false;
 }
 
 void RecordReader::ReadLines22To24(DriveConfig& c) {
@@ -208,8 +250,7 @@ void RecordReader::ReadCurrent(DriveConfig& c, int recordIndex) {
     c.FallingEdge = in_.Bool();   // L28
     c.ReverseMotor = in_.Bool();  // L29
   }
-  c.Unconfigured = false;
-  literal_ = false;
+  EndRecord(c);
 }
 
 void RecordReader::ReadOldLeadAnglesAndVolts(CustomMotorParams& m) {
@@ -323,9 +364,8 @@ void RecordReader::ReadOld(DriveConfig& c, int recordIndex) {
     if (v_.M >= 3) c.ConfigName = in_.Text();
   }
   // 12, 13.
-  c.Unconfigured = false;
   if (v_.M < 3) out_.selectEthernet = !(IsVersion0(0) && v_.r <= 40) && !IsVersion2();
-  literal_ = false;
+  EndRecord(c);
 }
 
 }  // namespace
@@ -351,33 +391,21 @@ bool UsesCurrentReader(const FileVersion& v) {
 
 int RecordCountOf(const FileVersion& v) { return v.M >= 3 ? kConfigCount : 1; }
 
-uint8_t PackIOPoint(const FlexIOPoint& p) {
-  if (p.State > 3 || p.InputOrOutput > 1 || p.Priority > 2 || p.IOFunction > 9) {
-    throw FileFailure(FailureKind::Unstorable, 0,
-                      "a configurable I/O point holds values the file cannot store (state " +
-                          std::to_string(p.State) + ", output " + std::to_string(p.InputOrOutput) +
-                          ", priority " + std::to_string(p.Priority) + ", function " +
-                          std::to_string(p.IOFunction) + ")");
-  }
-  int low = p.IOFunction + 8 * p.Priority;
-  if (p.IOFunction >= 8) low = 24 + (p.IOFunction - 8) + 2 * ((p.Priority + 1) % 3);
-  return static_cast<uint8_t>(low + (p.InputOrOutput == 1 ? 32 : 0) + 64 * p.State);
+namespace {
+
+// L21: a point goes as the plain sum of its parts when reading gives it back.
+uint8_t PointByte(const DriveConfig& c, int n) {
+  const FlexIOPoint& p = c.FlexIO[n];
+  if (const std::optional<uint8_t> b = PackFlexIOPoint(p, c.CommandMode, n)) return *b;
+  const std::string why = FlexIOModeConflict(p, c.CommandMode, n);
+  throw FileFailure(FailureKind::Unstorable, 0,
+                    "configurable I/O point " + std::to_string(n) +
+                        " holds values the file cannot store (state " + std::to_string(p.State) + ", output " +
+                        std::to_string(p.InputOrOutput) + ", priority " + std::to_string(p.Priority) +
+                        ", function " + std::to_string(p.IOFunction * 10) + ")" + (why.empty() ? "" : ": " + why));
 }
 
-FlexIOPoint UnpackIOPoint(uint8_t b) {
-  FlexIOPoint p;
-  p.State = static_cast<uint8_t>(b / 64);
-  if (p.State == 0) p.State = 3;
-  p.InputOrOutput = static_cast<uint8_t>((b & 63) / 32);
-  p.Priority = static_cast<uint8_t>((b & 31) / 8);
-  p.IOFunction = static_cast<uint8_t>(b & 7);
-  if (p.Priority == 3) {  // a function of class 8 or 9
-    const int v = p.IOFunction;
-    p.IOFunction = static_cast<uint8_t>(8 + v % 2);
-    p.Priority = static_cast<uint8_t>((v / 2 + 2) % 3);
-  }
-  return p;
-}
+}  // namespace
 
 void WriteConfigRecord(ItemWriter& w, const DriveConfig& c, int commIndex, int recordIndex) {
   try {
@@ -395,11 +423,11 @@ void WriteConfigRecord(ItemWriter& w, const DriveConfig& c, int commIndex, int r
     w.EndLine();
     w.Bool(c.UseCustomMotor);  // L3
     w.EndLine();
-    w.Text(c.Custom.partNo);  // L4 to L6
+    w.Text(c.Custom.partNo, "the custom motor's name");  // L4 to L6
     WriteMotorNumbers(w, c.Custom);
     w.Double(c.Custom.Volts);  // L7
     w.EndLine();
-    w.Text(TrimBlanks(c.Motor.partNo));  // L8, on the line of L9
+    w.Text(TrimBlanks(c.Motor.partNo), "the motor's name");  // L8, on the line of L9
     w.EndWithComma();
     WriteMotorNumbers(w, c.Motor);  // L9 to L11
     w.Double(c.Motor.PWMmaxPct);  // L12
@@ -446,7 +474,7 @@ void WriteConfigRecord(ItemWriter& w, const DriveConfig& c, int commIndex, int r
     w.Int(c.BrakeOutput);
     w.Int(c.NoiseFilter);
     w.EndLine();
-    for (int n = 1; n <= kFlexIOPoints; ++n) w.Int(PackIOPoint(c.FlexIO[n]));  // L21
+    for (int n = 1; n <= kFlexIOPoints; ++n) w.Int(PointByte(c, n));  // L21
     w.EndLine();
     w.Int(c.AnalogRange);  // L22
     w.Bool(c.VelocityConfigured);
@@ -462,13 +490,13 @@ void WriteConfigRecord(ItemWriter& w, const DriveConfig& c, int commIndex, int r
     w.Double(c.RegenPeakTime);
     w.Bool(c.RegenExternal);
     w.EndLine();
-    w.Text(c.RS485Address);  // L25
+    w.Text(c.RS485Address, "the RS-485 address");  // L25
     w.Int(c.TxDelay);
     w.Int(c.BitRate);
     w.Int(c.ProtocolFlags);
     w.Int(c.CommandMode);
     w.EndLine();
-    w.Text(c.ConfigName);  // L26
+    w.Text(c.ConfigName, "the configuration name");  // L26
     w.EndLine();
     w.Int(c.FileSpareLong);  // L27
     w.Int(c.NodeID);
@@ -512,6 +540,8 @@ ReadResult ReadConfigFile(std::string_view bytes, const Records& current) {
   // H1
   out.versionText = in.LineRead();
   const std::optional<FileVersion> v = VersionOfLine(out.versionText);
+  if (!v && VersionPartsAreNumbers(out.versionText))
+    throw FileFailure(FailureKind::Overflow, 1, "the version " + out.versionText + " does not fit its fields");
   if (!v)
     throw FileFailure(FailureKind::BadVersion, 1, "\"" + out.versionText + "\" is not a version number");
   out.version = *v;

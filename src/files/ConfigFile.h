@@ -23,7 +23,8 @@ struct FileVersion {
 };
 
 // The version line split at its points; a line without a point is 0.0.0.
-// nullopt when a part is not a whole number of 16 bits.
+// nullopt when a part is not a whole number of 16 bits (the reader fails with
+// Overflow when the parts are whole numbers, else with BadVersion).
 std::optional<FileVersion> VersionOfLine(const std::string& line);
 
 // Layout rules by version.
@@ -42,19 +43,13 @@ struct SaveHeader {
 };
 
 // The whole file. Throws FileFailure(Unstorable) when a record holds a value
-// the file cannot hold (nothing is written then).
+// the file cannot hold (nothing is written then): a point that would read back
+// as another one, a name with a double quote, a line break or a character
+// outside Windows-1252; the description names the configuration.
 std::string WriteConfigFile(const SaveHeader& header, const Records& configs);
 
 // One record in the newest layout (the 28 text lines).
 void WriteConfigRecord(ItemWriter& w, const DriveConfig& c, int commIndex, int recordIndex);
-
-// Packs an I/O point into the byte of its file field. Functions 8 and 9 do not
-// fit the three function bits: they are stored with the priority bits at 3 (a
-// priority never used) and function and priority together in the low bits, the
-// way the second-speed and analog inputs came out of older writers for
-// priority 2. Throws FileFailure(Unstorable) for a point no byte can hold.
-uint8_t PackIOPoint(const FlexIOPoint& p);
-FlexIOPoint UnpackIOPoint(uint8_t b);
 
 // What a file holds, read into scratch records.
 struct ReadResult {

@@ -3,13 +3,13 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
 
 #include "model/Rounding.h"
+#include "model/Windows1252.h"
 
 namespace zq::cfgfile {
 namespace {
@@ -95,115 +95,6 @@ std::string FormatNumber(double value, int digits) {
   return s;
 }
 
-namespace {
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Next code point of a UTF-8 text; a byte that starts no valid sequence is
-// taken as the character of that byte.
-uint32_t NextCodePoint(const std::string& s, size_t& i) {
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = b(i);
-  int len = 0;
-  uint32_t cp = 0;
-  if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
-  else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F;
-  else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07;
-  if (len == 0 || i + len > s.size()) return b(i++);
-  for (int k = 1; k < len; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return b(i++);
-    cp = (cp << 6) | (b(i + k) & 0x3F);
-  }
-  const uint32_t minimum = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return b(i++);
-  i += len;
-  return cp;
-}
-
-std::string Latin1ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) AppendUtf8(out, static_cast<unsigned char>(c));
-  return out;
-}
-
-}  // namespace
-
-std::string EscapeText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const uint32_t cp = NextCodePoint(text, i);
-    switch (cp) {
-      case '"': out += "^'"; break;
-      case '^': out += "^^"; break;
-      case '\r': out += "^r"; break;
-      case '\n': out += "^n"; break;
-      default:
-        if (cp <= 0xFF) {
-          out += static_cast<char>(cp);
-        } else {
-          char hex[16];
-          std::snprintf(hex, sizeof hex, "^{%X}", static_cast<unsigned>(cp));
-          out += hex;
-        }
-    }
-  }
-  return out;
-}
-
-std::string UnescapeText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '^' && i + 1 < text.size()) {
-      const char n = text[i + 1];
-      const char* rep = n == '^' ? "^" : n == '\'' ? "\"" : n == 'r' ? "\r" : n == 'n' ? "\n" : nullptr;
-      if (rep) {
-        out += rep;
-        ++i;
-        continue;
-      }
-      if (n == '{') {
-        const size_t close = text.find('}', i + 2);
-        if (close != std::string_view::npos && close > i + 2 && close <= i + 8) {
-          uint32_t cp = 0;
-          bool ok = true;
-          for (size_t k = i + 2; k < close && ok; ++k) {
-            const char h = text[k];
-            const int d = IsDigit(h) ? h - '0' : (h >= 'A' && h <= 'F') ? h - 'A' + 10 : -1;
-            ok = d >= 0;
-            cp = cp * 16 + static_cast<uint32_t>(d);
-          }
-          if (ok && cp > 0xFF && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) {
-            AppendUtf8(out, cp);
-            i = close;
-            continue;
-          }
-        }
-      }
-    }
-    AppendUtf8(out, static_cast<unsigned char>(text[i]));
-  }
-  return out;
-}
-
 void ItemWriter::Put(const std::string& item) {
   if (lineHasItem_) out_ += ',';
   out_ += item;
@@ -211,7 +102,14 @@ void ItemWriter::Put(const std::string& item) {
 }
 
 void ItemWriter::Bare(const std::string& text) { Put(text); }
-void ItemWriter::Text(const std::string& text) { Put("\"" + EscapeText(text) + "\""); }
+void ItemWriter::Text(const std::string& text, const char* what) {
+  const NameCheck check = CheckName(text);
+  if (!check.ok())
+    throw FileFailure(FailureKind::Unstorable, 0,
+                      std::string(what) + " \"" + text + "\" holds " + DescribeNameFault(check) +
+                          ", which a configuration file cannot carry");
+  Put("\"" + *ToWindows1252(text) + "\"");
+}
 void ItemWriter::Bool(bool value) { Put(value ? "#TRUE#" : "#FALSE#"); }
 void ItemWriter::Int(long long value) { Put(std::to_string(value)); }
 
@@ -260,7 +158,11 @@ bool TextToBool(std::string_view text, int line) {
   if (same("#false#") || same("false")) return false;
   double v = 0;
   bool overflow = false;
-  if (ParseNumber(t, v, overflow)) return overflow || v != 0;
+  if (ParseNumber(t, v, overflow)) {
+    if (overflow)
+      throw FileFailure(FailureKind::Overflow, line, "the number " + std::string(t) + " does not fit its field");
+    return v != 0;
+  }
   throw FileFailure(FailureKind::TypeMismatch, line,
                     "\"" + std::string(t) + "\" is not a True or False value");
 }
@@ -286,15 +188,20 @@ ItemReader::Item ItemReader::Next() {
   if (data_[pos_] == '"') {
     item.quoted = true;
     const size_t start = ++pos_;
-    while (pos_ < data_.size() && data_[pos_] != '"' && !IsLineEnd(data_[pos_])) ++pos_;
-    item.text = UnescapeText(data_.substr(start, pos_ - start));
-    if (pos_ < data_.size() && data_[pos_] == '"') ++pos_;
+    // To the closing quote, over line ends too (they count as lines).
+    while (pos_ < data_.size() && data_[pos_] != '"') {
+      if (data_[pos_] == '\n' || (data_[pos_] == '\r' && (pos_ + 1 >= data_.size() || data_[pos_ + 1] != '\n')))
+        ++line_;
+      ++pos_;
+    }
+    item.text = FromWindows1252(data_.substr(start, pos_ - start));
+    if (pos_ < data_.size()) ++pos_;
     // Whatever stands between the closing quote and the end of the item is dropped.
     while (pos_ < data_.size() && data_[pos_] != ',' && !IsLineEnd(data_[pos_])) ++pos_;
   } else {
     const size_t start = pos_;
     while (pos_ < data_.size() && data_[pos_] != ',' && !IsLineEnd(data_[pos_])) ++pos_;
-    item.text = Latin1ToUtf8(Trim(data_.substr(start, pos_ - start)));
+    item.text = FromWindows1252(Trim(data_.substr(start, pos_ - start)));
   }
   if (pos_ < data_.size()) {
     if (data_[pos_] == ',') ++pos_;
@@ -309,7 +216,7 @@ std::string ItemReader::LineRead(int* line) {
   lastLine_ = line_;
   const size_t start = pos_;
   while (pos_ < data_.size() && !IsLineEnd(data_[pos_])) ++pos_;
-  std::string text = Latin1ToUtf8(data_.substr(start, pos_ - start));
+  std::string text = FromWindows1252(data_.substr(start, pos_ - start));
   if (pos_ < data_.size()) SkipLineEnd();
   return text;
 }
@@ -351,7 +258,11 @@ bool ItemReader::Bool() {
   if (item.text == "#FALSE#") return false;
   double v = 0;
   bool overflow = false;
-  if (!item.quoted && ParseNumber(item.text, v, overflow)) return overflow || v != 0;
+  if (!item.quoted && ParseNumber(item.text, v, overflow)) {
+    if (overflow)
+      throw FileFailure(FailureKind::Overflow, item.line, "the number " + item.text + " does not fit its field");
+    return v != 0;
+  }
   throw FileFailure(FailureKind::TypeMismatch, item.line, "\"" + item.text + "\" is not a True or False value");
 }
 

@@ -2,9 +2,10 @@
 // Items of a configuration file: how numbers, Booleans and texts are written,
 // and the reader that takes them back one at a time. Plain C++, no Qt.
 //
-// The file is 8-bit (Latin-1) text with CR LF line ends; the records hold
-// UTF-8. Every byte of a file reads as its Latin-1 character and is written
-// back as the same byte.
+// The file is 8-bit (Windows-1252) text with CR LF line ends; the records
+// hold UTF-8. Every byte of a file reads as its Windows-1252 character and is
+// written back as the same byte. Texts stand between double quotes as they
+// are, with no escapes, as other writers' files have them.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -46,19 +47,14 @@ std::string FormatNumber(double value, int digits);
 inline std::string FormatDouble(double value) { return FormatNumber(value, 15); }
 inline std::string FormatSingle(float value) { return FormatNumber(value, 7); }
 
-// A text (UTF-8) as it stands between the quotes of a text item (Latin-1). A
-// double quote cannot stand there, so it is written as ^' ; ^ itself as ^^,
-// line breaks as ^r and ^n, and a character beyond Latin-1 as ^{hex code}.
-// Other characters stay as they are, so ordinary names are unchanged and older
-// readers still take every item. A byte that is not UTF-8 counts as Latin-1.
-std::string EscapeText(const std::string& text);
-std::string UnescapeText(std::string_view text);
-
 // Builds the text of a file: a write step is a list of items joined by commas.
 class ItemWriter {
  public:
   void Bare(const std::string& text);  // the version line's only item
-  void Text(const std::string& text);
+  // A text between quotes, in Windows-1252. A text the file cannot carry (a
+  // double quote, a line break, a character outside the code page) throws
+  // FileFailure(Unstorable) naming it as `what` ("the configuration name").
+  void Text(const std::string& text, const char* what = "a text");
   void Bool(bool value);
   void Int(long long value);
   void Double(double value) { Put(FormatDouble(value)); }
@@ -84,18 +80,21 @@ bool ParseNumber(std::string_view text, double& value, bool& overflow);
 double LeadingNumber(std::string_view text, int line);
 
 // A text converted to Boolean: #TRUE#, #FALSE#, True, False (any case) or a
-// number (0 is False). Throws FileFailure(TypeMismatch) otherwise.
+// number (0 is False). Throws FileFailure(TypeMismatch) otherwise, and
+// FileFailure(Overflow) for a number too large for a double (1E+999).
 bool TextToBool(std::string_view text, int line);
 
 // Takes the items of a file one at a time. A comma and a line end both end an
 // item, and line ends before an item are skipped, so the reader does not depend
-// on where the lines break. Every failure is a FileFailure with its line.
+// on where the lines break. A quoted item runs to its closing quote, over
+// commas and line ends alike; what follows that quote up to the end of the item
+// is dropped. Every failure is a FileFailure with its line.
 class ItemReader {
  public:
   explicit ItemReader(std::string_view bytes) : data_(bytes) {}
 
   struct Item {
-    std::string text;  // UTF-8; quoted: the unescaped content; else trimmed
+    std::string text;  // UTF-8; quoted: what stands between the quotes; else trimmed
     bool quoted = false;
     int line = 0;
   };
@@ -109,7 +108,7 @@ class ItemReader {
   int16_t Int16() { return static_cast<int16_t>(Whole(INT16_MIN, INT16_MAX)); }
   int32_t Int32() { return static_cast<int32_t>(Whole(INT32_MIN, INT32_MAX)); }
   uint8_t Byte() { return static_cast<uint8_t>(Whole(0, 255)); }
-  bool Bool();
+  bool Bool();  // #TRUE#, #FALSE# or a number; 1E+999 is an overflow
   std::string Text();
 
   // Line of the next unread byte, and of the last item read (1-based).

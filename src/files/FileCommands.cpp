@@ -35,11 +35,14 @@ std::string Trimmed(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-// The version of a file whose reading failed, for the message.
+// The version of a file whose reading failed, for the message; a version
+// whose parts do not fit their fields as it stands in the file.
 QString VersionOfBytes(const std::string& bytes) {
   try {
     cfgfile::ItemReader in(bytes);
-    if (auto v = cfgfile::VersionOfLine(in.LineRead())) return Q(v->Text());
+    const std::string line = in.LineRead();
+    if (auto v = cfgfile::VersionOfLine(line)) return Q(v->Text());
+    return Q(line).trimmed();
   } catch (const FileFailure&) {
   }
   return QString();

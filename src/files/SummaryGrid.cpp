@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <cmath>
 
+#include "common/FormRegistry.h"
 #include "link/CommandSet.h"
 #include "model/DriveFamilies.h"
 
@@ -161,6 +162,37 @@ SummaryGrid::SummaryGrid(AppState& app, QTableWidget* table, SummaryHooks hooks)
     : QObject(table), app_(app), table_(table), hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("SummaryGrid"));
   DesignTime();
+  ApplyBandAvailability();
+  connect(&FormRegistry::instance(), &FormRegistry::declarationsChanged, this, [this] { ApplyBandAvailability(); });
+}
+
+const std::vector<SummaryBand>& SummaryBands() {
+  static const std::vector<SummaryBand> bands = {
+      {0, 3, {QStringLiteral("MotorDialog"), QStringLiteral("KOBMotorDialog")}},
+      {5, 7, {QStringLiteral("MotionMenu"), QStringLiteral("CANopenNodeIDSelect"),
+              QStringLiteral("CANopenNodeIDSelectDAV")}},
+      {9, 15, {QStringLiteral("IOdialog"), QStringLiteral("IODialogKOBC"), QStringLiteral("IODialog_KEVA5")}},
+      {17, 19, {QStringLiteral("EncoderDialog"), QStringLiteral("EncoderDialogKOB")}},
+  };
+  return bands;
+}
+
+void SummaryGrid::ApplyBandAvailability() {
+  const FormRegistry& forms = FormRegistry::instance();
+  for (const SummaryBand& band : SummaryBands()) {
+    const bool available = forms.AnyDeclared(band.forms);
+    for (int r = band.first; r <= band.last; ++r)
+      for (int c = 0; c < kColumns; ++c)
+        if (QTableWidgetItem* item = Cell(r, c)) {
+          item->setFlags(available ? Qt::ItemIsEnabled : Qt::NoItemFlags);
+          item->setToolTip(available ? QString() : FormRegistry::NotAvailableText());
+        }
+  }
+}
+
+bool SummaryGrid::RowEnabled(int row) const {
+  const QTableWidgetItem* item = Cell(row, 0);
+  return item && (item->flags() & Qt::ItemIsEnabled);
 }
 
 SummaryGrid* SummaryGrid::Of(QTableWidget* table) {

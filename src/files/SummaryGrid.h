@@ -14,8 +14,10 @@
 #include <QObject>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "model/AppState.h"
 
@@ -61,6 +63,16 @@ QString FormatFixedDecimals(double value, int decimals);
 // The mode description of the current record used by the grid's caption row.
 QString GetMotionDesc(const AppState& app);
 
+// A band of rows a click opens a form from, and the forms it may open (the
+// one chosen depends on the drive). A band whose forms are all missing from
+// the program is disabled, its tool tip saying so (FormRegistry).
+struct SummaryBand {
+  int first;
+  int last;
+  QStringList forms;
+};
+const std::vector<SummaryBand>& SummaryBands();
+
 class SummaryGrid : public QObject {
   Q_OBJECT
  public:
@@ -94,6 +106,11 @@ class SummaryGrid : public QObject {
   void SetModelMotorCaption(const QString& text);
   // The mode caption (row 5, column 0).
   QString MotionSummary() const;
+
+  // Enables the bands whose forms are declared; runs on every change of the
+  // declarations. A cell's tool tip and enabled flag tell the click handler.
+  void ApplyBandAvailability();
+  bool RowEnabled(int row) const;
 
   // What the grid shows, for the click handler and for tests.
   QString CellText(int row, int column) const;

@@ -74,6 +74,9 @@ enum class ModelGroup { Plain, Keva5CN, Integrated, Other };
 ModelGroup SerialModelGroup(int model);
 bool SilentCheckSelects(int model);
 bool EthernetHasSubModel(int model);
+// The models a KEVA6 drive's "MN" answer refines to. Identification alone tells
+// only that a KEVA6 drive answered, not which of them.
+bool IsKeva6Model(int model);
 
 // The model list's name of a sub-model part number: up to the first "-" found
 // from the fifth character on, or the whole number.

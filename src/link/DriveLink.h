@@ -30,15 +30,21 @@ struct LinkTimings {
   int powerUpAnswerMs = 1000;     // after "HM" to an integrated drive's power-up
   int powerUpIdentifyMs = 500;    // before the power-up identification
   int modelQueryPauseMs = 100;    // before "HR" and before "MN" of the model query
+  int replyQuietMs = 30;          // after a whole reply: time for a stray byte to show
 };
 
 // What identification returns: the two bytes of the answer to "C" (firmware
 // code, model number), empty when the drive did not answer.
 struct DriveAnswer {
   std::vector<uint8_t> items;
-  // Identification found another model than the one selected and selected the
-  // connected one: records sent now would not be the user's.
+  // The connected drive is not the model that was selected when identification
+  // began (within the KEVA6 family only the family counts: its model is refined
+  // later): records sent now would not be the user's.
   bool otherModel = false;
+  // The model list's name of the connected drive ("model number N" when the
+  // list has none) and of the entry selected when identification began.
+  std::string connectedName;
+  std::string selectedName;
   int Count() const { return static_cast<int>(items.size()); }
   bool Answered() const { return items.size() >= 2; }
 };
@@ -108,13 +114,16 @@ class DriveLink : public QObject {
   void HandleMsg(uint8_t header, uint8_t data1, uint8_t data2);
 
   int HelloCount = 0;
-  bool OfferUploadOnHello = true;
   std::array<int32_t, 2> FaultWordA{0, 0};
   std::array<int32_t, 2> FaultWordB{0, 0};
 
   // --- identification ---
   DriveAnswer CheckDrive(bool checkSelectDriveList, bool showMessages, bool silentCheck);
   DriveAnswer SilentCheckDrive(bool setindex);
+  // Identification before a download over UDP: compares the drive with the
+  // selected model and selects no model; only the sub-model the drive reports
+  // is selected, as the serial download's identification does.
+  DriveAnswer CheckDriveBeforeDownload();
   void CheckSubModel(bool showMsgs);
   std::string CheckRS485Address();
   // The revision letter ("y", 0x8E); empty when the drive does not tell.
@@ -141,12 +150,22 @@ class DriveLink : public QObject {
   void ShowReflashMessage(const QString& chip, const QString& tool);
   bool OpenPort(const QString& name, PortFailure* why);
   bool WaitForReply(int count, int timeoutMs);
+  // The reply of the pending request has exactly `count` items.
+  bool ReplyHasForm(int count);
+  struct ListChoice {
+    int index = -1;
+    std::string name;
+    bool keva6 = false;
+  };
+  ListChoice SelectedEntry(bool ethernet) const;
+  void CompareWithSelection(DriveAnswer& result, const ListChoice& selected, int connectedIndex, bool ethernet) const;
   void ApplyFirmwareText(const std::string& text, bool serial);
   // Takes the two items of the identify reply: firmware version and model.
   void TakeIdentity(DriveAnswer& result, bool serial);
-  DriveAnswer CheckDriveEthernet(bool checkSelectDriveList, bool showMessages);
-  void IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool checkSelectDriveList,
-                              bool showMessages, bool* stop);
+  DriveAnswer CheckDriveEthernet(bool checkSelectDriveList, bool showMessages, bool selectLists);
+  // Returns the list entry of the connected model found by its part number (-1: none).
+  int IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool checkSelectDriveList,
+                             bool showMessages, int selectedIndex, bool* stop);
   void ShowNotFound(int model, int subModel);
   bool ReconnectExchange(const QByteArray& first, const QByteArray& second, int pauseMs,
                          bool renewBeforeIdentify);

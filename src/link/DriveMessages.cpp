@@ -96,7 +96,9 @@ void DriveLink::PowerUp(uint8_t fwCode, uint8_t model) {
     if (index >= 0) selector_->SelectSerialIndex(index);
   }
 
-  if (HelloCount == 1 && OfferUploadOnHello &&
+  // Once the Download button was pressed the drive holds the user's records:
+  // an upload would overwrite them with what it had.
+  if (HelloCount == 1 && state_.OfferUploadOnHello &&
       Prompt::Message(QStringLiteral(" Drive connected.Do you want to upload data from drive?"),
                       QStringLiteral("Upload"), PromptButtons::OkCancel) == PromptAnswer::Ok)
     host_->UploadClick();

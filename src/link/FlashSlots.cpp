@@ -11,6 +11,7 @@
 #include "link/UdpLink.h"
 #include "model/AppState.h"
 #include "model/ParameterImage.h"
+#include "model/Windows1252.h"
 
 namespace zq {
 namespace {
@@ -30,8 +31,16 @@ bool SlotNumberOk(int n) {
 
 TransferOutcome ConfigTransfer::UDPdownloadFlashConfig(int configNum) {
   if (!SlotNumberOk(configNum)) return TransferOutcome::NotRun;
-  // One byte per character; the name is sent as it stands or not at all.
-  const QByteArray name = QByteArray::fromStdString(state_.doc.Configs[configNum].ConfigName);
+  // One Windows-1252 byte per character; the name is sent as it stands or not at all.
+  const std::string& text = state_.doc.Configs[configNum].ConfigName;
+  const std::optional<std::string> encoded = ToWindows1252(text);
+  if (!encoded) {
+    Prompt::Message(QStringLiteral("The config name holds %1.")
+                        .arg(QString::fromStdString(DescribeNameFault(CheckName(text)))),
+                    QString());
+    return TransferOutcome::Refused;
+  }
+  const QByteArray name = QByteArray::fromStdString(*encoded);
   if (name.size() > kSlotNameSize) {
     Prompt::Message(QStringLiteral("The config name must be at most 32 characters."), QString());
     return TransferOutcome::Refused;
@@ -124,9 +133,10 @@ TransferOutcome ConfigTransfer::UDPuploadFlashConfig(int configNum) {
   QByteArray name = r.slotBytes.right(kSlotNameSize);
   while (name.endsWith(' ')) name.chop(1);
   std::string& stored = state_.doc.Configs[configNum].ConfigName;
+  const std::string read = FromWindows1252(name.toStdString());
   // The record's name changed and is not saved anywhere yet.
-  if (stored != name.toStdString()) {
-    stored = name.toStdString();
+  if (stored != read) {
+    stored = read;
     state_.doc.DataChanged = true;
   }
   bar.SetFill(0);

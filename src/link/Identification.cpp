@@ -26,6 +26,16 @@ void DriveLink::ApplyFirmwareText(const std::string& text, bool serial) {
   if (serial && text >= "1.20N") fw.Fw120N = true;
 }
 
+bool DriveLink::ReplyHasForm(int count) {
+  // Over UDP the exchange gives the whole reply or nothing.
+  if (IsEthernet()) return reply_.Count() == count;
+  if (!WaitForReply(count, timings_.replyMs)) return false;
+  // A stray byte in front of or inside the reply shows as one item more, a
+  // few byte times after the reply seemed complete.
+  WaitUntil([this, count] { return reply_.Count() > count; }, timings_.replyQuietMs);
+  return reply_.Count() == count;
+}
+
 QString DriveLink::GetMinorRev() {
   reply_.Renew();
   if (IsEthernet()) {
@@ -34,8 +44,7 @@ QString DriveLink::GetMinorRev() {
   } else {
     Write2Bytes(cmd::kQuery, cmd::kRevisionLetter);
   }
-  WaitForReply(4, timings_.replyMs);
-  if (reply_.Count() < 4) {
+  if (!ReplyHasForm(4)) {
     reply_.Renew();
     return QString();
   }
@@ -57,17 +66,38 @@ void DriveLink::TakeIdentity(DriveAnswer& result, bool serial) {
   ApplyFirmwareText(text, serial);
 }
 
+DriveLink::ListChoice DriveLink::SelectedEntry(bool ethernet) const {
+  ListChoice c;
+  c.index = ethernet ? selector_->SelectedEthernetIndex() : selector_->SelectedSerialIndex();
+  c.name = ethernet ? selector_->EthernetNameOfIndex(c.index) : selector_->SerialNameOfIndex(c.index);
+  c.keva6 = selector_->DriveIsKEVA6();
+  return c;
+}
+
+void DriveLink::CompareWithSelection(DriveAnswer& result, const ListChoice& selected, int connectedIndex,
+                                     bool ethernet) const {
+  result.selectedName = selected.name;
+  if (connectedIndex >= 0)
+    result.connectedName = ethernet ? selector_->EthernetNameOfIndex(connectedIndex)
+                                    : selector_->SerialNameOfIndex(connectedIndex);
+  if (result.connectedName.empty()) result.connectedName = "model number " + std::to_string(IdentifiedModel);
+  if (selected.keva6)
+    result.otherModel = !IsKeva6Model(IdentifiedModel);
+  else
+    result.otherModel = connectedIndex < 0 || connectedIndex != selected.index;
+}
+
 DriveAnswer DriveLink::CheckDrive(bool checkSelectDriveList, bool showMessages, bool silentCheck) {
-  if (IsEthernet()) return CheckDriveEthernet(checkSelectDriveList, showMessages);
+  if (IsEthernet()) return CheckDriveEthernet(checkSelectDriveList, showMessages, true);
 
   DriveAnswer result;
   if (NoCommPort()) return result;
   if (silentCheck) SilentCheckDrive(false);
+  const ListChoice selected = SelectedEntry(false);
 
   reply_.Renew();
   WriteRaw(cmd::Identify);
-  WaitForReply(2, timings_.replyMs);
-  if (reply_.Count() < 2) {
+  if (!ReplyHasForm(2)) {
     if (showMessages)
       Prompt::Message(QStringLiteral("The drive is not responding.  Is it connected to the right port and turned on?"),
                       QStringLiteral("CheckDrive 0"), PromptButtons::Ok, PromptIcon::Question);
@@ -75,27 +105,27 @@ DriveAnswer DriveLink::CheckDrive(bool checkSelectDriveList, bool showMessages, 
   }
   TakeIdentity(result, true);
 
+  int connected = selector_->SerialIndexOfModel(IdentifiedModel);
   switch (SerialModelGroup(IdentifiedModel)) {
-    case ModelGroup::Plain: {
-      const int index = selector_->SerialIndexOfModel(IdentifiedModel);
-      if (index >= 0 && selector_->SelectedSerialIndex() != index && checkSelectDriveList) {
+    case ModelGroup::Plain:
+      if (connected >= 0 && selected.index != connected && checkSelectDriveList) {
         if (showMessages) SayOk(kMismatch);
-        result.otherModel = true;
-        selector_->SelectSerialIndex(index);
+        selector_->SelectSerialIndex(connected);
       }
       break;
-    }
     case ModelGroup::Keva5CN:
     case ModelGroup::Integrated: {
       bool stop = false;
-      IdentifySubModelSerial(result, SerialModelGroup(IdentifiedModel) == ModelGroup::Keva5CN,
-                             checkSelectDriveList, showMessages, &stop);
+      const int byName = IdentifySubModelSerial(result, SerialModelGroup(IdentifiedModel) == ModelGroup::Keva5CN,
+                                                checkSelectDriveList, showMessages, selected.index, &stop);
       if (stop) return DriveAnswer{};
+      if (byName >= 0) connected = byName;
       break;
     }
     case ModelGroup::Other:
       break;
   }
+  CompareWithSelection(result, selected, connected, false);
 
   state_.AddressPrefix = CheckRS485Address();
   return result;
@@ -108,8 +138,8 @@ void DriveLink::ShowNotFound(int model, int subModel) {
             .arg(subModel));
 }
 
-void DriveLink::IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool checkSelectDriveList,
-                                       bool showMessages, bool* stop) {
+int DriveLink::IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool checkSelectDriveList,
+                                      bool showMessages, int selectedIndex, bool* stop) {
   reply_.Renew();
   if (keva5cn) {
     EnterBinaryMode();
@@ -117,8 +147,7 @@ void DriveLink::IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool c
     WriteRaw(cmd::HostModeNoCr);
   }
   Write2Bytes(cmd::kQuery, cmd::kSubModel);
-  WaitForReply(4, timings_.replyMs);
-  const auto value = reply_.Count() >= 4 ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
+  const auto value = ReplyHasForm(4) ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
   if (value) {
     state_.sel.SubModelID = *value;
     const int limit = keva5cn ? 18 : 48;
@@ -135,44 +164,52 @@ void DriveLink::IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool c
   if (partNo.empty()) {
     ShowNotFound(IdentifiedModel, sub);
     *stop = true;
-    return;
+    return -1;
   }
-  const int index = selector_->SerialIndexOfName(ListNameOfPartNo(partNo));
-  const bool other = index >= 0 && index != selector_->SelectedSerialIndex();
+  result.connectedName = ListNameOfPartNo(partNo);
+  const int index = selector_->SerialIndexOfName(result.connectedName);
+  const bool other = index >= 0 && index != selectedIndex;
   if (other && checkSelectDriveList) {
     if (showMessages) SayOk(kMismatch);
-    result.otherModel = true;
     selector_->SelectSerialIndex(index);
-    if (keva5cn) return;  // the connected model is chosen without its sub-model
+    if (keva5cn) return index;  // the connected model is chosen without its sub-model
   } else if (index >= 0) {
     selector_->SelectSerialIndex(index);
   }
   if (selector_->SubModelListVisible()) selector_->SelectSubModel(sub);
+  return index;
 }
 
-DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMessages) {
+DriveAnswer DriveLink::CheckDriveBeforeDownload() {
+  if (!IsEthernet()) return DriveAnswer{};
+  return CheckDriveEthernet(false, true, false);
+}
+
+DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMessages, bool selectLists) {
   DriveAnswer result;
   if (!ethernet_) return result;
+  const ListChoice selected = SelectedEntry(true);
   const bool eip = ethernet_->QueryEIP();
   reply_.Renew();
   ethernet_->UDP_ACLcommand(cmd::Identify, 2, reply_);
-  if (reply_.Count() < 2) {
+  if (!ReplyHasForm(2)) {
     if (showMessages) SayOk(QStringLiteral("The drive is not responding.  Is the IP address correct?"));
     return result;
   }
   TakeIdentity(result, false);
   if (eip) IdentifiedModel = selector_->EIPmodel(IdentifiedModel);
 
-  if (checkSelectDriveList) {
-    const int index = selector_->EthernetIndexOfModel(IdentifiedModel);
-    if (index >= 0) selector_->SelectEthernetIndex(index);
+  const int connected = selector_->EthernetIndexOfModel(IdentifiedModel);
+  if (checkSelectDriveList && selectLists && connected >= 0) selector_->SelectEthernetIndex(connected);
+  if (!EthernetHasSubModel(IdentifiedModel)) {
+    CompareWithSelection(result, selected, connected, true);
+    return result;
   }
-  if (!EthernetHasSubModel(IdentifiedModel)) return result;
 
   reply_.Renew();
   ethernet_->UDP_ACLcommandBuf(QByteArray("y") + char(cmd::kSubModel), 4, reply_);
   int sub = 0;
-  const auto value = reply_.Count() >= 4 ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
+  const auto value = ReplyHasForm(4) ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
   if (value) {
     sub = *value;
     if ((sub < 1 || sub > 12) && showMessages)
@@ -185,8 +222,15 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
     ShowNotFound(IdentifiedModel, sub);
     return DriveAnswer{};
   }
-  const int index = selector_->EthernetIndexOfName(ListNameOfPartNo(partNo));
+  result.connectedName = ListNameOfPartNo(partNo);
+  const int index = selector_->EthernetIndexOfName(result.connectedName);
+  CompareWithSelection(result, selected, index >= 0 ? index : connected, true);
   if (index < 0) return result;
+  if (!selectLists) {
+    // Before a download: the model stays as chosen; the sub-model is the drive's.
+    if (!result.otherModel && selector_->SubModelListVisible()) selector_->SelectSubModel(sub);
+    return result;
+  }
   if (index != selector_->SelectedEthernetIndex() && checkSelectDriveList) {
     if (showMessages) SayOk(kMismatch);
     selector_->SelectEthernetIndex(index);
@@ -203,8 +247,7 @@ DriveAnswer DriveLink::SilentCheckDrive(bool setindex) {
   reply_.Renew();
   DiscardInput();
   WriteRaw(cmd::Identify);
-  WaitForReply(2, timings_.replyMs);
-  if (reply_.Count() < 2) return result;
+  if (!ReplyHasForm(2)) return result;
   result.items = {reply_.Item(1), reply_.Item(2)};
   reply_.RemoveFirst(2);
   state_.fw.FirmwareVersion = FirmwareVersionOf(result.items[0]);
@@ -220,8 +263,7 @@ void DriveLink::CheckSubModel(bool showMsgs) {
   reply_.Renew();
   DiscardInput();
   Write2Bytes(cmd::kQuery, cmd::kSubModel);
-  WaitForReply(4, timings_.replyMs);
-  const auto value = reply_.Count() >= 4 ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
+  const auto value = ReplyHasForm(4) ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
   if (value) {
     state_.sel.SubModelID = *value;
     if ((*value < 1 || *value > 12) && showMsgs)
@@ -238,15 +280,13 @@ std::string DriveLink::CheckRS485Address() {
   reply_.Renew();
   DiscardInput();
   Write2Bytes(cmd::kQuery, cmd::kProtocolWord);
-  WaitForReply(4, timings_.replyMs);
-  const auto word = reply_.Count() >= 4 ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
+  const auto word = ReplyHasForm(4) ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
   if (!word || (*word & 2) == 0) return {};
 
   reply_.Renew();
   DiscardInput();
   Write2Bytes(cmd::kQuery, selector_->DriveIsKOB11() ? cmd::kAddressCharKob11 : cmd::kAddressChar);
-  WaitForReply(4, timings_.replyMs);
-  const auto code = reply_.Count() >= 4 ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
+  const auto code = ReplyHasForm(4) ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
   // Only the characters of bus addresses 1 to 32 can stand before a command.
   if (!code || *code < '!' || *code > '@') return {};
   return std::string(1, static_cast<char>(*code));
@@ -259,12 +299,18 @@ int DriveLink::BeginModelNumberQuery() {
   DelayMs(timings_.modelQueryPauseMs);
   SendKWL(QStringLiteral("MN\r"));
   const int16_t tail = serialRx_.Tail;
+  auto arrived = [&] { return (serialRx_.Tail - tail + RxRing::kSize) % RxRing::kSize; };
   // Only a byte that came in answer counts; an old one at the write position does not.
-  if (!WaitUntil([&] { return serialRx_.Tail != tail; }, timings_.replyMs)) return 0;
+  if (!WaitUntil([&] { return arrived() > 0; }, timings_.replyMs)) return 0;
+  // The answer is one byte: with a stray one before or after it, neither is the model code.
+  WaitUntil([&] { return arrived() > 1; }, timings_.replyQuietMs);
+  const int n = arrived();
   const uint8_t reply = serialRx_.Data[serialRx_.Tail];
-  if (reply == 0) return 0;
-  serialRx_.Tail = static_cast<int16_t>((serialRx_.Tail + RxRing::kSize - 1) % RxRing::kSize);
-  return reply;
+  if (n == 1 && reply == 0) return 0;
+  // The answer (and a stray byte) leaves the ring, unless a window took them already.
+  if (RxBufCount(serialRx_) >= n)
+    serialRx_.Tail = static_cast<int16_t>((serialRx_.Tail + RxRing::kSize - n) % RxRing::kSize);
+  return n == 1 ? reply : 0;
 }
 
 void DriveLink::EndModelNumberQuery() {

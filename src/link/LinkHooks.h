@@ -46,12 +46,15 @@ class DriveModelSelector {
   virtual int SelectedSerialIndex() const { return -1; }
   // Entry whose text is `name`, -1 when none.
   virtual int SerialIndexOfName(const std::string& name) const { (void)name; return -1; }
+  // Text of an entry, "" when there is none.
+  virtual std::string SerialNameOfIndex(int index) const { (void)index; return {}; }
   // Selects an entry of `ModelList` and runs its selection handling.
   virtual void SelectSerialIndex(int index) { (void)index; }
   // Ethernet list `eModelList`, the same services.
   virtual int EthernetIndexOfModel(int model) const { (void)model; return -1; }
   virtual int SelectedEthernetIndex() const { return -1; }
   virtual int EthernetIndexOfName(const std::string& name) const { (void)name; return -1; }
+  virtual std::string EthernetNameOfIndex(int index) const { (void)index; return {}; }
   virtual void SelectEthernetIndex(int index) { (void)index; }
   // `SubModelList`.
   virtual bool SubModelListVisible() const { return false; }

@@ -160,9 +160,10 @@ QString PingMessage(const QByteArray& payload) {
   const QString protocol =
       payload.size() >= 12 || f >= 100 ? QStringLiteral("Ethernet/IP") : QStringLiteral("eKWL");
   const QString firmware = f >= 118 ? QStringLiteral("%1.%2").arg(f).arg(g) : QString::number(f);
-  const QChar cr(QLatin1Char('\r'));
-  return QStringLiteral("Drive Response:") + cr + cr + QStringLiteral("MAC ID:") + QString(40, QLatin1Char(' ')) +
-         MacText(payload) + cr + QStringLiteral("ARM Protocol:") + QString(30, QLatin1Char(' ')) + protocol + cr +
+  // A line break a message box shows as one (a carriage return alone is none here).
+  const QChar nl(QLatin1Char('\n'));
+  return QStringLiteral("Drive Response:") + nl + nl + QStringLiteral("MAC ID:") + QString(40, QLatin1Char(' ')) +
+         MacText(payload) + nl + QStringLiteral("ARM Protocol:") + QString(30, QLatin1Char(' ')) + protocol + nl +
          QStringLiteral("Ethernet ARM Board Firmware:  ") + firmware;
 }
 

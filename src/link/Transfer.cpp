@@ -26,6 +26,13 @@ const char* const kUploadTrouble =
 
 QString Q(const char* s) { return QString::fromUtf8(s); }
 
+// Identification found another drive: the user learns which one answered.
+void TellOtherDrive(const DriveAnswer& answer) {
+  Prompt::Message(QStringLiteral("The drive that answered is %1, not the selected %2.  Nothing was sent to the drive.")
+                      .arg(QString::fromStdString(answer.connectedName), QString::fromStdString(answer.selectedName)),
+                  QString());
+}
+
 QByteArray ToBytes(const ImageBytes& v) {
   return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<int>(v.size()));
 }
@@ -68,6 +75,7 @@ bool ConfigTransfer::IsEthernet() const { return serial_.IsEthernet(); }
 
 void ConfigTransfer::Download_Click() {
   if (state_.guards.Busy) return;
+  state_.OfferUploadOnHello = false;
   const bool ethernet = IsEthernet();
   if (!host_->ModelSelected()) {
     Prompt::Message(ethernet ? Q("You need to select a valid ethernet drive model from the pulldown list.")
@@ -110,8 +118,18 @@ void ConfigTransfer::DoDownload() {
   last_ = TransferOutcome::NotRun;
   if (IsEthernet()) {
     state_.guards.Downloading = true;
-    if (state_.sel.DriveFamily == DriveFamilyCode::GIR) host_->ResolveIOConflicts();
-    last_ = UDPdownload();
+    // The records go only into the drive selected, so it is asked who it is
+    // first (without an address the transfer itself tells the user).
+    DriveAnswer answer;
+    const bool ask = ValidIP(udp_.AddressText());
+    if (ask) answer = serial_.CheckDriveBeforeDownload();
+    if (ask && answer.Answered() && answer.otherModel) {
+      TellOtherDrive(answer);
+      last_ = TransferOutcome::OtherDrive;
+    } else if (!ask || answer.Answered()) {
+      if (state_.sel.DriveFamily == DriveFamilyCode::GIR) host_->ResolveIOConflicts();
+      last_ = UDPdownload();
+    }
     state_.guards.Downloading = false;
     return;
   }
@@ -123,7 +141,10 @@ void ConfigTransfer::DoDownload() {
 
   const DriveAnswer answer = serial_.CheckDrive(!DriveIsKEVA6(state_), true, true);
   // Another drive than the selected one: the records are not the ones meant for it.
-  if (answer.Answered() && !answer.otherModel) {
+  if (answer.Answered() && answer.otherModel) {
+    TellOtherDrive(answer);
+    last_ = TransferOutcome::OtherDrive;
+  } else if (answer.Answered()) {
     state_.fw.FirmwareVersion = 1.0 + answer.items[0] / 100.0;
     const float maxCurrent = host_->DriveMaxCurrent();
     const DriveConfig& rec = state_.doc.Current();

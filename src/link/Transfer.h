@@ -35,6 +35,7 @@ struct TransferTimings {
 // How a transfer ended.
 enum class TransferOutcome {
   NotRun,    // a check stopped it before anything was sent
+  OtherDrive,  // identification found another drive than the one selected; nothing was sent
   Refused,   // the record does not fit the image; nothing was sent
   NotSent,   // the address is not valid (UDP)
   NoReply,   // the drive did not answer in time

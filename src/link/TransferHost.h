@@ -15,7 +15,8 @@ class TransferHost {
   // The Download picture button.
   virtual void SetDownloadEnabled(bool on) { (void)on; }
   // Presses OK on each visible editor, in this order: EditMotor, MotorDialog,
-  // KOBMotorDialog, the model's velocity dialog, AdvancedSettings, the model's
+  // KOBMotorDialog, AdvancedSettings, the model's velocity dialog (which
+  // stores what the advanced settings handed it), the model's
   // pulse-and-direction dialog, EncoderDialog.
   virtual void CommitOpenEditors() {}
   // Family 0 I/O clean-up before its image is built.

@@ -107,6 +107,11 @@ bool UdpLink::DriveAddress(QHostAddress* out) const {
   return true;
 }
 
+bool UdpLink::HasDriveAddress() const {
+  QHostAddress to;
+  return DriveAddress(&to);
+}
+
 bool UdpLink::SendOK(const QByteArray& datagram) {
   QHostAddress to;
   lastSendFailed_ = true;
@@ -143,7 +148,10 @@ QByteArray UdpLink::ACLcommand(const QByteArray& command, int bytesBack) {
   if (bytesBack <= 0 || !valid) return {};
   auto enough = [&] { return binaryReplies_ != before && replies_.binaryReply.size() >= bytesBack; };
   if (!WaitUntil(enough, config_.replyWaitMs)) return {};
-  return replies_.binaryReply.left(bytesBack);
+  // The drive sends as many bytes as it is asked for: a reply of another length
+  // (a stray byte before or inside it) tells nothing.
+  if (replies_.binaryReply.size() != bytesBack) return {};
+  return replies_.binaryReply;
 }
 
 void UdpLink::UDPSendKWL(const QByteArray& text) { SendOK(UdpFrame(UdpOpKwlText, text)); }
@@ -231,6 +239,7 @@ void UdpLink::HandleDatagram(const QByteArray& d, const QHostAddress& sender, ui
       replies_.uploadCount = payload.size();
       break;
     case UdpOpKwlText: {
+      emit textReceived(payload);
       FormRegistry& forms = FormRegistry::instance();
       if (!TextReplyWindows().contains(forms.ActiveName())) break;
       if (CharSink* sink = forms.ActiveSink()) {

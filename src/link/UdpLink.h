@@ -65,6 +65,8 @@ class UdpLink : public QObject, public EthernetTransport {
   // Where the text of the drive address box comes from (read at every send).
   void SetAddressSource(std::function<QString()> source);
   QString AddressText() const;
+  // The address box holds a valid drive address.
+  bool HasDriveAddress() const;
   // The settings-store write probe, run at every bind; it tells the user itself
   // and returns false when the store is not writable.
   void SetSettingsProbe(std::function<bool()> probe);
@@ -110,6 +112,12 @@ class UdpLink : public QObject, public EthernetTransport {
   void SetReplyWaitMs(int ms) { config_.replyWaitMs = ms; }
   // Tests point the link at a simulated drive on another port.
   void SetDrivePort(uint16_t port) { config_.drivePort = port; }
+  // Tests bind elsewhere than the program's range (0: any free port), so test
+  // processes side by side do not take each other's ports. Takes effect at the next bind.
+  void SetLocalPorts(uint16_t first, uint16_t last) {
+    config_.firstLocalPort = first;
+    config_.lastLocalPort = last;
+  }
 
   // Names of the windows that take text replies (opcode 7).
   static const QStringList& TextReplyWindows();
@@ -121,6 +129,8 @@ class UdpLink : public QObject, public EthernetTransport {
 
  signals:
   void datagramHandled(int opcode);
+  // A text-command reply (opcode 7) from the drive, whichever window is active.
+  void textReceived(const QByteArray& text);
   void settingsNotWritable();
 
  private:

@@ -76,6 +76,16 @@ void StoreOutput(int code, int tachIndex, DriveConfig& r) {
   }
 }
 
+bool KeepOneOutput(DriveConfig& r) {
+  const int code = OutputCode(r);
+  const DriveConfig before = r;
+  if (code <= 1) r.BrakeOutput = r.MotionOutput = kNotUsed;
+  else if (code <= 3) r.FaultOutput = r.MotionOutput = kNotUsed;
+  else r.FaultOutput = r.BrakeOutput = kNotUsed;
+  return r.FaultOutput != before.FaultOutput || r.BrakeOutput != before.BrakeOutput ||
+         r.MotionOutput != before.MotionOutput;
+}
+
 std::vector<int> OutputCodes(bool shortList) {
   if (shortList) return {0, 1, 4, 5, 7};
   return {0, 1, 2, 3, 4, 5, 6, 7};
@@ -119,6 +129,15 @@ void StoreKob11Io(const Kob11IoIndexes& i, bool withSpeed2, DriveConfig& r) {
     case 4: r.MotionOutput = FixedIOCode::TachBase + std::max(0, i.tach); break;
     default: break;
   }
+}
+
+// ---- signal type ----
+
+int PulseTypeEntry(int32_t pulseType) { return pulseType >= 0 && pulseType <= 2 ? pulseType : 0; }
+
+int32_t PulseTypeToStore(int entry, int filledEntry, int32_t filledValue) {
+  if (entry == filledEntry && PulseTypeEntry(filledValue) != filledValue) return filledValue;
+  return entry == 0 ? 0 : entry == 1 ? 1 : 2;
 }
 
 // ---- limit inputs ----

@@ -42,6 +42,11 @@ int OutputCode(const DriveConfig& r);
 void StoreOutput(int code, int tachIndex, DriveConfig& r);  // code -1 or > 7: all 3
 // The output codes of the short list (KOB17 with firmware 1.0 or older: no brake, no tach).
 std::vector<int> OutputCodes(bool shortList);
+// A drive with one output for the three functions (family 0) keeps the one the
+// output list shows for the record (OutputCode: fault, then brake, then motion);
+// the two others become 3. Codes outside the record's definition count as "not
+// used", as in the dialogs. True when a field changed; a tach code stays as it is.
+bool KeepOneOutput(DriveConfig& r);
 // Tach list entry ("TachPPR": 100, 200, 400, 800, 1600 pulses/rev) for a
 // MotionOutput code: code - 4 for 4..8, else 0.
 int TachIndex(int32_t motionOutput);
@@ -61,6 +66,15 @@ struct Kob11IoIndexes {
 Kob11IoIndexes Kob11IoFor(const DriveConfig& r, bool withSpeed2);
 // Unknown entries (-1, beyond the list) store "not used".
 void StoreKob11Io(const Kob11IoIndexes& i, bool withSpeed2, DriveConfig& r);
+
+// ---- signal type ("ListPulseType", or the three options) ----------------------
+// Entry = PulseType 0 "Pulse & Direction", 1 "CW & CCW Pulse", 2 "A/B Quadrature";
+// a value outside 0..2 shows entry 0.
+int PulseTypeEntry(int32_t pulseType);
+// What OK stores for an entry: 0, 1, any other entry 2. When the entry is still
+// the one the fill showed for a value outside 0..2 (from a file or an upload),
+// the record keeps that value: the user did not choose another.
+int32_t PulseTypeToStore(int entry, int filledEntry, int32_t filledValue);
 
 // ---- limit inputs list: 0 "closed" (1), 1 "open" (2), 2 "General Purpose" (3) ----
 int LimitIndex(int32_t limitInputs);

@@ -5,6 +5,7 @@
 
 #include "model/DriveFamilies.h"
 #include "model/FieldCodec.h"
+#include "model/FlexIOPacking.h"
 #include "model/NoiseFilter.h"
 #include "model/ParameterImageWriter.h"
 #include "model/Rounding.h"
@@ -216,22 +217,25 @@ ImageBuildResult BuildDownloadImage(AppState& st, DriveConfig& rec) {
   w.Word(72 - s, RoundHalfEven(r.IdleCurrentDelay / 0.001), "IdleCurrentDelay", r.IdleCurrentDelay);
   image_detail::PutMotorTuning(w, 74 - s, 76 - s, r);
 
-  // Bytes 78..81: the configurable points, or two carried parameters.
+  // Bytes 78..81: the configurable points, or two carried parameters. A point
+  // goes as the plain sum of its parts when the upload gives it back: the
+  // change-speed input only where the command mode sent makes point #3 one.
   if (DriveIsFlexIO(st)) {
     for (int p = 1; p <= kFlexIOPoints; ++p) {
       const FlexIOPoint& io = r.FlexIO[static_cast<size_t>(p)];
-      if (io.IOFunction > 7 || io.Priority > 3 || io.State > 3 || io.InputOrOutput > 1) {
-        // Three bits hold the function: the change-speed input (80) has no code here.
+      const std::optional<uint8_t> b = PackFlexIOPoint(io, cm, p);
+      if (!b) {
         std::string v = "function " + std::to_string(io.IOFunction * 10) + ", priority " +
                         std::to_string(io.Priority) + ", state " + std::to_string(io.State);
         if (io.InputOrOutput == 0) v += ", input";
         else if (io.InputOrOutput == 1) v += ", output";
         else v += ", direction " + std::to_string(io.InputOrOutput);
+        const std::string why = FlexIOModeConflict(io, cm, p);
+        if (!why.empty()) v += " (" + why + ")";
         w.Misfit("FlexIO point " + std::to_string(p), v);
         continue;
       }
-      w.Raw(77 - s + p, static_cast<uint8_t>(io.IOFunction + io.Priority * 8 +
-                                              (io.InputOrOutput == 1 ? 32 : 0) + io.State * 64));
+      w.Raw(77 - s + p, *b);
     }
   } else {
     w.Bits16(78 - s, r.ImageParam78, "ImageParam78", r.ImageParam78);
@@ -344,7 +348,11 @@ ImageDecodeResult ParseUploadImage(AppState& st, const ImageBytes& image, ImageD
     }
     r.EncoderResolution = c.Str2Num16();
 
-    if (kobDav) {
+    if (kobDav && image.at(kob11 ? 117 : 123) == 1) {
+      // Built with a custom motor: these bytes carry its lead angle, so the
+      // record's sub-model and accel/decel current stay.
+      c.Skip(4);
+    } else if (kobDav) {
       c.Skip(1);
       subModel = c.Str2Num8();
       r.AccelDecelCurrent = c.Str2Num16() / 100.0;
@@ -368,14 +376,9 @@ ImageDecodeResult ParseUploadImage(AppState& st, const ImageBytes& image, ImageD
     }
     naturalFrequency = ReadTuningAndCarried(c, r);
     if (DriveIsFlexIO(st)) {
-      for (int p = 1; p <= kFlexIOPoints; ++p) {
-        const uint8_t b = image.at(static_cast<size_t>(77 - s + p));
-        FlexIOPoint& io = r.FlexIO[static_cast<size_t>(p)];
-        io.State = static_cast<uint8_t>(b / 64 == 0 ? 3 : b / 64);
-        io.InputOrOutput = static_cast<uint8_t>((b % 64) / 32);
-        io.Priority = static_cast<uint8_t>((b % 32) / 8);
-        io.IOFunction = static_cast<uint8_t>(b % 8);
-      }
+      // A point the command mode dedicates gets its function back from the mode.
+      for (int p = 1; p <= kFlexIOPoints; ++p)
+        r.FlexIO[static_cast<size_t>(p)] = ReadFlexIOPoint(image.at(static_cast<size_t>(77 - s + p)), r.CommandMode, p);
     }
 
     if (!kobDav) {

@@ -8,6 +8,7 @@
 #include "model/ControlModeCodec.h"
 #include "model/FieldCodec.h"
 #include "model/Rounding.h"
+#include "model/Windows1252.h"
 
 namespace zq::image_detail {
 
@@ -66,14 +67,13 @@ void ImageWriter::Packed(int off, double v, const std::string& field) {
 }
 
 void ImageWriter::Text(int off, const std::string& text, size_t len, const std::string& field) {
-  for (char ch : text) {
-    if (static_cast<unsigned char>(ch) >= 0x80) {
-      // A character of several bytes would arrive as other characters.
-      Misfit(field, "\"" + text + "\"");
-      return;
-    }
+  // One Windows-1252 byte per character; a character the code page lacks has none.
+  const std::optional<std::string> encoded = ToWindows1252(text);
+  if (!encoded) {
+    Misfit(field, "\"" + text + "\"");
+    return;
   }
-  const std::vector<uint8_t> bytes = Text13Bytes(text.size() > len ? text.substr(0, len) : text);
+  const std::vector<uint8_t> bytes = Text13Bytes(encoded->size() > len ? encoded->substr(0, len) : *encoded);
   for (size_t i = 0; i < len; ++i) image_.at(static_cast<size_t>(off) + i) = bytes.at(i);
 }
 
@@ -99,12 +99,18 @@ void PutAddress(ImageWriter& w, int off, const std::string& address) {
     w.Raw(off, '0');
     return;
   }
-  const auto c = static_cast<unsigned char>(address[0]);
-  if (c >= 0x80) {
+  // The first character, as its Windows-1252 byte.
+  size_t len = 1;
+  const auto lead = static_cast<unsigned char>(address[0]);
+  if (lead >= 0xF0) len = 4;
+  else if (lead >= 0xE0) len = 3;
+  else if (lead >= 0xC0) len = 2;
+  const std::optional<std::string> c = ToWindows1252(address.substr(0, len));
+  if (!c || c->size() != 1) {
     w.Misfit("RS485Address", "\"" + address + "\"");
     return;
   }
-  w.Raw(off, c);
+  w.Raw(off, static_cast<uint8_t>((*c)[0]));
 }
 
 
@@ -248,8 +254,8 @@ void ReadCurrentsAndSpeed2(ImageCursor& c, DriveConfig& r) {
   r.RunCurrent = c.Str2Num16() / 100.0;
   const double idle = c.Str2Num16() / 100.0;
   // Without a running current there is no percentage; the record keeps its own.
-  if (r.RunCurrent != 0)
-    r.IdleCurrentPct = RoundToLong(std::clamp(idle / r.RunCurrent * 100, 0.0, 90.0));
+  // Limited in its text form, then rounded: 0.46 A of 0.80 A is 57.5 %, so 58 %.
+  if (r.RunCurrent != 0) r.IdleCurrentPct = RoundToLong(LimitValue(idle / r.RunCurrent * 100, 0, 90));
   r.Speed2 = c.Str2Num16() / 60.0 / 4;
   r.QuickDecel = c.Str2Num16() / 60.0 * 10;
 }
@@ -280,7 +286,7 @@ void ReadModesAndPulse(ImageCursor& c, DriveConfig& r, bool fallingEdge) {
 
 void ReadStepsAndFixedIO(ImageCursor& c, DriveConfig& r) {
   r.StepsPerRev = c.Str2Num16();
-  r.RS485Address = std::string(1, static_cast<char>(c.Str2Num8()));
+  r.RS485Address = Windows1252Char(c.Str2Num8());
   r.EnableInput = Clamp(c.Str2Num8(), 1, 3);
   r.AlarmResetInput = Clamp(c.Str2Num8(), 1, 3);
   r.FaultOutput = Clamp(c.Str2Num8(), 1, 3);

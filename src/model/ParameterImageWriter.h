@@ -28,8 +28,8 @@ class ImageWriter {
   void Signed16(int off, double v, const std::string& field, double shown);
   // Packed float (motor torque and inertia).
   void Packed(int off, double v, const std::string& field);
-  // `len` characters, padded with blanks; one byte per character, so only
-  // characters of one byte (ASCII) can be sent.
+  // `len` characters, padded with blanks; one Windows-1252 byte per character,
+  // so a character outside that code page is reported.
   void Text(int off, const std::string& text, size_t len, const std::string& field);
   // A byte already known to fit (flag bytes built from booleans).
   void Raw(int off, uint8_t b) { image_.at(static_cast<size_t>(off)) = b; }
@@ -48,7 +48,7 @@ class ImageWriter {
 };
 
 // Character code sent for the RS-485 address: its first character, "0" when empty.
-// Reports a character of more than one byte.
+// Sent as its Windows-1252 byte; reports a character outside that code page.
 void PutAddress(ImageWriter& w, int off, const std::string& address);
 
 // Noise-filter divisor round(clock / n) as a whole number 1..max; reports

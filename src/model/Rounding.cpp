@@ -36,4 +36,16 @@ double RoundDecimals(double value, int decimals) {
   return out;
 }
 
+double LimitValue(double value, double lowest, double highest) {
+  if (std::isfinite(value)) {
+    char buf[40];
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    double back = value;
+    if (written.ec == std::errc() && std::from_chars(buf, written.ptr, back).ec == std::errc()) value = back;
+  }
+  if (value < lowest) return lowest;
+  if (value > highest) return highest;
+  return value;
+}
+
 }  // namespace zq

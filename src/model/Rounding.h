@@ -17,4 +17,11 @@ int32_t RoundToLong(double value);
 // value with exact halves going to even (1818.181818 -> 1818.18).
 double RoundDecimals(double value, int decimals);
 
+// A number limited to lowest..highest as it is after its text form: the value
+// is written with 15 significant digits and read back, then below `lowest`
+// gives `lowest`, above `highest` gives `highest`. So a quotient that lies a
+// hair below a half (57.49999999999999) comes back as the half (57.5), and a
+// rounding after it gives what the text shows. NaN comes back as it is.
+double LimitValue(double value, double lowest, double highest);
+
 }  // namespace zq

@@ -7,8 +7,10 @@
 
 #include "app/Application.h"
 #include "app/MainForm.h"
+#include "app/TransferWiring.h"
 #include "common/Prompt.h"
 #include "common/SettingsStore.h"
+#include "link/UdpLink.h"
 #include "ui_MainForm.h"
 
 namespace zq::test {
@@ -23,6 +25,9 @@ class AppRun {
     o.installExtensions = wired;
     o.endProgram = [this](int code) { endCodes.push_back(code); };
     app = std::make_unique<Application>(o);
+    // Any free UDP port: the program's own few are left to the programs running
+    // here, and tests side by side never run out of them.
+    if (TransferWiring* t = TransferOf(app->mainForm())) t->udp().SetLocalPorts(0, 0);
   }
   MainForm& form() { return app->mainForm(); }
   Ui::MainForm& ui() { return *app->mainForm().ui(); }

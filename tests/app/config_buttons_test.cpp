@@ -130,6 +130,48 @@ TEST_F(ConfigButtonsTest, RenameKeepsTheOldNameOnCancelOrEmptyAnswer) {
   }
 }
 
+// A name the configuration file or the drive cannot carry is refused in the
+// rename box, saying why; names of the Windows-1252 character set are taken.
+TEST_F(ConfigButtonsTest, RenameRefusesNamesTheFileOrTheDriveCannotCarry) {
+  struct Case {
+    QString answer;
+    const char* message;  // nullptr: taken
+  };
+  const Case cases[] = {
+      {QStringLiteral("Axis \"X\""),
+       "The name cannot contain a double quote (\"): configuration files keep names between double quotes."},
+      {QStringLiteral("two\nlines"), "The name cannot contain a line break."},
+      {QStringLiteral("two\r\nlines"), "The name cannot contain a line break."},
+      {QStringLiteral("Arm \u03A9"),
+       "The name cannot contain the character \"\u03A9\": configuration files and the drive keep names in "
+       "the Windows-1252 character set."},
+      {QStringLiteral("Feed \U0001F642"),
+       "The name cannot contain the character \"\U0001F642\": configuration files and the drive keep names "
+       "in the Windows-1252 character set."},
+      {QStringLiteral("Caf\u00E9 \u20AC5 \u2013 \u00B1"), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer.toStdString());
+    r->state().doc.Configs[0].ConfigName = "Config 0";
+    r->state().doc.DataChanged = false;
+    prompt.Clear();
+    prompt.PushText(c.answer);
+    QTest::mouseClick(r->ui().lblConfigName, Qt::LeftButton);
+    if (c.message) {
+      ASSERT_EQ(prompt.Requests().size(), 2u);
+      EXPECT_EQ(prompt.Texts()[1], QString::fromUtf8(c.message));
+      EXPECT_EQ(prompt.Titles()[1], prompt.Titles()[0]);
+      EXPECT_EQ(r->state().doc.Configs[0].ConfigName, "Config 0");
+      EXPECT_FALSE(r->state().doc.DataChanged);
+    } else {
+      EXPECT_EQ(prompt.Requests().size(), 1u);
+      EXPECT_EQ(QString::fromStdString(r->state().doc.Configs[0].ConfigName), c.answer);
+      EXPECT_EQ(Caption(), c.answer);
+      EXPECT_TRUE(r->state().doc.DataChanged);
+    }
+  }
+}
+
 TEST_F(ConfigButtonsTest, SwitchingTheModeShowsTheCurrentButtonPressedOrResetsTheIndex) {
   QTest::mouseClick(Button(7), Qt::LeftButton);
   r->form().MenuMultipleConfigs_Click();  // off

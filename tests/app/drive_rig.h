@@ -75,7 +75,7 @@ class DriveRig : public AppTest {
   void Make() {
     run = std::make_unique<AppRun>(SettingsFile());
     LinkTimings lt;
-    lt.replyMs = 300;
+    lt.replyMs = 500;
     lt.modeSwitchMs = lt.reconnectPauseMs = lt.reconnectSettleMs = lt.uploadReconnectPauseMs = 10;
     lt.powerUpAnswerMs = lt.powerUpIdentifyMs = lt.modelQueryPauseMs = 10;
     SerialLinkOf(run->form())->link().SetTimings(lt);

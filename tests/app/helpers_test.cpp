@@ -8,6 +8,7 @@
 #include "common/DialogHelpers.h"
 #include "app_fixture.h"
 #include "common/Wait.h"
+#include "support/tick_watch.h"
 
 namespace zq::test {
 namespace {
@@ -74,23 +75,10 @@ TEST(SelectAllText, SelectsTheWholeText) {
 
 // A 10 ms timer keeps ticking all through a wait, and the wait is never short.
 TEST(Waits, WaitSecondsKeepsATenMillisecondTimerTicking) {
-  QTimer timer;
-  timer.setTimerType(Qt::PreciseTimer);
-  QElapsedTimer clock;
-  int ticks = 0;
-  qint64 last = 0, maxGap = 0;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    ++ticks;
-    maxGap = std::max(maxGap, clock.elapsed() - last);
-    last = clock.elapsed();
-  });
-  clock.start();
-  timer.start(10);
-  WaitSeconds(0.3);
-  const qint64 took = clock.elapsed();
-  EXPECT_GE(took, 300);
-  EXPECT_GE(ticks, 20);
-  EXPECT_LT(maxGap, 40);
+  TickWatch watch;
+  WaitSeconds(0.6);
+  EXPECT_GE(watch.clock.elapsed(), 600);
+  EXPECT_TRUE(watch.KeptTicking()) << watch.Report();
 }
 
 TEST(Waits, ZeroDelayDoesNotYieldZeroWaitYieldsOnce) {

@@ -41,7 +41,7 @@ class SerialLinkOnMainForm : public AppTest {
     if (withPort) ports->names = {drive.PortName()};
     wiring->SetPortProvider(std::move(ports));
     LinkTimings t;
-    t.replyMs = 150;
+    t.replyMs = 400;
     t.modeSwitchMs = t.reconnectPauseMs = t.reconnectSettleMs = t.uploadReconnectPauseMs = 10;
     t.powerUpAnswerMs = t.powerUpIdentifyMs = 10;
     wiring->link().SetTimings(t);
@@ -148,7 +148,8 @@ TEST_F(SerialLinkOnMainForm, ClosingSendsStopToACanOpenDriveOnly) {
     r.state().doc.DataChanged = false;
     drive.ClearLog();
     r.form().MenuExit_Click();
-    DelayMs(40);
+    WaitUntil([&] { return drive.Received().size() >= c.wire.size(); }, 2000);
+    DelayMs(40);  // and nothing more
     EXPECT_EQ(drive.Received(), c.wire) << c.model;
     run.reset();
   }

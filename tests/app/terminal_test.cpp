@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGroupBox>
+#include <QKeySequence>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -47,6 +49,24 @@ struct LoneTerminal {
     QTest::keyClick(term->ui()->CommandText, Qt::Key_Return);
   }
 };
+
+// A caption as Qt draws it: "&&" is one "&", a single "&" only marks the next
+// character (and is not drawn).
+QString Drawn(const QString& caption) {
+  QString s;
+  for (int i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;
+    s += caption[i];
+  }
+  return s;
+}
+
+TEST(TerminalForm, TheTranscriptFrameShowsItsAmpersand) {
+  LoneTerminal t;
+  const QString title = t.term->findChild<QGroupBox*>(QStringLiteral("FrameHistory"))->title();
+  EXPECT_EQ(Drawn(title), "Previous Commands & Responses");
+  EXPECT_TRUE(QKeySequence::mnemonic(title).isEmpty());  // no letter taken as a shortcut
+}
 
 TEST(TerminalTranscript, ReceivedBytesAreWrittenAsTheUserShouldSeeThem) {
   struct Case {

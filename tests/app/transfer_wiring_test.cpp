@@ -78,6 +78,8 @@ TEST_F(TransferOnMainForm, InterfaceButtonsSwitchTheLinkAndTheControls) {
 TEST_F(TransferOnMainForm, DownloadButtonSendsTheImageToTheDrive) {
   AppRun& r = StartEthernet();
   ASSERT_GE(r.ui().eModelList->currentIndex(), 0);
+  // The drive of the selected model answers (another one would get nothing).
+  drive.modelNumber = static_cast<uint8_t>(r.ui().eModelList->currentData().toInt());
   r.state().doc.DataChanged = true;
   prompt.Push(PromptAnswer::Yes);  // download without a load inertia
   r.ui().Download->click();

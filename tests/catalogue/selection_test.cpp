@@ -456,6 +456,22 @@ TEST_F(Selection, CurrentLimitsClamp) {
   }
 }
 
+// An upload decodes into a scratch record before it replaces the current one:
+// the limit goes to the record given, whichever record is current meanwhile.
+TEST_F(Selection, CurrentLimitGoesToTheRecordGiven) {
+  Choose(ModelListId::Serial, kGIR);  // drive maximum 2.0 A
+  DriveConfig& current = app.doc.Current();
+  current.RunCurrent = 1.0;
+  DriveConfig uploaded = current;
+  uploaded.Motor.PartNoX = "HT17-075";
+  uploaded.Motor.Current = 1.2;  // peak 1.8 A
+  uploaded.UseCustomMotor = false;
+  uploaded.RunCurrent = 3.0;
+  sel.LimitConfigCurrent(uploaded);
+  EXPECT_NEAR(uploaded.RunCurrent, 1.8, 1e-6);
+  EXPECT_NEAR(current.RunCurrent, 1.0, 1e-6);
+}
+
 TEST_F(Selection, MenusFollowTheModel) {
   Choose(ModelListId::Ethernet, kEKEVA5);
   EXPECT_TRUE(win.menuVisible[MenuEntry::MultipleConfigs]);

@@ -1,5 +1,7 @@
 // The KWL / Z-program dialogs of each drive class and the GIR family's fixed
 // I/O in both the KWL and the Modbus dialog.
+#include <QKeySequence>
+
 #include "modes_fixture.h"
 
 namespace zq::test {
@@ -68,6 +70,17 @@ TEST_F(KwlTest, EthernetHidesAddressBoxesThatStillCount) {
 
 TEST_F(KwlTest, AddressButtonsSetTheCharacterUnlessKevaSubModelR) {
   ModeDialog* d = Open(kZVx);
+  // Each button shows its character as drawn ("&&" draws one "&"), none a shortcut.
+  for (int i = 0; i < 32; ++i) {
+    const QString caption = C<QPushButton>(d, QStringLiteral("RSchar_%1").arg(i).toLatin1().constData())->text();
+    QString drawn;
+    for (int k = 0; k < caption.size(); ++k) {
+      if (caption[k] == QLatin1Char('&') && k + 1 < caption.size()) ++k;
+      drawn += caption[k];
+    }
+    EXPECT_EQ(drawn, QString(QChar(33 + i))) << i;
+    EXPECT_TRUE(QKeySequence::mnemonic(caption).isEmpty()) << i;
+  }
   Click(d, "RSchar_5");
   EXPECT_EQ(Text(d, "txtRS485addr"), "&");
   Click(d, "OK");
@@ -157,12 +170,12 @@ TEST_F(KwlTest, Kob11LimitsTravelThroughAndCommandVelocityKeepsNoiseFrame) {
   EXPECT_EQ(C<QComboBox>(d, "ListCM")->currentIndex(), 6);
 }
 
-// The GIR family's EN input and output: each dialog reads and writes the
-// alarm-reset code in its own sense, so OK without changes keeps the record.
+// The GIR family's EN input and output: both dialogs show a record the same
+// way, by the record's codes (AlarmResetInput 1 = reset by closing), and OK
+// without changes keeps the record.
 struct GirCase {
   int enable, alarmReset, fault, brake, motion;
-  const char* x3Kwl;
-  const char* x3Modbus;
+  const char* x3;
   const char* y1;
   int tach;
 };
@@ -180,8 +193,7 @@ TEST_P(GirIOTest, BothDialogsShowAndKeepTheRecord) {
     r.MotionOutput = c.motion;
     ModeDialog* d = Open(kGir, button);
     ASSERT_NE(d, nullptr);
-    const bool kwl = QLatin1String(button) == QLatin1String("Z_KWLmode");
-    EXPECT_EQ(ListText(d, "ListX3"), kwl ? c.x3Kwl : c.x3Modbus) << button;
+    EXPECT_EQ(ListText(d, "ListX3"), c.x3) << button;
     EXPECT_EQ(ListText(d, "ListY1"), c.y1) << button;
     EXPECT_EQ(C<QComboBox>(d, "TachPPR")->currentIndex(), c.tach);
     EXPECT_EQ(Shown(d, "TachPPR"), QString::fromLatin1(c.y1) == "Tach Out");
@@ -194,11 +206,28 @@ TEST_P(GirIOTest, BothDialogsShowAndKeepTheRecord) {
 INSTANTIATE_TEST_SUITE_P(
     Records, GirIOTest,
     ::testing::Values(
-        GirCase{3, 2, 3, 3, 3, "Reset alarm when closing", "Reset alarm when opening", "General Purpose", 0},
-        GirCase{3, 1, 3, 3, 6, "Reset alarm when opening", "Reset alarm when closing", "Tach Out", 2},
-        GirCase{1, 2, 1, 1, 3, "Enable motor when open", "Enable motor when open", "Closed on fault", 0},
-        GirCase{3, 3, 3, 2, 3, "General Purpose", "General Purpose", "Open to release brake", 0},
-        GirCase{3, 3, 3, 3, 1, "General Purpose", "General Purpose", "Open when motor moving", 0}));
+        GirCase{3, 2, 3, 3, 3, "Reset alarm when opening", "General Purpose", 0},
+        GirCase{3, 1, 3, 3, 6, "Reset alarm when closing", "Tach Out", 2},
+        GirCase{1, 2, 1, 1, 3, "Enable motor when open", "Closed on fault", 0},
+        GirCase{3, 3, 3, 2, 3, "General Purpose", "Open to release brake", 0},
+        GirCase{3, 3, 3, 3, 1, "General Purpose", "Open when motor moving", 0}));
+
+// "Reset alarm when closing" chosen by the user stores the record's code 1 in
+// both GIR dialogs.
+TEST_F(KwlTest, GirResetAlarmWhenClosingStoresCodeOneInBothDialogs) {
+  for (const char* button : {"Z_KWLmode", "ModbusMode"}) {
+    record().EnableInput = 2;
+    record().AlarmResetInput = 3;
+    ModeDialog* d = Open(kGir, button);
+    ASSERT_NE(d, nullptr);
+    const int closing = C<QComboBox>(d, "ListX3")->findText("Reset alarm when closing");
+    ASSERT_EQ(closing, 2);
+    Pick(d, "ListX3", closing);
+    Click(d, "OK");
+    EXPECT_EQ(record().AlarmResetInput, 1) << button;
+    EXPECT_EQ(record().EnableInput, 3) << button;
+  }
+}
 
 TEST_F(KwlTest, GirOutputChoicesStoreOneFunction) {
   DriveConfig& r = record();

@@ -4,7 +4,7 @@
 #include <QGroupBox>
 
 #include "dialogs/command_modes/KWLdialogFlexIO.h"
-#include "dialogs/io/UCFlexIO.h"
+#include "dialogs/common/UCFlexIO.h"
 #include "files/ConfigFile.h"
 #include "model/ParameterImage.h"
 #include "model/image_test_fixture.h"
@@ -79,9 +79,8 @@ TEST_F(FlexTest, MenuChoosesThisFormForFlexDrivesWithItsCaption) {
   EXPECT_FALSE(Shown(f, "chkAutoExecute"));
 }
 
-// Every command mode the list offers, stored by OK: the mode fields and the
-// points the mode dedicates. The second-speed modes come from the record
-// (the user cannot pick them, see below).
+// Every command mode the list offers, picked and stored by OK: the mode fields
+// and the points the mode dedicates.
 TEST_F(FlexTest, OkStoresEachCommandModeAndItsDedicatedPoints) {
   struct Case {
     int mode;
@@ -101,11 +100,9 @@ TEST_F(FlexTest, OkStoresEachCommandModeAndItsDedicatedPoints) {
     KwlRecords();
     record().StepsPerRev = 4000;
     SetPoints({In(0), In(0), In(0), Out(0)});
-    const int third = UCFlexIO::DedicatedFunctionCode(c.mode, 3);
-    const bool fromRecord = third >= 0 && !UCFlexIO::ImageCanHold(third);
-    record().CommandMode = fromRecord ? c.mode : ControlMode::PointToPoint;
+    record().CommandMode = ControlMode::PointToPoint;
     KWLdialogFlexIO* f = Open();
-    if (!fromRecord) PickMode(f, c.mode);
+    PickMode(f, c.mode);
     EXPECT_EQ(prompt.Requests().size(), 0u);
     Click(f, "OK");
     const DriveConfig& r = record();
@@ -156,30 +153,31 @@ TEST_F(FlexTest, CommandModeDecidesWhatTheFormShows) {
   EXPECT_EQ(Shows(f->Point(2)), "Change Speed to");
 }
 
-// The drive's parameter image has no code for the change-speed input, so the
-// modes that make point #3 one are refused when the user picks them.
-TEST_F(FlexTest, ModesTheImageCannotCarryAreRefusedWhenPicked) {
-  SetPoints({In(7), In(0), In(6, 1, 2), In(6, 1, 2)});  // enable on #1, limit pair "open"
-  record().CommandMode = 11;
-  KWLdialogFlexIO* f = Open();
+// The second-speed modes are picked like any other: point #3 becomes the
+// change-speed input, the other points keep what the user chose, and the
+// record goes into the drive's image.
+TEST_F(FlexTest, SecondSpeedModesArePickedAndDownloadable) {
   for (int mode : {13, 14, 17, 18}) {
+    SCOPED_TRACE(mode);
+    KwlRecords();
+    SetPoints({In(7), In(0), In(6, 1, 2), In(6, 1, 2)});  // enable on #1, limit pair "open"
+    record().CommandMode = 11;
+    KWLdialogFlexIO* f = Open();
     prompt.Clear();
     PickMode(f, mode);
-    ASSERT_EQ(prompt.Texts().size(), 1) << mode;
-    EXPECT_EQ(prompt.Texts()[0],
-              "In this command mode Flex I/O #3 becomes the \"Change Speed to\" input, which the drive's "
-              "parameter image has no code for, so the configuration could not be downloaded.\r\n"
-              "Please choose another command mode.");
-    EXPECT_EQ(prompt.Titles()[0], "DARododo");
-    EXPECT_EQ(ListText(f, "ListCM"), "11: Analog Velocity");
-    EXPECT_EQ(Shows(f->Point(0)), "Enable motor when closed");
-    EXPECT_EQ(Shows(f->Point(2)), "CW limit when open");
-    EXPECT_EQ(Shows(f->Point(3)), "CCW limit when open");
+    EXPECT_EQ(prompt.Requests().size(), 0u) << prompt.Texts().join("|").toStdString();
+    EXPECT_EQ(C<QComboBox>(f, "ListCM")->currentData().toInt(), mode);
+    EXPECT_EQ(Shows(f->Point(2)), "Change Speed to");
+    Click(f, "OK");
+    const DriveConfig r = record();
+    EXPECT_EQ(r.CommandMode, mode);
+    EXPECT_TRUE(r.UseSpeed2);
+    EXPECT_TRUE(SameIO(r.FlexIO[3], In(8, 3, 0)));
+    DriveConfig sent = r;
+    const ImageBuildResult built = BuildDownloadImage(app, sent);
+    ASSERT_TRUE(built.ok()) << built.Message();
+    EXPECT_EQ(built.image.at(80), 8 + 192);
   }
-  Click(f, "OK");
-  EXPECT_EQ(record().CommandMode, 11);
-  EXPECT_EQ(record().LimitInputs, 2);
-  EXPECT_EQ(record().EnableInput, 2);
 }
 
 TEST_F(FlexTest, AutoExecuteAndZConfigurationKeepTheZProgram) {
@@ -386,6 +384,24 @@ TEST_F(FlexTest, EachShowingReadsTheRecordItEdits) {
   EXPECT_EQ(app.doc.Configs[1].Speed, 20);
 }
 
+// In step mode points #1 and #2 carry the pulse type's names, whichever mode
+// the record or the user had before (a velocity mode names them otherwise).
+TEST_F(FlexTest, StepModeNamesThePointsByThePulseTypeAfterAnyMode) {
+  record().CommandMode = 12;  // Run/Stop and Direction
+  record().PulseType = 1;
+  KWLdialogFlexIO* f = Open();
+  EXPECT_EQ(Shows(f->Point(0)), "Run/Stop");
+  EXPECT_EQ(Shows(f->Point(1)), "Direction");
+  PickMode(f, 7);
+  EXPECT_EQ(Shows(f->Point(0)), "CW Pulse");
+  EXPECT_EQ(Shows(f->Point(1)), "CCW Pulse");
+  Pick(f, "ListPulseType", 2);
+  PickMode(f, 16);
+  PickMode(f, 7);
+  EXPECT_EQ(Shows(f->Point(0)), "Quadrature A");
+  EXPECT_EQ(Shows(f->Point(1)), "Quadrature B");
+}
+
 TEST_F(FlexTest, StepInputControls) {
   record().CommandMode = 7;
   record().StepSmoothingFilterNotUsed = true;
@@ -438,6 +454,7 @@ TEST_F(FlexTest, FullDuplexBoxFollowsLinkModelAndFirmware) {
     EXPECT_EQ(Shown(f, "chk_FullDuplex"), c.shown) << c.ethernet << c.fw106D << c.sub;
   }
   record().ProtocolFlags = 1;
+  kob24.fw106D = true;  // the box is shown, so the user can click it
   KWLdialogFlexIO* f = Open(kob24);
   Click(f, "chk_FullDuplex");
   EXPECT_EQ(Text(f, "txtTxDelay"), "0");
@@ -477,17 +494,20 @@ TEST_F(FlexTest, PointsSurviveImageAndFileRoundTrips) {
   const cfgfile::ReadResult read = cfgfile::ReadConfigFile(file, cfgfile::Records{});
   for (int k = 1; k <= 4; ++k) EXPECT_TRUE(SameIO(read.configs[3].FlexIO[size_t(k)], stored.FlexIO[size_t(k)])) << k;
 
-  // The change-speed input of a second-speed mode: kept by the file, refused by the image.
+  // The change-speed input of a second-speed mode: kept by the file and by the image.
   KwlRecords();
   record().CommandMode = 17;
   Click(Open(), "OK");
   all[3] = record();
   const cfgfile::ReadResult again = cfgfile::ReadConfigFile(cfgfile::WriteConfigFile({"3.3.10"}, all), cfgfile::Records{});
   EXPECT_TRUE(SameIO(again.configs[3].FlexIO[3], In(8, 3, 0)));
-  DriveConfig refused = record();
-  const ImageBuildResult no = BuildDownloadImage(app, refused);
-  ASSERT_FALSE(no.ok());
-  EXPECT_EQ(no.misfits.at(0).field, "FlexIO point 3");
+  DriveConfig speed2 = record();
+  const ImageBuildResult image = BuildDownloadImage(app, speed2);
+  ASSERT_TRUE(image.ok()) << image.Message();
+  record() = DriveConfig{};
+  ASSERT_TRUE(ParseUploadImage(app, image.image, hooks).ok);
+  EXPECT_EQ(record().CommandMode, 17);
+  for (int k = 1; k <= 4; ++k) EXPECT_TRUE(SameIO(record().FlexIO[size_t(k)], speed2.FlexIO[size_t(k)])) << k;
 }
 
 TEST_F(FlexTest, CancelLeavesTheRecordAndTheNextShowingReloads) {

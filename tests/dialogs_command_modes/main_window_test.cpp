@@ -1,20 +1,35 @@
 // The command-mode dialogs in the program's own main window.
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
+#include "app/DialogLaunch.h"
 #include "app/MainForm.h"
+#include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "common/SettingsStore.h"
 #include "dialogs/command_modes/CommandModeDialogs.h"
 #include "dialogs/command_modes/CommandModesWiring.h"
 #include "dialogs/command_modes/MotionMenu.h"
 #include "dialogs/command_modes/NodeIdDialogs.h"
+#include "files/SummaryWiring.h"
+#include "support/form_checks.h"
 #include "ui_MainForm.h"
 
 namespace zq::test {
 namespace {
+
+// A real click through the window at the button's place.
+void MouseClick(QPushButton* b) {
+  ASSERT_TRUE(b->isVisible()) << b->objectName().toStdString();
+  ASSERT_TRUE(ClickReaches(*b));
+  QWidget* top = b->window();
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, b->mapTo(top, b->rect().center()));
+  QCoreApplication::processEvents();
+}
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -26,6 +41,7 @@ class MainWindowTest : public ::testing::Test {
     o.settingsFile = file;
     o.endProgram = [](int) {};
     app = std::make_unique<Application>(o);
+    InstallSummary(*app);  // as the program does
     InstallCommandModes(*app);
     ASSERT_TRUE(app->Start());
     modes = CommandModesOf(app->mainForm());
@@ -52,12 +68,12 @@ TEST_F(MainWindowTest, MotionButtonOpensTheMenuWhoseDialogWritesTheRecord) {
   ASSERT_TRUE(menu.isVisible());
   QPushButton* kwl = menu.findChild<QPushButton*>(QStringLiteral("KWLmode"));
   ASSERT_FALSE(kwl->isHidden());
-  kwl->click();
+  MouseClick(kwl);
   ModeDialog* d = modes->dialogs().Loaded(QStringLiteral("KWLdialog"));
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(d->isVisible());
   EXPECT_EQ(d->windowTitle(), QStringLiteral("KWL Configuration"));
-  d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+  MouseClick(d->findChild<QPushButton*>(QStringLiteral("OK")));
   EXPECT_EQ(app->state().doc.Current().OpMode, OpModeCode::KwlMode);
   EXPECT_TRUE(app->state().doc.DataChanged);
   EXPECT_EQ(ui.MotionDesc->text(), QStringLiteral("KWL Mode"));
@@ -79,6 +95,25 @@ TEST_F(MainWindowTest, MotionButtonIsInertWhileBusyAndOpensNodeIdForCanOpen) {
   app->mainForm().ui()->MenuNodeID->trigger();
   ASSERT_EQ(prompt.Texts().size(), 1);
   EXPECT_TRUE(prompt.Texts()[0].startsWith(QStringLiteral("This model has an internal rotary switch")));
+}
+
+// Without the control-mode menu and the node-ID forms the Motion button and
+// the grid's motion band are disabled, saying so; declared again, both work.
+TEST_F(MainWindowTest, MotionButtonAndBandFollowTheRegistry) {
+  Ui::MainForm& ui = *app->mainForm().ui();
+  FormRegistry& forms = FormRegistry::instance();
+  EXPECT_TRUE(ui.Motion->isEnabled());
+  for (const QString& n : DialogLauncher::MotionFormNames()) forms.Undeclare(n);
+  EXPECT_FALSE(ui.Motion->isEnabled());
+  EXPECT_EQ(ui.Motion->toolTip(), FormRegistry::NotAvailableText());
+  ASSERT_NE(ui.Summary->item(6, 0), nullptr);
+  EXPECT_FALSE(ui.Summary->item(6, 0)->flags() & Qt::ItemIsEnabled);
+  EXPECT_EQ(ui.Summary->item(6, 0)->toolTip(), FormRegistry::NotAvailableText());
+
+  QObject owner;
+  forms.Declare(QStringLiteral("MotionMenu"), [] { return new QWidget; }, &owner);
+  EXPECT_TRUE(ui.Motion->isEnabled());
+  EXPECT_TRUE(ui.Summary->item(6, 0)->flags() & Qt::ItemIsEnabled);
 }
 
 }  // namespace

@@ -54,13 +54,21 @@ TEST_F(ModbusTest, AddressCharacterFollowsTheSpinnerAndIsStored) {
   }
 }
 
-TEST_F(ModbusTest, RecordAddressOutsideTheTableShowsOneAndIsKeptUntilChanged) {
-  record().RS485Address = "A";
+// The address shown is the address OK stores, without stepping the spinner.
+TEST_F(ModbusTest, OkStoresTheAddressShown) {
+  record().RS485Address = "!";
   ModeDialog* d = Open(kZVx);
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(Text(d, "txtMBaddr"), "1");
+  EXPECT_EQ(Text(d, "txtMBaddr"), "17");
   Click(d, "OK");
-  EXPECT_EQ(record().RS485Address, "A");
+  EXPECT_EQ(record().RS485Address, "!");
+  // One outside the table shows 1 and OK stores what is shown.
+  record().RS485Address = "A";
+  d = Open(kZVx);
+  EXPECT_EQ(Text(d, "txtMBaddr"), "1");
+  EXPECT_EQ(Text(d, "lblRS485addr"), "1");
+  Click(d, "OK");
+  EXPECT_EQ(record().RS485Address, "1");
   d = Open(kZVx);
   C<QSpinBox>(d, "UpDownAddr")->setValue(3);
   Click(d, "OK");
@@ -194,7 +202,11 @@ TEST_F(ModbusTest, CancelUnloadsAndChangesNothing) {
 TEST_F(ModbusTest, EthernetAndSerialLayouts) {
   Drive eth = kZVx;
   eth.ethernet = true;
-  ModeDialog* d = Open(eth);
+  // The menu offers Modbus on the serial link only: the form opened by its fill.
+  Select(eth);
+  ModeDialog* d = dialogs.LoadModbusDialog();
+  ASSERT_NE(d, nullptr);
+  d->ShowForm();
   EXPECT_FALSE(Shown(d, "FrameRS485Addr"));
   EXPECT_FALSE(Shown(d, "Frame2"));
   EXPECT_EQ(d->OuterHeightTwips(), 5900);
@@ -265,7 +277,10 @@ TEST_F(ModbusTest, Kob11ResizesWithTheModeAndForcesItsOwnPointToPointEntry) {
 
   Drive eth = kKob11;
   eth.ethernet = true;
-  d = Open(eth);
+  Select(eth);  // no Modbus button on Ethernet: the form opened by its fill
+  d = dialogs.LoadModbusDialog();
+  ASSERT_NE(d, nullptr);
+  d->ShowForm();
   EXPECT_FALSE(Shown(d, "FrameRS485Addr"));
   EXPECT_TRUE(Shown(d, "Frame2"));
 }

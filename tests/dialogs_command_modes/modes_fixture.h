@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -26,6 +28,7 @@
 #include "files/SummaryGrid.h"
 #include "model/ConfigDefaults.h"
 #include "model/fake_lists.h"
+#include "support/form_checks.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -61,6 +64,8 @@ class FakeHost : public CommandModeHost {
   void SummarizeIO() override { ++ioRefreshes; grid_.SummarizeIO(); }
   void SummarizeAll() override { ++allRefreshes; grid_.SummarizeAll(); }
   bool OpenDialog(const QString& name) override { opened.push_back(name); return true; }
+  bool HasForm(const QString& name) const override { return !missingForms.contains(name); }
+  QStringList missingForms;  // forms this stand-in program lacks
 
   Drive drive{"none", DriveFamilyCode::Unknown};
   int motionRefreshes = 0, ioRefreshes = 0, allRefreshes = 0;
@@ -122,7 +127,19 @@ class ModesTest : public ::testing::Test {
     QCoreApplication::sendEvent(box, &out);
   }
   static void Pick(QWidget* form, const char* list, int index) { C<QComboBox>(form, list)->setCurrentIndex(index); }
-  static void Click(QWidget* form, const char* button) { C<QAbstractButton>(form, button)->click(); }
+  static void Click(QWidget* form, const char* button) { MouseClick(C<QAbstractButton>(form, button)); }
+  // A real mouse click through the window at the control's place, so a
+  // control covered by another (or hidden, or disabled) fails to get it.
+  static void MouseClick(QAbstractButton* b) {
+    ASSERT_TRUE(b->isVisible()) << b->objectName().toStdString();
+    ASSERT_TRUE(ClickReaches(*b));
+    QWidget* top = b->window();
+    // Check boxes and option buttons take clicks on their box and text only.
+    const bool box = b->inherits("QCheckBox") || b->inherits("QRadioButton");
+    const QPoint local = box ? QPoint(6, b->height() / 2) : b->rect().center();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, b->mapTo(top, local));
+    QCoreApplication::processEvents();
+  }
 
   // The menu shown and a mode button pressed; the dialog that appeared.
   ModeDialog* Press(const char* button) {

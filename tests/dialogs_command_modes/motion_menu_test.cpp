@@ -1,5 +1,6 @@
 // The control-mode menu: layout per drive class, the mode buttons and what
 // they open, and the program and hub buttons.
+#include "common/FormRegistry.h"
 #include "modes_fixture.h"
 #include "ui_MotionMenu.h"
 
@@ -39,6 +40,14 @@ TEST_P(MenuLayoutTest, ButtonsHeightAndHubFollowTheDrive) {
   // Cancel sits below the last row.
   const int cancelTop = c.height == 2790 ? 1080 : c.height == 3570 ? 2100 : 3120;
   EXPECT_EQ(menu.ui()->Cancel->y(), cancelTop / 15);
+  // One button to a place: a click at each shown button reaches it, and
+  // the menu looks right (texts fit, nothing covered, all inside the form).
+  for (QPushButton* b : menu.findChildren<QPushButton*>()) {
+    if (b->isVisible()) {
+      EXPECT_TRUE(ClickReaches(*b));
+    }
+  }
+  EXPECT_TRUE(FormLooksRight(menu));
 }
 
 Drive With(Drive d, const char* name, const char* options, bool dbZ, bool dbVx, bool fw106D) {
@@ -66,21 +75,19 @@ Drive SubItem(Drive d, int data) {
 INSTANTIATE_TEST_SUITE_P(
     Drives, MenuLayoutTest,
     ::testing::Values(
-        LayoutCase{kKobPlain, 3570, "VelocityMode KWLmode HubProg PulseDirMode Z_KWLmode", true, false},
+        LayoutCase{kKobPlain, 3570, "VelocityMode KWLmode HubProg PulseDirMode", true, false},
         LayoutCase{With(kKobPlain, "KOB vx", "", false, true, false), 4590,
-                   "Reserved2 VelocityMode HubProg PulseDirMode PelProgram Reserved1 Z_KWLmode", true, true},
+                   "VelocityMode KWLmode HubProg PulseDirMode PelProgram Reserved1", true, true},
         LayoutCase{With(kKobPlain, "KOB z", "", true, false, false), 3570,
                    "VelocityMode HubProg PulseDirMode Z_KWLmode", false, false},
         LayoutCase{With(kKobPlain, "KOB modbus", "", true, false, true), 4590,
-                   "ModbusMode Reserved2 VelocityMode HubProg PulseDirMode PelProgram Reserved1 Z_KWLmode", true,
-                   false},
+                   "ModbusMode VelocityMode HubProg PulseDirMode PelProgram Z_KWLmode", true, false},
         LayoutCase{Ethernet(With(kKobPlain, "KOB ethernet", "", true, false, true)), 3570,
                    "VelocityMode HubProg PulseDirMode Z_KWLmode", false, false},
         LayoutCase{With(kKob17, "KOB17 vx", "", false, true, false), 4590,
-                   "Reserved2 VelocityMode HubProg PulseDirMode PelProgram Reserved1 Z_KWLmode", true, true},
+                   "VelocityMode KWLmode HubProg PulseDirMode PelProgram Reserved1", true, true},
         LayoutCase{With(kKob17, "KOB17 vx modbus", "", true, true, true), 4590,
-                   "ModbusMode Reserved2 VelocityMode HubProg PulseDirMode PelProgram Reserved1 Z_KWLmode", false,
-                   true},
+                   "ModbusMode VelocityMode HubProg PulseDirMode PelProgram Z_KWLmode", false, true},
         LayoutCase{kZvxPlain, 3570, "VelocityMode KWLmode HubProg PulseDirMode", false, false},
         LayoutCase{kPex, 2790, "VelocityMode HubProg", false, false},
         LayoutCase{With(kZvxPlain, "ZVx vx", "VX Z", false, false, false), 4590,
@@ -88,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{With(kZvxPlain, "ZVx z", "Z", false, false, false), 3570,
                    "VelocityMode HubProg PulseDirMode Z_KWLmode", false, false},
         LayoutCase{With(kZvxPlain, "ZVx modbus", "Z", false, false, true), 4590,
-                   "ModbusMode Reserved2 VelocityMode HubProg PulseDirMode PelProgram Z_KWLmode", false, false},
+                   "ModbusMode VelocityMode HubProg PulseDirMode PelProgram Z_KWLmode", false, false},
         LayoutCase{SubItem(kKeva5cn, 6), 4590,
-                   "ModbusMode Reserved2 VelocityMode HubProg PulseDirMode PelProgram Z_KWLmode", false, false},
+                   "ModbusMode VelocityMode HubProg PulseDirMode PelProgram Z_KWLmode", false, false},
         LayoutCase{SubItem(kKeva5cn, 3), 3570, "VelocityMode KWLmode HubProg PulseDirMode", false, false}),
     [](const auto& info) {
       std::string n = info.param.drive.name;
@@ -118,6 +125,22 @@ TEST_F(ModesTest, HardwareModeFocusesThePulseOrVelocityButton) {
   record().ControlClass = ControlMode::StepDirection;
   menu.Form_Activate();
   EXPECT_EQ(menu.focusWidget(), menu.ui()->PulseDirMode);
+}
+
+TEST_F(ModesTest, AModeWhoseDialogIsNotPartOfTheProgramCannotBeChosen) {
+  Select(kZVx);
+  host.missingForms = {QStringLiteral("VelocityDialog")};
+  menu.show();
+  EXPECT_FALSE(menu.ui()->VelocityMode->isEnabled());
+  EXPECT_EQ(menu.ui()->VelocityMode->toolTip(), FormRegistry::NotAvailableText());
+  EXPECT_TRUE(menu.ui()->PulseDirMode->isEnabled());
+  EXPECT_TRUE(menu.ui()->PulseDirMode->toolTip().isEmpty());
+  QTest::mouseClick(menu.ui()->VelocityMode, Qt::LeftButton);
+  EXPECT_TRUE(host.opened.empty());
+  EXPECT_TRUE(menu.isVisible());
+  host.missingForms.clear();
+  menu.Form_Activate();
+  EXPECT_TRUE(menu.ui()->VelocityMode->isEnabled());
 }
 
 struct OpenCase {

@@ -102,6 +102,30 @@ TEST(OutputCodes, BothDirections) {
   EXPECT_TRUE(OutputShowsTach(6) && !OutputShowsTach(7));
 }
 
+// One output for three functions: the one the output list shows stays.
+TEST(OutputCodes, KeepOneOutputFollowsTheList) {
+  struct Case {
+    DriveConfig r;
+    bool changed;
+    int fault, brake, motion;
+  };
+  const Case cases[] = {
+      {Io(3, 3, 1, 1, 5), true, 1, 3, 3},   // the fault function keeps the output
+      {Io(3, 3, 3, 2, 1), true, 3, 2, 3},   // then the brake
+      {Io(3, 3, 3, 3, 6), false, 3, 3, 6},  // nothing to resolve; tach code kept
+      {Io(3, 3, 0, 1, 9), true, 3, 1, 3},   // fault 0 is "not used", as the dialogs show it
+      {Io(3, 3, 0, 0, 9), true, 3, 3, 9},
+  };
+  for (const Case& c : cases) {
+    DriveConfig r = c.r;
+    EXPECT_EQ(KeepOneOutput(r), c.changed);
+    EXPECT_EQ(OutputCode(r), OutputCode(c.r));
+    EXPECT_EQ(r.FaultOutput, c.fault);
+    EXPECT_EQ(r.BrakeOutput, c.brake);
+    EXPECT_EQ(r.MotionOutput, c.motion);
+  }
+}
+
 TEST(Kob11Codes, FourListsBothDirections) {
   struct Case {
     DriveConfig r;

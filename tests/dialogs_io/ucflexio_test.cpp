@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/io/UCFlexIO.h"
+#include "dialogs/common/UCFlexIO.h"
 #include "model/AppState.h"
 
 namespace zq {
@@ -104,7 +104,6 @@ TEST_F(PointTest, CommandModeDecidesDedicatedPointsAndTheirOnlyEntry) {
   Load(3, 14, 0, 0);
   EXPECT_TRUE(Shown("txtSpeed2"));
   EXPECT_TRUE(Shown("lblRevSec"));
-  EXPECT_FALSE(UCFlexIO::ImageCanHold(p.IOFunction()));
 }
 
 TEST_F(PointTest, StepModeShowsTheHostsDescriptionOnlyThere) {
@@ -159,7 +158,6 @@ TEST_F(PointTest, EachFunctionGivesItsStatePriorityAndParameters) {
     EXPECT_EQ(Shown("BrakeParams"), c.brake);
     EXPECT_EQ(Shown("cmb_TachPPR"), c.tach);
     EXPECT_FALSE(Shown("txtSpeed2"));
-    EXPECT_TRUE(UCFlexIO::ImageCanHold(c.code));
   }
 }
 

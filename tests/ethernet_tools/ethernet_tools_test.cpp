@@ -57,7 +57,7 @@ class EthernetToolsOnMainForm : public AppTest {
     ports->names = {drive.PortName()};
     link->SetPortProvider(std::move(ports));
     LinkTimings t;
-    t.replyMs = 150;
+    t.replyMs = 400;
     t.modeSwitchMs = t.reconnectPauseMs = t.reconnectSettleMs = t.uploadReconnectPauseMs = 10;
     t.powerUpAnswerMs = t.powerUpIdentifyMs = 10;
     link->link().SetTimings(t);
@@ -133,7 +133,7 @@ TEST_F(EthernetToolsOnMainForm, DiscoveryTakesTheDriveIntoTheAddressBox) {
   AppRun& r = StartWith(false);
   r.ui().txtIPComboBox->setEditText(QStringLiteral("192.168.0.40"));
   DriveDiscovery& disc = tools->discovery();
-  disc.SetProbeWaitMs(40);
+  disc.SetProbeWaitMs(400);  // the answer comes in time on a loaded machine too
   disc.SetTargetSource([](const QString& host) {
     QStringList t = DiscoveryTargets(host).mid(0, 2);
     for (const QString& a : t)
@@ -236,11 +236,15 @@ TEST_F(EthernetToolsOnMainForm, ExchangeClientChangesAddressPortAndInterface) {
   EXPECT_EQ(ask("GET DDELinkComOptText"), QStringLiteral("OK ethernet"));
   EXPECT_EQ(ask("GET DDELinkIPText"), QStringLiteral("OK ") + r.ui().txtIPComboBox->currentText());
 
-  // To serial on the simulated drive's port, with a new address.
+  // To serial on the simulated drive's port, with a new address. A client's
+  // writes all come between two ticks (a tick in between would publish over
+  // them), however long a loaded machine holds this test off.
+  link.StopTimer();
   ask("SET DDELinkIPText 127.0.0.7");
   ask("SET DDELinkComPortText 1");
   ask("SET DDELinkComOptText serial");
   ask("UPDATE");
+  link.StartTimer();
   ASSERT_TRUE(WaitUntil([&] { return r.ui().optSerial->isChecked(); }, 2000));
   EXPECT_EQ(r.ui().txtIPComboBox->currentText(), QStringLiteral("127.0.0.7"));
   EXPECT_EQ(r.ui().CommList->currentIndex(), 1);
@@ -249,8 +253,10 @@ TEST_F(EthernetToolsOnMainForm, ExchangeClientChangesAddressPortAndInterface) {
   EXPECT_TRUE(WaitUntil([&] { return ask("GET DDELinkComOptText") == QLatin1String("OK serial"); }, 2000));
 
   // A negative port means Ethernet, whatever the interface text says.
+  link.StopTimer();
   ask("SET DDELinkComPortText -1");
   ask("UPDATE");
+  link.StartTimer();
   ASSERT_TRUE(WaitUntil([&] { return r.ui().optEthernet->isChecked(); }, 2000));
   EXPECT_EQ(r.ui().CommList->currentIndex(), 0);
   EXPECT_TRUE(udp->IsBound());

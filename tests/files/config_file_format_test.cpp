@@ -256,19 +256,20 @@ TEST(ConfigFileFormat, HandWrittenSixteenRecordFileReadsIntoTheExpectedRecords) 
   };
   const FlexIOPoint none{3, 0, 0, 0};
   const Row rows[] = {
+      // Mode 13: point #3 is the change-speed input, its byte the plain sum 8 + 192.
       {1, "Conveyor F\xc3\xb6rderband", 13, 11, 8, 0, 0,
-       {FlexIOPoint{3, 0, 0, 8}, FlexIOPoint{2, 1, 2, 1}, FlexIOPoint{1, 1, 2, 2}, FlexIOPoint{2, 0, 2, 6}}},
+       {FlexIOPoint{3, 0, 0, 1}, FlexIOPoint{2, 1, 2, 1}, FlexIOPoint{3, 0, 0, 8}, FlexIOPoint{2, 0, 2, 6}}},
       {2, "Axis 2 CANopen", 21, 21, 2, 3, 2, {none, none, none, none}},
-      {3, "Press \"fast\" ^1", 22, 22, 8, 0, 0, {none, none, none, none}},
+      {3, "Press 'fast' ^1 \xe2\x82\xac", 22, 22, 8, 0, 0, {none, none, none, none}},  // byte 80: euro sign
       {4, "DAV node 127", 21, 21, 2, 127, 7,
-       {FlexIOPoint{3, 0, 2, 9}, FlexIOPoint{1, 1, 1, 4}, FlexIOPoint{1, 0, 1, 3}, none}},
+       {FlexIOPoint{3, 0, 3, 1}, FlexIOPoint{1, 1, 1, 4}, FlexIOPoint{1, 0, 1, 3}, none}},
       {5, "Switch Position 5 Configuration", 7, 7, 3, 0, 0, {none, none, none, none}},
-      {6, "Motor \xce\xa9 axis", 21, 21, 2, 6, 4, {none, none, none, none}},
+      {6, "Motor \xc3\x98 axis", 21, 21, 2, 6, 4, {none, none, none, none}},
       {7, "Switch Position 7 Configuration", 21, 21, 2, 0, 0,
        {FlexIOPoint{1, 1, 0, 1}, FlexIOPoint{2, 1, 0, 1}, FlexIOPoint{2, 0, 0, 5}, FlexIOPoint{1, 0, 0, 7}}},
       {8, "Switch Position 8 Configuration", 15, 11, 3, 0, 0, {none, none, none, none}},
       {9, "Extremes", INT32_MAX, INT32_MAX, INT32_MIN, 32767, -32768,
-       {FlexIOPoint{3, 1, 2, 9}, FlexIOPoint{3, 1, 2, 7}, FlexIOPoint{3, 1, 2, 9}, FlexIOPoint{3, 1, 2, 7}}},
+       {FlexIOPoint{3, 1, 3, 1}, FlexIOPoint{3, 1, 2, 7}, FlexIOPoint{3, 1, 3, 1}, FlexIOPoint{3, 1, 2, 7}}},
       {15, "Switch Position F Configuration", 7, 7, 3, 0, 0, {none, none, none, none}},
   };
   for (const Row& row : rows) {
@@ -553,7 +554,7 @@ TEST(ConfigFileFormat, DamagedFilesFailAtTheLineThatIsWrong) {
       {"truncated", good.substr(0, at + 5), FailureKind::EndOfText, static_cast<int>(record5 + 4)},
       {"empty", "", FailureKind::EndOfText, 1},
       {"version", replaced("3.3.10", "3.x.10"), FailureKind::BadVersion, 1},
-      {"version range", replaced("3.3.10", "3.3.70000"), FailureKind::BadVersion, 1},
+      {"version range", replaced("3.3.10", "3.3.70000"), FailureKind::Overflow, 1},
       {"not a number", replaced("3.5,50,.4", "3.5,fifty,.4"), FailureKind::TypeMismatch, 7},
       {"empty number", replaced("3.5,50,.4", "3.5,,.4"), FailureKind::TypeMismatch, 7},
       {"not a Boolean", replaced("1.25,2.5,30,40,#TRUE#", "1.25,2.5,30,40,yes"),
@@ -561,8 +562,8 @@ TEST(ConfigFileFormat, DamagedFilesFailAtTheLineThatIsWrong) {
       {"16-bit overflow", replaced("\"CUSTOM-1\",1.8,62.5,0,", "\"CUSTOM-1\",1.8,62.5,32768,"),
        FailureKind::Overflow, 9},
       {"32-bit overflow", replaced("3.5,50,.4", "3.5,2147483648,.4"), FailureKind::Overflow, 7},
-      {"byte overflow", replaced("218,177,114,150", "218,177,256,150"), FailureKind::Overflow,
-       LineOf(good, "218,177,114,150")},
+      {"byte overflow", replaced("193,177,200,150", "193,177,256,150"), FailureKind::Overflow,
+       LineOf(good, "193,177,200,150")},
       {"double overflow", replaced("3.5,50,.4", "1E+400,50,.4"), FailureKind::Overflow, 7},
       {"single overflow", replaced("250,12.5,100.25", "250,1E+39,100.25"), FailureKind::Overflow,
        LineOf(good, "250,12.5,100.25")},
@@ -596,17 +597,13 @@ TEST(ConfigFileFormat, ReaderSurvivesArbitraryDamage) {
 
 // ---- values that need care ------------------------------------------------------
 
-TEST(ConfigFileFormat, TextsWithQuotesAndOtherCharactersReadBackAsWritten) {
+TEST(ConfigFileFormat, TextsWithOtherCharactersReadBackAsWritten) {
   const char* names[] = {
-      "My \"fast\" axis",
-      "\"",
-      "a \"b,c\" d",
+      "a, b; c",
       "caret ^ and ^' and ^^",
-      "line\r\nbreak",
-      "Gr\xc3\xb6\xc3\x9f" "e \xce\xa9 \xe2\x82\xac",  // beyond Latin-1 too
+      "Gr\xc3\xb6\xc3\x9f" "e \xe2\x82\xac \xc2\xb1",  // Windows-1252 beyond ASCII too
       "  blanks kept  ",
       "",
-      "\xff\xfe not UTF-8",  // bytes that are no UTF-8 come back as their Latin-1 characters
   };
   for (const char* name : names) {
     SCOPED_TRACE(name);
@@ -618,7 +615,7 @@ TEST(ConfigFileFormat, TextsWithQuotesAndOtherCharactersReadBackAsWritten) {
     SaveHeader h;
     h.version = "3.3.10";
     const std::string text = WriteConfigFile(h, records);
-    // Each text item is one quoted item on its line, as older readers take it.
+    // Each text item is one quoted item on its line.
     std::istringstream lines(text);
     std::string line;
     int n = 0;
@@ -628,44 +625,40 @@ TEST(ConfigFileFormat, TextsWithQuotesAndOtherCharactersReadBackAsWritten) {
       EXPECT_TRUE(quotes == 0 || quotes == 2) << "line " << n << ": " << line;
     }
     const ReadResult r = ReadConfigFile(text, Records{});
-    const std::string expected = std::string(name) == "\xff\xfe not UTF-8"
-                                     ? std::string("\xc3\xbf\xc3\xbe not UTF-8")
-                                     : std::string(name);
-    EXPECT_EQ(r.configs[3].ConfigName, expected);
-    EXPECT_EQ(r.configs[3].Custom.partNo, expected);
-    EXPECT_EQ(r.configs[3].RS485Address, expected);
+    EXPECT_EQ(r.configs[3].ConfigName, name);
+    EXPECT_EQ(r.configs[3].Custom.partNo, name);
+    EXPECT_EQ(r.configs[3].RS485Address, name);
     EXPECT_EQ(r.configs[4].ConfigName, "");
     EXPECT_EQ(r.configs[15].ReverseMotor, false);
   }
 }
 
+// The plain sum of a point's parts reads back as the point, for every point
+// whose function fits its three bits; the change-speed input only in the
+// command modes that make point #3 one.
 TEST(ConfigFileFormat, EveryIOPointReadsBackAsWritten) {
   int stored = 0;
   for (int s = 0; s <= 3; ++s)
     for (int io = 0; io <= 1; ++io)
-      for (int p = 0; p <= 2; ++p)
-        for (int f = 0; f <= 9; ++f) {
-          const FlexIOPoint point{static_cast<uint8_t>(s), static_cast<uint8_t>(io),
-                                  static_cast<uint8_t>(p), static_cast<uint8_t>(f)};
-          const uint8_t b = PackIOPoint(point);
-          if (f <= 7) {
-            EXPECT_EQ(b, f + 8 * p + 32 * io + 64 * s);  // the plain packing
-          }
-          const FlexIOPoint back = UnpackIOPoint(b);
+      for (int p = 0; p <= 3; ++p)
+        for (int f = 0; f <= 7; ++f) {
+          Records records;
+          records[0].CommandMode = 21;
+          records[0].FlexIO[2] = FlexIOPoint{static_cast<uint8_t>(s), static_cast<uint8_t>(io),
+                                             static_cast<uint8_t>(p), static_cast<uint8_t>(f)};
+          SaveHeader h;
+          h.version = "3.3.10";
+          const std::string text = WriteConfigFile(h, records);
+          EXPECT_NE(text.find("\r\n0," + std::to_string(f + 8 * p + 32 * io + 64 * s) + ",0,0\r\n"),
+                    std::string::npos);
+          const FlexIOPoint back = ReadConfigFile(text, Records{}).configs[0].FlexIO[2];
           EXPECT_EQ(back.State, s == 0 ? 3 : s);
           EXPECT_EQ(back.InputOrOutput, io);
           EXPECT_EQ(back.Priority, p) << "function " << f;
           EXPECT_EQ(back.IOFunction, f) << "priority " << p;
           ++stored;
         }
-  EXPECT_EQ(stored, 240);
-  // The second-speed and analog inputs with priority 2 keep the byte older
-  // writers gave them.
-  EXPECT_EQ(PackIOPoint({3, 0, 2, 8}), 8 + 16 + 192);
-  EXPECT_EQ(PackIOPoint({3, 0, 2, 9}), 9 + 16 + 192);
-  // Points no byte can hold are refused, not changed.
-  const FlexIOPoint bad[] = {{4, 0, 0, 0}, {1, 2, 0, 0}, {1, 0, 3, 0}, {1, 0, 0, 10}};
-  for (const FlexIOPoint& p : bad) EXPECT_THROW(PackIOPoint(p), FileFailure);
+  EXPECT_EQ(stored, 256);
 }
 
 TEST(ConfigFileFormat, ARecordTheFileCannotHoldIsRefusedWithItsConfiguration) {

@@ -118,13 +118,16 @@ void FillEveryFamily(AppState& app) {
     c.Motor.partNo = "MOTOR-" + std::to_string(f);
     for (int n = 1; n <= kFlexIOPoints; ++n)
       c.FlexIO[n] = FlexIOPoint{static_cast<uint8_t>(1 + (f + n) % 3), static_cast<uint8_t>(n % 2),
-                                static_cast<uint8_t>(f % 3), static_cast<uint8_t>((f + n) % 10)};
+                                static_cast<uint8_t>(f % 3), static_cast<uint8_t>((f + n) % 8)};
+    // The second-speed modes make point #3 the change-speed input.
+    if (c.CommandMode == 13 || c.CommandMode == 14 || c.CommandMode == 17 || c.CommandMode == 18)
+      c.FlexIO[3] = FlexIOPoint{static_cast<uint8_t>(1 + f % 3), 0, static_cast<uint8_t>(f % 3), 8};
     app.doc.Configs[f] = c;
   }
   DriveConfig& q = app.doc.Configs[5];
-  q.ConfigName = "Axis \"A\", \"B\"";
-  q.Motor.partNo = "HT\"23\"";
-  q.Custom.partNo = "my \"fast\" motor";
+  q.ConfigName = "Axis 'A', \xE2\x80\x9C" "B\xE2\x80\x9D";  // curly quotes are Windows-1252
+  q.Motor.partNo = "HT,23 \xC3\xA9";
+  q.Custom.partNo = "my ^fast^ motor";
   DriveConfig& x = app.doc.Configs[9];
   x.Speed = DBL_MAX;
   x.Accel = -1.79769313486231e308;
@@ -134,8 +137,9 @@ void FillEveryFamily(AppState& app) {
   x.CanBitRate = INT16_MIN;
   x.ReportedSpeed = FLT_MAX;
   x.AnalogFilter = 4.94065645841247e-324;
-  x.FlexIO[1] = FlexIOPoint{3, 1, 2, 9};
-  x.FlexIO[2] = FlexIOPoint{3, 0, 0, 8};
+  x.CommandMode = 17;
+  x.FlexIO[1] = FlexIOPoint{3, 1, 3, 7};
+  x.FlexIO[3] = FlexIOPoint{3, 0, 2, 8};
 }
 
 // The document as the file would hold it, to compare two documents.
@@ -200,12 +204,29 @@ TEST_F(FileCommandsTest, SaveAsThenOpenGivesBackTheRecordsOfEveryFamily) {
   files.FileOpen();
   EXPECT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join("|").toStdString();
   EXPECT_EQ(AsFile(app), saved);
-  EXPECT_EQ(app.doc.Configs[5].ConfigName, "Axis \"A\", \"B\"");
-  EXPECT_EQ(app.doc.Configs[5].Motor.partNo, "HT\"23\"");
+  EXPECT_EQ(app.doc.Configs[5].ConfigName, "Axis 'A', \xE2\x80\x9C" "B\xE2\x80\x9D");
+  EXPECT_EQ(app.doc.Configs[5].Motor.partNo, "HT,23 \xC3\xA9");
   EXPECT_EQ(app.doc.Configs[9].IdleCurrentPct, INT32_MAX);
-  EXPECT_EQ(app.doc.Configs[9].FlexIO[1].IOFunction, 9);
-  EXPECT_EQ(app.doc.Configs[9].FlexIO[2].IOFunction, 8);
-  EXPECT_EQ(app.doc.Configs[9].FlexIO[2].Priority, 0);
+  EXPECT_EQ(app.doc.Configs[9].FlexIO[1].Priority, 3);
+  EXPECT_EQ(app.doc.Configs[9].FlexIO[3].IOFunction, 8);
+  EXPECT_EQ(app.doc.Configs[9].FlexIO[3].Priority, 2);
+}
+
+// A name the file cannot carry (read from the drive or an older file) is
+// reported when saving, naming its configuration; nothing is written.
+TEST_F(FileCommandsTest, SaveReportsANameTheFileCannotCarry) {
+  const QString path = Path("names.zq");
+  app.ConfigFileName = path.toStdString();
+  app.doc.DataChanged = true;
+  app.doc.Configs[14].ConfigName = "Axis \"X\"";
+  files.DoSave();
+  ASSERT_EQ(prompt.Requests().size(), 1u);
+  EXPECT_EQ(prompt.Texts()[0],
+            "Error saving file: The record of configuration E: the configuration name \"Axis \"X\"\" holds a "
+            "double quote (\"), which a configuration file cannot carry");
+  EXPECT_EQ(prompt.Titles()[0], "");
+  EXPECT_TRUE(app.doc.DataChanged);
+  EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(FileCommandsTest, SaveWritesToTheKnownFileAndSaysSo) {
@@ -355,7 +376,7 @@ TEST_F(FileCommandsTest, OpenSelectsTheFilesModelAndTakesAllRecords) {
   EXPECT_EQ(prompt.Requests()[0].kind, PromptKind::OpenFile);
   EXPECT_EQ(prompt.Requests()[0].filter, "Zazudedazava Files (*.cnf *.zq)");
   EXPECT_EQ(host.log, QStringList({"interface serial", "model serial 12", "multiple 1", "motion mode", "summary"}));
-  EXPECT_EQ(app.doc.Configs[3].ConfigName, "Press \"fast\" ^1");
+  EXPECT_EQ(app.doc.Configs[3].ConfigName, "Press 'fast' ^1 \xE2\x82\xAC");
   EXPECT_EQ(app.doc.Configs[1].Motor.partNo, "KOB23-A");
   EXPECT_EQ(app.CurrentMotorName, "KOB23-A");
   EXPECT_FALSE(app.doc.DataChanged);
@@ -476,6 +497,13 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadChangesNothing) {
        "Error: couldn't read config file.  Line 169: the file ends too early.", nullptr},
       {"wrong version line", replaced("3.3.10", "3.3.x"),
        "Error: couldn't read config file.  Line 1: \"3.3.x\" is not a version number.", nullptr},
+      {"version part beyond 16 bits", replaced("3.3.10", "3.3.70000"),
+       "Error: incompatible file format, file version: 3.3.70000\nLine 1: the version 3.3.70000 does not fit its "
+       "fields.",
+       nullptr},
+      {"Boolean beyond a number", replaced("1.25,2.5,30,40,#TRUE#", "1.25,2.5,30,40,1E+999"),
+       "Error: incompatible file format, file version: 3.3.10\nLine 6: the number 1E+999 does not fit its field.",
+       nullptr},
       {"not a number", replaced("3.5,50,.4", "3.5,50,.4x"),
        "Error: couldn't read config file.  Line 7: \".4x\" is not a number.", nullptr},
       {"number too large", replaced("\"CUSTOM-1\",1.8,62.5,0,", "\"CUSTOM-1\",1.8,62.5,99999,"),

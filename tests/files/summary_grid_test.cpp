@@ -2,6 +2,8 @@
 // shows: cell texts, merged cells, row heights, colours and the line colours.
 #include <QTableWidgetItem>
 
+#include "common/FormRegistry.h"
+
 #include "summary_test_support.h"
 
 namespace zq::test {
@@ -424,6 +426,38 @@ TEST(FixedDecimals, RoundsAsTheGridShowsNumbers) {
       {2.675, 2, "2.67"},  // binary value lies below the half
       {-0.125, 2, "-0.13"}, {1234.5678, 2, "1234.57"}, {0, 2, "0.00"}};
   for (const auto& c : cases) EXPECT_EQ(FormatFixedDecimals(c.v, c.d), c.s) << c.v;
+}
+
+}  // namespace
+}  // namespace zq::test
+
+namespace zq::test {
+namespace {
+
+// A band whose forms are not part of the program is disabled, saying so; it
+// comes back when one of its forms is declared.
+TEST(SummaryGridBands, BandWithoutItsFormsIsDisabledWithItsToolTip) {
+  AppState app;
+  QTableWidget table;
+  SummaryGrid grid(app, &table);
+  grid.SummaryInit();
+  FormRegistry& forms = FormRegistry::instance();
+  for (const SummaryBand& band : SummaryBands()) {
+    for (const QString& name : band.forms) ASSERT_FALSE(forms.IsDeclared(name)) << name.toStdString();
+    for (int r = band.first; r <= band.last; ++r) {
+      EXPECT_FALSE(grid.RowEnabled(r)) << r;
+      EXPECT_EQ(table.item(r, 1)->toolTip(), FormRegistry::NotAvailableText()) << r;
+    }
+  }
+  {
+    QObject owner;
+    forms.Declare(QStringLiteral("CANopenNodeIDSelect"), [] { return new QWidget; }, &owner);
+    EXPECT_TRUE(grid.RowEnabled(5));
+    EXPECT_TRUE(grid.RowEnabled(7));
+    EXPECT_EQ(table.item(6, 0)->toolTip(), QString());
+    EXPECT_FALSE(grid.RowEnabled(0));  // the motor band still has none
+  }
+  EXPECT_FALSE(grid.RowEnabled(5));  // its owner gone, the declaration went too
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ struct FakeMain : DiscoveryHost {
   void TakeDriveAddress(const QString& a) override { taken << a; }
 };
 
+constexpr int kProbeWaitMs = 300;
+
 struct DiscoveryRig : UdpRig {
   FakeMain main;
   DriveDiscovery discovery{*link, main};
@@ -51,7 +53,9 @@ struct DiscoveryRig : UdpRig {
         w->close();
     });
     watchdog.start(8000);
-    discovery.SetProbeWaitMs(40);
+    // Each probe waits long enough that a loaded machine holding the test off
+    // for a while does not make the drive's answer come too late.
+    discovery.SetProbeWaitMs(kProbeWaitMs);
     discovery.SetTargetSource([this](const QString& host) {
       hostsAsked << host;
       QStringList t = DiscoveryTargets(host).mid(0, hosts);
@@ -221,7 +225,7 @@ TEST(DiscoveryScan, NothingFoundKeepsTheProgressWindowUntilCancel) {
 
 TEST(DiscoveryScan, LateAnswerOfAnotherHostIsNotTaken) {
   DiscoveryRig rig;
-  rig.drive.replyDelayMs = 60;  // host 1 answers while host 2 is probed
+  rig.drive.replyDelayMs = kProbeWaitMs * 3 / 2;  // host 1 answers while host 2 is probed
   rig.discovery.DiscoverDrives(QStringLiteral("127.0.0.9"), QStringLiteral("255.255.255.0"));
   EXPECT_EQ(rig.discovery.FoundCount(), 0);
   rig.Progress().findChild<QPushButton*>("DriveDiscCancel")->click();

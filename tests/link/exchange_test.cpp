@@ -207,10 +207,14 @@ TEST(ExchangeLinkSocket, SameUserClientReadsAndUpdates) {
   DelayMs(60);
   EXPECT_EQ(c.Ask("GET DDELinkIPText"), QStringLiteral("OK 192.168.0.40"));
   EXPECT_EQ(c.Ask("GET DDELinkComOptText"), QStringLiteral("OK serial"));
+  // The client's writes come between two ticks (a tick in between would
+  // publish over them), however long a loaded machine holds this test off.
+  r.link.StopTimer();
   EXPECT_EQ(c.Ask("SET DDELinkIPText 127.0.0.5"), QStringLiteral("OK"));
   EXPECT_EQ(c.Ask("SET DDELinkComPortText 3"), QStringLiteral("OK"));
   EXPECT_EQ(c.Ask("SET DDELinkComOptText ethernet"), QStringLiteral("OK"));
   EXPECT_EQ(c.Ask("UPDATE"), QStringLiteral("OK"));
+  r.link.StartTimer();
   EXPECT_TRUE(WaitUntil([&] { return r.window.ethernet; }, 2000));
   EXPECT_EQ(r.window.address, QStringLiteral("127.0.0.5"));
   EXPECT_EQ(r.window.port, 3);

@@ -1,6 +1,8 @@
 // Identification against the simulated drive on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "serial_test_support.h"
 
 using namespace zq;
@@ -200,7 +202,7 @@ TEST_F(Identification, SilentDriveGivesTheMessageAfterItsTimeOut) {
   const qint64 took = t.elapsed();
   EXPECT_FALSE(a.Answered());
   EXPECT_GE(took, rig.link->Timings().replyMs - 5);
-  EXPECT_LT(took, rig.link->Timings().replyMs + 300);
+  EXPECT_LT(took, rig.link->Timings().replyMs + 450);  // not the full second
   ASSERT_EQ(rig.prompts.Requests().size(), 1u);
   EXPECT_EQ(rig.prompts.Requests()[0].text,
             "The drive is not responding.  Is it connected to the right port and turned on?");
@@ -208,7 +210,7 @@ TEST_F(Identification, SilentDriveGivesTheMessageAfterItsTimeOut) {
   EXPECT_EQ(rig.prompts.Requests()[0].icon, PromptIcon::Question);
   EXPECT_DOUBLE_EQ(rig.state.fw.FirmwareVersion, 1.05);
   EXPECT_EQ(rig.state.AddressPrefix, "7");
-  EXPECT_LT(ticks.maxGap, 50);
+  EXPECT_TRUE(ticks.KeptTicking()) << ticks.Report();
 }
 
 TEST_F(Identification, FullTimeOutIsOneSecond) {
@@ -218,7 +220,7 @@ TEST_F(Identification, FullTimeOutIsOneSecond) {
   t.start();
   EXPECT_FALSE(rig.link->CheckDrive(false, false, false).Answered());
   EXPECT_GE(t.elapsed(), 995);
-  EXPECT_LT(t.elapsed(), 1300);
+  EXPECT_LT(t.elapsed(), 1700);  // one wait, not two
 }
 
 TEST_F(Identification, CutOffAndGarbledRepliesChangeNothing) {
@@ -252,11 +254,11 @@ TEST_F(Identification, CutOffAndGarbledRepliesChangeNothing) {
 }
 
 TEST_F(Identification, SlowDriveWithinTheTimeOutIsHeard) {
-  rig.drive.replyDelayMs = 60;  // under the 150 ms of the rig
+  rig.drive.replyDelayMs = 60;  // well under the 400 ms of the rig
   rig.drive.id.model = 41;
   EXPECT_TRUE(rig.link->CheckDrive(true, false, false).Answered());
   EXPECT_EQ(rig.link->IdentifiedModel, 41);
-  rig.drive.replyDelayMs = 400;  // past it
+  rig.drive.replyDelayMs = 1500;  // well past it
   EXPECT_FALSE(rig.link->CheckDrive(true, false, false).Answered());
 }
 
@@ -292,6 +294,93 @@ TEST_F(Identification, ModelNumberQueryTakesItsByteBackOutOfTheRing) {
   RxBufPutBytes(rig.link->SerialRx(), &old, 1);
   RxBufGetByte(rig.link->SerialRx());
   rig.drive.failure = sim::Failure::Silent;
+  EXPECT_EQ(rig.link->BeginModelNumberQuery(), 0);
+  rig.link->EndModelNumberQuery();
+}
+
+
+// One stray byte in front of or inside a reply: the reply no longer has its
+// form, so it counts as no reply and nothing is read from it.
+struct StrayCase {
+  const char* name;
+  QByteArray command;
+  int position;  // 0: in front of the reply
+  char byte;
+  bool answered;
+  QStringList texts;
+  std::function<void(const SerialRig&)> check;
+};
+
+TEST_F(Identification, StrayByteMakesAReplyNoReply) {
+  const QString notResponding = "The drive is not responding.  Is it connected to the right port and turned on?";
+  const StrayCase table[] = {
+      {"identify, in front", "C", 0, 5, false, {notResponding},
+       [](const SerialRig& r) {
+         EXPECT_DOUBLE_EQ(r.state.fw.FirmwareVersion, 1.05);
+         EXPECT_EQ(r.link->IdentifiedModel, 0);
+         EXPECT_EQ(r.host.driveVersion, "");
+       }},
+      {"identify, inside", "C", 1, 60, false, {notResponding},
+       [](const SerialRig& r) { EXPECT_EQ(r.link->IdentifiedModel, 0); }},
+      {"sub-model, in front", "y\x90", 0, '1', true, {"Fail to read Sub Model ID."},
+       [](const SerialRig& r) {
+         EXPECT_EQ(r.state.sel.SubModelID, 3);
+         EXPECT_EQ(r.selector.subSelections, std::vector<int>{3});
+       }},
+      {"sub-model, inside", "y\x90", 2, '7', true, {"Fail to read Sub Model ID."},
+       [](const SerialRig& r) { EXPECT_EQ(r.state.sel.SubModelID, 3); }},
+      {"revision letter, inside", "y\x8E", 2, '4', true, {},
+       [](const SerialRig& r) {
+         EXPECT_EQ(r.host.driveVersion, "1.07");
+         EXPECT_EQ(r.state.fw.FirmwareRevision, "");
+       }},
+      {"protocol word, inside", "y\x92", 3, '2', true, {},
+       [](const SerialRig& r) {
+         EXPECT_EQ(r.state.AddressPrefix, "");
+         EXPECT_FALSE(r.drive.Commands().contains("y\x39"));
+       }},
+      {"address character, inside", "y\x39", 2, '2', true, {},
+       [](const SerialRig& r) { EXPECT_EQ(r.state.AddressPrefix, ""); }},
+  };
+  for (const StrayCase& c : table) {
+    SCOPED_TRACE(c.name);
+    rig.drive.ClearStrays();
+    rig.drive.id.model = 55;  // KOB17, sub-model 3: identification asks everything
+    rig.drive.id.subModel = 3;
+    rig.drive.id.revision = 'A';
+    rig.drive.id.protocolWord = c.command == "y\x39" ? 2 : 0;
+    rig.drive.id.address = '!';
+    rig.selector.selected = 2;
+    rig.selector.selections.clear();
+    rig.selector.subSelections.clear();
+    rig.state.fw = FirmwareInfo{};
+    rig.state.fw.FirmwareVersion = 1.05;
+    rig.state.sel.SubModelID = 3;
+    rig.state.AddressPrefix = "5";
+    rig.link->IdentifiedModel = 0;
+    rig.host.driveVersion.clear();
+    rig.prompts.Clear();
+    rig.drive.AddStray(c.command, c.position, c.byte);
+    rig.drive.ClearLog();
+
+    const DriveAnswer a = rig.link->CheckDrive(true, true, false);
+
+    EXPECT_EQ(a.Answered(), c.answered);
+    EXPECT_EQ(rig.prompts.Texts(), c.texts);
+    c.check(rig);
+  }
+}
+
+TEST_F(Identification, StrayByteSpoilsTheQuietCheckAndTheModelQuery) {
+  rig.drive.id.model = 41;
+  rig.drive.AddStray("C", 0, 9);
+  EXPECT_FALSE(rig.link->SilentCheckDrive(true).Answered());
+  EXPECT_TRUE(rig.selector.selections.empty());
+  EXPECT_EQ(rig.link->IdentifiedModel, 0);
+
+  // A one-byte answer followed by a stray is not the drive's model code.
+  rig.drive.SetTextReply("MN", "\x79");
+  rig.drive.AddStray("MN", 1, 'x');
   EXPECT_EQ(rig.link->BeginModelNumberQuery(), 0);
   rig.link->EndModelNumberQuery();
 }

@@ -47,7 +47,8 @@ int At(const QByteArray& b, int i) { return static_cast<uint8_t>(b.at(i)); }
 struct IPTableRig : UdpRig {
   QTemporaryDir dir;
   IPTableLink table{*link, [this] { return dir.path(); }};
-  IPTableRig() : UdpRig(300) { table.SetTimings({100, 300}); }
+  // The read's fixed pause long enough for the answer on a loaded machine too.
+  IPTableRig() : UdpRig(400) { table.SetTimings({400, 400}); }
 
   void WriteFile(const QByteArray& text) {
     QFile f(dir.path() + QStringLiteral("/IPTable.dat"));

@@ -23,10 +23,14 @@ TEST_F(DriveMessages, PowerUpSelectsTheModelOffersUploadAndIdentifies) {
   rig.drive.id.model = 41;
   rig.drive.id.revision = 'D';
   rig.prompts.Push(PromptAnswer::Ok);
+  // A pause before identifying long enough that one which blocked would show.
+  LinkTimings t = rig.link->Timings();
+  t.powerUpIdentifyMs = 400;
+  rig.link->SetTimings(t);
   TickWatch ticks;
 
   rig.drive.SendMessage(255, 10, 41);
-  ASSERT_TRUE(WaitUntil([&] { return rig.link->IdentifiedModel == 41; }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return rig.link->IdentifiedModel == 41; }, 3000));
 
   EXPECT_EQ(rig.link->HelloCount, 1);
   EXPECT_EQ(rig.host.serialChosen, 1);
@@ -41,7 +45,7 @@ TEST_F(DriveMessages, PowerUpSelectsTheModelOffersUploadAndIdentifies) {
   EXPECT_TRUE(rig.drive.Received().startsWith("QT\rC")) << rig.drive.Received().toHex().toStdString();
   EXPECT_EQ(rig.host.driveVersion, "1.10D");
   EXPECT_TRUE(rig.state.fw.Fw107A);
-  EXPECT_LT(ticks.maxGap, 50);
+  EXPECT_TRUE(ticks.KeptTicking()) << ticks.Report();
 
   // The second greeting offers nothing.
   rig.link->IdentifiedModel = 0;
@@ -52,7 +56,7 @@ TEST_F(DriveMessages, PowerUpSelectsTheModelOffersUploadAndIdentifies) {
 }
 
 TEST_F(DriveMessages, NoUploadOfferedAfterTheDownloadButton) {
-  rig.link->OfferUploadOnHello = false;
+  rig.state.OfferUploadOnHello = false;
   rig.drive.SendMessage(255, 7, 20);
   ASSERT_TRUE(WaitUntil([&] { return rig.link->IdentifiedModel == 20; }, 2000));
   EXPECT_TRUE(rig.prompts.Texts().isEmpty());
@@ -61,7 +65,7 @@ TEST_F(DriveMessages, NoUploadOfferedAfterTheDownloadButton) {
 TEST_F(DriveMessages, IntegratedDriveIsAnsweredWithHostModeAndKob11NotSelected) {
   rig.selector.zq = false;
   rig.selector.kob = true;
-  rig.link->OfferUploadOnHello = false;
+  rig.state.OfferUploadOnHello = false;
   rig.drive.id.model = 170;
   rig.drive.id.subModel = 3;
   rig.selector.kobParts[{170, 3}] = "KOB11-A-3";

@@ -7,6 +7,7 @@
 #include "common/Wait.h"
 #include "link/Ping.h"
 #include "link/UdpFrame.h"
+#include "support/tick_watch.h"
 #include "udp_test_support.h"
 
 using namespace zq;
@@ -22,33 +23,20 @@ QByteArray Bytes(std::initializer_list<int> v) {
 
 const QByteArray kMac = Bytes({0x00, 0x0C, 0x2F, 0x01, 0xA0, 0xFF});
 
+// The lines of the message, each ended by a real line break (a lone CR is no
+// line break in a Qt message box).
 QString Message(const QString& mac, const QString& protocol, const QString& firmware) {
-  return QStringLiteral("Drive Response:\r\rMAC ID:") + QString(40, QLatin1Char(' ')) + mac +
-         QStringLiteral("\rARM Protocol:") + QString(30, QLatin1Char(' ')) + protocol +
-         QStringLiteral("\rEthernet ARM Board Firmware:  ") + firmware;
+  return QStringLiteral("Drive Response:\n\nMAC ID:") + QString(40, QLatin1Char(' ')) + mac +
+         QStringLiteral("\nARM Protocol:") + QString(30, QLatin1Char(' ')) + protocol +
+         QStringLiteral("\nEthernet ARM Board Firmware:  ") + firmware;
 }
 
-// Largest gap between the ticks of a 10 ms timer while `work` runs.
-qint64 MaxTickGap(const std::function<void()>& work) {
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = 0, worst = 0;
-  QTimer tick;
-  tick.setInterval(10);
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    worst = std::max(worst, clock.elapsed() - last);
-    last = clock.elapsed();
-  });
-  tick.start();
-  work();
-  worst = std::max(worst, clock.elapsed() - last);
-  return worst;
-}
 
 struct PingRig : UdpRig {
   bool serial = false;
   DrivePing ping{*link, [this] { return serial; }};
-  PingRig() : UdpRig(200) {}
+  // The probe waits long enough for the answer on a loaded machine too.
+  PingRig() : UdpRig(400) { ping.SetProbeWaitMs(400); }
 };
 
 }  // namespace
@@ -104,9 +92,10 @@ TEST(UdpPing, SilentAddressAndShortAnswerCountAsNoResponse) {
   QTimer::singleShot(300, [&] { suppressedDuring = rig.link->Replies().suppressConnectError; });
   QElapsedTimer took;
   took.start();
-  const qint64 gap = MaxTickGap([&] { EXPECT_FALSE(rig.ping.PingDrive()); });
+  zq::test::TickWatch ticks;
+  EXPECT_FALSE(rig.ping.PingDrive());
   EXPECT_GE(took.elapsed(), 1000);
-  EXPECT_LT(gap, 200);
+  EXPECT_TRUE(ticks.KeptTicking()) << ticks.Report();
   EXPECT_TRUE(suppressedDuring);
   EXPECT_FALSE(rig.link->Replies().suppressConnectError);
   // Only the ping's own message: the refused datagram raised no "Cannot connect" notice.

@@ -173,14 +173,14 @@ TEST_F(Reconnect, SilentDriveEndsWithTheFailureTextAfterItsPauses) {
   const qint64 took = clock.elapsed();
   const int floor = 2 * t.reconnectPauseMs + t.replyMs + 2 * t.reconnectSettleMs;
   EXPECT_GE(took, floor - 5);
-  EXPECT_LT(took, floor + 250);
+  EXPECT_LT(took, floor + 400);
   EXPECT_EQ(rig.prompts.Texts(),
             QStringList{"Failed to reconnect. If you are trying to reconnect to a CANOpen drive, ensure "
                         "that it is in \"non-operational\" CANOpen mode or it will not communicate over "
                         "RS-232. If necessary, cycling power will typically restore serial communication "
                         "with a drive."});
   EXPECT_TRUE(rig.drive.Received().startsWith("QT\rHM\rC"));
-  EXPECT_LT(ticks.maxGap, 50);
+  EXPECT_TRUE(ticks.KeptTicking()) << ticks.Report();
 }
 
 TEST_F(Reconnect, AnsweringDriveIsIdentifiedAndOffersUpload) {

@@ -15,6 +15,7 @@
 #include "link/DriveLink.h"
 #include "model/AppState.h"
 #include "sim/SimDrive.h"
+#include "support/tick_watch.h"
 
 namespace zq::test {
 
@@ -57,6 +58,9 @@ struct FakeSelector : DriveModelSelector {
     for (size_t i = 0; i < names.size(); ++i)
       if (names[i] == name) return static_cast<int>(i);
     return -1;
+  }
+  std::string SerialNameOfIndex(int index) const override {
+    return index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<size_t>(index)] : std::string();
   }
   void SelectSerialIndex(int index) override {
     selected = index;
@@ -107,9 +111,11 @@ struct RecordingFaults : FaultWindow {
   }
 };
 
+// Short pauses; the reply wait long enough that a loaded machine holding the
+// test off for a while does not make an answering drive look silent.
 inline LinkTimings FastLinkTimings() {
   LinkTimings t;
-  t.replyMs = 150;
+  t.replyMs = 400;
   t.modeSwitchMs = 10;
   t.reconnectPauseMs = 25;
   t.reconnectSettleMs = 10;
@@ -118,25 +124,6 @@ inline LinkTimings FastLinkTimings() {
   t.powerUpIdentifyMs = 20;
   return t;
 }
-
-// Counts the ticks of a 10 ms timer and the longest gap between them.
-struct TickWatch {
-  QTimer timer;
-  QElapsedTimer clock;
-  qint64 last = 0, maxGap = 0;
-  int ticks = 0;
-  TickWatch() {
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      const qint64 now = clock.elapsed();
-      maxGap = std::max(maxGap, now - last);
-      last = now;
-      ++ticks;
-    });
-    clock.start();
-    timer.start(10);
-  }
-};
 
 struct SerialRig {
   AppState state;

@@ -68,16 +68,20 @@ class OutsideToolTest : public ::testing::Test {
                                 : QFile::ReadOwner | QFile::WriteOwner);
   }
 
-  // Looks at the program 150 ms into the run.
+  // Looks at the program once the tool is running (however long a loaded
+  // machine took to start it).
   void WatchRun() {
-    QTimer::singleShot(150, [this] {
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [this] {
+      if (during.seen || !(serial.state.ProgrammerProcess || serial.state.FlashToolProcess)) return;
       during.seen = true;
-      during.toolFlag = serial.state.ProgrammerProcess || serial.state.FlashToolProcess;
+      during.toolFlag = true;
       during.portOpen = !serial.link->NoCommPort();
       during.udpBound = udp->IsBound();
       during.controlsOn = host.controlsOn;
       during.timerOn = host.timerOn;
     });
+    watch.start();
   }
 
   void ExpectReleasedDuringRun() {
@@ -108,6 +112,7 @@ class OutsideToolTest : public ::testing::Test {
   QTemporaryDir dir;
   QString program;
   DuringRun during;
+  QTimer watch;
 };
 
 }  // namespace
@@ -129,7 +134,7 @@ TEST_F(OutsideToolTest, SerialToolRunsWithTheLinkReleasedAndGetsItBack) {
   WatchRun();
   TickWatch ticks;
   tools->ZProgrammer_Click();
-  EXPECT_LT(ticks.maxGap, 200);
+  EXPECT_TRUE(ticks.KeptTicking()) << ticks.Report();
   ExpectReleasedDuringRun();
   ExpectLinkBack();
   EXPECT_TRUE(serial.prompts.Texts().isEmpty()) << serial.prompts.Texts().join('|').toStdString();
@@ -150,7 +155,7 @@ TEST_F(OutsideToolTest, SerialToolRunsWithTheLinkReleasedAndGetsItBack) {
 TEST_F(OutsideToolTest, EthernetToolSendsNothingToTheSerialPort) {
   serial.view.ethernet = true;
   serial.link->ClosePort();
-  WriteTool(OutsideTools::FirmwareDownloaderPath(program), 0.4);
+  WriteTool(OutsideTools::FirmwareDownloaderPath(program), 0.6);
   WatchRun();
   tools->LaunchFirmwareDownloader();
   ExpectReleasedDuringRun();
@@ -172,7 +177,7 @@ TEST_F(OutsideToolTest, FirmwareToolSkipsHRForKeva6Drives) {
     serial.drive.ClearLog();
     WriteTool(OutsideTools::FirmwareDownloaderPath(program), 0.1);
     tools->LaunchFirmwareDownloader();
-    ASSERT_TRUE(serial.DriveGot(6));
+    ASSERT_TRUE(serial.DriveGot(c.hr ? 9 : 6));
     DelayMs(30);
     EXPECT_EQ(Sent().contains("HR\r"), c.hr) << c.reconnectedModel;
     EXPECT_TRUE(Sent().contains("QT\r"));

@@ -177,7 +177,91 @@ TEST(SerialTransfer, AnotherDriveThanTheSelectedOneGetsNothing) {
   EXPECT_FALSE(rig.s.drive.Received().contains('d'));
   EXPECT_TRUE(rig.s.state.doc.DataChanged);
   EXPECT_FALSE(rig.s.state.guards.Downloading);
-  EXPECT_EQ(rig.Texts(), QStringList{"The selected drive does not match the drive that is connected, resetting."});
+  EXPECT_EQ(rig.Texts(), (QStringList{"The selected drive does not match the drive that is connected, resetting.",
+                                       "The drive that answered is ZQ-41, not the selected ZQ-20.  Nothing was sent "
+                                       "to the drive."}));
+}
+
+// The records go only to the model selected: every family group, with the
+// answering drive named when another one answered.
+TEST(SerialTransfer, DownloadGoesOnlyToTheSelectedModel) {
+  const QString mismatch = "The selected drive does not match the drive that is connected, resetting.";
+  auto other = [](const char* connected, const char* selected) {
+    return QStringLiteral("The drive that answered is %1, not the selected %2.  Nothing was sent to the drive.")
+        .arg(QLatin1String(connected), QLatin1String(selected));
+  };
+  struct Case {
+    const char* what;
+    DriveFamilyCode family;
+    int selected;
+    int connected;
+    int subModel;
+    bool sent;
+    QStringList texts;
+  };
+  const Case cases[] = {
+      {"the same plain model", DriveFamilyCode::ZVx, 20, 20, 3, true, {kWaitText}},
+      {"another plain model", DriveFamilyCode::ZVx, 20, 41, 3, false, {mismatch, other("ZQ-41", "ZQ-20")}},
+      {"a model of the others group", DriveFamilyCode::ZVx, 20, 34, 3, false, {other("PEX2-24", "ZQ-20")}},
+      {"a model the catalogue lacks", DriveFamilyCode::ZVx, 20, 99, 3, false,
+       {other("model number 99", "ZQ-20")}},
+      {"KEVA6 selected, a ZQ answers", DriveFamilyCode::KEVA6, 73, 20, 3, false, {other("ZQ-20", "KEVA6")}},
+      {"KEVA6 selected, another KEVA6 answers", DriveFamilyCode::KEVA6, 73, 74, 3, true, {kWaitText}},
+      {"ZQ selected, a KEVA6 answers", DriveFamilyCode::ZVx, 20, 74, 3, false,
+       {mismatch, other("KEVA6-Z", "ZQ-20")}},
+      {"integrated, another integrated model", DriveFamilyCode::KOB, 55, 170, 3, false,
+       {mismatch, other("KOB11", "KOB17")}},
+      {"integrated, the same model", DriveFamilyCode::KOB, 55, 55, 3, true, {kWaitText}},
+      {"KEVA5CN, a plain drive", DriveFamilyCode::KEVA5CN, 81, 41, 3, false,
+       {mismatch, other("ZQ-41", "KEVA5CN")}},
+      {"plain, a KEVA5CN drive", DriveFamilyCode::ZVx, 20, 81, 3, false, {mismatch, other("KEVA5CN", "ZQ-20")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SerialTransferRig rig(c.family, c.selected);
+    ASSERT_TRUE(rig.s.Ready());
+    test::FakeSelector& lists = rig.s.selector;
+    lists.models.insert(lists.models.end(), {34, 74});
+    lists.names.insert(lists.names.end(), {"PEX2-24", "KEVA6-Z"});
+    lists.keva6 = c.family == DriveFamilyCode::KEVA6;
+    lists.kob = c.family == DriveFamilyCode::KOB;
+    lists.keva5cn = c.family == DriveFamilyCode::KEVA5CN;
+    lists.zq = c.family == DriveFamilyCode::ZVx;
+    lists.kobParts[{170, 3}] = "KOB11-3";
+    lists.kobParts[{55, 3}] = "KOB17-C-3";
+    rig.s.drive.id.model = c.connected;
+    rig.s.drive.id.subModel = c.subModel;
+    rig.s.state.doc.DataChanged = true;
+    rig.s.prompts.fallback.answer = PromptAnswer::Cancel;  // keep the records if a reset is asked
+
+    rig.transfer.DoDownload();
+
+    EXPECT_EQ(rig.SentImage(), c.sent);
+    EXPECT_EQ(rig.s.drive.Received().contains('d'), c.sent);
+    EXPECT_EQ(rig.Texts(), c.texts);
+    EXPECT_EQ(rig.s.state.doc.DataChanged, !c.sent);
+    EXPECT_EQ(rig.transfer.LastOutcome(), c.sent ? TransferOutcome::Done : TransferOutcome::OtherDrive);
+    EXPECT_FALSE(rig.s.state.guards.Downloading);
+  }
+}
+
+// One stray byte in front of the identity reply once read as another firmware
+// and model, and the records went out all the same.
+TEST(SerialTransfer, StrayByteInTheIdentityReplyStopsTheDownload) {
+  for (int position : {0, 1}) {
+    SCOPED_TRACE(position);
+    SerialTransferRig rig;
+    ASSERT_TRUE(rig.s.Ready());
+    rig.s.drive.AddStray("C", position, 5);
+    rig.s.state.fw.FirmwareVersion = 1.07;
+    rig.s.state.doc.DataChanged = true;
+    rig.transfer.DoDownload();
+    EXPECT_FALSE(rig.SentImage());
+    EXPECT_EQ(rig.Texts(),
+              QStringList{"The drive is not responding.  Is it connected to the right port and turned on?"});
+    EXPECT_DOUBLE_EQ(rig.s.state.fw.FirmwareVersion, 1.07);
+    EXPECT_TRUE(rig.s.state.doc.DataChanged);
+  }
 }
 
 TEST(SerialTransfer, Kob11SendsTheShortImage) {

@@ -32,12 +32,14 @@ TEST(UdpDownload, SendsStopThenTheImageInOneDatagram) {
   rig.transfer.DoDownload();
 
   EXPECT_EQ(rig.transfer.LastOutcome(), TransferOutcome::Done);
+  // The drive is asked who it is ("C" among the first datagrams), then "SK" and the image.
   const QList<QByteArray> sent = rig.udp.drive.received;
-  ASSERT_EQ(sent.size(), 2);
-  EXPECT_EQ(sent[0], Bytes({0, 7, 'S', 'K', 13}));
-  ASSERT_EQ(sent[1].size(), 165);
-  EXPECT_EQ(sent[1].left(4), Bytes({0, 5, 0, 161}));
-  EXPECT_EQ(sent[1].mid(4), expected);
+  ASSERT_GE(sent.size(), 3);
+  EXPECT_TRUE(sent.contains(Bytes({0, 8, 'C', 2})));
+  EXPECT_EQ(sent[sent.size() - 2], Bytes({0, 7, 'S', 'K', 13}));
+  ASSERT_EQ(sent.last().size(), 165);
+  EXPECT_EQ(sent.last().left(4), Bytes({0, 5, 0, 161}));
+  EXPECT_EQ(sent.last().mid(4), expected);
   EXPECT_EQ(rig.udp.drive.image, expected);
   EXPECT_FALSE(rig.state.doc.DataChanged);
   EXPECT_FALSE(rig.state.guards.Downloading);
@@ -81,6 +83,88 @@ TEST(UdpDownload, RefusalsAndSilenceAreToldAndKeepTheChangedFlag) {
     EXPECT_EQ(rig.udp.drive.image, before) << c.what;
     EXPECT_FALSE(rig.transfer.Progress().isVisible()) << c.what;
   }
+}
+
+// Over UDP too the records go only to the model selected: the drive is asked
+// who it is first, every family group, the answering drive named.
+TEST(UdpDownload, GoesOnlyToTheSelectedModel) {
+  auto other = [](const char* connected, const char* selected) {
+    return QStringLiteral("The drive that answered is %1, not the selected %2.  Nothing was sent to the drive.")
+        .arg(QLatin1String(connected), QLatin1String(selected));
+  };
+  struct Case {
+    const char* what;
+    DriveFamilyCode family;
+    int selected;
+    int connected;
+    bool eip;
+    bool sent;
+    QStringList texts;
+  };
+  const Case cases[] = {
+      {"the same plain model", DriveFamilyCode::ZVx, 20, 20, false, true, {}},
+      {"another plain model", DriveFamilyCode::ZVx, 20, 41, false, false, {other("ZQ3-48S", "ZQ2-24S")}},
+      {"a model of the others group", DriveFamilyCode::ZVx, 20, 34, false, false,
+       {other("PEX2-24", "ZQ2-24S")}},
+      {"a model the catalogue lacks", DriveFamilyCode::ZVx, 16, 99, false, false,
+       {other("model number 99", "ZQ5-48-VxE")}},
+      {"KEVA6 selected, a ZQ answers", DriveFamilyCode::KEVA6, 73, 20, false, false,
+       {other("ZQ2-24S", "KEVA6-Q-220")}},
+      {"KEVA6 selected, another KEVA6 answers", DriveFamilyCode::KEVA6, 73, 74, false, true, {}},
+      {"integrated, another integrated model", DriveFamilyCode::KOB, 55, 49, false, false,
+       {other("KOB2311", "KOB1711")}},
+      {"integrated, the same model", DriveFamilyCode::KOB, 55, 55, false, true, {}},
+      {"EtherNet/IP drive under its listed twin", DriveFamilyCode::ZVx, 75, 17, true, true, {}},
+      {"the twin's number from a plain drive", DriveFamilyCode::ZVx, 75, 17, false, false,
+       {other("model number 17", "ZQ5-48-VxIP")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TransferRig rig(c.family, c.selected);
+    rig.udp.drive.modelNumber = static_cast<uint8_t>(c.connected);
+    rig.udp.drive.yValues[0x90] = 5;
+    rig.udp.drive.eipText = c.eip ? "EIP" : "none";
+    rig.state.doc.DataChanged = true;
+    const QByteArray before = rig.udp.drive.image;
+
+    rig.transfer.DoDownload();
+
+    EXPECT_EQ(rig.udp.drive.ReceivedWith(UdpOpDownloadImage).size(), c.sent ? 1 : 0);
+    EXPECT_EQ(rig.udp.drive.image != before, c.sent);
+    EXPECT_EQ(rig.udp.prompts.Texts(), c.texts);
+    EXPECT_EQ(rig.state.doc.DataChanged, !c.sent);
+    EXPECT_EQ(rig.transfer.LastOutcome(), c.sent ? TransferOutcome::Done : TransferOutcome::OtherDrive);
+    EXPECT_TRUE(rig.catalogue.selections.empty());  // the download selects nothing
+    EXPECT_FALSE(rig.state.guards.Downloading);
+  }
+}
+
+// A stray byte in an identity reply over UDP: no answer, nothing read, nothing sent.
+TEST(UdpDownload, StrayByteInTheIdentityReplyStopsIt) {
+  struct Case {
+    const char* command;
+    int position;
+  };
+  for (const Case& c : {Case{"C", 0}, Case{"C", 1}}) {
+    SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.position));
+    TransferRig rig;
+    rig.udp.drive.AddStray(c.command, c.position, 5);
+    rig.state.fw.FirmwareVersion = 1.05;
+    rig.state.doc.DataChanged = true;
+    EXPECT_FALSE(rig.serial.CheckDrive(false, false, false).Answered());
+    EXPECT_DOUBLE_EQ(rig.state.fw.FirmwareVersion, 1.05);
+
+    rig.transfer.DoDownload();
+    EXPECT_TRUE(rig.udp.drive.ReceivedWith(UdpOpDownloadImage).isEmpty());
+    EXPECT_EQ(rig.udp.prompts.Texts(), QStringList{"The drive is not responding.  Is the IP address correct?"});
+    EXPECT_TRUE(rig.state.doc.DataChanged);
+  }
+  // Inside the revision word: no letter rather than a wrong one.
+  TransferRig rig;
+  rig.udp.drive.yValues[0x8E] = 'A';
+  rig.udp.drive.AddStray("y\x8E", 2, '4');
+  ASSERT_TRUE(rig.serial.CheckDrive(false, false, false).Answered());
+  EXPECT_EQ(rig.state.fw.FirmwareRevision, "");
 }
 
 TEST(UdpDownload, GirRecordIsCleanedUpBeforeItsImageIsBuilt) {

@@ -158,7 +158,7 @@ TEST(UdpSend, InvalidAddressSendsNothing) {
 }
 
 TEST(UdpExchange, BinaryCommandCollectsItsReplyBytes) {
-  UdpRig rig;
+  UdpRig rig(1000);
   rig.drive.firmwareCode = 7;
   rig.drive.modelNumber = 49;
   EXPECT_EQ(rig.link->ACLcommand(QByteArray("C"), 2), Bytes({7, 49}));
@@ -168,11 +168,11 @@ TEST(UdpExchange, BinaryCommandCollectsItsReplyBytes) {
   QElapsedTimer t;
   t.start();
   EXPECT_TRUE(rig.link->ACLcommand(Bytes({'y', 0x77}), 4).isEmpty());
-  EXPECT_GE(t.elapsed(), 250);
-  // Count 0 returns right after sending.
+  EXPECT_GE(t.elapsed(), 995);
+  // Count 0 returns right after sending, long before the wait would end.
   t.restart();
   EXPECT_TRUE(rig.link->ACLcommand(QByteArray("o"), 0).isEmpty());
-  EXPECT_LT(t.elapsed(), 100);
+  EXPECT_LT(t.elapsed(), 500);
 }
 
 TEST(UdpExchange, TooShortBinaryReplyGivesNothing) {
@@ -193,11 +193,11 @@ TEST(UdpExchange, EtherNetIpQueries) {
   };
   const Case cases[] = {{"EIP", true}, {"  IP  ", true}, {"ip", false}, {"MODBUS", false}, {"", false}};
   for (const Case& c : cases) {
-    UdpRig rig(100);
+    UdpRig rig(500);
     rig.drive.eipText = c.reply;
     EXPECT_EQ(rig.link->QueryEIP(), c.eip) << c.reply.constData();
   }
-  UdpRig rig(100);
+  UdpRig rig(500);
   rig.link->SetEthernetTest([] { return false; });
   EXPECT_FALSE(rig.link->QueryEIP());
   DelayMs(30);

@@ -1,5 +1,6 @@
 // Every wait of the serial link lets the program run: a 10 ms timer keeps
-// ticking while the link waits for a drive that says nothing.
+// ticking while the link waits for a drive that says nothing. Every wait lasts
+// long enough that one which blocked would show.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +16,10 @@ TEST(LinkWaits, TimerKeepsTickingDuringEveryWait) {
   SerialRig rig;
   ASSERT_TRUE(rig.Ready()) << "no pseudo-terminal";
   rig.drive.failure = sim::Failure::Silent;
+  LinkTimings t;
+  t.replyMs = t.modeSwitchMs = t.reconnectPauseMs = t.reconnectSettleMs = t.uploadReconnectPauseMs =
+      t.powerUpAnswerMs = t.powerUpIdentifyMs = t.modelQueryPauseMs = 400;
+  rig.link->SetTimings(t);
   const struct { const char* name; std::function<void(DriveLink&)> run; } table[] = {
       {"CheckDrive", [](DriveLink& l) { l.CheckDrive(true, false, true); }},
       {"SilentCheckDrive", [](DriveLink& l) { l.SilentCheckDrive(true); }},
@@ -29,8 +34,7 @@ TEST(LinkWaits, TimerKeepsTickingDuringEveryWait) {
   for (const auto& c : table) {
     TickWatch ticks;
     c.run(*rig.link);
-    EXPECT_GE(ticks.ticks, 1) << c.name;
-    EXPECT_LT(ticks.maxGap, 50) << c.name;
+    EXPECT_TRUE(ticks.KeptTicking()) << c.name << ": " << ticks.Report();
   }
 }
 

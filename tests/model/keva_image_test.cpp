@@ -166,7 +166,7 @@ TEST(KevaEncoderTest, MisfitsAreReportedAndNothingChanges) {
               r.RegenWatts = 40000;  // read back as a signed word
             },
             {"RegenWatts"}},
-           {[](DriveConfig& r) { r.Motor.PartNoX = "M\xC3\xA9"; }, {"Motor.PartNoX"}},
+           {[](DriveConfig& r) { r.Motor.PartNoX = "M\xCE\xA9"; }, {"Motor.PartNoX"}},  // no Windows-1252 byte
        }) {
     ImageEnv env(F::KEVA5, 60);
     DriveConfig rec = BaseRecord();

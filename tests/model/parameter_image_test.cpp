@@ -283,10 +283,14 @@ INSTANTIATE_TEST_SUITE_P(
         MisfitCase{"KOB divisor over 255", F::KOB, 49, false, [](DriveConfig& r) { r.NoiseFilter = 50; }, {"NoiseFilter"}},
         MisfitCase{"KOB11 filter 0", F::KOB, 170, false, [](DriveConfig& r) { r.NoiseFilter = 0; }, {"NoiseFilter"}},
         MisfitCase{"analog filter 0", F::ZVx, 20, false, [](DriveConfig& r) { r.AnalogFilter = 0; }, {"AnalogFilter"}},
-        MisfitCase{"change-speed input", F::KOB, 49, true,
-                   [](DriveConfig& r) { r.FlexIO[3] = {3, 0, 0, 8}; }, {"FlexIO point 3"}},
-        MisfitCase{"name character of two bytes", F::ZVx, 20, false,
-                   [](DriveConfig& r) { r.Custom.partNo = "Mot\xC3\xB6r"; }, {"Custom.partNo"}},
+        MisfitCase{"change-speed input outside the second-speed modes", F::KOB, 49, true,
+                   [](DriveConfig& r) {
+                     r.UseSpeed2 = false;  // sent as mode 12
+                     r.FlexIO[3] = {3, 0, 0, 8};
+                   },
+                   {"FlexIO point 3"}},
+        MisfitCase{"name character outside Windows-1252", F::ZVx, 20, false,
+                   [](DriveConfig& r) { r.Custom.partNo = "Mot\xCE\xA9r"; }, {"Custom.partNo"}},
         MisfitCase{"negative torque", F::ZVx, 20, false, [](DriveConfig& r) { r.Motor.Torque = -1; },
                    {"natural frequency", "Motor.Torque"}},
         MisfitCase{"gain of the motor in use, once", F::ZVx, 20, false,
@@ -303,10 +307,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ImageMisfitTest, ChangeSpeedInputOfAConfigurablePointIsNamed) {
   ImageEnv env(F::KOB, 49, true);
   DriveConfig rec = BaseRecord();
+  rec.UseSpeed2 = false;  // sent as mode 12: point #3 is no change-speed input there
   rec.FlexIO[3] = {3, 0, 0, 8};
   const ImageBuildResult r = BuildDownloadImage(env.st, rec);
   ASSERT_EQ(r.misfits.size(), 1u);
-  EXPECT_EQ(r.misfits[0].value, "function 80, priority 0, state 3, input");
+  EXPECT_EQ(r.misfits[0].value,
+            "function 80, priority 0, state 3, input (only command modes 13, 14, 17 and 18 make point 3 the "
+            "change-speed input)");
 }
 
 TEST(ImageMisfitTest, SubModelOutsideItsByteIsReported) {

@@ -76,7 +76,7 @@ class Program : public DriveRig, public ::testing::WithParamInterface<LinkKind> 
     item->setEnabled(true);
     item->trigger();
   }
-  QList<QByteArray> Commands() const { return Serial() ? serialDrive.Commands() : udpDrive.textCommands; }
+  QList<QByteArray> Commands() const { return Serial() ? serialDrive.Commands() : udpDrive.textLines; }
   QByteArray BinaryLetters() const {
     if (!Serial()) return udpDrive.BinaryLetters();
     QByteArray letters;

@@ -217,8 +217,8 @@ class MonitorRig {
 
   bool Serial() const { return kind_ == LinkKind::Serial; }
   // The text commands the drive received, on either link.
-  QList<QByteArray> Commands() const { return Serial() ? drive.Commands() : udpDrive.textCommands; }
-  QList<qint64> Times() const { return Serial() ? drive.CommandTimes() : udpDrive.textCommandTimes; }
+  QList<QByteArray> Commands() const { return Serial() ? drive.Commands() : udpDrive.textLines; }
+  QList<qint64> Times() const { return Serial() ? drive.CommandTimes() : udpDrive.textLineTimes; }
   sim::TextPersona& Persona() { return Serial() ? drive.persona : udpDrive.persona; }
   void ClearLogs() {
     drive.ClearLog();

@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
@@ -182,8 +183,8 @@ void SimDrive::TakeText(uint8_t b) {
       binaryMode = true;
       return;
     }
-    if (textReplies_.contains(line)) TextReply(line, textReplies_.value(line));
-    else TextReply(line, persona.Answer(line));
+    const QByteArray reply = textReplies_.contains(line) ? textReplies_.value(line) : persona.Answer(line);
+    TextReply(line, WithStray(line, reply));
     return;
   }
   line_.append(static_cast<char>(b));
@@ -197,7 +198,15 @@ void SimDrive::TakeText(uint8_t b) {
 void SimDrive::Finish(const QByteArray& cmd, const QByteArray& reply) {
   pending_.clear();
   Log(cmd);
-  Reply(overrides_.contains(cmd) ? overrides_.value(cmd) : reply);
+  Reply(WithStray(cmd, overrides_.contains(cmd) ? overrides_.value(cmd) : reply));
+}
+
+QByteArray SimDrive::WithStray(const QByteArray& command, QByteArray reply) {
+  auto it = strays_.find(command);
+  if (it == strays_.end() || it->left == 0 || reply.isEmpty()) return reply;
+  if (it->left > 0) --it->left;
+  reply.insert(std::min<qsizetype>(it->position, reply.size()), it->byte);
+  return reply;
 }
 
 void SimDrive::Reply(QByteArray bytes) {

@@ -70,6 +70,13 @@ class SimDrive : public QObject {
   void SetReply(const QByteArray& command, const QByteArray& reply) { overrides_[command] = reply; }
   // Answer to a text command line (without address character and CR).
   void SetTextReply(const QByteArray& line, const QByteArray& reply) { textReplies_[line] = reply; }
+  // Line noise: one stray byte added to the reply to `command` (a binary
+  // command, or a text line such as "MN"), at `position` (0: in front of the
+  // reply), for the next `count` replies (-1: every one).
+  void AddStray(const QByteArray& command, int position, char byte, int count = -1) {
+    strays_[command] = Stray{position, byte, count};
+  }
+  void ClearStrays() { strays_.clear(); }
 
   // Bytes the drive sends on its own.
   void Send(const QByteArray& bytes);
@@ -99,6 +106,7 @@ class SimDrive : public QObject {
   void Log(const QByteArray& cmd);
   void Reply(QByteArray bytes);
   void TextReply(const QByteArray& line, const QByteArray& bytes);
+  QByteArray WithStray(const QByteArray& command, QByteArray reply);
   QByteArray HexWord(int v) const;
   QByteArray QueryAnswer(uint8_t selector) const;
 
@@ -116,6 +124,12 @@ class SimDrive : public QObject {
   QByteArray lastDownload_;
   QMap<QByteArray, QByteArray> overrides_;
   QMap<QByteArray, QByteArray> textReplies_;
+  struct Stray {
+    int position;
+    char byte;
+    int left;
+  };
+  QMap<QByteArray, Stray> strays_;
   int factoryResets_ = 0;
   int badCodes_ = 0;
 };

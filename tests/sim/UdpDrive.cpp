@@ -3,6 +3,7 @@
 #include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
+#include <algorithm>
 
 namespace zq::sim {
 namespace {
@@ -62,6 +63,12 @@ QList<QByteArray> UdpDrive::ReceivedWith(int opcode) const {
   return out;
 }
 
+QList<QByteArray> UdpDrive::TextCommands() const {
+  QList<QByteArray> out;
+  for (const QByteArray& d : ReceivedWith(7)) out.append(d.mid(2));
+  return out;
+}
+
 QByteArray UdpDrive::BinaryLetters() const {
   QByteArray letters;
   for (const QByteArray& d : ReceivedWith(8))
@@ -77,10 +84,13 @@ void UdpDrive::HandleText(const QByteArray& payload) {
   for (const QByteArray& raw : payload.split('\r')) {
     const QByteArray line = raw.trimmed();
     if (line.isEmpty()) continue;
-    textCommands.append(line);
-    textCommandTimes.append(clock_.elapsed());
-    const QByteArray reply = textReplies.contains(line) ? textReplies.value(line) : persona.Answer(line);
-    if (reply.isEmpty() || silent) continue;
+    textLines.append(line);
+    textLineTimes.append(clock_.elapsed());
+    QByteArray reply = textReplies.contains(line) ? textReplies.value(line) : persona.Answer(line);
+    if (reply.isEmpty() || silent || textReply == Reply::Silent) continue;
+    if (textReply == Reply::Garbled)
+      for (char& c : reply)
+        if (c >= '0' && c <= '9') c = '?';
     const int late = lateTextReplyMs.value(line, 0);
     if (late > 0) QTimer::singleShot(late, this, [this, reply] { SendToPeer(Frame(7, reply)); });
     else Answer(Frame(7, reply));
@@ -179,7 +189,15 @@ void UdpDrive::Handle(const QByteArray& d) {
       } else if (letter == 'o' && clearHistoryOnO) {
         alarmHistory.fill('\0');
       }
-      if (count > 0 && !reply.isEmpty()) Answer(Frame(8, reply.left(count)));
+      if (count <= 0 || reply.isEmpty()) break;
+      reply = reply.left(count);
+      const QByteArray command = d.mid(2, 1) + d.mid(4);
+      auto stray = strays_.find(command);
+      if (stray != strays_.end() && stray->left != 0) {
+        if (stray->left > 0) --stray->left;
+        reply.insert(std::min<qsizetype>(stray->position, reply.size()), stray->byte);
+      }
+      Answer(Frame(8, reply));
       break;
     }
     case 25: {  // slot read: 0,25,slot,0,0,161,image,62 zeros,name = 261 bytes

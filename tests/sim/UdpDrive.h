@@ -45,9 +45,8 @@ class UdpDrive : public QObject {
   QByteArray eipText = "EIP";  // opcode 80 answer; empty: no answer
   int eipState = 1;            // opcode 81 answer; < 0: no answer
   // Text commands (opcode 7): the persona answers each line with an opcode-7
-  // datagram; a reply set here for a line takes its place.
+  // datagram; a reply set in `textReplies` for a line takes its place.
   TextPersona persona;
-  QMap<QByteArray, QByteArray> textReplies;
   // Per text command: its reply waits this long (a late reply).
   QMap<QByteArray, int> lateTextReplyMs;
   // "o" (opcode 8) empties the alarm history, as a drive that clears it.
@@ -73,6 +72,12 @@ class UdpDrive : public QObject {
   bool strayAroundUpload = false;
   // After the next answer, an unsolicited opcode-0 datagram (a stray).
   bool strayAfterReply = false;
+  // One stray byte added to the opcode-8 reply to `command` ("C", "y\x90" ...),
+  // at `position` of its payload (0: in front), for the next `count` replies
+  // (-1: every one).
+  void AddStray(const QByteArray& command, int position, char byte, int count = -1) {
+    strays_[command] = Stray{position, byte, count};
+  }
 
   // Ethernet tools (UdpDriveTools.cpp): the IP address table (64 address bytes
   // and their sum, answered to opcode 23, replaced by an accepted opcode 24) and
@@ -84,19 +89,28 @@ class UdpDrive : public QObject {
   static QByteArray DefaultIPTable();          // 16 x 192.168.0.40, sum 6400
   static QByteArray DefaultDiscoverPayload();  // build 300, MAC 00 0C 2F 01 A0 FF
 
+  // Answers to text commands (opcode 7): each line of a datagram (the command
+  // without its CR) -> the reply text sent back as one opcode-7 datagram.
+  // `textReply` Silent sends nothing, Garbled turns every digit of the reply
+  // into '?'.
+  QMap<QByteArray, QByteArray> textReplies;
+  Reply textReply = Reply::Normal;
+
   // Every datagram received, in order.
   QList<QByteArray> received;
+  // The text commands received (opcode 7 payloads, CR included).
+  QList<QByteArray> TextCommands() const;
   QList<QByteArray> ReceivedWith(int opcode) const;
   // The lines of the text commands received (opcode 7, split at CR) and when
   // each came, in ms since the log was cleared.
-  QList<QByteArray> textCommands;
-  QList<qint64> textCommandTimes;
+  QList<QByteArray> textLines;
+  QList<qint64> textLineTimes;
   // Letters of the binary commands received (opcode 8).
   QByteArray BinaryLetters() const;
   void ClearLog() {
     received.clear();
-    textCommands.clear();
-    textCommandTimes.clear();
+    textLines.clear();
+    textLineTimes.clear();
     clock_.restart();
   }
   // Closes the drive's socket: datagrams to it now bounce (port unreachable).
@@ -121,6 +135,12 @@ class UdpDrive : public QObject {
   void HandleTools(int op, const QByteArray& d);
   void HandleText(const QByteArray& payload);
 
+  struct Stray {
+    int position;
+    char byte;
+    int left;
+  };
+  QMap<QByteArray, Stray> strays_;
   QUdpSocket* socket_ = nullptr;
   QUdpSocket* foreign_ = nullptr;
   QHostAddress peer_;

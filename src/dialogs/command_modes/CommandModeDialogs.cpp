@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "common/FormRegistry.h"
 #include "dialogs/command_modes/CommandModeHost.h"
 #include "dialogs/command_modes/FormGeometry.h"
 #include "dialogs/command_modes/ModeDialogVariants.h"
@@ -55,14 +56,10 @@ void FillStepInput(ModeDialog& d, const DriveConfig& r) {
   FillBitRate(d, r.BitRate);
 }
 
-// The GIR family's EN input and output, read in the variant's own sense of
-// the alarm-reset code, and the brake delays.
+// The GIR family's EN input and output by the shared code tables (the same
+// in the text-command and the Modbus dialog), and the brake delays.
 void FillFixedIO(ModeDialog& d, const DriveConfig& r) {
-  // The GIR text-command form still reads the alarm-reset entries the other way round.
-  DriveConfig shown = r;
-  if (d.spec().alarmReset == AlarmResetSense::Kwl && (r.AlarmResetInput == 1 || r.AlarmResetInput == 2))
-    shown.AlarmResetInput = 3 - r.AlarmResetInput;
-  d.SetList("ListX3", EnInputIndex(shown, EnInputList{}));
+  d.SetList("ListX3", EnInputIndex(r, EnInputList{}));
   d.SetList("ListY1", OutputCode(r));
   d.SetList("TachPPR", TachIndex(r.MotionOutput));
   d.SetBox("txtBrakeDelay", QString::number(r.BrakeDelay));
@@ -118,45 +115,40 @@ void FillModbus(ModeDialog& d, CommandModeHost& host) {
 }
 
 CommandModeDialogs::CommandModeDialogs(CommandModeHost& host, QObject* parent)
-    : QObject(parent), host_(host) {}
-
-CommandModeDialogs::~CommandModeDialogs() {
-  // Forms share our host: none may outlive us, unloaded ones included.
-  for (auto& [name, form] : forms_) delete form.data();
-  for (QPointer<ModeDialog>& form : unloaded_) delete form.data();
+    : QObject(parent), host_(host) {
+  for (const QString& name : ModeDialogVariantNames())
+    Declare(name, [name](CommandModeHost& h) { return CreateModeDialog(name, h); });
 }
 
-void CommandModeDialogs::RegisterVariant(const QString& name, Factory factory) {
-  factories_[name] = std::move(factory);
+// The declarations and the forms made from them end with us (the registry
+// deletes them when their owner goes).
+CommandModeDialogs::~CommandModeDialogs() = default;
+
+void CommandModeDialogs::Declare(const QString& name, Factory factory) {
+  const bool modbus = name.startsWith(QLatin1String("Modbus"));
+  CommandModeHost* host = &host_;
+  FormRegistry::instance().Declare(
+      name, [factory, host]() -> QWidget* { return factory(*host); }, this,
+      // Opened by name: the fill of its kind, then shown.
+      [host, modbus](QWidget* form) {
+        auto* d = static_cast<ModeDialog*>(form);
+        if (modbus) FillModbus(*d, *host);
+        else FillKWL(*d, *host);
+        d->ShowForm();
+      });
 }
+
+void CommandModeDialogs::RegisterVariant(const QString& name, Factory factory) { Declare(name, std::move(factory)); }
 
 ModeDialog* CommandModeDialogs::Loaded(const QString& name) const {
-  const auto it = forms_.find(name);
-  return it == forms_.end() ? nullptr : it->second.data();
+  return qobject_cast<ModeDialog*>(FormRegistry::instance().Loaded(name));
 }
 
 ModeDialog* CommandModeDialogs::Form(const QString& name) {
-  if (ModeDialog* d = Loaded(name)) return d;
-  ModeDialog* d = nullptr;
-  if (const auto f = factories_.find(name); f != factories_.end()) d = f->second(host_);
-  else d = CreateModeDialog(name, host_);
-  if (!d) return nullptr;
-  forms_[name] = d;
-  connect(d, &ModeDialog::unloadRequested, this, [this, name] { Unload(name); });
-  return d;
+  return qobject_cast<ModeDialog*>(FormRegistry::instance().Form(name));
 }
 
-void CommandModeDialogs::Unload(const QString& name) {
-  const auto it = forms_.find(name);
-  if (it == forms_.end()) return;
-  QPointer<ModeDialog> d = it->second;
-  forms_.erase(it);
-  if (d) {
-    d->hide();
-    d->deleteLater();  // it may be inside its own Cancel handler
-    unloaded_.push_back(d);
-  }
-}
+void CommandModeDialogs::Unload(const QString& name) { FormRegistry::instance().Unload(name); }
 
 ModeDialog* CommandModeDialogs::LoadKWLDialog() {
   ModeDialog* d = Form(KWLVariantFor(host_.state()));

@@ -1,14 +1,11 @@
 #pragma once
-// The KWL and Modbus dialog forms of the program: each created on its first
-// reference, hidden by OK and unloaded by Cancel, and the two fill procedures
-// that choose the variant for the selected drive and write the current record
-// into it.
+// The KWL and Modbus dialog forms of the program, declared in the FormRegistry
+// (made on the first reference, hidden by OK, unloaded by Cancel; opened by
+// name they are filled first), and the two fill procedures that choose the
+// variant for the selected drive and write the current record into it.
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <functional>
-#include <map>
-#include <vector>
 
 #include "dialogs/command_modes/ModeDialog.h"
 #include "model/AppState.h"
@@ -38,7 +35,8 @@ class CommandModeDialogs : public QObject {
 
   CommandModeHost& host() { return host_; }
 
-  // Variants built elsewhere (the configurable-I/O dialogs) plug in here.
+  // Variants built elsewhere (the configurable-I/O dialogs) plug in here:
+  // declared in the FormRegistry for as long as this object lives.
   void RegisterVariant(const QString& name, Factory factory);
 
   // The form, created on first reference; nullptr when that variant is not
@@ -54,10 +52,9 @@ class CommandModeDialogs : public QObject {
   ModeDialog* LoadModbusDialog();
 
  private:
+  void Declare(const QString& name, Factory factory);
+
   CommandModeHost& host_;
-  std::map<QString, Factory> factories_;
-  std::map<QString, QPointer<ModeDialog>> forms_;
-  std::vector<QPointer<ModeDialog>> unloaded_;  // deletion still pending
 };
 
 }  // namespace zq

@@ -29,6 +29,21 @@ const char* const kObjectName = "CommandModes";
 CommandModes::CommandModes(MainForm& form)
     : QObject(&form), form_(form), dialogs_(std::make_unique<CommandModeDialogs>(*this)) {
   setObjectName(QString::fromLatin1(kObjectName));
+  FormRegistry& forms = FormRegistry::instance();
+  forms.Declare(QStringLiteral("MotionMenu"), [this] { return new MotionMenu(*this, *dialogs_); }, this,
+                [this](QWidget*) { ShowMotionMenu(); });
+  forms.Declare(QStringLiteral("CANopenNodeIDSelect"), [this] { return new CANopenNodeIDSelect(*this); }, this,
+                [](QWidget* f) {
+                  auto* d = static_cast<CANopenNodeIDSelect*>(f);
+                  d->getNodeIDRange();
+                  d->ShowForm();
+                });
+  forms.Declare(QStringLiteral("CANopenNodeIDSelectDAV"), [this] { return new CANopenNodeIDSelectDAV(*this); }, this,
+                [](QWidget* f) {
+                  auto* d = static_cast<CANopenNodeIDSelectDAV*>(f);
+                  d->Fill();
+                  d->ShowForm();
+                });
   connect(form.ui()->Motion, &QPushButton::clicked, this, [this] { Motion_Click(); });
   connect(form.ui()->MenuNodeID, &QAction::triggered, this, [this] { MenuNodeID_Click(); });
   HookSummary();
@@ -98,18 +113,24 @@ void CommandModes::HookSummary() {
 }
 
 MotionMenu& CommandModes::motionMenu() {
-  if (!menu_) menu_ = std::make_unique<MotionMenu>(*this, *dialogs_);
-  return *menu_;
+  return *static_cast<MotionMenu*>(FormRegistry::instance().Form(QStringLiteral("MotionMenu")));
 }
 
 CANopenNodeIDSelect& CommandModes::nodeIdSelect() {
-  if (!nodeId_) nodeId_ = std::make_unique<CANopenNodeIDSelect>(*this);
-  return *nodeId_;
+  return *static_cast<CANopenNodeIDSelect*>(FormRegistry::instance().Form(QStringLiteral("CANopenNodeIDSelect")));
 }
 
 CANopenNodeIDSelectDAV& CommandModes::nodeIdSelectDAV() {
-  if (!nodeIdDAV_) nodeIdDAV_ = std::make_unique<CANopenNodeIDSelectDAV>(*this);
-  return *nodeIdDAV_;
+  return *static_cast<CANopenNodeIDSelectDAV*>(
+      FormRegistry::instance().Form(QStringLiteral("CANopenNodeIDSelectDAV")));
+}
+
+void CommandModes::ShowMotionMenu() {
+  AppState& app = form_.state();
+  MotionMenu& menu = motionMenu();
+  menu.ui()->HubProg->setEnabled(!InterfaceIsEthernet(app) &&
+                                 (DriveIsZQ(app) || DriveIsKEVA6(app) || DriveIsKOB(app) || DriveIsDAV(app)));
+  menu.ShowForm();
 }
 
 void CommandModes::Motion_Click() {
@@ -119,12 +140,7 @@ void CommandModes::Motion_Click() {
     MenuNodeID_Click();
     return;
   }
-  MotionMenu& menu = motionMenu();
-  menu.ui()->HubProg->setEnabled(!InterfaceIsEthernet(app) &&
-                                 (DriveIsZQ(app) || DriveIsKEVA6(app) || DriveIsKOB(app) || DriveIsDAV(app)));
-  menu.show();
-  menu.raise();
-  menu.activateWindow();
+  FormRegistry::instance().Open(QStringLiteral("MotionMenu"));
 }
 
 void CommandModes::MenuNodeID_Click() {
@@ -137,18 +153,12 @@ void CommandModes::MenuNodeID_Click() {
     return;
   }
   if (model == 146) {
-    CANopenNodeIDSelectDAV& d = nodeIdSelectDAV();
-    d.Fill();
-    d.show();
-    d.raise();
+    FormRegistry::instance().Open(QStringLiteral("CANopenNodeIDSelectDAV"));
     return;
   }
   if (!DriveIsCanOpen(app)) return;
   // Shown for the current record, whichever record it showed last.
-  CANopenNodeIDSelect& d = nodeIdSelect();
-  d.getNodeIDRange();
-  d.show();
-  d.raise();
+  FormRegistry::instance().Open(QStringLiteral("CANopenNodeIDSelect"));
 }
 
 void InstallCommandModes(Application& app) {

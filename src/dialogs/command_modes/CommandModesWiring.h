@@ -5,8 +5,6 @@
 // summary grid reads the node ID through them.
 #include <QObject>
 #include <QString>
-#include <functional>
-#include <map>
 #include <memory>
 
 #include "dialogs/command_modes/CommandModeHost.h"
@@ -42,7 +40,8 @@ class CommandModes : public QObject, public CommandModeHost {
   bool OpenDialog(const QString& name) override;
 
   CommandModeDialogs& dialogs() { return *dialogs_; }
-  // Created on first use.
+  // Declared in the FormRegistry ("MotionMenu", "CANopenNodeIDSelect",
+  // "CANopenNodeIDSelectDAV"), made on first use.
   MotionMenu& motionMenu();
   CANopenNodeIDSelect& nodeIdSelect();
   CANopenNodeIDSelectDAV& nodeIdSelectDAV();
@@ -53,12 +52,10 @@ class CommandModes : public QObject, public CommandModeHost {
 
  private:
   void HookSummary();
+  void ShowMotionMenu();
 
   MainForm& form_;
   std::unique_ptr<CommandModeDialogs> dialogs_;
-  std::unique_ptr<MotionMenu> menu_;
-  std::unique_ptr<CANopenNodeIDSelect> nodeId_;
-  std::unique_ptr<CANopenNodeIDSelectDAV> nodeIdDAV_;
 };
 
 void InstallCommandModes(Application& app);

@@ -2,22 +2,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTimer>
-#include <cmath>
 
-#include "common/DialogHelpers.h"
-#include "common/Prompt.h"
 #include "dialogs/command_modes/CommandModeDialogs.h"
 #include "dialogs/command_modes/CommandModeHost.h"
 #include "dialogs/command_modes/FormGeometry.h"
-#include "dialogs/io/UCFlexIO.h"
+#include "dialogs/common/UCFlexIO.h"
 #include "model/DriveFamilies.h"
 #include "model/Rounding.h"
 #include "ui_KWLdialogFlexIO.h"
@@ -25,31 +20,6 @@
 namespace zq {
 
 namespace {
-
-const char* const kFilledText = "filledText";
-
-// Range and written-back form of the boxes this dialog adds.
-struct BoxRule {
-  const char* name;
-  double lowest;
-  double highest;
-  bool threeDecimals;
-};
-const BoxRule kBoxRules[] = {{"txtSpeed", 0.0125, 100, false},
-                             {"txtAccel", 0.167, 5460, false},
-                             {"txtDecel", 0.167, 5460, false},
-                             {"CmdScale", -100, 100, true}};
-
-const BoxRule* RuleOf(const QString& name) {
-  for (const BoxRule& r : kBoxRules)
-    if (name == QLatin1String(r.name)) return &r;
-  return nullptr;
-}
-
-int32_t Whole(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int32_t>(RoundHalfEven(std::fmax(std::fmin(v, 2147483647.0), -2147483648.0)));
-}
 
 const ModeDialogSpec& FlexIOSpec() {
   static const ModeDialogSpec spec = [] {
@@ -68,6 +38,7 @@ const ModeDialogSpec& FlexIOSpec() {
                       {"21: Point to Point Positioning", 21},
                       {"22: Analog Positioning", 22}};
     s.autoExecuteIndex = 9;
+    s.addressButtons = true;
     s.protocolBits = {{"chkAddress", ProtocolFlag::PrefixReplies},
                       {"chkAckNak", ProtocolFlag::AckNak},
                       {"chkRedLion", ProtocolFlag::ThreeDigitRegisters},
@@ -85,7 +56,13 @@ void SetupForm(QDialog* d) {
 }  // namespace
 
 KWLdialogFlexIO::KWLdialogFlexIO(CommandModeHost& host, QWidget* parent)
-    : ModeDialog(host, FlexIOSpec(), &SetupForm, parent), host_(host) {
+    : ModeDialog(host, FlexIOSpec(), &SetupForm, parent) {
+  for (const char* n : {"txtSpeed", "txtAccel", "txtDecel", "CmdScale"}) RequireChild<QLineEdit>(n);
+  for (const char* n : {"chkAnalog", "chk_StepSmoothingFilterNotUsed"}) RequireChild<QCheckBox>(n);
+  RequireChild<QPushButton>("Advanced");
+  for (const char* n : {"pic_DirInputControl", "FrameAnalog", "FrameSpeed", "lblRange", "lblSpeed", "ZeroTo5",
+                        "lblAnalogUnits", "lblSpeedUnit"})
+    RequireChild<QWidget>(n);
   // The four Flex I/O frames at the right, one point control in each.
   for (int k = 0; k < 4; ++k) {
     auto* frame = new QGroupBox(QStringLiteral("Flex I/O #%1").arg(k + 1), this);
@@ -94,7 +71,7 @@ KWLdialogFlexIO::KWLdialogFlexIO(CommandModeHost& host, QWidget* parent)
     auto* p = new UCFlexIO(frame);
     p->setObjectName(QStringLiteral("UCFlexIO_%1").arg(k));
     p->move(10, 22);
-    p->SetAppState(&host.state());
+    p->SetAppState(&state());
     // As the instances are stored with the form.
     p->ReadProperties({{QStringLiteral("CommandMode"), 7},
                        {QStringLiteral("IOIndex"), k + 1},
@@ -105,28 +82,25 @@ KWLdialogFlexIO::KWLdialogFlexIO(CommandModeHost& host, QWidget* parent)
     connect(p, &UCFlexIO::IOFunctionChanged, this, [this, k] { UCFlexIO_IOFunctionChanged(k); });
     points_[static_cast<size_t>(k)] = p;
   }
-  for (const BoxRule& r : kBoxRules)
-    if (auto* box = Control<QLineEdit>(r.name)) box->installEventFilter(this);
-  if (auto* chk = Control<QCheckBox>("chkAnalog"))
-    connect(chk, &QCheckBox::toggled, this, [this] { ShowHideAnalog(); });
-  if (auto* chk = Control<QCheckBox>("chk_StepSmoothingFilterNotUsed"))
-    connect(chk, &QCheckBox::toggled, this, [this] { chk_StepSmoothingFilterNotUsed_Click(); });
-  if (auto* b = Control<QPushButton>("Advanced")) connect(b, &QPushButton::clicked, this, [this] { Advanced_Click(); });
+  // The speed panel's boxes: their ranges, the scale with three decimals.
+  boxes().Add({{Control<QLineEdit>("txtSpeed"), 0.0125, 100},
+               {Control<QLineEdit>("txtAccel"), 0.167, 5460},
+               {Control<QLineEdit>("txtDecel"), 0.167, 5460},
+               {Control<QLineEdit>("CmdScale"), -100, 100, 3}});
+  connect(Control<QCheckBox>("chkAnalog"), &QCheckBox::toggled, this, [this] { ShowHideAnalog(); });
+  connect(Control<QCheckBox>("chk_StepSmoothingFilterNotUsed"), &QCheckBox::toggled, this,
+          [this] { chk_StepSmoothingFilterNotUsed_Click(); });
+  connect(Control<QPushButton>("Advanced"), &QPushButton::clicked, this, [this] { Advanced_Click(); });
 }
 
 KWLdialogFlexIO::~KWLdialogFlexIO() = default;
 
 // --- fill ------------------------------------------------------------------------
 
-void KWLdialogFlexIO::FillBox(const char* name, const QString& text) {
-  if (auto* box = Control<QLineEdit>(name)) {
-    box->setText(text);
-    box->setProperty(kFilledText, text);
-  }
-}
+void KWLdialogFlexIO::FillBox(const char* name, const QString& text) { boxes().FillText(Control<QLineEdit>(name), text); }
 
 void KWLdialogFlexIO::FillDone() {
-  const DriveConfig r = host_.state().doc.Configs.at(FilledIndex());
+  const DriveConfig r = state().doc.Configs.at(FilledIndex());
   // Every showing reads the record it edits, so OK never writes another
   // record's speeds or analog values into this one.
   FillBox("txtSpeed", NumberText(r.Speed));
@@ -135,12 +109,12 @@ void KWLdialogFlexIO::FillDone() {
   FillBox("CmdScale", NumberText(r.CmdScale));
   LocalCmdOffset = r.CmdOffset;
   LocalAnalogDeadband = r.AnalogDeadband;
-  LocalAnalogFilter = Whole(r.AnalogFilter);
+  LocalAnalogFilter = WholeNumber(r.AnalogFilter);
   SetKOBFlexIO();
 }
 
 void KWLdialogFlexIO::SetKOBFlexIO() {
-  const DriveConfig r = host_.state().doc.Configs.at(FilledIndex());
+  const DriveConfig r = state().doc.Configs.at(FilledIndex());
   for (int k = 0; k < 4; ++k) {
     Point(k)->setIsSettings(true);
     Point(k)->setIOIndex(k + 1);
@@ -173,33 +147,10 @@ void KWLdialogFlexIO::SetKOBFlexIO() {
 void KWLdialogFlexIO::AfterHandler(QObject* control) {
   const QString n = control->objectName();
   if (n == QLatin1String("ListCM")) {
-    auto* cm = Control<QComboBox>("ListCM");
-    const bool userPick = sender() == cm;  // not a fill, not the auto-execute box
-    if (userPick && !refusing_ && cm->currentIndex() >= 0 && RefuseMode(cm->itemData(cm->currentIndex()).toInt()))
-      return;
     ListCM_Click();
   } else if (n == QLatin1String("ListPulseType")) {
     ListPulseType_Click();
   }
-}
-
-// A mode that would give a point a function the drive's parameter image has
-// no code for is refused when the user picks it; the list goes back.
-bool KWLdialogFlexIO::RefuseMode(int mode) {
-  for (int k = 1; k <= 4; ++k) {
-    const int code = UCFlexIO::DedicatedFunctionCode(mode, k);
-    if (code < 0 || UCFlexIO::ImageCanHold(code)) continue;
-    refusing_ = true;
-    Prompt::Message(QStringLiteral("In this command mode Flex I/O #%1 becomes the \"Change Speed to\" input, "
-                                   "which the drive's parameter image has no code for, so the configuration "
-                                   "could not be downloaded.\r\nPlease choose another command mode.")
-                        .arg(k),
-                    QStringLiteral("DARododo"), PromptButtons::Ok, PromptIcon::Warning);
-    SetList("ListCM", modeIndex_);
-    refusing_ = false;
-    return true;
-  }
-  return false;
 }
 
 void KWLdialogFlexIO::ListCM_Click() {
@@ -218,6 +169,8 @@ void KWLdialogFlexIO::ListCM_Click() {
   }
   ShowHideAnalog();
   for (UCFlexIO* p : points_) p->setCommandMode(cm);
+  // Points #1 and #2 take the pulse names again, whatever mode named them before.
+  if (cm == ControlMode::StepDirection) ListPulseType_Click();
 }
 
 void KWLdialogFlexIO::ShowHideAnalog() {
@@ -253,13 +206,13 @@ void KWLdialogFlexIO::chk_StepSmoothingFilterNotUsed_Click() {
 }
 
 void KWLdialogFlexIO::AfterActivate() {
-  AppState& app = host_.state();
+  AppState& app = state();
   auto* duplex = Control<QCheckBox>("chk_FullDuplex");
   if (!duplex) return;
   if (InterfaceIsEthernet(app)) {
     duplex->hide();
   } else if (DriveIsKOB24(app) || DriveIsDAV24(app)) {
-    duplex->setVisible(host_.SubModelText().contains(QLatin1Char('R')) && app.fw.Fw106D);
+    duplex->setVisible(host().SubModelText().contains(QLatin1Char('R')) && app.fw.Fw106D);
   }
 }
 
@@ -325,8 +278,8 @@ void KWLdialogFlexIO::AfterWrite(DriveConfig& r) {
   } else {
     if (cm >= 11 && cm <= 19) {
       auto take = [this](const char* n, double& field) {
-        const auto* box = Control<QLineEdit>(n);
-        if (box && box->property(kFilledText).toString() != box->text()) field = BoxNumber(n);
+        auto* box = Control<QLineEdit>(n);
+        if (boxes().Edited(box)) field = boxes().Value(box);
       };
       take("txtSpeed", r.Speed);
       take("txtAccel", r.Accel);
@@ -338,7 +291,7 @@ void KWLdialogFlexIO::AfterWrite(DriveConfig& r) {
         r.VelocityConfigured = true;
         if (LocalCmdOffset != r.CmdOffset) r.CmdOffset = LocalCmdOffset;
         if (LocalAnalogDeadband != r.AnalogDeadband) r.AnalogDeadband = LocalAnalogDeadband;
-        if (LocalAnalogFilter != Whole(r.AnalogFilter)) r.AnalogFilter = LocalAnalogFilter;
+        if (LocalAnalogFilter != WholeNumber(r.AnalogFilter)) r.AnalogFilter = LocalAnalogFilter;
       }
     }
     r.ControlClass = cm;
@@ -346,32 +299,6 @@ void KWLdialogFlexIO::AfterWrite(DriveConfig& r) {
   // Opened as "Z Configuration": OK keeps a Z-program record one.
   if (LocalOpMode == OpModeCode::ZProgramMode) r.OpMode = OpModeCode::ZProgramMode;
   StorePoints(r);
-}
-
-// --- number boxes ------------------------------------------------------------------------
-
-void KWLdialogFlexIO::LeaveBox(QLineEdit* box) {
-  const BoxRule* rule = RuleOf(box->objectName());
-  if (!rule) return;
-  const double v = LimitValue(box->text(), rule->lowest, rule->highest);
-  box->setText(rule->threeDecimals ? QString::number(v, 'f', 3) : NumberText(v));
-}
-
-double KWLdialogFlexIO::BoxNumber(const char* name) {
-  auto* box = Control<QLineEdit>(name);
-  if (!box) return 0;
-  LeaveBox(box);  // OK pressed from the keyboard inside the box
-  return LeadingNumber(box->text());
-}
-
-bool KWLdialogFlexIO::eventFilter(QObject* watched, QEvent* event) {
-  auto* box = qobject_cast<QLineEdit*>(watched);
-  if (box && RuleOf(box->objectName())) {
-    if (event->type() == QEvent::FocusIn) QTimer::singleShot(0, box, [box] { SelectAllText(box); });
-    else if (event->type() == QEvent::FocusOut) LeaveBox(box);
-    return QDialog::eventFilter(watched, event);  // not the shared boxes' rules
-  }
-  return ModeDialog::eventFilter(watched, event);
 }
 
 void RegisterKWLdialogFlexIO(CommandModeDialogs& dialogs) {

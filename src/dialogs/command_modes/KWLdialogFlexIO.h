@@ -62,11 +62,9 @@ class KWLdialogFlexIO : public ModeDialog {
   void AfterHandler(QObject* control) override;
   void AfterActivate() override;
   void AfterWrite(DriveConfig& r) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ListCM_Click();
-  bool RefuseMode(int mode);
   void ListPulseType_Click();
   void chk_StepSmoothingFilterNotUsed_Click();
   void UCFlexIO_IODirectionChanged(int i);
@@ -74,15 +72,11 @@ class KWLdialogFlexIO : public ModeDialog {
   void StorePoints(DriveConfig& r);
   PointChoices Choices() const;
   void Apply(const std::vector<PointAssign>& changes);
-  void LeaveBox(QLineEdit* box);
-  double BoxNumber(const char* name);
   void FillBox(const char* name, const QString& text);
 
-  CommandModeHost& host_;
   std::array<UCFlexIO*, 4> points_{};
   AdvancedSettingsOpener openAdvanced_;
   int modeIndex_ = -1;      // ListCM entry the points follow
-  bool refusing_ = false;
 };
 
 // Makes the dialog one of the forms the command-mode dialogs create by name.

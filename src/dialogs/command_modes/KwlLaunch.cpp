@@ -25,7 +25,7 @@ void OpenKwlForMode(CommandModes& modes, int opMode) {
   // record into KWL mode without the user asking.
   QWidget* autoExec = d->Control<QWidget>("chkAutoExecute");
   if (autoExec) autoExec->setVisible(z);
-  d->ShowActivated();
+  d->ShowForm();
   if (autoExec) autoExec->setVisible(z);
 }
 

@@ -1,9 +1,7 @@
 #include "dialogs/command_modes/ModeDialog.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,45 +9,35 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QTimer>
 #include <cmath>
-#include <limits>
 
 #include "common/DialogHelpers.h"
-#include "common/FormRegistry.h"
 #include "dialogs/command_modes/CommandModeHost.h"
+#include "dialogs/command_modes/FormGeometry.h"
 #include "dialogs/common/AddressCodes.h"
 #include "dialogs/common/NumericBoxes.h"
-#include "dialogs/command_modes/FormGeometry.h"
 #include "link/CommandSet.h"
 #include "model/ControlModeCodec.h"
 #include "model/DriveFamilies.h"
-#include "model/NoiseFilter.h"
-#include "model/Rounding.h"
 
 namespace zq {
 
 namespace {
 
 const char* const kStepFrames[] = {"FramePulseType", "FrameSPR", "FrameStepFilter", "FrameNoiseFilter"};
-const char* const kNumericBoxes[] = {"SPR", "txtStepFilterFreq", "txtNoiseFilter",
-                                     "txtTxDelay", "txtBrakeDelay", "txtBrakeEngage"};
-const char* const kFilledText = "filledText";
-
-int32_t Whole(double v) { return WholeNumber(v); }
 
 }  // namespace
 
-QString NumberText(double v) { return QString::number(v, 'g', 15); }
+QString NumberText(double v) { return NumericBoxes::Format(v); }
 
 ModeDialog::ModeDialog(CommandModeHost& host, const ModeDialogSpec& spec,
                        const std::function<void(QDialog*)>& setupUi, QWidget* parent)
-    : QDialog(parent), host_(host), spec_(spec) {
+    : SettingsForm(host, QString::fromLatin1(spec.name), CancelRule::Unload, parent), spec_(spec) {
   setupUi(this);
   setObjectName(name());
-  setModal(false);
-  filledIndex_ = host_.state().doc.CurrentConfigIndex;
-  if (auto* cm = Control<QComboBox>("ListCM")) {
+  RequireControls();
+  auto* cm = Control<QComboBox>("ListCM");
+  {
     const QSignalBlocker block(cm);
     cm->clear();
     for (const auto& [text, code] : spec_.commandModes) cm->addItem(QString::fromUtf8(text), code);
@@ -61,17 +49,62 @@ ModeDialog::ModeDialog(CommandModeHost& host, const ModeDialogSpec& spec,
       const QSignalBlocker block(box);
       box->setCurrentIndex(-1);
     }
+  // Each box its own rule; the noise filter's depends on the drive when it is left.
+  boxes().Add({{Control<QLineEdit>("SPR"), 200, 51200, 0, SnapStepsPerRev},
+               {Control<QLineEdit>("txtStepFilterFreq"), 1, 2500},
+               {Control<QLineEdit>("txtNoiseFilter"), 0, 15, BoxRule::kShortest,
+                [this](double v) { return SnapNoiseFilter(spec_.noise, v, state()); }}});
+  if (spec_.txDelayBox) boxes().Add(Control<QLineEdit>("txtTxDelay"), 0, 32000);
+  if (spec_.fixedIO)
+    boxes().Add({{Control<QLineEdit>("txtBrakeDelay"), 0, 32000}, {Control<QLineEdit>("txtBrakeEngage"), 0, 32000}});
   BuildAddressButtons();
   for (const ModeLayout* layout : {&spec_.ethernetLayout, &spec_.serialLayout})
     for (const ControlPlace& p : layout->places)
       if (auto* w = Control<QWidget>(p.control)) designer_.emplace_back(w, w->geometry());
   designerHeight_ = height();
   Connect();
-  CenterOnMainForm(this);
-  FormRegistry::instance().Register(this, name());
 }
 
-ModeDialog::~ModeDialog() { FormRegistry::instance().Unregister(this); }
+ModeDialog::~ModeDialog() = default;
+
+void ModeDialog::RequireControls() {
+  for (const char* n : {"ListCM", "ListPulseType", "LstBitRate"}) RequireChild<QComboBox>(n);
+  for (const char* n : {"optDir0", "optDir1"}) RequireChild<QRadioButton>(n);
+  for (const char* n : {"SPR", "txtStepFilterFreq", "txtNoiseFilter"}) RequireChild<QLineEdit>(n);
+  for (const char* n : kStepFrames) RequireChild<QWidget>(n);
+  RequireChild<QWidget>("DirIsCW");
+  RequireChild<QCheckBox>("chkAutoExecute");
+  for (const char* n : {"OK", "Cancel", "Help"}) RequireChild<QPushButton>(n);
+  if (spec_.txDelayBox) RequireChild<QLineEdit>("txtTxDelay");
+  if (spec_.kind == ModeDialogKind::Kwl) {
+    for (const char* n : {"chkAckNak", "chkRedLion"}) RequireChild<QCheckBox>(n);
+    for (const ProtocolBit& b : spec_.protocolBits) RequireChild<QCheckBox>(b.control);
+    if (spec_.addressButtons) {
+      RequireChild<QGroupBox>("FrameRS485Addr");
+      RequireChild<QLabel>("txtRS485addr");
+    }
+  } else {
+    RequireChild<QSpinBox>("UpDownAddr");
+    for (const char* n : {"txtMBaddr", "lblRS485addr"}) RequireChild<QLabel>(n);
+    for (const char* n : {"optLittleEndian", "optBigEndian"}) RequireChild<QRadioButton>(n);
+  }
+  for (const std::vector<const char*>* names : {&spec_.ethernetHides, &spec_.serialShows, &spec_.okShows})
+    for (const char* n : *names) RequireChild<QWidget>(n);
+  for (const ModeLayout* layout : {&spec_.ethernetLayout, &spec_.serialLayout})
+    for (const ControlPlace& p : layout->places) RequireChild<QWidget>(p.control);
+  if (spec_.fixedIO) {
+    for (const char* n : {"ListX3", "ListY1", "TachPPR"}) RequireChild<QComboBox>(n);
+    for (const char* n : {"txtBrakeDelay", "txtBrakeEngage"}) RequireChild<QLineEdit>(n);
+    RequireChild<QWidget>("BrakeParams");
+  }
+  if (spec_.limitLists) {
+    for (const char* n : {"ListX1", "ListX2"}) RequireChild<QComboBox>(n);
+    for (const char* n : {"FrameCWLimit", "FrameCCWLimit"}) RequireChild<QWidget>(n);
+  }
+  if (spec_.stepIOFramesTop > 0)
+    for (const char* n : {"FrameEnable", "FrameOut"}) RequireChild<QWidget>(n);
+  if (spec_.fullDuplex != FullDuplexRule::Designer) RequireChild<QCheckBox>("chk_FullDuplex");
+}
 
 void ModeDialog::Connect() {
   auto onToggle = [this](const char* n) {
@@ -84,24 +117,17 @@ void ModeDialog::Connect() {
     if (auto* box = Control<QComboBox>(n))
       connect(box, &QComboBox::currentIndexChanged, this, [this, box] { RunHandler(box); });
   if (auto* spin = Control<QSpinBox>("UpDownAddr"))
-    connect(spin, &QSpinBox::valueChanged, this, [this] {
-      addressChosen_ = true;
-      UpDownAddr_Change();
-    });
-  if (auto* b = Control<QPushButton>("OK")) connect(b, &QPushButton::clicked, this, [this] { OK_Click(); });
-  if (auto* b = Control<QPushButton>("Cancel")) connect(b, &QPushButton::clicked, this, [this] { Cancel_Click(); });
-  if (auto* b = Control<QPushButton>("Help")) connect(b, &QPushButton::clicked, this, [this] { Help_Click(); });
-  for (const char* n : kNumericBoxes)
-    if (auto* box = Control<QLineEdit>(n)) box->installEventFilter(this);
+    connect(spin, &QSpinBox::valueChanged, this, [this] { UpDownAddr_Change(); });
+  WireButtons(Control<QPushButton>("OK"), Control<QPushButton>("Cancel"), Control<QPushButton>("Help"));
 }
 
 void ModeDialog::BuildAddressButtons() {
+  if (!spec_.addressButtons) return;
   auto* frame = Control<QGroupBox>("FrameRS485Addr");
-  if (!frame || !Control<QLabel>("txtRS485addr")) return;
   QFont font = frame->font();
   font.setPointSize(12);
   font.setBold(true);
-  for (int i = 0; i < 32; ++i) {
+  for (int i = 0; i < kAddressButtons; ++i) {
     auto* b = new QPushButton(frame);
     b->setObjectName(QStringLiteral("RSchar_%1").arg(i));
     const QString c = AddressButtonText(i);
@@ -129,11 +155,7 @@ void ModeDialog::RunHandler(QObject* control) {
 
 // --- setting controls from code -------------------------------------------
 
-void ModeDialog::BeginFill(int recordIndex) {
-  filledIndex_ = recordIndex;
-  addressChosen_ = false;
-  filledAddress_.clear();
-}
+void ModeDialog::BeginFill(int recordIndex) { PinRecord(recordIndex); }
 
 void ModeDialog::SetCheck(const char* n, bool checked) {
   auto* b = Control<QAbstractButton>(n);
@@ -171,10 +193,7 @@ void ModeDialog::SelectByData(const char* n, int data) {
 }
 
 void ModeDialog::SetBox(const char* n, const QString& text) {
-  if (auto* box = Control<QLineEdit>(n)) {
-    box->setText(text);
-    box->setProperty(kFilledText, text);
-  }
+  if (auto* box = Control<QLineEdit>(n)) boxes().FillText(box, text);
 }
 
 void ModeDialog::SetLabel(const char* n, const QString& text) {
@@ -188,16 +207,10 @@ void ModeDialog::SetAddress(int address) {
   }
   SetLabel("txtMBaddr", QString::number(address));
   SetLabel("lblRS485addr", QString::fromStdString(SpinnerAddressChar(address)));
-  addressChosen_ = false;
 }
 
 void ModeDialog::SetShown(const char* n, bool shown) {
   if (auto* w = Control<QWidget>(n)) w->setVisible(shown);
-}
-
-bool ModeDialog::Shown(const char* n) const {
-  const auto* w = Control<QWidget>(n);
-  return w && !w->isHidden();
 }
 
 int ModeDialog::ListData(const char* n) const {
@@ -227,8 +240,8 @@ void ModeDialog::RestoreDesignerPlaces() {
 }
 
 void ModeDialog::Form_Activate() {
-  AppState& app = host_.state();
-  const QString sub = host_.SubModelText();
+  AppState& app = state();
+  const QString sub = host().SubModelText();
   const bool r = sub.contains(QLatin1Char('R'));
   if (spec_.fullDuplex == FullDuplexRule::KobFirmware)
     SetShown("chk_FullDuplex", (r && (DriveIsKOB17(app) || DriveIsKOB23(app)) && app.fw.Fw106K) ||
@@ -254,7 +267,7 @@ void ModeDialog::Form_Activate() {
   ShowModeFrames();
   AfterActivate();
   if (spec_.limitLists) {
-    const int32_t limits = app.doc.Configs.at(filledIndex_).LimitInputs;
+    const int32_t limits = Record().LimitInputs;
     const int index = limits == 2 ? 0 : limits == 1 ? 1 : 2;
     SetList("ListX1", index);
     SetList("ListX2", index);
@@ -268,7 +281,7 @@ void ModeDialog::ShowModeFrames() {
     SetList("ListCM", 0);  // its handler runs this again
     return;
   }
-  AppState& app = host_.state();
+  AppState& app = state();
   const int mode = ListData("ListCM");
   const bool step = mode == 7;
   const bool commandVelocity = mode == 10 && spec_.heights.commandVelocity;
@@ -359,70 +372,25 @@ void ModeDialog::RSchar_Click(int index) {
   if (!c.isEmpty()) SetLabel("txtRS485addr", c);
 }
 
-// --- numeric boxes ------------------------------------------------------------
-
-bool ModeDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (auto* box = qobject_cast<QLineEdit*>(watched)) {
-    if (event->type() == QEvent::FocusIn) {
-      // After the mouse press has placed the cursor.
-      QTimer::singleShot(0, box, [box] { SelectAllText(box); });
-    } else if (event->type() == QEvent::FocusOut) {
-      LeaveBox(box);
-    }
-  }
-  return QDialog::eventFilter(watched, event);
-}
-
-QString ModeDialog::SnapNoise(const QString& text) {
-  return NumberText(SnapNoiseFilter(spec_.noise, LeadingNumber(text), host_.state()));
-}
-
-void ModeDialog::LeaveBox(QLineEdit* box) {
-  const QString n = box->objectName();
-  const QString t = box->text();
-  if (n == QLatin1String("SPR")) {
-    box->setText(QString::number(SnapStepsPerRev(LeadingNumber(t))));
-  } else if (n == QLatin1String("txtStepFilterFreq")) {
-    box->setText(NumberText(LimitValue(t, 1, 2500)));
-  } else if (n == QLatin1String("txtNoiseFilter")) {
-    box->setText(SnapNoise(t));
-  } else {  // transmit delay, brake delays
-    box->setText(NumberText(LimitValue(t, 0, 32000)));
-  }
-}
-
-bool ModeDialog::Edited(const QLineEdit* box) const {
-  const QVariant filled = box->property(kFilledText);
-  return !filled.isValid() || filled.toString() != box->text();
-}
+// --- OK, Cancel, Help -------------------------------------------------------------
 
 double ModeDialog::BoxValue(const char* n) {
   auto* box = Control<QLineEdit>(n);
-  if (!box) return 0;
-  if (Edited(box)) LeaveBox(box);  // OK pressed from the keyboard inside the box
-  return LeadingNumber(box->text());
+  return box ? boxes().Value(box) : 0;
 }
 
-// --- OK, Cancel, Help -------------------------------------------------------------
-
 void ModeDialog::WriteFixedIO(DriveConfig& r) {
-  r.BrakeDelay = Whole(BoxValue("txtBrakeDelay"));
-  r.BrakeEngageDelay = Whole(BoxValue("txtBrakeEngage"));
-  const auto* y1 = Control<QComboBox>("ListY1");
-  const auto* tach = Control<QComboBox>("TachPPR");
-  StoreOutput(y1 ? y1->currentIndex() : -1, tach ? tach->currentIndex() : 0, r);
-  const auto* x3 = Control<QComboBox>("ListX3");
-  StoreEnInput(x3 ? x3->currentIndex() : -1, EnInputList{}, r);
-  // The GIR text-command form still reads the alarm-reset entries the other way round.
-  if (spec_.alarmReset == AlarmResetSense::Kwl && r.AlarmResetInput != FixedIOCode::NotUsed)
-    r.AlarmResetInput = 3 - r.AlarmResetInput;
+  r.BrakeDelay = WholeNumber(BoxValue("txtBrakeDelay"));
+  r.BrakeEngageDelay = WholeNumber(BoxValue("txtBrakeEngage"));
+  StoreOutput(Control<QComboBox>("ListY1")->currentIndex(), Control<QComboBox>("TachPPR")->currentIndex(), r);
+  StoreEnInput(Control<QComboBox>("ListX3")->currentIndex(), EnInputList{}, r);
   r.LimitInputs = FixedIOCode::NotUsed;
 }
 
 void ModeDialog::WriteRecord(DriveConfig& r) {
   const bool modbus = spec_.kind == ModeDialogKind::Modbus;
   const auto* autoExec = Control<QCheckBox>("chkAutoExecute");
-  const bool autoOn = autoExec && !autoExec->isHidden() && autoExec->isChecked();
+  const bool autoOn = !autoExec->isHidden() && autoExec->isChecked();
   r.OpMode = modbus ? (autoOn ? OpModeCode::ModbusZProgramMode : OpModeCode::ModbusMode)
                     : (autoOn ? OpModeCode::ZProgramMode : OpModeCode::KwlMode);
   const int mode = ListData("ListCM");
@@ -430,93 +398,50 @@ void ModeDialog::WriteRecord(DriveConfig& r) {
   if (r.CommandMode != ControlMode::StepDirection) {
     r.StepsPerRev = 20000;
   } else {
-    r.StepsPerRev = Whole(BoxValue("SPR"));
-    const auto* pulse = Control<QComboBox>("ListPulseType");
-    const int p = pulse ? pulse->currentIndex() : 0;
+    r.StepsPerRev = WholeNumber(BoxValue("SPR"));
+    const int p = Control<QComboBox>("ListPulseType")->currentIndex();
     r.PulseType = p == 0 ? 0 : p == 1 ? 1 : 2;
-    const auto* dir1 = Control<QRadioButton>("optDir1");
-    r.DirectionSense = dir1 && dir1->isChecked();
-    r.StepFilterFreq = Whole(BoxValue("txtStepFilterFreq"));
-    r.NoiseFilter = Whole(BoxValue("txtNoiseFilter") * 1000);
+    r.DirectionSense = Control<QRadioButton>("optDir1")->isChecked();
+    r.StepFilterFreq = WholeNumber(BoxValue("txtStepFilterFreq"));
+    r.NoiseFilter = WholeNumber(BoxValue("txtNoiseFilter") * 1000);
   }
 
+  if (spec_.txDelayBox) r.TxDelay = WholeNumber(BoxValue("txtTxDelay"));
   if (modbus) {
-    if (addressChosen_) {
-      if (const auto* spin = Control<QSpinBox>("UpDownAddr")) r.RS485Address = SpinnerAddressChar(spin->value());
-    }
-    if (Control<QLineEdit>("txtTxDelay")) r.TxDelay = Whole(BoxValue("txtTxDelay"));
-    const auto* little = Control<QRadioButton>("optLittleEndian");
-    const bool le = little && little->isChecked();
+    // The address shown is the address stored.
+    r.RS485Address = SpinnerAddressChar(Control<QSpinBox>("UpDownAddr")->value());
+    const bool le = Control<QRadioButton>("optLittleEndian")->isChecked();
     if (spec_.keepOtherFlags)
       r.ProtocolFlags = le ? (r.ProtocolFlags | ProtocolFlag::LittleEndian) : (r.ProtocolFlags & 0x17F);
     else
       r.ProtocolFlags = ProtocolFlag::ProtocolBase + ProtocolFlag::AckNak + (le ? ProtocolFlag::LittleEndian : 0);
   } else {
-    if (const auto* addr = Control<QLabel>("txtRS485addr")) r.RS485Address = addr->text().toStdString();
-    if (Control<QLineEdit>("txtTxDelay")) r.TxDelay = Whole(BoxValue("txtTxDelay"));
+    if (spec_.addressButtons) r.RS485Address = Control<QLabel>("txtRS485addr")->text().toStdString();
     int32_t flags = spec_.protocolBase;
     for (const ProtocolBit& b : spec_.protocolBits)
-      if (const auto* chk = Control<QCheckBox>(b.control); chk && chk->isChecked()) flags += b.bit;
+      if (Control<QCheckBox>(b.control)->isChecked()) flags += b.bit;
     r.ProtocolFlags = flags;
   }
   // No bit rate chosen (the record's was not in the list): keep it.
-  if (const auto* rate = Control<QComboBox>("LstBitRate"); rate && rate->currentIndex() >= 0)
-    r.BitRate = rate->currentIndex() + 1;
-  if (spec_.alarmReset != AlarmResetSense::None) WriteFixedIO(r);
+  if (const int rate = Control<QComboBox>("LstBitRate")->currentIndex(); rate >= 0) r.BitRate = rate + 1;
+  if (spec_.fixedIO) WriteFixedIO(r);
   if (spec_.limitLists) {
-    const auto* x1 = Control<QComboBox>("ListX1");
-    const int i = x1 ? x1->currentIndex() : -1;
+    const int i = Control<QComboBox>("ListX1")->currentIndex();
     r.LimitInputs = i == 0 ? 2 : i == 1 ? 1 : 3;
   }
 }
 
-void ModeDialog::OK_Click() {
-  AppState& app = host_.state();
-  DriveConfig& r = app.doc.Configs.at(filledIndex_);
+void ModeDialog::Ok() {
+  DriveConfig& r = Record();
   WriteRecord(r);
   AfterWrite(r);
   DecodeControlMode(r);
-  host_.ShowMotionMode();
-  app.doc.DataChanged = true;
-  hide();
-  host_.SummarizeMotion();
-  host_.SummarizeIO();
+  FinishOk(Renew::MotionMode | Renew::Motion | Renew::IO);
   for (const char* n : spec_.okShows) SetShown(n, true);
 }
 
-void ModeDialog::Cancel_Click() {
-  hide();
-  emit unloadRequested();
-}
-
-void ModeDialog::Help_Click() {
-  const QString page = LocalOpMode == OpModeCode::ZProgramMode ? QStringLiteral("ZDialog.html")
-                                                               : QStringLiteral("KWLdialog.html");
-  ShowHelp(QString::fromStdString(host_.state().HelpPath) + page);
-}
-
-void ModeDialog::ShowActivated() {
-  const bool wasShown = isVisible();
-  show();
-  raise();
-  activateWindow();
-  if (wasShown) Form_Activate();
-}
-
-void ModeDialog::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  Form_Activate();
-}
-
-bool ModeDialog::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) Form_Activate();
-  return QDialog::event(e);
-}
-
-void ModeDialog::closeEvent(QCloseEvent* e) {
-  // Closing the window unloads it like Cancel.
-  e->accept();
-  emit unloadRequested();
+QString ModeDialog::HelpPage() const {
+  return LocalOpMode == OpModeCode::ZProgramMode ? QStringLiteral("ZDialog.html") : QStringLiteral("KWLdialog.html");
 }
 
 }  // namespace zq

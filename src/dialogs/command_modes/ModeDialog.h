@@ -1,14 +1,17 @@
 #pragma once
-// The KWL / Z-program and Modbus settings dialogs: one implementation, one
-// variant table per drive class (ModeDialogSpec). A variant's Designer form
-// supplies the controls; the table says which of the shared behaviours apply
-// and with which numbers. The fill procedures (DialogFill.h) write a record
-// into any variant by control name; OK writes the record back.
-#include <QDialog>
+// The KWL / Z-program and Modbus settings dialogs: one implementation on the
+// dialog kit, one variant table per drive class (ModeDialogSpec). A variant's
+// Designer form supplies the controls; the table says which of the shared
+// behaviours apply and with which numbers, and so which controls the form must
+// have: they are checked when the form is made (a missing or misspelt control
+// throws MissingControl). The fills (CommandModeDialogs.h) write a record into
+// any variant; OK writes the pinned record back. The text-command rules
+// (operating modes, protocol flags, address) live here, not in the kit.
 #include <QString>
 #include <functional>
 #include <vector>
 
+#include "dialogs/common/SettingsForm.h"
 #include "model/DialogCodes.h"
 
 class QAbstractButton;
@@ -20,7 +23,6 @@ class QSpinBox;
 
 namespace zq {
 
-class DialogHost;
 using CommandModeHost = DialogHost;
 struct DriveConfig;
 
@@ -56,9 +58,6 @@ enum class AddressLock {
 
 enum class FullDuplexRule { Designer, KobFirmware, Always };
 
-// Which reading of the alarm-reset code the EN-input list uses.
-enum class AlarmResetSense { None, Kwl, Modbus };
-
 struct ProtocolBit {
   const char* control;
   int bit;
@@ -82,6 +81,8 @@ struct ModeDialogSpec {
   int stepIOFramesTop = 0;      // >0: EN-input and output frames follow the mode frames;
                                 // the EN-input frame's top in mode 7 (pixels)
   bool limitLists = false;      // CW/CCW limit lists carry LimitInputs
+  bool txDelayBox = true;       // the form has the transmit-delay box (0..32000 ms)
+  bool addressButtons = false;  // KWL: the 32 address-character buttons in FrameRS485Addr
   std::vector<const char*> okShows;  // made visible again at the end of OK
 
   // OK.
@@ -89,10 +90,12 @@ struct ModeDialogSpec {
   std::vector<ProtocolBit> protocolBits; // KWL: boxes adding their bit
   bool keepOtherFlags = false;           // Modbus: only the word-order bit changes
   NoiseRule noise = NoiseRule::Divide15;
-  AlarmResetSense alarmReset = AlarmResetSense::None;
+  // The GIR family's EN-input and output lists with the brake delays; codes
+  // by the shared tables (model/DialogCodes.h), the same in both dialogs.
+  bool fixedIO = false;
 };
 
-class ModeDialog : public QDialog {
+class ModeDialog : public SettingsForm {
   Q_OBJECT
  public:
   // `setupUi` builds the variant's Designer form on this dialog.
@@ -101,17 +104,16 @@ class ModeDialog : public QDialog {
   ~ModeDialog() override;
 
   const ModeDialogSpec& spec() const { return spec_; }
-  QString name() const { return QString::fromLatin1(spec_.name); }
 
   // Public variable: the mode the opener asked for (2 KWL/Modbus, 7 Z program);
   // only Help reads it.
   int LocalOpMode = 0;
 
-  // Record the last fill read; OK writes this one.
-  int FilledIndex() const { return filledIndex_; }
+  // The fill starts: pins the record it reads, OK writes that one.
   void BeginFill(int recordIndex);
 
-  // Controls by name (nullptr when the variant has none).
+  // Controls by name (nullptr when the variant has none). The controls its
+  // table needs were checked when the form was made.
   template <class T>
   T* Control(const char* name) const { return findChild<T*>(QString::fromLatin1(name)); }
 
@@ -124,14 +126,8 @@ class ModeDialog : public QDialog {
   void SetLabel(const char* name, const QString& text);
   void SetAddress(int address);                      // Modbus address number and spinner
 
-  // Shows the form modeless and activates it (an open form is laid out again).
-  void ShowActivated();
-
   // Handlers (also run from code).
   void Form_Activate();
-  void OK_Click();
-  void Cancel_Click();
-  void Help_Click();
   void ShowModeFrames();
   void RSchar_Click(int index);
 
@@ -141,10 +137,6 @@ class ModeDialog : public QDialog {
   // Runs at the end of the fill procedures, before the form is shown.
   virtual void FillDone() {}
 
- signals:
-  // Cancel or the close box: the owner unloads the form.
-  void unloadRequested();
-
  protected:
   // Variants with controls beyond the table extend the shared steps here:
   // after a control's handler (also when code set the control), after
@@ -153,19 +145,18 @@ class ModeDialog : public QDialog {
   virtual void AfterActivate() {}
   virtual void AfterWrite(DriveConfig& r) { Q_UNUSED(r); }
 
-  void showEvent(QShowEvent* e) override;
-  bool event(QEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void Activate() override { Form_Activate(); }
+  void Ok() override;
+  QString HelpPage() const override;
 
  private:
+  void RequireControls();
   void Connect();
   void BuildAddressButtons();
   void ApplyLayout(const ModeLayout& layout);
   void RestoreDesignerPlaces();
   void SetOuterHeight(int twips);
   void SetShown(const char* name, bool shown);
-  bool Shown(const char* name) const;
   int ListData(const char* name) const;  // item data of the selection; -1 none
   void RunHandler(QObject* control);
 
@@ -177,22 +168,13 @@ class ModeDialog : public QDialog {
   void ListX2_Click();
   void UpDownAddr_Change();
 
-  // Numeric boxes.
-  void LeaveBox(QLineEdit* box);
-  bool Edited(const QLineEdit* box) const;
-  double BoxValue(const char* name);  // rule applied when edited, then read
-  QString SnapNoise(const QString& text);
+  double BoxValue(const char* name);  // the box's rule applied when edited, then read
 
   void WriteRecord(DriveConfig& r);
   void WriteFixedIO(DriveConfig& r);
 
-  CommandModeHost& host_;
   const ModeDialogSpec& spec_;
-  int filledIndex_ = 0;
   int outerHeightTwips_ = 0;
-  bool filling_ = false;
-  bool addressChosen_ = false;  // the user stepped the address since the fill
-  QString filledAddress_;       // the record's address string at the fill
   std::vector<std::pair<QWidget*, QRect>> designer_;
   int designerHeight_ = 0;
   std::vector<QPushButton*> rsChar_;

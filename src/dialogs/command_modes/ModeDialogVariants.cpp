@@ -70,6 +70,7 @@ ModeDialogSpec KWLdialogSpec() {
   s.serialRestoresDesigner = true;
   s.serialShows = {"FrameRS485Addr", "chkAddress", "chkConverter", "Frame2"};
   s.addressLock = AddressLock::KevaSubModelR;
+  s.addressButtons = true;
   s.okShows = {"FrameRS485Addr", "chkAddress", "Frame2"};
   s.protocolBits = {{"chkAddress", 2}, {"chkAckNak", 4}, {"chkConverter", 16}, {"chkRedLion", 32}};
   return s;
@@ -82,6 +83,7 @@ ModeDialogSpec KWLdialogKOBSpec() {
   s.serialLayout = {0, Rows(132, 264, 316, 404, 304, 196, 32)};
   s.serialShows = {"FrameRS485Addr", "chkAddress", "Frame2"};
   s.fullDuplex = FullDuplexRule::KobFirmware;
+  s.addressButtons = true;
   s.heights = kKobHeights;
   s.okShows = {"FrameRS485Addr", "chkAddress", "Frame2"};
   s.protocolBits = {{"chkAddress", 2}, {"chkAckNak", 4}, {"chkRedLion", 32}, {"chk_FullDuplex", 256}};
@@ -109,7 +111,8 @@ ModeDialogSpec KWLdialogDDSpec() {
   s.stepIOFramesTop = 281;
   s.okShows = {"Frame2"};
   s.protocolBits = {{"chkAckNak", 4}, {"chkRedLion", 32}};
-  s.alarmReset = AlarmResetSense::Kwl;
+  s.fixedIO = true;
+  s.txDelayBox = false;
   return s;
 }
 
@@ -145,7 +148,7 @@ ModeDialogSpec ModbusDialogKOBSpec() {
 ModeDialogSpec ModbusDialogDDSpec() {
   ModeDialogSpec s = Base("ModbusDialogDD", ModeDialogKind::Modbus, kModesStepEn, 9);
   s.keepOtherFlags = true;
-  s.alarmReset = AlarmResetSense::Modbus;
+  s.fixedIO = true;
   return s;
 }
 
@@ -187,6 +190,12 @@ const std::map<QString, Variant>& Variants() {
 const ModeDialogSpec* FindModeDialogSpec(const QString& name) {
   const auto it = Variants().find(name);
   return it == Variants().end() ? nullptr : &it->second.spec;
+}
+
+QStringList ModeDialogVariantNames() {
+  QStringList names;
+  for (const auto& [name, variant] : Variants()) names << name;
+  return names;
 }
 
 ModeDialog* CreateModeDialog(const QString& name, CommandModeHost& host) {

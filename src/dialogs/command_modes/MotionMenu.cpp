@@ -1,10 +1,8 @@
 #include "dialogs/command_modes/MotionMenu.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QPushButton>
 
-#include "common/DialogHelpers.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "dialogs/command_modes/CommandModeDialogs.h"
@@ -20,13 +18,16 @@ constexpr int kTwips = kTwipsPerPixel;
 }
 
 MotionMenu::MotionMenu(CommandModeHost& host, CommandModeDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), ui_(new Ui::MotionMenu), host_(host), dialogs_(dialogs) {
+    : SettingsForm(host, QStringLiteral("MotionMenu"), CancelRule::Hide, parent),
+      ui_(new Ui::MotionMenu),
+      dialogs_(dialogs) {
   ui_->setupUi(this);
-  setModal(false);
-  // Load.
-  CenterOnMainForm(this);
+  setObjectName(name());
   programButton_ = ui_->PelProgram;
   ui_->VxProgram->hide();
+  // Placeholders of an empty place: they do nothing, so they take no click.
+  ui_->Reserved1->setEnabled(false);
+  ui_->Reserved2->setEnabled(false);
   ui_->HubProg->setText(QStringLiteral("Multiaxis PelNet Hub"));
   connect(ui_->PulseDirMode, &QPushButton::clicked, this, [this] { PulseDirMode_Click(); });
   connect(ui_->VelocityMode, &QPushButton::clicked, this, [this] { VelocityMode_Click(); });
@@ -35,24 +36,10 @@ MotionMenu::MotionMenu(CommandModeHost& host, CommandModeDialogs& dialogs, QWidg
   connect(ui_->ModbusMode, &QPushButton::clicked, this, [this] { ModbusMode_Click(); });
   connect(ui_->PelProgram, &QPushButton::clicked, this, [this] { PelProgram_Click(); });
   connect(ui_->HubProg, &QPushButton::clicked, this, [this] { HubProg_Click(); });
-  connect(ui_->Cancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
-  FormRegistry::instance().Register(this, QStringLiteral("MotionMenu"));
+  WireButtons(nullptr, ui_->Cancel);
 }
 
-MotionMenu::~MotionMenu() {
-  FormRegistry::instance().Unregister(this);
-  delete ui_;
-}
-
-void MotionMenu::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  Form_Activate();
-}
-
-bool MotionMenu::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) Form_Activate();
-  return QDialog::event(e);
-}
+MotionMenu::~MotionMenu() { delete ui_; }
 
 void MotionMenu::SetHeight(int twips, int cancelTopTwips) {
   outerHeightTwips_ = twips;
@@ -61,7 +48,7 @@ void MotionMenu::SetHeight(int twips, int cancelTopTwips) {
 }
 
 void MotionMenu::Form_Activate() {
-  AppState& app = host_.state();
+  AppState& app = state();
   const DriveConfig& r = app.doc.Current();
   const bool serial = !InterfaceIsEthernet(app);
   QPushButton* program = programButton_;
@@ -81,18 +68,18 @@ void MotionMenu::Form_Activate() {
   const bool kobOrDav = DriveIsKOB(app) || DriveIsDAV(app);
   if (kobOrDav) {
     // 2. Integrated drives: the catalogue says which programs the part has.
-    const QString model = host_.ModelText();
-    const QString sub = host_.SubModelText();
-    flags_.z = host_.KOBHasZProgram(model, sub);
+    const QString model = host().ModelText();
+    const QString sub = host().SubModelText();
+    flags_.z = host().KOBHasZProgram(model, sub);
     if (serial) flags_.modbus = flags_.z && (DriveIsKOB11(app) || DriveIsFlexIO(app) || app.fw.Fw106D);
-    flags_.vx = host_.KOBHasVxProgram(model, sub);
+    flags_.vx = host().KOBHasVxProgram(model, sub);
     ui_->HubProg->setEnabled(serial && !sub.contains(QLatin1Char('R')) && !DriveIsKOB11(app) &&
                              !DriveIsKOB24(app) && !DriveIsKOB17(app) && !DriveIsDAV24(app) &&
                              !DriveIsKOB23(app));
   } else {
     // 3. Other drives.
     if (DriveIsKEVA5CN(app)) {
-      const int sub = host_.SubModelItemData();
+      const int sub = host().SubModelItemData();
       flags_.z = sub >= 5 && sub <= 8;
       flags_.modbus = serial && flags_.z && app.fw.Fw106B;
     } else {
@@ -183,6 +170,23 @@ void MotionMenu::Form_Activate() {
     ui_->Reserved2->hide();
   }
 
+  // One button to a place: the text-command place holds the KWL/Z button
+  // only for a drive with the Z program; a placeholder gives way to a button.
+  if (!ui_->KWLmode->isHidden() || !ui_->Z_KWLmode->isHidden()) {
+    ui_->Z_KWLmode->setVisible(flags_.z);
+    ui_->KWLmode->setVisible(!flags_.z);
+  }
+  if (!program->isHidden() || !ui_->VxProgram->isHidden()) ui_->Reserved2->hide();
+  if (!ui_->ModbusMode->isHidden() || !ui_->ZProgram->isHidden()) ui_->Reserved1->hide();
+
+  // A mode whose dialog for this drive is not part of the program cannot be chosen.
+  for (auto [button, form] : {std::pair{ui_->VelocityMode, VelocityFormName()},
+                              std::pair{ui_->PulseDirMode, PulseDirFormName()}}) {
+    const bool available = host().HasForm(form);
+    button->setEnabled(available);
+    button->setToolTip(available ? QString() : FormRegistry::NotAvailableText());
+  }
+
   // 5. Focus on the button of the record's mode. The mode buttons are not
   // latching, so the program and KWL rows never find theirs pressed.
   QPushButton* focus = nullptr;
@@ -210,26 +214,32 @@ void MotionMenu::Form_Activate() {
   if (focus && !focus->isHidden()) focus->setFocus();
 }
 
+QString MotionMenu::PulseDirFormName() const {
+  const std::string& form = host().state().sel.PulseDirDialogForModel;
+  return form.empty() ? QStringLiteral("PulseDirDialog") : QString::fromStdString(form);
+}
+
+QString MotionMenu::VelocityFormName() const {
+  const AppState& app = host().state();
+  if (DriveIsKOB11(app)) return QStringLiteral("VelocityDialogForNewKOB11");
+  if (app.sel.DriveFamily == DriveFamilyCode::GIR) return QStringLiteral("VelocityDialogDD");
+  if (!DriveIsKOB(app) && !DriveIsDAV(app)) return QStringLiteral("VelocityDialog");
+  if (DriveIsFlexIO(app)) return QStringLiteral("VelocityDialogFlexIO");
+  return QStringLiteral("VelocityDialogKOB");
+}
+
 void MotionMenu::PulseDirMode_Click() {
-  const std::string& form = host_.state().sel.PulseDirDialogForModel;
-  host_.OpenDialog(form.empty() ? QStringLiteral("PulseDirDialog") : QString::fromStdString(form));
+  host().OpenDialog(PulseDirFormName());
   hide();
 }
 
 void MotionMenu::VelocityMode_Click() {
-  const AppState& app = host_.state();
-  QString form;
-  if (DriveIsKOB11(app)) form = QStringLiteral("VelocityDialogForNewKOB11");
-  else if (app.sel.DriveFamily == DriveFamilyCode::GIR) form = QStringLiteral("VelocityDialogDD");
-  else if (!DriveIsKOB(app) && !DriveIsDAV(app)) form = QStringLiteral("VelocityDialog");
-  else if (DriveIsFlexIO(app)) form = QStringLiteral("VelocityDialogFlexIO");
-  else form = QStringLiteral("VelocityDialogKOB");
-  host_.OpenDialog(form);
+  host().OpenDialog(VelocityFormName());
   hide();
 }
 
 MotionMenu::Target MotionMenu::KWLTarget(bool withZ) const {
-  const AppState& app = host_.state();
+  const AppState& app = host().state();
   const QString plain = withZ ? QStringLiteral("KWL/Z Configuration") : QStringLiteral("KWL Configuration");
   if (DriveIsKOB11(app))
     return {QStringLiteral("KWLdialogForNewKOB11"),
@@ -241,7 +251,7 @@ MotionMenu::Target MotionMenu::KWLTarget(bool withZ) const {
 }
 
 MotionMenu::Target MotionMenu::ModbusTarget() const {
-  const AppState& app = host_.state();
+  const AppState& app = host().state();
   const DriveFamilyCode f = app.sel.DriveFamily;
   if (DriveIsKOB11(app)) return {QStringLiteral("ModbusDialogNewKOB11"), QStringLiteral("Modbus Configuration(KOB11)")};
   if (f == DriveFamilyCode::GIR) return {QStringLiteral("ModbusDialogDD"), QStringLiteral("Modbus Configuration")};
@@ -258,14 +268,11 @@ void MotionMenu::OpenKWL(bool withZ) {
   const Target t = KWLTarget(withZ);
   ModeDialog* d = dialogs_.Form(t.form);
   if (d) {
-    FillKWL(*d, host_);
+    FillKWL(*d, host());
     d->LocalOpMode = OpModeCode::KwlMode;
     d->setWindowTitle(t.caption);
-    QWidget* autoExec = d->Control<QWidget>("chkAutoExecute");
-    const bool afterShow = !withZ && t.form == QLatin1String("KWLdialog");
-    if (autoExec && !afterShow) autoExec->setVisible(withZ);
-    d->ShowActivated();
-    if (autoExec && afterShow) autoExec->hide();
+    d->Control<QWidget>("chkAutoExecute")->setVisible(withZ);
+    d->ShowForm();
   }
   hide();
 }
@@ -277,16 +284,19 @@ void MotionMenu::ModbusMode_Click() {
   const Target t = ModbusTarget();
   ModeDialog* d = dialogs_.Form(t.form);
   if (d) {
-    if (t.kwlFill) FillKWL(*d, host_);
-    else FillModbus(*d, host_);
+    if (t.kwlFill) FillKWL(*d, host());
+    else FillModbus(*d, host());
     d->LocalOpMode = OpModeCode::KwlMode;
     if (!t.caption.isEmpty()) d->setWindowTitle(t.caption);
+    QWidget* autoExec = d->Control<QWidget>("chkAutoExecute");
     if (t.kwlFill) {
-      if (QWidget* autoExec = d->Control<QWidget>("chkAutoExecute")) autoExec->hide();
+      // The text-command form in place of Modbus: a Z-program record keeps its
+      // auto-execute box, else OK would turn it into text-command mode unasked.
+      autoExec->setVisible(host().state().doc.Current().OpMode == OpModeCode::ZProgramMode);
     } else if (t.form == QLatin1String("ModbusDialogFlexIO")) {
-      if (QWidget* autoExec = d->Control<QWidget>("chkAutoExecute")) autoExec->show();
+      autoExec->show();
     }
-    d->ShowActivated();
+    d->ShowForm();
   }
   hide();
 }
@@ -298,29 +308,29 @@ void MotionMenu::SetProgramMode() {
                       "you need to use your I drive in a non-I mode such as Z, KWL, pulse & direction or velocity."),
                   QStringLiteral("DARododo"));
   QCoreApplication::processEvents();
-  AppState& app = host_.state();
+  AppState& app = host().state();
   DriveConfig& r = app.doc.Current();
   r.OpMode = OpModeCode::ProgramMode;
   r.ControlClass = ControlMode::PointToPoint;
   r.StepsPerRev = 20000;
   // A user's choice like any other: the quit question must protect it.
   app.doc.DataChanged = true;
-  host_.ShowMotionMode();
-  host_.SummarizeMotion();
+  host().ShowMotionMode();
+  host().SummarizeMotion();
 }
 
 void MotionMenu::PelProgram_Click() { SetProgramMode(); }
 
 void MotionMenu::HubProg_Click() {
-  AppState& app = host_.state();
+  AppState& app = host().state();
   app.doc.Current().OpMode = OpModeCode::HubMode;
   app.doc.DataChanged = true;
-  host_.ShowMotionMode();
+  host().ShowMotionMode();
   hide();
-  host_.SummarizeMotion();
-  host_.SummarizeIO();
+  host().SummarizeMotion();
+  host().SummarizeIO();
 }
 
-void MotionMenu::Cancel_Click() { hide(); }
+void MotionMenu::Cancel_Click() { Cancel(); }
 
 }  // namespace zq

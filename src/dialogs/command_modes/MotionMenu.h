@@ -4,8 +4,9 @@
 // the selected drive; a mode button opens the settings dialog of that mode
 // for the drive's class (filled for the current record) or writes the
 // program or hub mode straight into the current record.
-#include <QDialog>
 #include <QString>
+
+#include "dialogs/common/SettingsForm.h"
 
 class QPushButton;
 
@@ -16,7 +17,6 @@ class MotionMenu;
 namespace zq {
 
 class CommandModeDialogs;
-class DialogHost;
 using CommandModeHost = DialogHost;
 class ModeDialog;
 
@@ -27,7 +27,8 @@ struct MotionMenuFlags {
   bool modbus = false;  // the Modbus button is offered
 };
 
-class MotionMenu : public QDialog {
+// Cancel, Esc and the close box hide it; Enter presses only a focused button.
+class MotionMenu : public SettingsForm {
   Q_OBJECT
  public:
   MotionMenu(CommandModeHost& host, CommandModeDialogs& dialogs, QWidget* parent = nullptr);
@@ -42,6 +43,9 @@ class MotionMenu : public QDialog {
   void Form_Activate();
   void PulseDirMode_Click();
   void VelocityMode_Click();
+  // The dialog the pulse and velocity buttons open for the selected drive.
+  QString PulseDirFormName() const;
+  QString VelocityFormName() const;
   void KWLmode_Click();
   void Z_KWLmode_Click();
   void ModbusMode_Click();
@@ -59,8 +63,7 @@ class MotionMenu : public QDialog {
   Target KWLTarget(bool withZ) const;
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  bool event(QEvent* e) override;
+  void Activate() override { Form_Activate(); }
 
  private:
   void SetHeight(int twips, int cancelTopTwips);
@@ -68,7 +71,6 @@ class MotionMenu : public QDialog {
   void OpenKWL(bool withZ);
 
   Ui::MotionMenu* ui_;
-  CommandModeHost& host_;
   CommandModeDialogs& dialogs_;
   QPushButton* programButton_ = nullptr;
   MotionMenuFlags flags_;

@@ -1,15 +1,11 @@
 #include "dialogs/command_modes/NodeIdDialogs.h"
 
-#include <QEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
-#include <QTimer>
 
-#include "common/DialogHelpers.h"
-#include "common/FormRegistry.h"
 #include "dialogs/command_modes/CommandModeHost.h"
 #include "model/DriveFamilies.h"
-#include "model/Rounding.h"
 #include "ui_CANopenNodeIDSelect.h"
 #include "ui_CANopenNodeIDSelectDAV.h"
 
@@ -18,13 +14,11 @@ namespace zq {
 namespace {
 
 // Help of both forms: KOB CANopen drives have pages of their own.
-void ShowNodeIdHelp(const AppState& app) {
-  QString page;
+QString NodeIdHelpPage(const AppState& app) {
   if (DriveIsKOBCanOpen(app))
-    page = DriveIsKOB17(app) ? QStringLiteral("Hardware_CANopen_KOB17.html") : QStringLiteral("Hardware_CANopen_KOB.html");
-  else if (DriveIsCanOpen(app))
-    page = QStringLiteral("Hardware_CANopen.html");
-  if (!page.isEmpty()) ShowHelp(QString::fromStdString(app.HelpPath) + page);
+    return DriveIsKOB17(app) ? QStringLiteral("Hardware_CANopen_KOB17.html") : QStringLiteral("Hardware_CANopen_KOB.html");
+  if (DriveIsCanOpen(app)) return QStringLiteral("Hardware_CANopen.html");
+  return QString();
 }
 
 // The front-panel rotary switch: sixteen positions 0 to F round a knob.
@@ -64,27 +58,21 @@ int EntryFor(int value, int count) { return value >= 0 && value < count ? value 
 }  // namespace
 
 CANopenNodeIDSelect::CANopenNodeIDSelect(CommandModeHost& host, QWidget* parent)
-    : QDialog(parent), ui_(new Ui::CANopenNodeIDSelect), host_(host) {
+    : SettingsForm(host, QStringLiteral("CANopenNodeIDSelect"), CancelRule::Hide, parent),
+      ui_(new Ui::CANopenNodeIDSelect) {
   ui_->setupUi(this);
-  setModal(false);
+  setObjectName(name());
   ui_->Picture1->setPixmap(SwitchPicture(ui_->Picture1->size()));
   for (const char* range : kRanges) ui_->UpperNodeID->addItem(QString::fromLatin1(range));
   Fill();
-  connect(ui_->OK, &QPushButton::clicked, this, [this] { OK_Click(); });
-  connect(ui_->Close, &QPushButton::clicked, this, [this] { Close_Click(); });
-  connect(ui_->HelpButton, &QPushButton::clicked, this, [this] { HelpButton_Click(); });
-  FormRegistry::instance().Register(this, QStringLiteral("CANopenNodeIDSelect"));
+  WireButtons(ui_->OK, ui_->Close, ui_->HelpButton);
 }
 
-CANopenNodeIDSelect::~CANopenNodeIDSelect() {
-  FormRegistry::instance().Unregister(this);
-  delete ui_;
-}
+CANopenNodeIDSelect::~CANopenNodeIDSelect() { delete ui_; }
 
 void CANopenNodeIDSelect::Fill() {
-  const ConfigDocument& doc = host_.state().doc;
-  filledIndex_ = doc.CurrentConfigIndex;
-  ui_->UpperNodeID->setCurrentIndex(EntryFor(doc.Current().NodeID, ui_->UpperNodeID->count()));
+  PinCurrentRecord();
+  ui_->UpperNodeID->setCurrentIndex(EntryFor(Record().NodeID, ui_->UpperNodeID->count()));
 }
 
 QString CANopenNodeIDSelect::getNodeIDRange() {
@@ -92,89 +80,55 @@ QString CANopenNodeIDSelect::getNodeIDRange() {
   return ui_->UpperNodeID->currentText();
 }
 
-void CANopenNodeIDSelect::OK_Click() {
-  AppState& app = host_.state();
+void CANopenNodeIDSelect::Ok() {
   // Nothing chosen (the record's value is no range): the record keeps it.
   if (ui_->UpperNodeID->currentIndex() >= 0) {
-    app.doc.Configs.at(filledIndex_).NodeID = static_cast<int16_t>(ui_->UpperNodeID->currentIndex());
-    app.doc.DataChanged = true;
+    Record().NodeID = static_cast<int16_t>(ui_->UpperNodeID->currentIndex());
+    state().doc.DataChanged = true;
   }
-  host_.SummarizeAll();
+  host().SummarizeAll();
   hide();
 }
 
-void CANopenNodeIDSelect::Close_Click() { hide(); }
-void CANopenNodeIDSelect::HelpButton_Click() { ShowNodeIdHelp(host_.state()); }
+QString CANopenNodeIDSelect::HelpPage() const { return NodeIdHelpPage(state()); }
 
 CANopenNodeIDSelectDAV::CANopenNodeIDSelectDAV(CommandModeHost& host, QWidget* parent)
-    : QDialog(parent), ui_(new Ui::CANopenNodeIDSelectDAV), host_(host) {
+    : SettingsForm(host, QStringLiteral("CANopenNodeIDSelectDAV"), CancelRule::Hide, parent),
+      ui_(new Ui::CANopenNodeIDSelectDAV) {
   ui_->setupUi(this);
-  setModal(false);
+  setObjectName(name());
+  nodeIdBox_ = ui_->txtNodeID;
   for (const char* rate : kCanRates) ui_->cmbBitRate->addItem(QString::fromLatin1(rate));
-  const ConfigDocument& doc = host_.state().doc;
-  filledIndex_ = doc.CurrentConfigIndex;
-  ui_->cmbBitRate->setCurrentIndex(EntryFor(doc.Current().CanBitRate, ui_->cmbBitRate->count()));
-  filledNodeId_ = ui_->txtNodeID->text();
-  ui_->txtNodeID->installEventFilter(this);
-  connect(ui_->OK, &QPushButton::clicked, this, [this] { OK_Click(); });
-  connect(ui_->Close, &QPushButton::clicked, this, [this] { Close_Click(); });
-  connect(ui_->HelpButton, &QPushButton::clicked, this, [this] { HelpButton_Click(); });
-  FormRegistry::instance().Register(this, QStringLiteral("CANopenNodeIDSelectDAV"));
+  boxes().Add(ui_->txtNodeID, 0, 127);
+  ui_->cmbBitRate->setCurrentIndex(EntryFor(Record().CanBitRate, ui_->cmbBitRate->count()));
+  boxes().FillText(ui_->txtNodeID, ui_->txtNodeID->text());
+  WireButtons(ui_->OK, ui_->Close, ui_->HelpButton);
 }
 
-CANopenNodeIDSelectDAV::~CANopenNodeIDSelectDAV() {
-  FormRegistry::instance().Unregister(this);
-  delete ui_;
-}
-
-void CANopenNodeIDSelectDAV::SetNodeIdText(int nodeId) {
-  filledNodeId_ = QString::number(nodeId);
-  ui_->txtNodeID->setText(filledNodeId_);
-}
+CANopenNodeIDSelectDAV::~CANopenNodeIDSelectDAV() { delete ui_; }
 
 void CANopenNodeIDSelectDAV::Fill() {
-  const ConfigDocument& doc = host_.state().doc;
-  filledIndex_ = doc.CurrentConfigIndex;
-  ui_->cmbBitRate->setCurrentIndex(EntryFor(doc.Current().CanBitRate, ui_->cmbBitRate->count()));
-  SetNodeIdText(doc.Current().NodeID);
+  PinCurrentRecord();
+  ui_->cmbBitRate->setCurrentIndex(EntryFor(Record().CanBitRate, ui_->cmbBitRate->count()));
+  boxes().Fill(ui_->txtNodeID, Record().NodeID);
 }
 
 QString CANopenNodeIDSelectDAV::getNodeIDRange() {
-  const ConfigDocument& doc = host_.state().doc;
-  filledIndex_ = doc.CurrentConfigIndex;
-  SetNodeIdText(doc.Current().NodeID);
+  PinCurrentRecord();
+  boxes().Fill(ui_->txtNodeID, Record().NodeID);
   return ui_->txtNodeID->text();
 }
 
-bool CANopenNodeIDSelectDAV::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui_->txtNodeID) {
-    if (event->type() == QEvent::FocusIn)
-      QTimer::singleShot(0, ui_->txtNodeID, [this] { SelectAllText(ui_->txtNodeID); });
-    else if (event->type() == QEvent::FocusOut)
-      txtNodeID_LostFocus();
-  }
-  return QDialog::eventFilter(watched, event);
-}
-
-void CANopenNodeIDSelectDAV::txtNodeID_LostFocus() {
-  ui_->txtNodeID->setText(QString::number(LimitValue(ui_->txtNodeID, 0, 127)));
-}
-
-void CANopenNodeIDSelectDAV::OK_Click() {
-  AppState& app = host_.state();
-  DriveConfig& r = app.doc.Configs.at(filledIndex_);
+void CANopenNodeIDSelectDAV::Ok() {
+  DriveConfig& r = Record();
   // A box the user did not touch keeps the record's node ID, even one outside 0..127.
-  if (ui_->txtNodeID->text() != filledNodeId_) {
-    txtNodeID_LostFocus();
-    r.NodeID = static_cast<int16_t>(RoundHalfEven(LeadingNumber(ui_->txtNodeID->text())));
-  }
+  if (boxes().Edited(ui_->txtNodeID)) r.NodeID = static_cast<int16_t>(boxes().WholeValue(ui_->txtNodeID));
   if (ui_->cmbBitRate->currentIndex() >= 0) r.CanBitRate = static_cast<int16_t>(ui_->cmbBitRate->currentIndex());
-  app.doc.DataChanged = true;
-  host_.SummarizeAll();
+  state().doc.DataChanged = true;
+  host().SummarizeAll();
   hide();
 }
 
-void CANopenNodeIDSelectDAV::Close_Click() { hide(); }
-void CANopenNodeIDSelectDAV::HelpButton_Click() { ShowNodeIdHelp(host_.state()); }
+QString CANopenNodeIDSelectDAV::HelpPage() const { return NodeIdHelpPage(state()); }
 
 }  // namespace zq

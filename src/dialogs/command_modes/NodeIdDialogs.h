@@ -3,20 +3,23 @@
 // of sixteen node IDs the record's NodeID names (the front-panel switch picks
 // the ID inside the range); CANopenNodeIDSelectDAV edits the whole node ID and
 // the CAN bit rate of the DAV CANopen drive. Neither talks to the drive.
-#include <QDialog>
 #include <QString>
+
+#include "dialogs/common/SettingsForm.h"
 
 namespace Ui {
 class CANopenNodeIDSelect;
 class CANopenNodeIDSelectDAV;
 }
 
+class QLineEdit;
+
 namespace zq {
 
-class DialogHost;
 using CommandModeHost = DialogHost;
 
-class CANopenNodeIDSelect : public QDialog {
+// Both forms: OK stores and hides, Close, Esc and the close box hide.
+class CANopenNodeIDSelect : public SettingsForm {
   Q_OBJECT
  public:
   explicit CANopenNodeIDSelect(CommandModeHost& host, QWidget* parent = nullptr);
@@ -26,20 +29,20 @@ class CANopenNodeIDSelect : public QDialog {
   // Shows the current record's range and returns its text ("" when the
   // record's NodeID is no range index).
   QString getNodeIDRange();
-  int FilledIndex() const { return filledIndex_; }
+  void OK_Click() { RunOk(); }
+  void Close_Click() { Cancel(); }
+  void HelpButton_Click() { Help(); }
 
-  void OK_Click();
-  void Close_Click();
-  void HelpButton_Click();
+ protected:
+  void Ok() override;
+  QString HelpPage() const override;
 
  private:
   void Fill();
   Ui::CANopenNodeIDSelect* ui_;
-  CommandModeHost& host_;
-  int filledIndex_ = 0;
 };
 
-class CANopenNodeIDSelectDAV : public QDialog {
+class CANopenNodeIDSelectDAV : public SettingsForm {
   Q_OBJECT
  public:
   explicit CANopenNodeIDSelectDAV(CommandModeHost& host, QWidget* parent = nullptr);
@@ -51,22 +54,19 @@ class CANopenNodeIDSelectDAV : public QDialog {
   // What the main window does before showing the form: bit rate and node ID
   // of the current record.
   void Fill();
-  int FilledIndex() const { return filledIndex_; }
 
-  void OK_Click();
-  void Close_Click();
-  void HelpButton_Click();
-  void txtNodeID_LostFocus();
+  void OK_Click() { RunOk(); }
+  void Close_Click() { Cancel(); }
+  void HelpButton_Click() { Help(); }
+  void txtNodeID_LostFocus() { boxes().Leave(nodeIdBox_); }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void Ok() override;
+  QString HelpPage() const override;
 
  private:
-  void SetNodeIdText(int nodeId);
   Ui::CANopenNodeIDSelectDAV* ui_;
-  CommandModeHost& host_;
-  int filledIndex_ = 0;
-  QString filledNodeId_;
+  QLineEdit* nodeIdBox_ = nullptr;
 };
 
 

@@ -1,13 +1,12 @@
-#include "dialogs/io/UCFlexIO.h"
+#include "dialogs/common/UCFlexIO.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QTimer>
+#include <algorithm>
 
-#include "common/DialogHelpers.h"
 #include "model/DriveFamilies.h"
+#include "model/FlexIOPacking.h"
 #include "ui_UCFlexIO.h"
 
 namespace zq {
@@ -43,38 +42,27 @@ std::vector<Entry> InputsOf(int point) {
 }
 
 const char* const kChangeSpeed = "Change Speed to";
-const char* const kFilledText = "filledText";
 
 bool RunMode(int m) { return m == 12 || m == 14 || m == 16 || m == 18; }
 bool SecondSpeedMode(int m) { return m == 13 || m == 14 || m == 17 || m == 18; }
 bool VelocityMode(int m) { return m >= 11 && m <= 18; }
 
-QString NumberText(double v) { return QString::number(v, 'g', 15); }
-
-void ShowNumber(QLineEdit* box, double v) {
-  box->setText(NumberText(v));
-  box->setProperty(kFilledText, box->text());
-}
-
-// A box the program filled gives its number as shown; one the user edited
-// gives what leaving it would leave.
-double BoxNumber(const QLineEdit* box, double lowest, double highest) {
-  if (box->property(kFilledText).toString() == box->text()) return LeadingNumber(box->text());
-  return LimitValue(box->text(), lowest, highest);
-}
+constexpr double kSpeed2Highest = 133.333;  // separate drives; integrated ones stop at 80
 
 }  // namespace
 
-UCFlexIO::UCFlexIO(QWidget* parent) : QWidget(parent), ui_(new Ui::UCFlexIO) {
+UCFlexIO::UCFlexIO(QWidget* parent) : QWidget(parent), ui_(new Ui::UCFlexIO), boxes_(this) {
   ui_->setupUi(this);
   {
     const QSignalBlocker block(ui_->cmb_TachPPR);
     ui_->cmb_TachPPR->setCurrentIndex(-1);
   }
-  for (QLineEdit* box : {ui_->txtSpeed2, ui_->txtBrakeDelay, ui_->txtBrakeEngage}) {
-    box->setProperty(kFilledText, box->text());
-    box->installEventFilter(this);
-  }
+  // The second speed's top depends on the drive selected when the box is left.
+  boxes_.Add({{ui_->txtSpeed2, 0.0125, kSpeed2Highest, BoxRule::kShortest,
+               [this](double v) { return std::min(v, Speed2Max()); }},
+              {ui_->txtBrakeDelay, 0, 32000},
+              {ui_->txtBrakeEngage, 0, 32000}});
+  for (QLineEdit* box : {ui_->txtSpeed2, ui_->txtBrakeDelay, ui_->txtBrakeEngage}) boxes_.FillText(box, box->text());
   connect(ui_->cmb_IOFunction, &QComboBox::currentIndexChanged, this, [this] { cmb_IOFunction_Click(); });
   connect(ui_->cmb_IODirection, &QComboBox::currentIndexChanged, this, [this] { cmb_IODirection_Click(); });
   // Every field starts at zero: point 0 is made an output with nothing chosen.
@@ -89,14 +77,7 @@ QComboBox* UCFlexIO::FunctionList() const { return ui_->cmb_IOFunction; }
 
 // --- dedication --------------------------------------------------------------
 
-int UCFlexIO::DedicatedFunctionCode(int m, int point) {
-  if (m == 7) return point == 1 || point == 2 ? 0 : -1;
-  if (!VelocityMode(m)) return -1;
-  if (point == 1) return RunMode(m) ? 0 : -1;
-  if (point == 2) return 0;
-  if (point == 3) return SecondSpeedMode(m) ? 80 : -1;
-  return -1;
-}
+int UCFlexIO::DedicatedFunctionCode(int m, int point) { return DedicatedFlexIOFunction(m, point); }
 
 void UCFlexIO::Decide(bool initial) {
   const int m = commandMode_;
@@ -309,15 +290,15 @@ void UCFlexIO::setTachPPR(int index) {
 }
 
 double UCFlexIO::Speed2Max() const {
-  return app_ && (DriveIsKOB(*app_) || DriveIsDAV(*app_)) ? 80 : 133.333;
+  return app_ && (DriveIsKOB(*app_) || DriveIsDAV(*app_)) ? 80 : kSpeed2Highest;
 }
 
-double UCFlexIO::Speed2() const { return BoxNumber(ui_->txtSpeed2, 0.0125, Speed2Max()); }
-void UCFlexIO::setSpeed2(double v) { ShowNumber(ui_->txtSpeed2, v); }
-double UCFlexIO::BrakeDelay() const { return BoxNumber(ui_->txtBrakeDelay, 0, 32000); }
-void UCFlexIO::setBrakeDelay(double v) { ShowNumber(ui_->txtBrakeDelay, v); }
-double UCFlexIO::BrakeEngageDelay() const { return BoxNumber(ui_->txtBrakeEngage, 0, 32000); }
-void UCFlexIO::setBrakeEngageDelay(double v) { ShowNumber(ui_->txtBrakeEngage, v); }
+double UCFlexIO::Speed2() const { return boxes_.Value(ui_->txtSpeed2); }
+void UCFlexIO::setSpeed2(double v) { boxes_.Fill(ui_->txtSpeed2, v); }
+double UCFlexIO::BrakeDelay() const { return boxes_.Value(ui_->txtBrakeDelay); }
+void UCFlexIO::setBrakeDelay(double v) { boxes_.Fill(ui_->txtBrakeDelay, v); }
+double UCFlexIO::BrakeEngageDelay() const { return boxes_.Value(ui_->txtBrakeEngage); }
+void UCFlexIO::setBrakeEngageDelay(double v) { boxes_.Fill(ui_->txtBrakeEngage, v); }
 
 void UCFlexIO::ReadProperties(const QVariantMap& stored) {
   auto value = [&](const char* key, const QVariant& fallback) { return stored.value(QLatin1String(key), fallback); };
@@ -331,24 +312,6 @@ void UCFlexIO::ReadProperties(const QVariantMap& stored) {
   if (!dedicated_) SetDirectionQuietly();
   ShowDedicatedDescription();
   FillFunctionList();
-}
-
-// --- number boxes -----------------------------------------------------------------
-
-void UCFlexIO::LeaveBox(QLineEdit* box) {
-  if (box == ui_->txtSpeed2) box->setText(NumberText(LimitValue(box->text(), 0.0125, Speed2Max())));
-  else box->setText(NumberText(LimitValue(box->text(), 0, 32000)));
-}
-
-bool UCFlexIO::eventFilter(QObject* watched, QEvent* event) {
-  auto* box = qobject_cast<QLineEdit*>(watched);
-  if (box && event->type() == QEvent::FocusIn && box != ui_->txtSpeed2) {
-    // After the mouse press has placed the cursor.
-    QTimer::singleShot(0, box, [box] { SelectAllText(box); });
-  } else if (box && event->type() == QEvent::FocusOut) {
-    LeaveBox(box);
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace zq

@@ -14,6 +14,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include "dialogs/common/NumericBoxes.h"
+
 class QComboBox;
 class QLineEdit;
 
@@ -84,9 +86,6 @@ class UCFlexIO : public QWidget {
   // The function code a command mode gives a dedicated point (80 for the
   // change-speed input), or -1 when the point is not dedicated in that mode.
   static int DedicatedFunctionCode(int commandMode, int ioIndex);
-  // Whether the drive's parameter image can carry a function code (its field
-  // holds the classes 0 to 7).
-  static bool ImageCanHold(int functionCode) { return functionCode >= 0 && functionCode / 10 <= 7; }
 
   // Sub-controls, for hosts and tests.
   QComboBox* DirectionList() const;
@@ -96,9 +95,6 @@ class UCFlexIO : public QWidget {
   void CommandModeChanged();
   void IODirectionChanged();
   void IOFunctionChanged();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void SetDedicatedFunction();
@@ -112,7 +108,6 @@ class UCFlexIO : public QWidget {
   void cmb_IOFunction_Click();
   void cmb_IODirection_Click();
   void UpdateIODirection();
-  void LeaveBox(QLineEdit* box);
   double Speed2Max() const;
 
   Ui::UCFlexIO* ui_;
@@ -126,6 +121,8 @@ class UCFlexIO : public QWidget {
   int state_ = 0;
   bool isSettings_ = false;
   int tachCopy_ = 0;
+  // Reading a box applies its rule to text still being edited.
+  mutable NumericBoxes boxes_;
 };
 
 }  // namespace zq

@@ -1,0 +1,60 @@
+#include "catalogue/MotorRows.h"
+
+#include <QVariant>
+#include <cmath>
+
+#include "model/Rounding.h"
+
+namespace zq {
+
+namespace {
+
+double Number(const QSqlRecord& row, const char* column) {
+  const QVariant v = row.value(QString::fromLatin1(column));
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  return ok && std::isfinite(d) ? d : 0;
+}
+
+int32_t Whole(const QSqlRecord& row, const char* column) {
+  const double r = RoundHalfEven(Number(row, column));
+  return r > -2147483648.0 && r < 2147483647.0 ? static_cast<int32_t>(r) : 0;
+}
+
+std::string Text(const QSqlRecord& row, const char* column) {
+  return row.value(QString::fromLatin1(column)).toString().toStdString();
+}
+
+}  // namespace
+
+void CopyMotorRow(const QSqlRecord& row, MotorParams& m) {
+  m.Current = Number(row, "current");
+  m.HarmonicGain = Whole(row, "harmonic gain");
+  m.Harmonicphase = Whole(row, "harmonic phase");
+  m.Inertia = Number(row, "inertia");
+  m.partNo = Text(row, "PartNoX");
+  m.Torque = Number(row, "Torque");
+  m.PartNoX = Text(row, "PartNoX");
+  m.TorqueUnit = Whole(row, "TorqueUnit");
+  m.InertiaUnit = Whole(row, "InertiaUnit");
+  m.PWMmaxPct = Number(row, "PWMmaxPct");
+  m.LeadangleDeg = Whole(row, "leadangle deg");
+  m.LeadangleRps = Whole(row, "leadangle rps");
+  m.MotorFlag = Text(row, "MotorFlag");
+  m.Connection = Text(row, "Connection");
+}
+
+void CopyKobMotorRow(const QSqlRecord& row, MotorParams& m) {
+  m.Current = Number(row, "Current");
+  m.TorqueUnit = Whole(row, "TorqueUnit");
+  m.InertiaUnit = Whole(row, "InertiaUnit");
+  m.Torque = Number(row, "Torque");
+  m.Inertia = Number(row, "inertia");
+  m.HarmonicGain = Whole(row, "harmonic gain");
+  m.Harmonicphase = Whole(row, "harmonic phase");
+  m.LeadangleDeg = Whole(row, "leadangle deg");
+  m.LeadangleRps = Whole(row, "leadangle rps");
+  m.PWMmaxPct = Number(row, "PWMmaxPct");
+}
+
+}  // namespace zq

@@ -1,0 +1,12 @@
+#pragma once
+// Names typed by the user (configuration names, motor names) go into
+// configuration files between double quotes and to the drive in Windows-1252:
+// a name that cannot travel is refused where it is typed, saying why.
+#include <QString>
+
+namespace zq {
+
+// The message that refuses `name`, or an empty text when the name can travel.
+QString NameEntryRefusal(const QString& name);
+
+}  // namespace zq

@@ -1,0 +1,175 @@
+#include "dialogs/motor/EditMotor.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include "catalogue/Catalogue.h"
+#include "common/FormRegistry.h"
+#include "common/NameEntry.h"
+#include "common/Prompt.h"
+#include "dialogs/motor/MotorDialog.h"
+#include "dialogs/motor/MotorRules.h"
+#include "dialogs/motor/MotorWidgets.h"
+#include "model/Units.h"
+
+namespace zq {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+EditMotor::EditMotor(DialogHost& host, QWidget* parent)
+    : SettingsForm(host, QStringLiteral("EditMotor"), CancelRule::Hide, parent) {
+  ui.setupUi(this);
+  const QList<QLineEdit*> numeric = {ui.txtRatedCurrent, ui.txtRatedTorque, ui.txtRotorInertia, ui.txtR, ui.txtL,
+                                     ui.txtMaxVolts,     ui.txtDeg,        ui.txtRPS,          ui.Gain, ui.Phase};
+  // Our filter first: the numeric boxes' clamp (installed after it) runs before it on leaving.
+  for (QLineEdit* b : numeric) b->installEventFilter(this);
+  ui.txtMotorName->installEventFilter(this);
+  auto add = [this](QLineEdit* box, BoxRange r, int decimals = BoxRule::kShortest) {
+    boxes().Add(box, r.lowest, r.highest, decimals);
+  };
+  add(ui.txtRatedCurrent, kRatedCurrentRange);
+  add(ui.txtRatedTorque, kTorqueRange);
+  add(ui.txtRotorInertia, kRotorInertiaRange);
+  add(ui.txtR, kResistanceRange);
+  add(ui.txtL, kInductanceRange);
+  add(ui.txtMaxVolts, kMaxVoltsRange, 0);
+  add(ui.txtDeg, kLeadAngleRange);
+  add(ui.txtRPS, kLeadSpeedRange);
+  add(ui.Gain, kGainRange, 0);
+  add(ui.Phase, kPhaseRange, 0);
+  WireButtons(nullptr, ui.Cancel, ui.Help);
+  connect(ui.OK, &QPushButton::clicked, this, [this] { OkClicked(); });
+  connect(ui.Wizard, &QPushButton::clicked, this, [this] { this->host().OpenDialog(QStringLiteral("Harmonizer")); });
+  FormRegistry::instance().BindControl(ui.Wizard, {QStringLiteral("Harmonizer")});
+
+  connect(ui.SliderGain, &QSlider::valueChanged, this, [this](int v) { boxes().FillText(ui.Gain, QString::number(v)); });
+  connect(ui.SliderPhase, &QSlider::valueChanged, this, [this](int v) { boxes().FillText(ui.Phase, QString::number(v)); });
+  connect(ui.SliderMaxVolts, &QSlider::valueChanged, this,
+          [this](int v) { boxes().FillText(ui.txtMaxVolts, QString::number(v)); });
+}
+
+EditMotor::~EditMotor() = default;
+
+void EditMotor::Load(MotorDialog* motorWindow) {
+  motorWindow_ = motorWindow;
+  if (motorWindow) PinRecord(motorWindow->FilledIndex());
+  else PinCurrentRecord();
+  state().FillingDialog = true;
+  const CustomMotorParams& c = Record().Custom;
+  boxes().FillText(ui.txtRatedTorque, Q(FormatSignificant(c.Torque)));
+  ui.TorqueUnit->setCurrentIndex(UnitEntry(c.TorqueUnit, ui.TorqueUnit->count()));
+  boxes().FillText(ui.txtRotorInertia, Q(FormatSignificant(c.Inertia)));
+  ui.JUnits->setCurrentIndex(UnitEntry(c.InertiaUnit, ui.JUnits->count()));
+  SetSliderValue(ui.SliderGain, c.HarmonicGain);
+  SetSliderValue(ui.SliderPhase, c.Harmonicphase);
+  // The stored numbers as they are, also beyond what a slider can show.
+  boxes().FillText(ui.Gain, QString::number(c.HarmonicGain));
+  boxes().FillText(ui.Phase, QString::number(c.Harmonicphase));
+  boxes().FillText(ui.txtRatedCurrent, PlainNumber(c.Current));
+  boxes().FillText(ui.txtR, PlainNumber(c.R));
+  boxes().FillText(ui.txtL, PlainNumber(c.L));
+  ui.txtMotorName->setText(Q(c.partNo));
+  acceptedName_ = ui.txtMotorName->text();
+  SetSliderValue(ui.SliderMaxVolts, SliderPosition(c.Volts, 1));
+  boxes().FillText(ui.txtRPS, QString::number(c.LeadangleRps));
+  boxes().FillText(ui.txtDeg, QString::number(c.LeadangleDeg));
+}
+
+int EditMotor::SmoothingGain() const { return ui.SliderGain->value(); }
+int EditMotor::SmoothingPhase() const { return ui.SliderPhase->value(); }
+
+void EditMotor::SetSmoothing(int gain, int phase) {
+  SetSliderValue(ui.SliderGain, gain);
+  SetSliderValue(ui.SliderPhase, phase);
+}
+
+bool EditMotor::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut)
+    if (auto* box = qobject_cast<QLineEdit*>(watched)) LeaveBox(box);
+  return SettingsForm::eventFilter(watched, event);
+}
+
+bool EditMotor::NameRefused() {
+  const QString refusal = NameEntryRefusal(ui.txtMotorName->text());
+  if (refusal.isEmpty()) {
+    acceptedName_ = ui.txtMotorName->text();
+    return false;
+  }
+  Prompt::Message(refusal, QString(), PromptButtons::Ok, PromptIcon::Information);
+  ui.txtMotorName->setText(acceptedName_);
+  return true;
+}
+
+void EditMotor::LeaveBox(QLineEdit* box) {
+  if (box == ui.txtMotorName) {
+    NameRefused();
+    return;
+  }
+  boxes().Leave(box);
+  // A box and its slider show one value.
+  const int v = WholeNumber(BoxNumber(box->text()));
+  if (box == ui.Gain) SetSliderValue(ui.SliderGain, v);
+  else if (box == ui.Phase) SetSliderValue(ui.SliderPhase, v);
+  else if (box == ui.txtMaxVolts) SetSliderValue(ui.SliderMaxVolts, v);
+}
+
+void EditMotor::OkClicked() {
+  for (QLineEdit* b : {ui.txtRatedCurrent, ui.txtRatedTorque, ui.txtRotorInertia, ui.txtR, ui.txtL, ui.txtMaxVolts,
+                       ui.txtDeg, ui.txtRPS, ui.Gain, ui.Phase})
+    if (boxes().Edited(b)) LeaveBox(b);
+  // A name the file or the drive cannot carry is refused, the editor stays open.
+  if (NameRefused()) return;
+  RunOk();
+}
+
+void EditMotor::Ok() {
+  AppState& st = state();
+  st.FillingDialog = false;
+  DriveConfig& r = Record();
+  r.UseCustomMotor = true;
+  CustomMotorParams& c = r.Custom;
+  const int torqueUnit = ui.TorqueUnit->currentIndex();
+  const int inertiaUnit = ui.JUnits->currentIndex();
+  c.Torque = boxes().Value(ui.txtRatedTorque);
+  c.TorqueUnit = static_cast<int16_t>(torqueUnit);
+  c.Inertia = boxes().Value(ui.txtRotorInertia);
+  c.InertiaUnit = static_cast<int16_t>(inertiaUnit);
+  c.HarmonicGain = boxes().WholeValue(ui.Gain);
+  c.Harmonicphase = boxes().WholeValue(ui.Phase);
+  c.Current = boxes().Value(ui.txtRatedCurrent);
+  c.R = boxes().Value(ui.txtR);
+  c.L = boxes().Value(ui.txtL);
+  c.Volts = boxes().Value(ui.txtMaxVolts);
+  c.partNo = ui.txtMotorName->text().toStdString();
+  c.LeadangleDeg = boxes().WholeValue(ui.txtDeg);
+  c.LeadangleRps = boxes().WholeValue(ui.txtRPS);
+
+  if (MotorDialog* m = motorWindow_) {
+    m->ui.OtherTorque->setText(ui.txtRatedTorque->text());
+    m->ui.OtherTorqueUnit->setText(Q(TorqueUnitName(torqueUnit)));
+    m->ui.OtherInertia->setText(ui.txtRotorInertia->text());
+    m->ui.OtherInertiaUnit->setText(Q(InertiaUnitName(inertiaUnit)));
+    m->ui.OtherCurrent->setText(ui.txtRatedCurrent->text());
+    m->ui.OtherHarmonicGain->setText(ui.Gain->text());
+    m->ui.OtherHarmonicPhase->setText(ui.Phase->text());
+    m->ui.OtherDeg->setText(ui.txtDeg->text());
+    m->ui.OtherRPS->setText(ui.txtRPS->text());
+  }
+  // The running current the motor window derives is held to the drive; the record keeps the rating typed.
+  Catalogue* cat = host().catalogue();
+  const float driveMax = GetDriveMaxCurrent(cat ? &cat->DriveModels() : nullptr);
+  if (driveMax < static_cast<float>(c.Current)) boxes().FillText(ui.txtRatedCurrent, PlainNumber(driveMax));
+  if (MotorDialog* m = motorWindow_) {
+    m->SetCurrentSlider(SliderPosition(BoxNumber(ui.txtRatedCurrent->text()), 100));
+    const int floor = RunningCurrentFloor(m->Limits());
+    if (m->ui.SliderMaxCurrent->value() < floor) m->SetCurrentSlider(floor);
+  }
+  st.FillingDialog = true;
+  FinishOk(None);
+}
+
+}  // namespace zq

@@ -1,0 +1,320 @@
+#include "dialogs/motor/KOBMotorDialog.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <algorithm>
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/MotorRows.h"
+#include "common/FormRegistry.h"
+#include "dialogs/motor/MotorWidgets.h"
+#include "model/DriveFamilies.h"
+#include "model/Units.h"
+
+namespace zq {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+int InertiaUnitShown(int index) { return index >= 0 && index <= InertiaUnitCode::KgM2 ? index : InertiaUnitCode::KgM2; }
+
+// The motor columns of the integrated-motor table but the smoothing.
+bool SameIntegratedMotor(const MotorParams& a, const MotorParams& b) {
+  return a.Current == b.Current && a.Torque == b.Torque && a.TorqueUnit == b.TorqueUnit && a.Inertia == b.Inertia &&
+         a.InertiaUnit == b.InertiaUnit && a.LeadangleDeg == b.LeadangleDeg && a.LeadangleRps == b.LeadangleRps &&
+         a.PWMmaxPct == b.PWMmaxPct;
+}
+
+const DriveTableView* Table(DialogHost& host) {
+  Catalogue* cat = host.catalogue();
+  return cat ? &cat->DriveModels() : nullptr;
+}
+
+}  // namespace
+
+KOBMotorDialog::KOBMotorDialog(DialogHost& host, QWidget* parent)
+    : SettingsForm(host, QStringLiteral("KOBMotorDialog"), CancelRule::Hide, parent) {
+  ui.setupUi(this);
+  // The load-inertia box is written in its own short form after the numeric
+  // boxes' clamp, so our filter goes first there (filters run last-installed first).
+  ui.txtLoadInertia->installEventFilter(this);
+  boxes().Add({{ui.txtDriveCurrent, 0, kCurrentSliderMax / 100.0, 2},
+               {ui.txtAccelDecelCurrent, 0, kCurrentSliderMax / 100.0, 2},
+               {ui.txtIdlePercent, 0, kIdleSliderMax, 0},
+               {ui.IdleDelayTime, 0, kIdleDelaySliderMax / 100.0, 2},
+               {ui.txtLoadInertia, 0, 999999},
+               {ui.txtInertiaRatio, 0, kRatioSliderMax / 10.0}});
+  // The coupled current rules need the typed text: our filter runs before the clamp.
+  for (QLineEdit* b : {ui.txtDriveCurrent, ui.txtAccelDecelCurrent, ui.txtIdlePercent, ui.IdleDelayTime,
+                       ui.txtInertiaRatio})
+    b->installEventFilter(this);
+  WireButtons(nullptr, ui.Cancel, ui.Help);
+  connect(ui.OK, &QPushButton::clicked, this, [this] { OkClicked(); });
+  connect(ui.Advance, &QPushButton::clicked, this,
+          [this] { this->host().OpenDialog(QStringLiteral("MotorAdvanceDialogKBO23")); });
+  FormRegistry::instance().BindControl(ui.Advance, {QStringLiteral("MotorAdvanceDialogKBO23")});
+
+  connect(ui.SliderMaxCurrent, &QSlider::valueChanged, this, [this](int v) { RunSlider_Change(v); });
+  connect(ui.SliderMaxCurrent, &QSlider::actionTriggered, this, [this] { RunSlider_Scroll(); });
+  connect(ui.SliderAccelDecelCurrent, &QSlider::valueChanged, this, [this](int v) { AccelSlider_Change(v); });
+  connect(ui.SliderAccelDecelCurrent, &QSlider::actionTriggered, this, [this] { AccelSlider_Scroll(); });
+  connect(ui.SliderIdleCurrent, &QSlider::valueChanged, this,
+          [this](int v) { boxes().FillText(ui.txtIdlePercent, QString::number(v)); });
+  connect(ui.SliderIdleDelay, &QSlider::valueChanged, this,
+          [this](int v) { boxes().FillText(ui.IdleDelayTime, Amps(v / 100.0)); });
+  connect(ui.SliderInertiaRatio, &QSlider::valueChanged, this, [this](int v) {
+    boxes().FillText(ui.txtInertiaRatio, PlainNumber(v / 10.0));
+    InertiaChanged = true;
+  });
+  connect(ui.txtDriveCurrent, &QLineEdit::textChanged, this, [this] { ShowIdleAmps(); });
+  connect(ui.txtIdlePercent, &QLineEdit::textChanged, this, [this] { ShowIdleAmps(); });
+  connect(ui.txtInertiaRatio, &QLineEdit::textChanged, this, [this] { InertiaChanged = true; });
+  connect(ui.txtLoadInertia, &QLineEdit::textChanged, this, [this] { InertiaChanged = true; });
+  connect(ui.optValue, &QRadioButton::toggled, this, [this] { optValue_Click(); });
+  connect(ui.chkSmoothingOff, &QCheckBox::toggled, this, [this] { chkSmoothingOff_Click(); });
+}
+
+KOBMotorDialog::~KOBMotorDialog() = default;
+
+void KOBMotorDialog::setInitVarFlag(bool on) {
+  initVarFlag_ = on;
+  if (on && isVisible()) Activate();
+}
+
+void KOBMotorDialog::FormLoad() {
+  LoadMotorInfo();
+  ShowMotorSettings();
+}
+
+// ---- the integrated motor ----
+
+void KOBMotorDialog::LoadMotorInfo() {
+  AppState& st = state();
+  if (FilledIndex() != st.doc.CurrentConfigIndex) {
+    PinCurrentRecord();
+    if (isVisible()) initVarFlag_ = true;
+  }
+  Catalogue* cat = host().catalogue();
+  const int model = st.sel.ModelNumber, subModel = st.sel.SubModelID;
+  const auto row = cat ? cat->KOBRow(model, subModel) : std::nullopt;
+  if (!row) return;  // no row: labels, fields and records keep their values
+  MotorParams m;
+  CopyKobMotorRow(*row, m);
+  Current = m.Current;
+  Torque = m.Torque;
+  TorqueUnit = m.TorqueUnit;
+  Inertia = m.Inertia;
+  InertiaUnit = m.InertiaUnit;
+  HarmonicGain = m.HarmonicGain;
+  Harmonicphase = m.Harmonicphase;
+  LeadangleDeg = m.LeadangleDeg;
+  LeadangleRps = m.LeadangleRps;
+  PWMmaxPct = m.PWMmaxPct;
+  // Loaded again for the same model and sub-model, a record that still holds
+  // this motor keeps its smoothing (tuned or not); every other record gets the
+  // drive's own motor.
+  const bool samePair = model == loadedModel_ && subModel == loadedSubModel_;
+  loadedModel_ = model;
+  loadedSubModel_ = subModel;
+  for (DriveConfig& r : st.doc.Configs)
+    if (!samePair || !SameIntegratedMotor(r.Motor, m)) CopyKobMotorRow(*row, r.Motor);
+  ui.lblTorqueUnit->setText(Q(TorqueUnitName(m.TorqueUnit)));
+  ui.RotorInertiaUnit->setText(Q(InertiaUnitName(m.InertiaUnit)));
+  const float driveMax = GetDriveMaxCurrent(Table(host()));
+  SetSliderValue(ui.SliderMaxCurrent,
+                 m.Current > driveMax ? SliderPosition(driveMax, 100) : SliderPosition(m.Current, 100));
+  ui.lblRatedTorque->setText(row->value(QStringLiteral("Torque")).toString());
+  ui.lblRatedCurrent->setText(row->value(QStringLiteral("Current")).toString());
+  ui.lblRotorInertia->setText(row->value(QStringLiteral("inertia")).toString());
+  ui.lblDeg->setText(row->value(QStringLiteral("leadangle deg")).toString());
+  ui.lblrps->setText(Amps(row->value(QStringLiteral("leadangle rps")).toDouble()));
+  ShowSmoothing();
+  if (initVarFlag_ && isVisible()) Activate();
+}
+
+void KOBMotorDialog::ShowSmoothing() {
+  // What the drive gets: the record's motor (tuned or as loaded).
+  ui.lblSmoothingGain->setText(QString::number(Record().Motor.HarmonicGain));
+  ui.lblSmoothingPhase->setText(QString::number(Record().Motor.Harmonicphase));
+}
+
+float KOBMotorDialog::Peak() const { return CalcPeakCurrent(Record(), Table(host())); }
+
+// ---- the fill ----
+
+void KOBMotorDialog::Activate() {
+  AppState& st = state();
+  if (initVarFlag_) ShowMotorSettings();
+  const bool reverse = DriveIsKOB11(st) ? st.fw.Fw120N : st.fw.Fw107A;
+  ui.chk_ReverseMotor->setVisible(reverse);
+  ui.lbl_ReverseMotor->setVisible(reverse);
+  LeaveBox(ui.txtInertiaRatio);
+}
+
+void KOBMotorDialog::ShowMotorSettings() {
+  PinCurrentRecord();
+  AppState& st = state();
+  const DriveConfig& r = Record();
+  st.FillingDialog = true;
+  SetSliderValue(ui.SliderIdleDelay, SliderPosition(r.IdleCurrentDelay, 100));
+  const double run = r.RunCurrent == 0 ? GetDriveMaxCurrent(Table(host())) : r.RunCurrent;
+  SetSliderValue(ui.SliderMaxCurrent, SliderPosition(run, 100));
+  boxes().FillText(ui.txtDriveCurrent, Amps(run));
+  st.FillingDialog = true;
+  SetSliderValue(ui.SliderAccelDecelCurrent, SliderPosition(r.AccelDecelCurrent, 100));
+  boxes().FillText(ui.txtAccelDecelCurrent, Amps(r.AccelDecelCurrent));
+  st.FillingDialog = true;
+  SetSliderValue(ui.SliderIdleCurrent, r.IdleCurrentPct);
+  const int unit = InertiaUnitShown(r.InertiaUnitIndex);
+  ui.JUnits->setCurrentIndex(unit);
+  boxes().FillText(ui.txtLoadInertia, Q(FormatSignificant(KgM2ToInertia(r.LoadInertia, unit))));
+  SetSliderValue(ui.SliderInertiaRatio, SliderPosition(r.InertiaRatio, 10));
+  ChooseOption(r.UseInertiaRatio ? ui.optRatio : ui.optValue, [this] { optValue_Click(); });
+  ui.chkDampingOff->setChecked(!r.Damping);
+  if (ui.chkSmoothingOff->isChecked() == !r.Smoothing) chkSmoothingOff_Click();
+  else ui.chkSmoothingOff->setChecked(!r.Smoothing);
+  ui.chk_ReverseMotor->setChecked(r.ReverseMotor);
+  ShowSmoothing();
+  initVarFlag_ = false;
+}
+
+void KOBMotorDialog::ShowIdleAmps() {
+  if (auto text = IdleAmpsText(ui.txtIdlePercent->text(), ui.txtDriveCurrent->text())) ui.IdleLabel->setText(*text);
+}
+
+// ---- currents ----
+
+void KOBMotorDialog::RunSlider_Scroll() {
+  QSlider* s = ui.SliderMaxCurrent;
+  const int position = s->sliderPosition();
+  const int capped = std::max(s->minimum(), KobRunSliderScroll(position, Peak()));
+  if (capped != position) s->setSliderPosition(capped);
+  boxes().FillText(ui.txtDriveCurrent, Amps(capped / 100.0));
+}
+
+void KOBMotorDialog::RunSlider_Change(int value) {
+  if (!state().FillingDialog) {
+    const KobCurrents c = KobRunSliderChange({value, ui.SliderAccelDecelCurrent->value()}, Peak());
+    const int run = std::clamp(c.run, ui.SliderMaxCurrent->minimum(), ui.SliderMaxCurrent->maximum());
+    if (run != value) {
+      ui.SliderMaxCurrent->setValue(run);  // this notification again, with the capped position
+      return;
+    }
+    if (c.accel != ui.SliderAccelDecelCurrent->value()) SetSliderValue(ui.SliderAccelDecelCurrent, c.accel);
+  }
+  boxes().FillText(ui.txtDriveCurrent, Amps(value / 100.0));
+}
+
+void KOBMotorDialog::AccelSlider_Scroll() {
+  QSlider* s = ui.SliderAccelDecelCurrent;
+  const int position = s->sliderPosition();
+  const int run = SliderPosition(BoxNumber(ui.txtDriveCurrent->text()), 100);
+  const int capped = std::clamp(KobAccelSliderScroll({run, position}, Peak()), s->minimum(), s->maximum());
+  if (capped != position) s->setSliderPosition(capped);
+  boxes().FillText(ui.txtAccelDecelCurrent, Amps(capped / 100.0));
+}
+
+void KOBMotorDialog::AccelSlider_Change(int value) {
+  if (!state().FillingDialog) {
+    const int capped = std::clamp(KobAccelSliderChange(value, Peak()), ui.SliderAccelDecelCurrent->minimum(),
+                                  ui.SliderAccelDecelCurrent->maximum());
+    if (capped != value) {
+      ui.SliderAccelDecelCurrent->setValue(capped);
+      return;
+    }
+  }
+  boxes().FillText(ui.txtAccelDecelCurrent, Amps(value / 100.0));
+}
+
+// ---- switches ----
+
+void KOBMotorDialog::chkSmoothingOff_Click() {
+  const bool off = ui.chkSmoothingOff->isChecked();
+  ui.Advance->setEnabled(!off);
+  Record().Smoothing = !off;  // at once, kept even by Cancel
+}
+
+void KOBMotorDialog::optValue_Click() {
+  const bool value = ui.optValue->isChecked();
+  ui.txtLoadInertia->setEnabled(value);
+  ui.JUnits->setEnabled(value);
+  ui.txtInertiaRatio->setEnabled(!value);
+  ui.SliderInertiaRatio->setEnabled(!value);
+}
+
+// ---- boxes ----
+
+bool KOBMotorDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut)
+    if (auto* box = qobject_cast<QLineEdit*>(watched)) LeaveBox(box);
+  return SettingsForm::eventFilter(watched, event);
+}
+
+void KOBMotorDialog::LeaveBox(QLineEdit* box) {
+  const QString typed = box->text();
+  const float peak = Peak();
+  if (box == ui.txtDriveCurrent) {
+    const KobBoxes b = LeaveKobRunBox(typed, BoxNumber(ui.txtAccelDecelCurrent->text()), peak);
+    boxes().FillText(box, Amps(b.run));
+    if (b.accel) {
+      boxes().FillText(ui.txtAccelDecelCurrent, Amps(*b.accel));
+      SetSliderValue(ui.SliderAccelDecelCurrent, SliderPosition(*b.accel, 100));
+    }
+    SetSliderValue(ui.SliderMaxCurrent, SliderPosition(b.run, 100));
+  } else if (box == ui.txtAccelDecelCurrent) {
+    const double a = LeaveKobAccelBox(typed, BoxNumber(ui.txtDriveCurrent->text()), peak);
+    boxes().FillText(box, Amps(a));
+    SetSliderValue(ui.SliderAccelDecelCurrent, SliderPosition(a, 100));
+  } else if (box == ui.txtIdlePercent) {
+    const int pct = LimitIdlePercent(typed);
+    boxes().FillText(box, QString::number(pct));
+    SetSliderValue(ui.SliderIdleCurrent, pct);
+  } else if (box == ui.IdleDelayTime) {
+    const double s = LimitIdleDelay(typed);
+    boxes().FillText(box, Amps(s));
+    SetSliderValue(ui.SliderIdleDelay, SliderPosition(BoxNumber(box->text()), 100));
+  } else if (box == ui.txtInertiaRatio) {
+    const double ratio = LimitInertiaRatio(typed);
+    boxes().FillText(box, PlainNumber(ratio));
+    SetSliderValue(ui.SliderInertiaRatio, SliderPosition(ratio, 10));
+  } else if (box == ui.txtLoadInertia) {
+    boxes().FillText(box, Q(FormatSignificant(LimitLoadInertia(typed))));
+  }
+}
+
+// ---- buttons ----
+
+void KOBMotorDialog::OkClicked() {
+  for (QLineEdit* b : {ui.txtDriveCurrent, ui.txtAccelDecelCurrent, ui.txtIdlePercent, ui.IdleDelayTime,
+                       ui.txtLoadInertia, ui.txtInertiaRatio})
+    if (boxes().Edited(b)) LeaveBox(b);
+  RunOk();
+}
+
+void KOBMotorDialog::Ok() {
+  AppState& st = state();
+  DriveConfig& r = Record();
+  const float peak = Peak();
+  if (ui.SliderMaxCurrent->value() > 100.0 * peak)
+    SetSliderValue(ui.SliderMaxCurrent, SliderPosition(peak, 100));
+  r.IdleCurrentDelay = boxes().Value(ui.IdleDelayTime);
+  r.IdleCurrentPct = boxes().WholeValue(ui.txtIdlePercent);
+  r.RunCurrent = boxes().Value(ui.txtDriveCurrent);
+  r.AccelDecelCurrent = boxes().Value(ui.txtAccelDecelCurrent);
+  r.InertiaUnitIndex = static_cast<int16_t>(InertiaUnitShown(ui.JUnits->currentIndex()));
+  r.LoadInertia = InertiaToKgm2(boxes().Value(ui.txtLoadInertia), r.InertiaUnitIndex);
+  r.UseInertiaRatio = ui.optRatio->isChecked();
+  r.InertiaRatio = boxes().Value(ui.txtInertiaRatio);
+  r.Damping = !ui.chkDampingOff->isChecked();
+  r.Smoothing = !ui.chkSmoothingOff->isChecked();
+  r.ReverseMotor = ui.chk_ReverseMotor->isChecked();
+  if (InertiaChanged) st.InertiaSet = true;
+  FinishOk(All);
+}
+
+}  // namespace zq

@@ -1,0 +1,81 @@
+#pragma once
+// The motor window of the integrated drives ("Integrated Motor"): the specs of
+// the drive's own motor from the catalogue, and the running, accel/decel and
+// idle currents, idle delay, load inertia and switches of one record.
+//
+// The integrated motor belongs to the drive: loading it for a model or
+// sub-model stores it in the Motor of all 16 records, so every record sends
+// that motor's values. Loading the same model and sub-model again keeps the
+// smoothing of the records that still hold that motor, so smoothing tuned for
+// a record is not lost.
+#include <QString>
+
+#include "dialogs/common/SettingsForm.h"
+#include "dialogs/motor/MotorRules.h"
+#include "ui_KOBMotorDialog.h"
+
+class QCheckBox;
+class QLineEdit;
+
+namespace zq {
+
+class KOBMotorDialog : public SettingsForm {
+  Q_OBJECT
+  Q_PROPERTY(bool InitVarFlag READ initVarFlag WRITE setInitVarFlag)
+
+ public:
+  explicit KOBMotorDialog(DialogHost& host, QWidget* parent = nullptr);
+  ~KOBMotorDialog() override;
+
+  Ui::KOBMotorDialog ui;
+
+  bool InertiaChanged = false;
+  // The columns of the integrated motor's row as last loaded.
+  double Current = 0;
+  double Torque = 0;
+  int TorqueUnit = 0;
+  double Inertia = 0;
+  int InertiaUnit = 0;
+  int HarmonicGain = 0;
+  int Harmonicphase = 0;
+  int LeadangleDeg = 0;
+  int LeadangleRps = 0;
+  double PWMmaxPct = 0;
+
+  bool initVarFlag() const { return initVarFlag_; }
+  void setInitVarFlag(bool on);
+
+  // Creation: the motor of the selected model and sub-model, then the fill.
+  void FormLoad();
+  // Loads the integrated motor's row of ModelNumber and SubModelID.
+  void LoadMotorInfo();
+  void ShowIdleAmps();
+  // The peak current of the record.
+  float Peak() const;
+  // Shows the smoothing of the record's motor in the specs.
+  void ShowSmoothing();
+
+ protected:
+  void Activate() override;
+  void Ok() override;
+  QString HelpPage() const override { return QStringLiteral("Config_Motor_KOB.html"); }
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ShowMotorSettings();
+  void RunSlider_Change(int value);
+  void RunSlider_Scroll();
+  void AccelSlider_Change(int value);
+  void AccelSlider_Scroll();
+  void chkSmoothingOff_Click();
+  void optValue_Click();
+  void LeaveBox(QLineEdit* box);
+  void OkClicked();
+
+  bool initVarFlag_ = false;
+  // The model and sub-model whose motor the records were given.
+  int loadedModel_ = -1;
+  int loadedSubModel_ = -1;
+};
+
+}  // namespace zq

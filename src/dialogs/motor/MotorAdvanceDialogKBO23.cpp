@@ -1,0 +1,82 @@
+#include "dialogs/motor/MotorAdvanceDialogKBO23.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include "common/FormRegistry.h"
+#include "dialogs/motor/KOBMotorDialog.h"
+#include "dialogs/motor/MotorRules.h"
+#include "dialogs/motor/MotorWidgets.h"
+
+namespace zq {
+
+MotorAdvanceDialogKBO23::MotorAdvanceDialogKBO23(DialogHost& host, QWidget* parent)
+    : SettingsForm(host, QStringLiteral("MotorAdvanceDialogKBO23"), CancelRule::Hide, parent) {
+  ui.setupUi(this);
+  // Our filter first: the numeric boxes' clamp (installed after it) runs before it on leaving.
+  ui.Gain->installEventFilter(this);
+  ui.Phase->installEventFilter(this);
+  boxes().Add({{ui.Gain, kGainRange.lowest, kGainRange.highest, 0},
+               {ui.Phase, kPhaseRange.lowest, kPhaseRange.highest, 0}});
+  WireButtons(nullptr, ui.Cancel);
+  connect(ui.OK, &QPushButton::clicked, this, [this] { OkClicked(); });
+  connect(ui.MoreOrLess, &QPushButton::clicked, this, [this] { this->host().OpenDialog(QStringLiteral("Harmonizer")); });
+  FormRegistry::instance().BindControl(ui.MoreOrLess, {QStringLiteral("Harmonizer")});
+  connect(ui.SliderGain, &QSlider::valueChanged, this, [this](int v) { boxes().FillText(ui.Gain, QString::number(v)); });
+  connect(ui.SliderPhase, &QSlider::valueChanged, this, [this](int v) { boxes().FillText(ui.Phase, QString::number(v)); });
+}
+
+MotorAdvanceDialogKBO23::~MotorAdvanceDialogKBO23() = default;
+
+void MotorAdvanceDialogKBO23::Load(KOBMotorDialog* motorWindow) {
+  motorWindow_ = motorWindow;
+  if (motorWindow) PinRecord(motorWindow->FilledIndex());
+  else PinCurrentRecord();
+  const MotorParams& m = Record().Motor;
+  SetSmoothing(m.HarmonicGain, m.Harmonicphase);
+  // The stored numbers as they are, also beyond what a slider can show.
+  boxes().FillText(ui.Gain, QString::number(m.HarmonicGain));
+  boxes().FillText(ui.Phase, QString::number(m.Harmonicphase));
+}
+
+int MotorAdvanceDialogKBO23::SmoothingGain() const { return ui.SliderGain->value(); }
+int MotorAdvanceDialogKBO23::SmoothingPhase() const { return ui.SliderPhase->value(); }
+
+void MotorAdvanceDialogKBO23::SetSmoothing(int gain, int phase) {
+  SetSliderValue(ui.SliderGain, gain);
+  SetSliderValue(ui.SliderPhase, phase);
+}
+
+bool MotorAdvanceDialogKBO23::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut)
+    if (auto* box = qobject_cast<QLineEdit*>(watched)) LeaveBox(box);
+  return SettingsForm::eventFilter(watched, event);
+}
+
+void MotorAdvanceDialogKBO23::LeaveBox(QLineEdit* box) {
+  boxes().Leave(box);
+  // The box and its slider show one value.
+  const int v = WholeNumber(BoxNumber(box->text()));
+  SetSliderValue(box == ui.Gain ? ui.SliderGain : ui.SliderPhase, v);
+}
+
+void MotorAdvanceDialogKBO23::OkClicked() {
+  for (QLineEdit* b : {ui.Gain, ui.Phase})
+    if (boxes().Edited(b)) LeaveBox(b);
+  RunOk();
+}
+
+void MotorAdvanceDialogKBO23::Ok() {
+  MotorParams& m = Record().Motor;
+  m.HarmonicGain = boxes().WholeValue(ui.Gain);
+  m.Harmonicphase = boxes().WholeValue(ui.Phase);
+  if (KOBMotorDialog* w = motorWindow_) {
+    w->ui.lblSmoothingGain->setText(ui.Gain->text());
+    w->ui.lblSmoothingPhase->setText(ui.Phase->text());
+  }
+  FinishOk(None);
+}
+
+}  // namespace zq

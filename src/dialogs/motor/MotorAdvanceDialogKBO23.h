@@ -1,0 +1,45 @@
+#pragma once
+// The waveform smoothing dialog of the integrated drives ("Waveform
+// Smoothing"): the smoothing gain and phase of the record's motor, each with a
+// box and a slider. OK stores both in the record (they are what the drive gets)
+// and shows them in the integrated motor window.
+#include <QPointer>
+#include <QString>
+
+#include "dialogs/common/SettingsForm.h"
+#include "dialogs/motor/SmoothingSliders.h"
+#include "ui_MotorAdvanceDialogKBO23.h"
+
+class QLineEdit;
+
+namespace zq {
+
+class KOBMotorDialog;
+
+class MotorAdvanceDialogKBO23 : public SettingsForm, public SmoothingSliders {
+  Q_OBJECT
+ public:
+  explicit MotorAdvanceDialogKBO23(DialogHost& host, QWidget* parent = nullptr);
+  ~MotorAdvanceDialogKBO23() override;
+
+  Ui::MotorAdvanceDialogKBO23 ui;
+
+  // The opening from the integrated motor window: the smoothing of its record.
+  void Load(KOBMotorDialog* motorWindow);
+
+  int SmoothingGain() const override;
+  int SmoothingPhase() const override;
+  void SetSmoothing(int gain, int phase) override;
+
+ protected:
+  void Ok() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void LeaveBox(QLineEdit* box);
+  void OkClicked();
+
+  QPointer<KOBMotorDialog> motorWindow_;
+};
+
+}  // namespace zq

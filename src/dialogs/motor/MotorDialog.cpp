@@ -1,0 +1,453 @@
+#include "dialogs/motor/MotorDialog.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <algorithm>
+#include <functional>
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/MotorRows.h"
+#include "common/DialogHelpers.h"
+#include "common/FormRegistry.h"
+#include "common/Prompt.h"
+#include "dialogs/motor/MotorWidgets.h"
+#include "files/SummaryGrid.h"
+#include "model/DriveFamilies.h"
+#include "model/Units.h"
+
+namespace zq {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The unit a stored index shows the load inertia in. Indexes beyond the list
+// are read as kg m2 (as the conversion reads them), so the number shown and
+// the unit shown agree and OK stores what was shown.
+int InertiaUnitShown(int index) { return index >= 0 && index <= InertiaUnitCode::KgM2 ? index : InertiaUnitCode::KgM2; }
+
+}  // namespace
+
+MotorDialog::MotorDialog(DialogHost& host, QWidget* parent)
+    : SettingsForm(host, QStringLiteral("MotorDialog"), CancelRule::Hide, parent) {
+  ui.setupUi(this);
+  // Our filter first: the numeric boxes' clamp (installed after it) runs before it on leaving.
+  for (QLineEdit* b : {ui.txtDriveCurrent, ui.txtIdlePercent, ui.IdleDelayTime, ui.txtLoadInertia, ui.txtInertiaRatio})
+    b->installEventFilter(this);
+  boxes().Add({{ui.txtDriveCurrent, 0.1, kCurrentSliderMax / 100.0, 2},
+               {ui.txtIdlePercent, 0, kIdleSliderMax, 0},
+               {ui.IdleDelayTime, 0, kIdleDelaySliderMax / 100.0, 2},
+               {ui.txtLoadInertia, 0, 999999},
+               {ui.txtInertiaRatio, 0, kRatioSliderMax / 10.0}});
+  WireButtons(nullptr, ui.Cancel, ui.Help);
+  connect(ui.OK, &QPushButton::clicked, this, [this] { OkClicked(); });
+  connect(ui.Wiring, &QPushButton::clicked, this, [this] { Wiring_Click(); });
+  connect(ui.DefineNewMotor, &QPushButton::clicked, this, [this] { DefineNewMotor_Click(); });
+  connect(ui.MoreOrLess, &QPushButton::clicked, this, [this] { MoreOrLess_Click(); });
+  FormRegistry::instance().BindControl(ui.DefineNewMotor, {QStringLiteral("EditMotor")});
+
+  connect(ui.MotorList, &QComboBox::currentIndexChanged, this, [this] { MotorList_Click(); });
+  connect(ui.optStandard, &QRadioButton::toggled, this, [this](bool on) { if (on) optStandard_Click(); });
+  connect(ui.optCustom, &QRadioButton::toggled, this, [this](bool on) { if (on) optCustom_Click(); });
+  connect(ui.optValue, &QRadioButton::toggled, this, [this] { optValue_Click(); });
+
+  connect(ui.SliderMaxCurrent, &QSlider::valueChanged, this, [this](int v) { SliderMaxCurrent_Change(v); });
+  connect(ui.SliderMaxCurrent, &QSlider::actionTriggered, this, [this] { SliderMaxCurrent_Scroll(); });
+  connect(ui.SliderIdleCurrent, &QSlider::valueChanged, this,
+          [this](int v) { boxes().FillText(ui.txtIdlePercent, QString::number(v)); });
+  connect(ui.SliderIdleDelay, &QSlider::valueChanged, this,
+          [this](int v) { boxes().FillText(ui.IdleDelayTime, Amps(v / 100.0)); });
+  connect(ui.SliderInertiaRatio, &QSlider::valueChanged, this, [this](int v) {
+    boxes().FillText(ui.txtInertiaRatio, PlainNumber(v / 10.0));
+    InertiaChanged = true;
+  });
+
+  connect(ui.txtDriveCurrent, &QLineEdit::textChanged, this, [this] { ShowIdleAmps(); });
+  connect(ui.txtIdlePercent, &QLineEdit::textChanged, this, [this] { ShowIdleAmps(); });
+  connect(ui.txtInertiaRatio, &QLineEdit::textChanged, this, [this] { InertiaChanged = true; });
+  connect(ui.txtLoadInertia, &QLineEdit::textChanged, this, [this] { InertiaChanged = true; });
+}
+
+MotorDialog::~MotorDialog() = default;
+
+void MotorDialog::setInitVarFlag(bool on) {
+  initVarFlag_ = on;
+  // Shown again while open: the activation that follows a show comes now.
+  if (on && isVisible()) Activate();
+}
+
+// ---- start-up and the list ----
+
+void MotorDialog::FormLoad() {
+  LoadMotorList(1);
+  state().FillingDialog = true;
+  ShowMotorSettings();
+  state().FillingDialog = false;
+  MoreOrLess_Click();
+}
+
+void MotorDialog::MoreOrLess_Click() {
+  // The window always shows the full motor data.
+  ui.FrameMotorSpecs->resize(ui.FrameMotorSpecs->width(), 2355 / 15);
+  ui.FrameOtherMotor->resize(ui.FrameOtherMotor->width(), 2115 / 15);
+  ui.MotorMore->show();
+  ui.OtherMore->show();
+}
+
+void MotorDialog::FollowCurrentRecord() {
+  if (FilledIndex() == state().doc.CurrentConfigIndex) return;
+  PinCurrentRecord();
+  // What the window shows must be the record it will write.
+  if (isVisible()) initVarFlag_ = true;
+}
+
+void MotorDialog::LoadMotorList(int motorTable) {
+  (void)motorTable;
+  FollowCurrentRecord();
+  Catalogue* cat = host().catalogue();
+  const auto rows = cat ? cat->SelectMotors(MotorListSQL(QString(), DriveIs3Phase(state()))) : std::nullopt;
+  if (!rows) {
+    Prompt::Message(QStringLiteral("Fail to get Motor database."), QString());
+    return;
+  }
+  if (rows->Empty()) {
+    Prompt::Message(QStringLiteral("Fail to get motor database."), QString());
+    return;
+  }
+  const int volts = static_cast<int>(state().sel.DriveVoltage);
+  const bool low = IsLowCurrentModel(SelectedModelNumber(state()));
+  listFilling_ = true;
+  ui.MotorList->clear();
+  for (const QSqlRecord& r : rows->Rows()) {
+    MotorListRow row;
+    row.partNoX = r.value(QStringLiteral("PartNoX")).toString();
+    bool ok = false;
+    const QVariant current = r.value(QStringLiteral("Current"));
+    if (!current.isNull() && (current.toDouble(&ok), ok)) row.current = current.toDouble();
+    const QVariant v = r.value(QStringLiteral("Volts"));
+    if (!v.isNull() && (v.toDouble(&ok), ok)) row.volts = v.toDouble();
+    if (MotorListed(row, volts, low)) ui.MotorList->addItem(MotorListEntry(row.partNoX));
+  }
+  listFilling_ = false;
+  if (ui.MotorList->count() == 0) {
+    // No motor suits the drive: nothing to select.
+    Prompt::Message(QStringLiteral("Invalid property value"), QString());
+    return;
+  }
+  SetMotorList(QString::fromStdString(state().CurrentMotorName));
+}
+
+void MotorDialog::SetMotorList(const QString& mtrname) {
+  FollowCurrentRecord();
+  QStringList entries;
+  for (int i = 0; i < ui.MotorList->count(); ++i) entries << ui.MotorList->itemText(i);
+  int index = FindMotorEntry(entries, mtrname);
+  const QString recordMotor = MotorListEntry(Q(Record().Motor.PartNoX));
+  // A record without a motor takes the first entry; a record's own motor that
+  // the list does not offer is kept, never swapped for another.
+  if (index < 0 && recordMotor.isEmpty() && !entries.isEmpty()) index = 0;
+  listFilling_ = true;
+  ui.MotorList->setCurrentIndex(index);
+  listFilling_ = false;
+  ui.MotorList->setPlaceholderText(index < 0 ? recordMotor : QString());
+  MotorList_Click();
+  if (initVarFlag_ && isVisible() && !filling_) Activate();
+}
+
+void MotorDialog::MotorList_Click() {
+  if (listFilling_) return;
+  DriveConfig& r = Record();
+  if (ui.MotorList->currentIndex() >= 0) {
+    ui.MotorList->setPlaceholderText(QString());
+    Catalogue* cat = host().catalogue();
+    const auto rows = cat ? cat->SelectMotors(MotorListSQL(MotorQueryPart(ui.MotorList->currentText()),
+                                                           DriveIs3Phase(state())))
+                          : std::nullopt;
+    if (rows && !rows->Empty()) {
+      // Where the catalogue tunes one motor for several supply classes, the
+      // row of the drive's class.
+      const QSqlRecord* chosen = &rows->Row(0);
+      const int volts = static_cast<int>(state().sel.DriveVoltage);
+      for (const QSqlRecord& row : rows->Rows()) {
+        MotorListRow probe;
+        bool ok = false;
+        const QVariant v = row.value(QStringLiteral("Volts"));
+        if (!v.isNull() && (v.toDouble(&ok), ok)) probe.volts = v.toDouble();
+        if (volts >= 1 && MotorListed(probe, volts, false)) {
+          chosen = &row;
+          break;
+        }
+      }
+      CopyMotorRow(*chosen, r.Motor);
+      HarmonicGain = r.Motor.HarmonicGain;
+      Harmonicphase = r.Motor.Harmonicphase;
+      LeadangleDeg = r.Motor.LeadangleDeg;
+      LeadangleRps = r.Motor.LeadangleRps;
+    }
+  }
+  ShowRecordMotor();
+  UpdateCurrentRange();
+}
+
+void MotorDialog::ShowRecordMotor() {
+  const MotorParams& m = Record().Motor;
+  if (m.PartNoX.empty()) return;
+  const CurrentLimits l = Limits();
+  SetSliderValue(ui.SliderMaxCurrent, l.driveMax < static_cast<float>(m.Current) ? SliderPosition(l.driveMax, 100)
+                                                                                  : SliderPosition(m.Current, 100));
+  ShowMotorLabels();
+}
+
+void MotorDialog::ShowMotorLabels() {
+  const MotorParams& m = Record().Motor;
+  if (m.PartNoX.empty()) return;
+  ui.RotorInertiaUnit->setText(Q(InertiaUnitName(m.InertiaUnit)));
+  ui.lblTorqueUnit->setText(Q(TorqueUnitName(m.TorqueUnit)));
+  ui.lblRatedTorque->setText(FormatFixedDecimals(m.Torque, 1));
+  ui.lblRatedCurrent->setText(PlainNumber(m.Current));
+  ui.lblRotorInertia->setText(FormatFixedDecimals(m.Inertia, 1));
+  ui.lblSmoothingGain->setText(QString::number(m.HarmonicGain));
+  ui.lblSmoothingPhase->setText(QString::number(m.Harmonicphase));
+  ui.lblDeg->setText(QString::number(m.LeadangleDeg));
+  ui.lblrps->setText(QString::number(m.LeadangleRps));
+  ui.Connection->setText(Q(m.Connection));
+}
+
+void MotorDialog::ShowListedRecordMotor() {
+  const QString recordMotor = MotorListEntry(Q(Record().Motor.PartNoX));
+  if (recordMotor.isEmpty()) return;
+  QStringList entries;
+  for (int i = 0; i < ui.MotorList->count(); ++i) entries << ui.MotorList->itemText(i);
+  const int index = FindMotorEntry(entries, recordMotor);
+  listFilling_ = true;
+  ui.MotorList->setCurrentIndex(index);
+  listFilling_ = false;
+  ui.MotorList->setPlaceholderText(index < 0 ? recordMotor : QString());
+  ShowMotorLabels();
+}
+
+// ---- the fill ----
+
+void MotorDialog::Activate() {
+  ui.chk_ReverseMotor->setVisible(state().fw.Fw107A);
+  if (initVarFlag_) ShowMotorSettings();
+}
+
+void MotorDialog::ShowMotorSettings() {
+  PinCurrentRecord();
+  filling_ = true;
+  AppState& st = state();
+  DriveConfig& r = Record();
+  if (r.UseCustomMotor) ChooseOption(ui.optCustom, [this] { optCustom_Click(); });
+  else ChooseOption(ui.optStandard, [this] { optStandard_Click(); });
+  if (!r.Motor.PartNoX.empty()) {
+    st.CurrentMotorName = r.Motor.PartNoX;
+  } else {
+    const float driveMax = Limits().driveMax;
+    r.Motor.Current = driveMax;
+    r.RunCurrent = driveMax;
+    r.Motor.PartNoX = st.CurrentMotorName;
+  }
+  if (!r.UseCustomMotor) SetMotorList(Q(st.CurrentMotorName));
+  st.FillingDialog = false;
+  SetSliderValue(ui.SliderIdleDelay, SliderPosition(r.IdleCurrentDelay, 100));
+  if (r.UseCustomMotor) {
+    boxes().FillText(ui.txtDriveCurrent, Amps(std::min(r.RunCurrent, r.Custom.Current)));
+    ShowCustomSpecs();
+  } else {
+    boxes().FillText(ui.txtDriveCurrent, Amps(r.RunCurrent));
+  }
+  SetSliderValue(ui.SliderMaxCurrent, SliderPosition(BoxNumber(ui.txtDriveCurrent->text()), 100));
+  st.FillingDialog = true;
+  SetSliderValue(ui.SliderIdleCurrent, r.IdleCurrentPct);
+  const int unit = InertiaUnitShown(r.InertiaUnitIndex);
+  ui.JUnits->setCurrentIndex(unit);
+  boxes().FillText(ui.txtLoadInertia, Q(FormatSignificant(KgM2ToInertia(r.LoadInertia, unit))));
+  LeaveBox(ui.txtLoadInertia);
+  SetSliderValue(ui.SliderInertiaRatio, SliderPosition(r.InertiaRatio, 10));
+  if (r.UseInertiaRatio) ChooseOption(ui.optRatio, [this] { optValue_Click(); });
+  else ChooseOption(ui.optValue, [this] { optValue_Click(); });
+  ui.chkDampingOff->setChecked(!r.Damping);
+  ui.chkSmoothingOff->setChecked(!r.Smoothing);
+  ui.chk_ReverseMotor->setChecked(r.ReverseMotor);
+  initVarFlag_ = false;
+  filling_ = false;
+  UpdateCurrentRange();
+}
+
+void MotorDialog::ShowCustomSpecs() {
+  const CustomMotorParams& c = Record().Custom;
+  ui.OtherTorque->setText(Q(FormatSignificant(c.Torque)));
+  ui.OtherTorqueUnit->setText(Q(TorqueUnitName(c.TorqueUnit)));
+  ui.OtherInertia->setText(Q(FormatSignificant(c.Inertia)));
+  ui.OtherInertiaUnit->setText(Q(InertiaUnitName(c.InertiaUnit)));
+  ui.OtherCurrent->setText(PlainNumber(c.Current));
+  ui.OtherHarmonicGain->setText(QString::number(c.HarmonicGain));
+  ui.OtherHarmonicPhase->setText(QString::number(c.Harmonicphase));
+  ui.OtherDeg->setText(QString::number(c.LeadangleDeg));
+  ui.OtherRPS->setText(QString::number(c.LeadangleRps));
+}
+
+void MotorDialog::ShowIdleAmps() {
+  if (auto text = IdleAmpsText(ui.txtIdlePercent->text(), ui.txtDriveCurrent->text())) ui.IdleLabel->setText(*text);
+}
+
+// ---- options ----
+
+void MotorDialog::optStandard_Click() {
+  AppState& st = state();
+  const DriveConfig& r = Record();
+  ui.MotorList->setEnabled(true);
+  ui.DefineNewMotor->setEnabled(false);
+  st.FillingDialog = false;
+  const float driveMax = Limits().driveMax;
+  SetSliderValue(ui.SliderMaxCurrent, driveMax >= static_cast<float>(r.RunCurrent) ? SliderPosition(r.Motor.Current, 100)
+                                                                              : SliderPosition(driveMax, 100));
+  st.FillingDialog = true;
+  ui.FrameOtherMotor->hide();
+  ui.FrameMotorSpecs->show();
+  // The list and the specs name the record's motor, whichever record they showed before.
+  ShowListedRecordMotor();
+  UpdateCurrentRange();
+}
+
+void MotorDialog::optCustom_Click() {
+  AppState& st = state();
+  const DriveConfig& r = Record();
+  ui.MotorList->setEnabled(false);
+  ui.DefineNewMotor->setEnabled(true);
+  ui.FrameOtherMotor->show();
+  ui.FrameMotorSpecs->hide();
+  st.FillingDialog = false;
+  const float driveMax = Limits().driveMax;
+  if (driveMax >= static_cast<float>(r.Custom.Current)) {
+    SetSliderValue(ui.SliderMaxCurrent, SliderPosition(r.Custom.Current, 100));
+    st.FillingDialog = true;
+  } else {
+    SetSliderValue(ui.SliderMaxCurrent, SliderPosition(driveMax, 100));
+  }
+  ShowCustomSpecs();
+  UpdateCurrentRange();
+}
+
+void MotorDialog::optValue_Click() {
+  const bool value = ui.optValue->isChecked();
+  ui.txtLoadInertia->setEnabled(value);
+  ui.JUnits->setEnabled(value);
+  ui.txtInertiaRatio->setEnabled(!value);
+  ui.SliderInertiaRatio->setEnabled(!value);
+}
+
+// ---- running current ----
+
+CurrentLimits MotorDialog::Limits() const {
+  Catalogue* cat = host().catalogue();
+  const DriveTableView* table = cat ? &cat->DriveModels() : nullptr;
+  CurrentLimits l;
+  l.driveMax = GetDriveMaxCurrent(table);
+  l.custom = ui.optCustom->isChecked();
+  l.peak = CalcPeakCurrent(Record(), table, MotorDialogChoice{l.custom});
+  l.customRated = Record().Custom.Current;
+  return l;
+}
+
+void MotorDialog::UpdateCurrentRange() {
+  const float top = std::min(Limits().peak, static_cast<float>(kCurrentSliderMax / 100.0));
+  boxes().SetRange(ui.txtDriveCurrent, std::min(0.1, static_cast<double>(top)), top);
+}
+
+void MotorDialog::SetCurrentSlider(int position) { SetSliderValue(ui.SliderMaxCurrent, position); }
+
+void MotorDialog::SliderMaxCurrent_Change(int value) {
+  if (!state().FillingDialog) {
+    const int capped = std::clamp(CapRunningCurrentSlider(value, Limits()), ui.SliderMaxCurrent->minimum(),
+                                  ui.SliderMaxCurrent->maximum());
+    if (capped != value) {
+      ui.SliderMaxCurrent->setValue(capped);  // runs this notification again with the capped value
+      return;
+    }
+  }
+  boxes().FillText(ui.txtDriveCurrent, Amps(value / 100.0));
+}
+
+void MotorDialog::SliderMaxCurrent_Scroll() {
+  QSlider* s = ui.SliderMaxCurrent;
+  const int position = s->sliderPosition();
+  const int capped = std::clamp(CapRunningCurrentSlider(position, Limits()), s->minimum(), s->maximum());
+  if (capped != position) s->setSliderPosition(capped);
+  boxes().FillText(ui.txtDriveCurrent, Amps(capped / 100.0));
+}
+
+// ---- boxes ----
+
+bool MotorDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (auto* box = qobject_cast<QLineEdit*>(watched)) {
+    if (event->type() == QEvent::FocusIn && box == ui.txtDriveCurrent) UpdateCurrentRange();
+    if (event->type() == QEvent::FocusOut) LeaveBox(box);
+  }
+  return SettingsForm::eventFilter(watched, event);
+}
+
+void MotorDialog::LeaveBox(QLineEdit* box) {
+  if (box == ui.txtDriveCurrent) UpdateCurrentRange();
+  boxes().Leave(box);
+  const double v = BoxNumber(box->text());
+  if (box == ui.txtDriveCurrent) {
+    SetSliderValue(ui.SliderMaxCurrent, SliderPosition(v, 100));
+  } else if (box == ui.txtIdlePercent) {
+    SetSliderValue(ui.SliderIdleCurrent, SliderPosition(v, 1));
+  } else if (box == ui.IdleDelayTime) {
+    SetSliderValue(ui.SliderIdleDelay, SliderPosition(v, 100));
+  } else if (box == ui.txtInertiaRatio) {
+    SetSliderValue(ui.SliderInertiaRatio, SliderPosition(v, 10));
+  } else if (box == ui.txtLoadInertia) {
+    boxes().FillText(box, QString::fromStdString(FormatSignificant(v)));
+  }
+}
+
+// ---- buttons ----
+
+void MotorDialog::OkClicked() {
+  // A box still being edited (the download presses OK) counts as left.
+  for (QLineEdit* b : {ui.txtDriveCurrent, ui.txtIdlePercent, ui.IdleDelayTime, ui.txtLoadInertia, ui.txtInertiaRatio})
+    if (boxes().Edited(b)) LeaveBox(b);
+  RunOk();
+}
+
+void MotorDialog::Ok() {
+  AppState& st = state();
+  DriveConfig& r = Record();
+  const CurrentLimits l = Limits();
+  if (!r.UseCustomMotor && 100.0 * l.peak < ui.SliderMaxCurrent->value())
+    SetSliderValue(ui.SliderMaxCurrent, SliderPosition(l.peak, 100));
+  r.Unconfigured = false;
+  r.IdleCurrentDelay = boxes().Value(ui.IdleDelayTime);
+  r.IdleCurrentPct = boxes().WholeValue(ui.txtIdlePercent);
+  r.InertiaUnitIndex = static_cast<int16_t>(InertiaUnitShown(ui.JUnits->currentIndex()));
+  r.LoadInertia = InertiaToKgm2(boxes().Value(ui.txtLoadInertia), r.InertiaUnitIndex);
+  r.UseInertiaRatio = ui.optRatio->isChecked();
+  r.InertiaRatio = boxes().Value(ui.txtInertiaRatio);
+  r.UseCustomMotor = ui.optCustom->isChecked();
+  r.Damping = !ui.chkDampingOff->isChecked();
+  r.Smoothing = !ui.chkSmoothingOff->isChecked();
+  r.RunCurrent = boxes().Value(ui.txtDriveCurrent);
+  r.ReverseMotor = ui.chk_ReverseMotor->isChecked();
+  if (InertiaChanged) st.InertiaSet = true;
+  if (ui.MotorList->isEnabled() && ui.MotorList->currentIndex() >= 0)
+    st.CurrentMotorName = ui.MotorList->currentText().toStdString();
+  FinishOk(All);
+}
+
+void MotorDialog::DefineNewMotor_Click() {
+  state().FillingDialog = true;
+  host().OpenDialog(QStringLiteral("EditMotor"));
+}
+
+void MotorDialog::Wiring_Click() {
+  ShowHelp(QString::fromStdString(state().HelpPath) + QStringLiteral("Connecting_the_Motor.html"));
+}
+
+}  // namespace zq

@@ -1,0 +1,100 @@
+#pragma once
+// The motor window of drives whose motor is separate from the drive ("Motor"):
+// a catalogue motor from the motor list or the record's custom motor, the
+// running and idle current, the idle delay, the load inertia and the smoothing,
+// damping and direction switches of one record.
+//
+// The motor values the drive gets (smoothing, lead angle) are the record's:
+// choosing a catalogue motor copies its row into the record at once, and the
+// labels show the record's motor. A record whose motor the list does not offer
+// (another voltage class, a motor read from a file) keeps its motor: the list
+// then selects nothing and names the record's motor, and nothing is replaced
+// until the user picks another entry.
+#include <QString>
+
+#include "dialogs/common/SettingsForm.h"
+#include "dialogs/motor/MotorRules.h"
+#include "ui_MotorDialog.h"
+
+class QLineEdit;
+class QSlider;
+
+namespace zq {
+
+class EditMotor;
+
+class MotorDialog : public SettingsForm {
+  Q_OBJECT
+  // Set by the Motor button before showing: the next activation refills the
+  // window from the current record.
+  Q_PROPERTY(bool InitVarFlag READ initVarFlag WRITE setInitVarFlag)
+
+ public:
+  explicit MotorDialog(DialogHost& host, QWidget* parent = nullptr);
+  ~MotorDialog() override;
+
+  Ui::MotorDialog ui;
+
+  // One of the inertia inputs changed since the window was made (never cleared).
+  bool InertiaChanged = false;
+  // The smoothing and lead-angle columns of the catalogue row last selected.
+  int HarmonicGain = 0;
+  int Harmonicphase = 0;
+  int LeadangleDeg = 0;
+  int LeadangleRps = 0;
+
+  bool initVarFlag() const { return initVarFlag_; }
+  void setInitVarFlag(bool on);
+
+  // The load at start-up: the motor list, the fill from the current record,
+  // and the full motor data shown.
+  void FormLoad();
+  // Fills the motor list with the catalogue rows for the selected drive and
+  // selects the current motor (or the first entry when there is none yet).
+  // The argument is not used (every caller passes 1).
+  void LoadMotorList(int motorTable = 1);
+  // Selects the entry of a part number and runs the list's selection.
+  void SetMotorList(const QString& mtrname);
+  void ShowCustomSpecs();
+  void ShowIdleAmps();
+
+  // The custom motor editor that DefineNewMotor opens.
+  void SetEditMotor(EditMotor* editor) { editMotor_ = editor; }
+
+  // The limits of the running current for the option shown.
+  CurrentLimits Limits() const;
+  // Sets the running-current slider as code does (its change notification runs).
+  void SetCurrentSlider(int position);
+
+ protected:
+  void Activate() override;
+  void Ok() override;
+  QString HelpPage() const override { return QStringLiteral("ConfigSoftware_Motor.html"); }
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FollowCurrentRecord();
+  void ShowMotorSettings();
+  void MotorList_Click();
+  void ShowRecordMotor();     // the running-current slider and the labels
+  void ShowMotorLabels();     // the specs of the record's motor
+  void ShowListedRecordMotor();  // the list entry and the specs of the record's motor
+  void optStandard_Click();
+  void optCustom_Click();
+  void optValue_Click();
+  void SliderMaxCurrent_Change(int value);
+  void SliderMaxCurrent_Scroll();
+  void LeaveBox(QLineEdit* box);
+  void UpdateCurrentRange();
+  void OkClicked();
+  void DefineNewMotor_Click();
+  void Wiring_Click();
+  void MoreOrLess_Click();
+
+  bool initVarFlag_ = false;
+  bool listFilling_ = false;
+  bool filling_ = false;  // ShowMotorSettings runs
+  EditMotor* editMotor_ = nullptr;
+};
+
+}  // namespace zq

@@ -1,0 +1,103 @@
+#pragma once
+// The form every pulse-and-direction dialog is built on: the signal type,
+// the quadrature direction, steps per revolution, the step smoothing filter
+// and the input noise filter, over the dialog kit. A variant supplies its
+// Designer form, hands the core its controls (PulseDirControls), states its
+// differences as data (PulseDirVariant) and adds its I/O panel through the
+// two panel hooks.
+//
+// The fill (LoadPulseDir) pins the current record; OK writes that record in
+// step-and-direction hardware mode (OpMode 3, command mode and class 7), sets
+// DataChanged, hides and renews the mode caption and the summary.
+//
+// What the record holds and the dialog cannot show is kept unless the user
+// changes it: a signal type outside 0..2 stays while the entry shown for it is
+// still chosen, and a noise filter the box was not edited in stays as it was
+// (2143 kHz shows 2.143 and is stored as 2143 again). A hidden control stores
+// nothing: the direction only while the quadrature signal is chosen, the brake
+// delays only while a brake function is.
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "dialogs/common/SettingsForm.h"
+#include "model/DialogCodes.h"
+
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QWidget;
+
+namespace zq {
+
+// The core's controls on a variant's form (the Designer form's own).
+struct PulseDirControls {
+  // The signal type: three option buttons (optPulseDir, optPulsePulse, optQuad)
+  // or one list (ListPulseType).
+  std::array<QRadioButton*, 3> typeOptions{};
+  QComboBox* typeList = nullptr;
+  // The direction options and what is shown with them (FrameDir, or DirIsCW
+  // with the two options).
+  QRadioButton* dir0 = nullptr;  // optDir0 "A leads B"
+  QRadioButton* dir1 = nullptr;  // optDir1 "B leads A"
+  std::vector<QWidget*> directionGroup;
+  QLineEdit* spr = nullptr;          // SPR
+  QLineEdit* stepFilter = nullptr;   // txtStepFilterFreq
+  QLineEdit* noiseFilter = nullptr;  // txtNoiseFilter
+  QAbstractButton* ok = nullptr;
+  QAbstractButton* cancel = nullptr;
+  QAbstractButton* help = nullptr;
+};
+
+// What differs between the pulse-and-direction dialogs, as data.
+struct PulseDirVariant {
+  const char* name = "PulseDirDialog";
+  NoiseRule noise = NoiseRule::Divide15;
+  // What OK renews besides the mode caption and the motion rows.
+  bool renewsIO = false;
+};
+
+class PulseDirDialogBase : public SettingsForm {
+  Q_OBJECT
+ public:
+  static constexpr const char* kHelpPage = "DigitalPosn.html";
+
+  PulseDirDialogBase(DialogHost& host, const PulseDirVariant& variant);
+  ~PulseDirDialogBase() override;
+
+  const PulseDirVariant& variant() const { return variant_; }
+
+  // Fills every control from the current record (and pins it for OK).
+  Q_INVOKABLE void LoadPulseDir();
+  // The direction controls shown exactly while "A/B Quadrature" is chosen.
+  void ShowHideOptions();
+  // The signal type entry chosen (0..2), -1 when none.
+  int PulseTypeChosen() const;
+
+ protected:
+  // After setupUi: binds the core to the variant's controls.
+  void BindCore(const PulseDirControls& controls);
+
+  // The I/O panel of a variant: filled after the core, stored after it.
+  virtual void LoadPanel(const DriveConfig& r) { (void)r; }
+  virtual void StorePanel(DriveConfig& r) { (void)r; }
+
+  void Activate() override;
+  void Ok() override;
+  QString HelpPage() const override { return QString::fromLatin1(kHelpPage); }
+
+  // Whether `w` is shown on the form (whether the form itself is shown or not).
+  bool Shown(const QWidget* w) const;
+
+ private:
+  void ChoosePulseType(int entry);
+
+  const PulseDirVariant& variant_;
+  PulseDirControls c_;
+  int filledEntry_ = 0;
+  int32_t filledPulseType_ = 0;
+};
+
+}  // namespace zq

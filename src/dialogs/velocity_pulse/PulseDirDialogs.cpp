@@ -1,0 +1,138 @@
+#include "dialogs/velocity_pulse/PulseDirDialogs.h"
+
+namespace zq {
+
+namespace {
+
+const PulseDirVariant kPlain{PulseDirDialog::kName, NoiseRule::Divide15, false};
+const PulseDirVariant kDedicated{PulseDirDialogDD::kName, NoiseRule::Divide15, true};
+// KOB17: 9 MHz / n; KOB11: the register search from 0.1 MHz; else 15 MHz / n.
+const PulseDirVariant kKob11{PulseDirDialogForNewKOB11::kName, NoiseRule::ByModelKwl, true};
+
+constexpr EnInputList kEnList{false};
+
+}  // namespace
+
+// ---- PulseDirDialog ----
+
+PulseDirDialog::PulseDirDialog(DialogHost& host) : PulseDirDialogBase(host, kPlain) {
+  ui.setupUi(this);
+  PulseDirControls c;
+  c.typeOptions = {ui.optPulseDir, ui.optPulsePulse, ui.optQuad};
+  c.dir0 = ui.optDir0;
+  c.dir1 = ui.optDir1;
+  c.directionGroup = {ui.FrameDir};
+  c.spr = ui.SPR;
+  c.stepFilter = ui.txtStepFilterFreq;
+  c.noiseFilter = ui.txtNoiseFilter;
+  c.ok = ui.OK;
+  c.cancel = ui.Cancel;
+  c.help = ui.Help;
+  BindCore(c);
+}
+
+PulseDirDialog::~PulseDirDialog() = default;
+
+// ---- PulseDirDialogDD ----
+
+PulseDirDialogDD::PulseDirDialogDD(DialogHost& host) : PulseDirDialogBase(host, kDedicated) {
+  ui.setupUi(this);
+  PulseDirControls c;
+  c.typeList = ui.ListPulseType;
+  c.dir0 = ui.optDir0;
+  c.dir1 = ui.optDir1;
+  c.directionGroup = {ui.DirIsCW, ui.optDir0, ui.optDir1};
+  c.spr = ui.SPR;
+  c.stepFilter = ui.txtStepFilterFreq;
+  c.noiseFilter = ui.txtNoiseFilter;
+  c.ok = ui.OK;
+  c.cancel = ui.Cancel;
+  c.help = ui.Help;
+  BindCore(c);
+  boxes().Add({{ui.txtBrakeDelay, 0, 32000}, {ui.txtBrakeEngage, 0, 32000}});
+  connect(ui.ListY1, &QComboBox::currentIndexChanged, this, [this] { ListY1_Click(); });
+  ListY1_Click();
+}
+
+PulseDirDialogDD::~PulseDirDialogDD() = default;
+
+void PulseDirDialogDD::ListY1_Click() {
+  const int code = ui.ListY1->currentIndex();
+  ui.TachPPR->setVisible(OutputShowsTach(code));
+  ui.BrakeParams->setVisible(OutputShowsBrake(code));
+}
+
+void PulseDirDialogDD::LoadPanel(const DriveConfig& r) {
+  ui.ListX3->setCurrentIndex(EnInputIndex(r, kEnList));
+  ui.ListY1->setCurrentIndex(OutputCode(r));
+  boxes().Fill(ui.txtBrakeDelay, r.BrakeDelay);
+  boxes().Fill(ui.txtBrakeEngage, r.BrakeEngageDelay);
+  ui.TachPPR->setCurrentIndex(TachIndex(r.MotionOutput));
+}
+
+void PulseDirDialogDD::StorePanel(DriveConfig& r) {
+  if (Shown(ui.BrakeParams)) {
+    r.BrakeDelay = boxes().WholeValue(ui.txtBrakeDelay);
+    r.BrakeEngageDelay = boxes().WholeValue(ui.txtBrakeEngage);
+  }
+  StoreOutput(ui.ListY1->currentIndex(), ui.TachPPR->currentIndex(), r);
+  StoreEnInput(ui.ListX3->currentIndex(), kEnList, r);
+  r.LimitInputs = FixedIOCode::NotUsed;
+}
+
+// ---- PulseDirDialogForNewKOB11 ----
+
+PulseDirDialogForNewKOB11::PulseDirDialogForNewKOB11(DialogHost& host) : PulseDirDialogBase(host, kKob11) {
+  ui.setupUi(this);
+  PulseDirControls c;
+  c.typeList = ui.ListPulseType;
+  c.dir0 = ui.optDir0;
+  c.dir1 = ui.optDir1;
+  c.directionGroup = {ui.DirIsCW, ui.optDir0, ui.optDir1};
+  c.spr = ui.SPR;
+  c.stepFilter = ui.txtStepFilterFreq;
+  c.noiseFilter = ui.txtNoiseFilter;
+  c.ok = ui.OK;
+  c.cancel = ui.Cancel;
+  c.help = ui.Help;
+  BindCore(c);
+  boxes().Add({{ui.txtBrakeDelay, 0, 32000}, {ui.txtBrakeEngage, 0, 32000}});
+  connect(ui.ListY2, &QComboBox::currentIndexChanged, this, [this] { ListY2_Click(); });
+  ListY2_Click();
+}
+
+PulseDirDialogForNewKOB11::~PulseDirDialogForNewKOB11() = default;
+
+void PulseDirDialogForNewKOB11::ListY2_Click() {
+  const int entry = ui.ListY2->currentIndex();
+  ui.TachPPR->setVisible(entry == 4);
+  ui.BrakeParams->setVisible(entry == 0 || entry == 1);
+}
+
+void PulseDirDialogForNewKOB11::LoadPanel(const DriveConfig& r) {
+  const Kob11IoIndexes i = Kob11IoFor(r, false);
+  ui.ListX3->setCurrentIndex(i.x3);
+  ui.ListX4->setCurrentIndex(i.x4);
+  ui.ListY1->setCurrentIndex(i.y1);
+  ui.ListY2->setCurrentIndex(i.y2);
+  boxes().Fill(ui.txtBrakeDelay, r.BrakeDelay);
+  boxes().Fill(ui.txtBrakeEngage, r.BrakeEngageDelay);
+  ui.TachPPR->setCurrentIndex(i.tach);
+}
+
+void PulseDirDialogForNewKOB11::StorePanel(DriveConfig& r) {
+  if (Shown(ui.BrakeParams)) {
+    r.BrakeDelay = boxes().WholeValue(ui.txtBrakeDelay);
+    r.BrakeEngageDelay = boxes().WholeValue(ui.txtBrakeEngage);
+  }
+  Kob11IoIndexes i;
+  i.x3 = ui.ListX3->currentIndex();
+  i.x4 = ui.ListX4->currentIndex();
+  i.y1 = ui.ListY1->currentIndex();
+  i.y2 = ui.ListY2->currentIndex();
+  i.tach = ui.TachPPR->currentIndex();
+  StoreKob11Io(i, false, r);
+  r.LimitInputs = FixedIOCode::NotUsed;
+}
+
+}  // namespace zq

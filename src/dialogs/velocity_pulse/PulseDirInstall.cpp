@@ -1,0 +1,37 @@
+#include "dialogs/velocity_pulse/PulseDirInstall.h"
+
+#include "app/Application.h"
+#include "app/MainForm.h"
+#include "app/MainWindowHost.h"
+#include "common/FormRegistry.h"
+#include "dialogs/velocity_pulse/PulseDirDialogs.h"
+
+namespace zq {
+
+namespace {
+
+template <class Dialog>
+void Declare(DialogHost& host, QObject* owner) {
+  FormRegistry::instance().Declare(
+      QString::fromLatin1(Dialog::kName), [&host]() -> QWidget* { return new Dialog(host); }, owner,
+      [](QWidget* form) {
+        auto* d = static_cast<PulseDirDialogBase*>(form);
+        d->LoadPulseDir();
+        d->ShowForm();
+      });
+}
+
+}  // namespace
+
+void DeclarePulseDirForms(DialogHost& host, QObject* owner) {
+  Declare<PulseDirDialog>(host, owner);
+  Declare<PulseDirDialogDD>(host, owner);
+  Declare<PulseDirDialogForNewKOB11>(host, owner);
+}
+
+void InstallPulseDirDialogs(Application& app) {
+  MainForm& form = app.mainForm();
+  DeclarePulseDirForms(MainWindowHostOf(form), &form);
+}
+
+}  // namespace zq

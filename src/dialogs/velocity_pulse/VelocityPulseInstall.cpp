@@ -1,0 +1,70 @@
+#include "dialogs/velocity_pulse/VelocityPulseInstall.h"
+
+#include <QObject>
+#include <memory>
+
+#include "app/Application.h"
+#include "app/MainForm.h"
+#include "app/MainWindowHost.h"
+#include "app/SerialLinkWiring.h"
+#include "app/TransferWiring.h"
+#include "common/FormRegistry.h"
+#include "dialogs/velocity_pulse/AdvancedSettings.h"
+#include "dialogs/velocity_pulse/VelocityDialog.h"
+#include "link/AutoOffset.h"
+
+namespace zq {
+
+namespace {
+
+const char* const kExchangeName = "AutoOffsetExchange";
+
+// Keeps the exchange as long as the main window.
+class ExchangeHolder : public QObject {
+ public:
+  ExchangeHolder(QObject* parent, DriveLink& serial, UdpLink* udp)
+      : QObject(parent), exchange(std::make_unique<AutoOffsetExchange>(serial, udp)) {
+    setObjectName(QString::fromLatin1(kExchangeName));
+  }
+  std::unique_ptr<AutoOffsetExchange> exchange;
+};
+
+}  // namespace
+
+void DeclareVelocityForms(DialogHost& host, AutoOffsetExchange* exchange, QObject* owner) {
+  FormRegistry& forms = FormRegistry::instance();
+  forms.Declare(
+      QString::fromLatin1(VelocityDialog::kName), [&host]() -> QWidget* { return new VelocityDialog(host); }, owner,
+      [](QWidget* form) {
+        auto* d = static_cast<VelocityDialogBase*>(form);
+        d->LoadVel();
+        d->ShowForm();
+      });
+  forms.Declare(
+      QString::fromLatin1(AdvancedSettings::kName),
+      [&host, exchange]() -> QWidget* { return new AdvancedSettings(host, exchange); }, owner);
+}
+
+void InstallVelocityDialogs(Application& app) {
+  MainForm& form = app.mainForm();
+  TransferWiring& transfer = InstallTransfer(app);  // the serial link comes with it
+  SerialLinkWiring* serial = SerialLinkOf(form);
+  if (!serial) return;
+  auto* holder = new ExchangeHolder(&form, serial->link(), &transfer.udp());
+  DeclareVelocityForms(MainWindowHostOf(form), holder->exchange.get(), holder);
+}
+
+AutoOffsetExchange* AutoOffsetOf(MainForm& form) {
+  auto* holder = dynamic_cast<ExchangeHolder*>(
+      form.findChild<QObject*>(QString::fromLatin1(kExchangeName), Qt::FindDirectChildrenOnly));
+  return holder ? holder->exchange.get() : nullptr;
+}
+
+bool OpenAdvancedSettings(const AnalogLocals& values, AnalogOpener opener) {
+  auto* form = qobject_cast<AdvancedSettings*>(FormRegistry::instance().Form(QString::fromLatin1(AdvancedSettings::kName)));
+  if (!form) return false;
+  form->Open(values, std::move(opener));
+  return true;
+}
+
+}  // namespace zq

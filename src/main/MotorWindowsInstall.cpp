@@ -1,0 +1,7 @@
+// The motor windows join the program's main window.
+#include "app/Application.h"
+#include "dialogs/motor/MotorWindows.h"
+
+namespace {
+const bool registered = (zq::RegisterExtensionInstaller(&zq::InstallMotorWindows), true);
+}  // namespace

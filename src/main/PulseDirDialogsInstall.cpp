@@ -1,0 +1,7 @@
+// The pulse-and-direction dialogs join the program.
+#include "app/Application.h"
+#include "dialogs/velocity_pulse/PulseDirInstall.h"
+
+namespace {
+const bool registered = (zq::RegisterExtensionInstaller(&zq::InstallPulseDirDialogs), true);
+}  // namespace

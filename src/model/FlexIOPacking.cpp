@@ -1,0 +1,63 @@
+#include "model/FlexIOPacking.h"
+
+namespace zq {
+
+int32_t FlexIOPointSum(const FlexIOPoint& p) {
+  return p.IOFunction + 8 * p.Priority + (p.InputOrOutput == 1 ? 32 : 0) + 64 * p.State;
+}
+
+FlexIOPoint UnpackFlexIOPoint(uint8_t b) {
+  FlexIOPoint p;
+  p.State = static_cast<uint8_t>(b / 64 == 0 ? 3 : b / 64);
+  p.InputOrOutput = static_cast<uint8_t>((b % 64) / 32);
+  p.Priority = static_cast<uint8_t>((b % 32) / 8);
+  p.IOFunction = static_cast<uint8_t>(b % 8);
+  return p;
+}
+
+int32_t DedicatedFlexIOFunction(int32_t m, int point) {
+  if (m == ControlMode::StepDirection) return point == 1 || point == 2 ? FlexIOFunction::None : -1;
+  if (m < ControlMode::AnalogVel || m > ControlMode::FixedVelRunSpeed2) return -1;
+  const int32_t v = m - ControlMode::AnalogVel;  // 1: run/stop, 2: second speed, 4: fixed speed
+  if (point == 1) return (v & 1) != 0 ? FlexIOFunction::None : -1;
+  if (point == 2) return FlexIOFunction::None;
+  if (point == 3) return (v & 2) != 0 ? FlexIOFunction::Speed2Input : -1;
+  return -1;
+}
+
+FlexIOPoint ReadFlexIOPoint(uint8_t b, int32_t commandMode, int point) {
+  FlexIOPoint p = UnpackFlexIOPoint(b);
+  const int32_t code = DedicatedFlexIOFunction(commandMode, point);
+  const int32_t function = code / 10;
+  if (code < 0 || function <= 7) return p;
+  // The sum put function / 8 into the priority bits and function % 8 below them.
+  const int32_t carried = function / 8;
+  if (b % 8 != function % 8 || p.Priority < carried) return p;
+  p.Priority = static_cast<uint8_t>(p.Priority - carried);
+  p.IOFunction = static_cast<uint8_t>(function);
+  return p;
+}
+
+std::optional<uint8_t> PackFlexIOPoint(const FlexIOPoint& p, int32_t commandMode, int point) {
+  const int32_t sum = FlexIOPointSum(p);
+  if (p.InputOrOutput > 1 || sum > 255) return std::nullopt;
+  const auto b = static_cast<uint8_t>(sum);
+  const FlexIOPoint back = ReadFlexIOPoint(b, commandMode, point);
+  if (back.IOFunction != p.IOFunction || back.Priority != p.Priority || back.InputOrOutput != p.InputOrOutput ||
+      back.State != (p.State == 0 ? 3 : p.State))
+    return std::nullopt;
+  return b;
+}
+
+std::string FlexIOModeConflict(const FlexIOPoint& p, int32_t commandMode, int point) {
+  const int32_t code = DedicatedFlexIOFunction(commandMode, point);
+  const bool speed2 = p.IOFunction * 10 == FlexIOFunction::Speed2Input;
+  if (code == FlexIOFunction::Speed2Input && !speed2)
+    return "command mode " + std::to_string(commandMode) + " makes point " + std::to_string(point) +
+           " the change-speed input";
+  if (speed2 && code != FlexIOFunction::Speed2Input)
+    return "only command modes 13, 14, 17 and 18 make point 3 the change-speed input";
+  return std::string();
+}
+
+}  // namespace zq

@@ -1,0 +1,46 @@
+#pragma once
+// The byte of a configurable I/O point, in the drive's parameter image and in
+// the configuration file alike: function + 8 x priority + 32 when an output +
+// 64 x state, summed as the drive and other writers' files have it. The
+// change-speed input (function 8) has no code of its own: it carries into the
+// priority bits, and the command mode that dedicates the point gives its
+// function back on reading.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "model/DriveConfig.h"
+
+namespace zq {
+
+// The plain sum of the point's parts (above 255 when it does not fit a byte).
+int32_t FlexIOPointSum(const FlexIOPoint& p);
+
+// The four fields of a byte; a state of 0 reads as 3.
+FlexIOPoint UnpackFlexIOPoint(uint8_t b);
+
+// The function code (FlexIOFunction) a command mode dedicates point n (1..4)
+// to, or -1 when the point is free in that mode: the step input and the
+// direction, the run/stop input, and in the second-speed modes 13, 14, 17, 18
+// point #3 as the change-speed input (80).
+int32_t DedicatedFlexIOFunction(int32_t commandMode, int point);
+
+// A byte read back for point n of a record in `commandMode`: unpacked; when
+// the mode dedicates the point to a function beyond the function bits and the
+// byte is that function's sum (its low bits, the priority carried one up), the
+// point gets the function back with its own priority. Another byte reads as
+// its plain fields.
+FlexIOPoint ReadFlexIOPoint(uint8_t b, int32_t commandMode, int point);
+
+// The byte of point n of a record in `commandMode`, or nullopt when reading it
+// back would give another point (a value beyond its field, a change-speed input
+// on a point the mode does not dedicate to it, a general-purpose point whose
+// sum reads as the mode's change-speed input).
+std::optional<uint8_t> PackFlexIOPoint(const FlexIOPoint& p, int32_t commandMode, int point);
+
+// Why a refused point does not fit, when the command mode is the reason:
+// "command mode 13 makes point 3 the change-speed input", or "only command
+// modes 13, 14, 17 and 18 make point 3 the change-speed input"; else "".
+std::string FlexIOModeConflict(const FlexIOPoint& p, int32_t commandMode, int point);
+
+}  // namespace zq

@@ -1,0 +1,196 @@
+// The custom motor editor, opened from the motor window's button.
+#include "dialogs_motor/motor_fixture.h"
+
+namespace zq::test {
+namespace {
+
+class EditMotorTest : public MotorTest {
+ protected:
+  // The motor window with the custom option, and the editor opened from it.
+  EditMotor& OpenEditor() {
+    record().UseCustomMotor = true;
+    MotorDialog& d = OpenMotorDialog();
+    motor = &d;
+    Click(d.ui.DefineNewMotor);
+    EditMotor* e = windows->editMotor();
+    EXPECT_TRUE(e->isVisible());
+    return *e;
+  }
+  MotorDialog* motor = nullptr;
+};
+
+TEST_F(EditMotorTest, OpensWithTheRecordsCustomMotor) {
+  SelectDrive(drive::ZQ5_48_Z);
+  CustomMotorParams& c = record().Custom;  // the record's defaults, but an odd torque unit
+  c.TorqueUnit = 7;
+  EditMotor& e = OpenEditor();
+  EXPECT_TRUE(app.FillingDialog);
+  EXPECT_EQ(e.windowTitle(), "Define Custom Motor");
+  EXPECT_EQ(e.ui.txtRatedCurrent->text(), "2");
+  EXPECT_EQ(e.ui.txtRatedTorque->text(), "118");
+  EXPECT_EQ(e.ui.TorqueUnit->currentText(), "oz in");  // 7 is no entry: the first
+  EXPECT_EQ(e.ui.txtRotorInertia->text(), "300");
+  EXPECT_EQ(e.ui.JUnits->currentText(), "g cm2");
+  EXPECT_EQ(e.ui.txtMotorName->text(), "custom motor");
+  EXPECT_EQ(e.ui.txtR->text(), "3.6");
+  EXPECT_EQ(e.ui.txtL->text(), "10");
+  EXPECT_EQ(e.ui.txtMaxVolts->text(), "94");  // 16000/170 % shown whole
+  EXPECT_EQ(e.ui.SliderMaxVolts->value(), 94);
+  EXPECT_EQ(e.ui.txtDeg->text(), "120");
+  EXPECT_EQ(e.ui.txtRPS->text(), "25");
+  EXPECT_EQ(e.ui.Gain->text(), "0");
+  EXPECT_EQ(e.ui.Phase->text(), "0");
+  // The wizard is not part of this version: its button says so.
+  EXPECT_FALSE(e.ui.Wizard->isEnabled());
+  EXPECT_EQ(e.ui.Wizard->toolTip(), FormRegistry::NotAvailableText());
+
+  Click(e.ui.OK);
+  EXPECT_EQ(c.TorqueUnit, 0);
+  EXPECT_DOUBLE_EQ(c.Volts, 94);
+  EXPECT_DOUBLE_EQ(c.Current, 2);
+  EXPECT_TRUE(record().UseCustomMotor);
+  EXPECT_TRUE(app.doc.DataChanged);
+  EXPECT_TRUE(app.FillingDialog);
+}
+
+TEST_F(EditMotorTest, BoxesAreHeldToTheirRanges) {
+  SelectDrive(drive::ZQ5_48_Z);
+  EditMotor& e = OpenEditor();
+  struct Case {
+    QLineEdit* box;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {e.ui.txtRatedCurrent, "25", "20"}, {e.ui.txtRatedCurrent, "0", "0.01"},
+      {e.ui.txtDeg, "400", "360"},        {e.ui.txtDeg, "30", "45"},
+      {e.ui.txtRPS, "4", "5"},            {e.ui.txtRPS, "150", "100"},
+      {e.ui.txtR, "0", "0.1"},            {e.ui.txtL, "999", "320"},
+      {e.ui.txtMaxVolts, "5", "10"},      {e.ui.txtMaxVolts, "88.6", "89"},
+      {e.ui.Gain, "20000", "10000"},      {e.ui.Gain, "1234.6", "1235"},
+      {e.ui.Phase, "-200", "-128"},       {e.ui.Phase, "12.6", "13"},
+      {e.ui.txtRatedTorque, "x", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.typed);
+    Enter(c.box, QString::fromLatin1(c.typed));
+    EXPECT_EQ(c.box->text(), c.shown);
+  }
+  // Each box and its slider show one value.
+  EXPECT_EQ(e.ui.SliderGain->value(), 1235);
+  EXPECT_EQ(e.ui.SliderPhase->value(), 13);
+  EXPECT_EQ(e.ui.SliderMaxVolts->value(), 89);
+  ActivateWindowOf(e.ui.SliderGain);
+  QTest::keyClick(e.ui.SliderGain, Qt::Key_Home);
+  for (int i = 0; i < 15; ++i) QTest::keyClick(e.ui.SliderGain, Qt::Key_PageUp);
+  EXPECT_EQ(e.ui.Gain->text(), "1500");
+  Enter(e.ui.Gain, QStringLiteral("1234.6"));
+  Click(e.ui.OK);
+  EXPECT_EQ(record().Custom.HarmonicGain, 1235);
+  EXPECT_EQ(record().Custom.Harmonicphase, 13);
+  EXPECT_DOUBLE_EQ(record().Custom.Volts, 89);
+}
+
+TEST_F(EditMotorTest, ARatingAboveTheDriveIsKeptWhileTheRunningCurrentIsHeldToTheDrive) {
+  SelectDrive(drive::ZQ3_120_Vx);  // 3 A drive
+  EditMotor& e = OpenEditor();
+  Enter(e.ui.txtRatedCurrent, QStringLiteral("6"));
+  Enter(e.ui.txtMotorName, QStringLiteral("big one"));
+  Click(e.ui.OK);
+  EXPECT_FALSE(e.isVisible());
+  EXPECT_DOUBLE_EQ(record().Custom.Current, 6);
+  EXPECT_EQ(record().Custom.partNo, "big one");
+  EXPECT_EQ(motor->ui.OtherCurrent->text(), "6");
+  EXPECT_EQ(motor->ui.txtDriveCurrent->text(), "3.00");
+  EXPECT_EQ(motor->ui.SliderMaxCurrent->value(), 300);
+  Click(motor->ui.OK);
+  EXPECT_DOUBLE_EQ(record().RunCurrent, 3);
+}
+
+TEST_F(EditMotorTest, OkPassesTheValuesToTheMotorWindowAndCancelWritesNothing) {
+  SelectDrive(drive::ZQ5_48_Z);
+  EditMotor& e = OpenEditor();
+  Enter(e.ui.txtRatedCurrent, QStringLiteral("1.5"));
+  Pick(e.ui.TorqueUnit, QStringLiteral("N m"));
+  Enter(e.ui.txtRatedTorque, QStringLiteral("0.5"));
+  Enter(e.ui.Gain, QStringLiteral("40"));
+  Enter(e.ui.Phase, QStringLiteral("-7"));
+  Enter(e.ui.txtDeg, QStringLiteral("90"));
+  Enter(e.ui.txtRPS, QStringLiteral("12"));
+  Click(e.ui.OK);
+  EXPECT_EQ(motor->ui.OtherTorque->text(), "0.5");
+  EXPECT_EQ(motor->ui.OtherTorqueUnit->text(), "N m");
+  EXPECT_EQ(motor->ui.OtherCurrent->text(), "1.5");
+  EXPECT_EQ(motor->ui.OtherHarmonicGain->text(), "40");
+  EXPECT_EQ(motor->ui.OtherHarmonicPhase->text(), "-7");
+  EXPECT_EQ(motor->ui.OtherDeg->text(), "90");
+  EXPECT_EQ(motor->ui.OtherRPS->text(), "12");
+  // The running current follows the rated current (held to it, not 1.5 x).
+  EXPECT_EQ(motor->ui.txtDriveCurrent->text(), "1.50");
+  const CustomMotorParams before = record().Custom;
+  EXPECT_EQ(before.HarmonicGain, 40);
+  EXPECT_EQ(before.LeadangleRps, 12);
+
+  Click(motor->ui.DefineNewMotor);
+  Enter(e.ui.Gain, QStringLiteral("900"));
+  Click(e.ui.Cancel);
+  EXPECT_EQ(record().Custom.HarmonicGain, 40);
+  // The next opening shows the record again.
+  Click(motor->ui.DefineNewMotor);
+  EXPECT_EQ(e.ui.Gain->text(), "40");
+  EXPECT_EQ(e.ui.SliderGain->value(), 40);
+}
+
+TEST_F(EditMotorTest, AMotorRatedBelowTheFloorRunsAtItsRating) {
+  SelectDrive(drive::ZQ5_48_Z);
+  EditMotor& e = OpenEditor();
+  Enter(e.ui.txtRatedCurrent, QStringLiteral("0.05"));
+  Click(e.ui.OK);
+  EXPECT_EQ(motor->ui.txtDriveCurrent->text(), "0.05");
+  EXPECT_EQ(motor->ui.SliderMaxCurrent->value(), 5);
+}
+
+TEST_F(EditMotorTest, TheWizardMovesTheSlidersThroughItsInterface) {
+  SelectDrive(drive::ZQ5_48_Z);
+  EditMotor& e = OpenEditor();
+  SmoothingSliders* target = windows->SmoothingTarget();
+  ASSERT_EQ(target, &e);
+  target->SetSmoothing(1500, -20);
+  EXPECT_EQ(e.ui.Gain->text(), "1500");
+  EXPECT_EQ(e.ui.Phase->text(), "-20");
+  EXPECT_EQ(target->SmoothingGain(), 1500);
+  Click(e.ui.OK);
+  EXPECT_EQ(record().Custom.HarmonicGain, 1500);
+  EXPECT_EQ(record().Custom.Harmonicphase, -20);
+  EXPECT_EQ(windows->RunningCurrentText(), motor->ui.txtDriveCurrent->text());
+  motor->ui.chkSmoothingOff->setChecked(true);
+  windows->ClearSmoothingOff();
+  EXPECT_FALSE(motor->ui.chkSmoothingOff->isChecked());
+}
+
+TEST_F(EditMotorTest, ANameThatCannotTravelIsRefusedWhereItIsTyped) {
+  SelectDrive(drive::ZQ5_48_Z);
+  EditMotor& e = OpenEditor();
+  Enter(e.ui.txtMotorName, QStringLiteral("my \"fast\" one"));
+  ASSERT_EQ(prompt.Texts().size(), 1);
+  EXPECT_TRUE(prompt.Texts().at(0).startsWith("The name cannot contain a double quote"));
+  EXPECT_EQ(e.ui.txtMotorName->text(), "custom motor");
+  // Typed but not left, and OK pressed (as the download does): refused, the editor stays.
+  TypeInto(e.ui.txtMotorName, QString::fromUtf8("\u03a9 motor"));
+  e.ui.OK->click();
+  EXPECT_EQ(prompt.Texts().size(), 2);
+  EXPECT_TRUE(e.isVisible());
+  EXPECT_EQ(record().Custom.partNo, "custom motor");
+  Enter(e.ui.txtMotorName, QString::fromUtf8("Motor \u00e9t\u00e9 \u20ac"));  // Windows-1252 has these
+  Click(e.ui.OK);
+  EXPECT_EQ(prompt.Texts().size(), 2);
+  EXPECT_EQ(record().Custom.partNo, "Motor \u00e9t\u00e9 \u20ac");
+}
+
+TEST_F(EditMotorTest, TheEditorLooksRight) {
+  SelectDrive(drive::ZQ5_48_Z);
+  EditMotor& e = OpenEditor();
+  EXPECT_TRUE(FormLooksRight(e));
+}
+
+}  // namespace
+}  // namespace zq::test

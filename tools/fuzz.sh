@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehavior-
+# Sanitizer) and runs one of them for a while over its seeds.
+#   tools/fuzz.sh <target> [seconds] [build folder]
+# Targets: config_file_reader_fuzz (the configuration-file reader), image_decoder_fuzz
+# (the parameter-image decoders), link_receive_fuzz (serial receive ring, packet
+# scanner, drive messages, UDP dispatcher). New inputs go to <build folder>/corpus-
+# <target>; a finding is written to <build folder>/crash-* and the run fails.
+# Exits 77 (skipped) when clang or the libFuzzer runtime is not installed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+TARGET=${1:?target: config_file_reader_fuzz, image_decoder_fuzz or link_receive_fuzz}
+SECONDS_TO_RUN=${2:-20}
+OUT=${3:-build/fuzz}
+case "$TARGET" in
+  config_file_reader_fuzz) SEEDS=(fuzz/corpus tests/files/data); MAX_LEN=16384 ;;
+  image_decoder_fuzz) SEEDS=(fuzz/corpus-images); MAX_LEN=256 ;;
+  link_receive_fuzz) SEEDS=(fuzz/corpus-link); MAX_LEN=1024 ;;
+  *) echo "unknown fuzz target: $TARGET" >&2; exit 2 ;;
+esac
+CXX_FUZZ=${CXX_FUZZ:-$(command -v clang++ || command -v clang++-14 || true)}
+if [ -z "$CXX_FUZZ" ]; then
+  echo "clang++ not found: fuzz run skipped"; exit 77
+fi
+if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long){return 0;}' |
+     "$CXX_FUZZ" -x c++ -fsanitize=fuzzer,address - -o /dev/null 2>/dev/null; then
+  echo "libFuzzer runtime not found (package libclang-rt-dev): fuzz run skipped"; exit 77
+fi
+launcher=()
+if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+mkdir -p "$OUT"
+# Runs side by side share one build: the first configures and builds, the others wait.
+(
+  flock 9
+  cmake -S fuzz -B "$OUT" -DCMAKE_CXX_COMPILER="$CXX_FUZZ" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+  cmake --build "$OUT" -j"$(nproc)" >/dev/null
+) 9>"$OUT/.build-lock"
+# New inputs go to a scratch folder; the seeds in the repository stay as they are.
+WORK="$OUT/corpus-$TARGET"
+mkdir -p "$WORK"
+# The run keeps whatever it might write for a user in a folder of its own.
+RUN_HOME="$OUT/run-home"
+mkdir -p "$RUN_HOME/runtime"
+chmod 700 "$RUN_HOME/runtime"
+export QT_QPA_PLATFORM=offscreen HOME="$RUN_HOME" XDG_RUNTIME_DIR="$RUN_HOME/runtime"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
+# A finding fails the run with exit code 1 (libFuzzer's own 77 would read as "skipped").
+"$OUT/$TARGET" -max_total_time="$SECONDS_TO_RUN" -max_len="$MAX_LEN" -timeout=10 \
+    -error_exitcode=1 -timeout_exitcode=1 \
+    -print_final_stats=1 -artifact_prefix="$OUT/$TARGET-" "$WORK" "${SEEDS[@]}"
