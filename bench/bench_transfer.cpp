@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
-#include <deque>
 
 #include "common/Prompt.h"
 #include "common/Wait.h"
@@ -18,100 +17,16 @@
 #include "link/TransferProgress.h"
 #include "link/UdpLink.h"
 #include "model/ConfigDefaults.h"
+#include "sim/PacedPort.h"
 #include "sim/SimDrive.h"
 #include "sim/UdpDrive.h"
 
 using namespace zq;
+using sim::kByteNs;
+using sim::PacedPortIo;
+using sim::PacedPorts;
 
 namespace {
-
-constexpr qint64 kByteNs = 10LL * 1000000000LL / 9600;  // start, 8 data, stop bits
-
-// A serial port whose bytes take their wire time at 9600 baud, both ways.
-class PacedPortIo : public PortIo {
- public:
-  PacedPortIo() {
-    clock_.start();
-    tick_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick_, &QTimer::timeout, this, [this] { Pump(); });
-    QObject::connect(&inner_, &PortIo::readyRead, this, [this] { Arrive(); });
-    QObject::connect(&inner_, &PortIo::failed, this, &PortIo::failed);
-  }
-  bool Open(const QString& name, PortFailure* why) override {
-    const bool ok = inner_.Open(name, why);
-    if (ok) tick_.start(1);
-    return ok;
-  }
-  void Close() override {
-    tick_.stop();
-    inner_.Close();
-  }
-  bool IsOpen() const override { return inner_.IsOpen(); }
-  qint64 Write(const QByteArray& bytes) override {
-    for (char b : bytes) {
-      outDue_ = std::max(outDue_, clock_.nsecsElapsed()) + kByteNs;
-      out_.push_back({outDue_, b});
-    }
-    bytesOut += bytes.size();
-    return bytes.size();
-  }
-  QByteArray ReadAll() override {
-    QByteArray r = released_;
-    released_.clear();
-    return r;
-  }
-  qint64 BytesAvailable() const override { return released_.size(); }
-
-  qint64 bytesOut = 0, bytesIn = 0;
-
- private:
-  struct Timed {
-    qint64 due;
-    char byte;
-  };
-  void Arrive() {
-    const QByteArray got = inner_.ReadAll();
-    for (char b : got) {
-      inDue_ = std::max(inDue_, clock_.nsecsElapsed()) + kByteNs;
-      in_.push_back({inDue_, b});
-    }
-    bytesIn += got.size();
-  }
-  void Pump() {
-    const qint64 now = clock_.nsecsElapsed();
-    QByteArray w;
-    while (!out_.empty() && out_.front().due <= now) {
-      w.append(out_.front().byte);
-      out_.pop_front();
-    }
-    if (!w.isEmpty()) inner_.Write(w);
-    bool any = false;
-    while (!in_.empty() && in_.front().due <= now) {
-      released_.append(in_.front().byte);
-      in_.pop_front();
-      any = true;
-    }
-    if (any) emit readyRead();
-  }
-  QtPortIo inner_;
-  QElapsedTimer clock_;
-  QTimer tick_;
-  std::deque<Timed> out_, in_;
-  qint64 outDue_ = 0, inDue_ = 0;
-  QByteArray released_;
-};
-
-struct PacedPorts : PortProvider {
-  QString name;
-  mutable PacedPortIo* last = nullptr;
-  QStringList PortNames() const override { return {name}; }
-  bool Exists(const QString&) const override { return true; }
-  std::unique_ptr<PortIo> Create() const override {
-    auto p = std::make_unique<PacedPortIo>();
-    last = p.get();
-    return p;
-  }
-};
 
 struct Lists : ModelListView {
   bool ethernet = false;

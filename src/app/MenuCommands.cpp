@@ -81,7 +81,7 @@ bool MenuCommands::IsEthernet() const { return serial_.IsEthernet(); }
 
 // ---- drive queries ----
 
-int MenuCommands::GetDriveStatus() {
+int MenuCommands::GetDriveStatus(QWidget* owner) {
   ReplyBytes& reply = serial_.Reply();
   const QByteArray request = QByteArray(1, static_cast<char>(cmd::kQuery)) + char(cmd::kStatusWord);
   if (IsEthernet()) {
@@ -91,7 +91,7 @@ int MenuCommands::GetDriveStatus() {
     if (serial_.NoCommPort()) return -1;
     reply.Renew();
     serial_.WriteRaw(request);
-    WaitUntil([&reply] { return reply.Count() >= 4; }, timings_.statusReplyMs);
+    WaitUntil([&reply] { return reply.Count() >= 4; }, timings_.statusReplyMs, owner);
   }
   if (reply.Count() < 4) return -1;
   const auto word = ParseHexWord(reply.Text(1, 4));
@@ -101,14 +101,18 @@ int MenuCommands::GetDriveStatus() {
   return static_cast<int16_t>(*word & 0xFFFF);
 }
 
-bool MenuCommands::GetAlarmHistory(QByteArray& alarms) {
+bool MenuCommands::GetAlarmHistory(QByteArray& alarms, QWidget* owner) {
   const QString title = QStringLiteral("Alarm History Upload ");
+  const bool watching = owner != nullptr;
+  QPointer<QWidget> asker(owner);
+  auto closed = [&] { return watching && (asker.isNull() || !asker->isVisible()); };
   if (IsEthernet()) {
     if (!transfer_) return false;
     UdpLink& udp = transfer_->udp();
     udp.Replies().binaryReply.clear();
     udp.SendACLpacket('a', 16, QByteArray("a"));
-    if (!WaitUntil([&udp] { return udp.Replies().binaryReply.size() >= 16; }, timings_.alarmHistoryMs)) {
+    if (!WaitUntil([&udp] { return udp.Replies().binaryReply.size() >= 16; }, timings_.alarmHistoryMs, owner)) {
+      if (closed()) return false;
       Say(QStringLiteral("The drive is not responding to the \"a\" command.  Is the IPaddress correct?  Is drive "
                          "connected and powered on?"),
           title, PromptIcon::Question);
@@ -121,10 +125,12 @@ bool MenuCommands::GetAlarmHistory(QByteArray& alarms) {
   serial_.SetRThreshold(0);
   serial_.DiscardInput();
   serial_.WriteRaw(cmd::AlarmHistory);
-  const bool answered = WaitUntil([this] { return serial_.InputCount() >= 16; }, timings_.alarmHistoryMs);
+  const bool answered =
+      WaitUntil([this] { return serial_.InputCount() >= 16; }, timings_.alarmHistoryMs, owner);
   if (answered) alarms = serial_.ReadInput();
   serial_.SetRThreshold(1);
   if (!answered) {
+    if (closed()) return false;
     Say(QStringLiteral("The drive is not responding to the \"a\" command.  Is it connected to the right port and "
                        "turned on?"),
         title, PromptIcon::Question);
@@ -156,6 +162,12 @@ void MenuCommands::MenuIOStatus_Click() {
   else if (state_.sel.DriveFamily != DriveFamilyCode::GIR && DriveIsKEVA(state_)) monitor = QStringLiteral("ExecStatusKEVA");
   else if (state_.sel.DriveFamily != DriveFamilyCode::GIR) monitor = QStringLiteral("ExecStatus");
   else monitor = QStringLiteral("ExecStatusDD");
+  // The menu entry is enabled while any monitor is part of the program; the
+  // one this drive needs may not be.
+  if (!FormRegistry::instance().IsDeclared(monitor)) {
+    Say(FormRegistry::NotAvailableText());
+    return;
+  }
   DialogLauncher::ShowModal(launcher_.Form(monitor));
 }
 

@@ -50,11 +50,13 @@ class MenuCommands : public QObject {
   void MenuContactUs_Click();
   void MenuWebSite_Click();
 
-  // The drive's 16-bit status word (signed), -1 when it did not answer.
-  int GetDriveStatus();
+  // The drive's 16-bit status word (signed), -1 when it did not answer. A
+  // window asking passes itself: the wait on the serial link then ends when
+  // it is closed.
+  int GetDriveStatus(QWidget* owner = nullptr);
   // The 16 bytes of the alarm history; false (after a message) when the drive
-  // did not answer.
-  bool GetAlarmHistory(QByteArray& alarms);
+  // did not answer. The wait ends early when `owner` is closed (no message then).
+  bool GetAlarmHistory(QByteArray& alarms, QWidget* owner = nullptr);
   // The alarm history read and shown in its window (modal), over the link in use.
   void ShowAlarmHistory();
 

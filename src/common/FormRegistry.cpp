@@ -276,7 +276,15 @@ bool FormRegistry::eventFilter(QObject* watched, QEvent* event) {
   if (w && form && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
     SetActive(w);
   } else if (w && form && event->type() == QEvent::Hide) {
-    const QString before = ActiveName();
+    // The form no longer counts as visible here: the active window before it
+    // hid is the one found as if it still did.
+    QString before;
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+      if (it->isNull() || !(*it == w || (*it)->isVisible())) continue;
+      for (const auto& e : forms_)
+        if (e.form == it->data()) before = e.name;
+      break;
+    }
     // The hidden form stays in the order; Active() skips it while hidden.
     QMetaObject::invokeMethod(this, [this, before] {
       if (ActiveName() != before) emit activeChanged(ActiveName());

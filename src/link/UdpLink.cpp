@@ -114,10 +114,12 @@ bool UdpLink::HasDriveAddress() const {
 
 bool UdpLink::SendOK(const QByteArray& datagram) {
   QHostAddress to;
+  lastSendFailed_ = true;
   if (!DriveAddress(&to)) return false;
   if (!IsBound()) return false;
   lastSender_ = to;
-  return socket_->writeDatagram(datagram, to, config_.drivePort) == datagram.size();
+  lastSendFailed_ = socket_->writeDatagram(datagram, to, config_.drivePort) != datagram.size();
+  return !lastSendFailed_;
 }
 
 bool UdpLink::SendTo(const QByteArray& datagram, const QHostAddress& to) {
@@ -164,24 +166,28 @@ void UdpLink::UDP_ACLcommandBuf(const QByteArray& bytes, int replyCount, ReplyBy
   UDP_ACLcommand(bytes, replyCount, reply);
 }
 
-bool UdpLink::QueryEIP() {
+bool UdpLink::QueryEIP() { return QueryEIP(nullptr); }
+
+bool UdpLink::QueryEIPState() { return QueryEIPState(nullptr); }
+
+bool UdpLink::QueryEIP(const std::function<bool()>& abandon) {
   if (isEthernet_ && !isEthernet_()) return false;
   replies_.eipReply.clear();
   if (!SendOK(UdpFrame(UdpOpEipQuery))) {
     Prompt::Message(QStringLiteral("Can't send EIP query command packet to drive"), QString());
     return false;
   }
-  WaitUntil([&] { return !replies_.eipReply.isEmpty(); }, config_.replyWaitMs);
+  WaitUntil([&] { return !replies_.eipReply.isEmpty() || (abandon && abandon()); }, config_.replyWaitMs);
   return replies_.eipReply.trimmed().contains(QStringLiteral("IP"));
 }
 
-bool UdpLink::QueryEIPState() {
+bool UdpLink::QueryEIPState(const std::function<bool()>& abandon) {
   replies_.eipState = -1;
   if (!SendOK(UdpFrame(UdpOpEipState))) {
     Prompt::Message(QStringLiteral("Can't send EIP state query command packet to drive"), QString());
     return false;
   }
-  WaitUntil([&] { return replies_.eipState != -1; }, config_.replyWaitMs);
+  WaitUntil([&] { return replies_.eipState != -1 || (abandon && abandon()); }, config_.replyWaitMs);
   // No answer counts as connected: callers keep polling rather than drop the link.
   return replies_.eipState != 0;
 }

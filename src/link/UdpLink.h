@@ -81,6 +81,9 @@ class UdpLink : public QObject, public EthernetTransport {
   // UDPsendOK: false (nothing sent) when the address is not valid or the
   // socket could not send.
   bool SendOK(const QByteArray& datagram);
+  // The last SendOK sent nothing (a repeating sender stops rather than tell
+  // the user again every time).
+  bool LastSendFailed() const { return lastSendFailed_; }
   // A datagram to `to` at the drive port, whatever the address box holds
   // (discovery probes); false when the socket could not send.
   bool SendTo(const QByteArray& datagram, const QHostAddress& to);
@@ -93,6 +96,10 @@ class UdpLink : public QObject, public EthernetTransport {
   QByteArray ACLcommand(const QByteArray& command, int bytesBack);
   bool QueryEIP() override;
   bool QueryEIPState();
+  // The same; the wait for the answer also ends as soon as `abandon` holds
+  // (the asking window is closing): the answer then counts as not come.
+  bool QueryEIP(const std::function<bool()>& abandon);
+  bool QueryEIPState(const std::function<bool()>& abandon);
 
   // The send procedures and identification use the link through these.
   void UDPSendKWL(const QByteArray& text) override;
@@ -142,6 +149,7 @@ class UdpLink : public QObject, public EthernetTransport {
   QHostAddress probeTarget_;
   QHostAddress lastSender_;
   int binaryReplies_ = 0;  // opcode-8 replies so far
+  bool lastSendFailed_ = false;
 };
 
 }  // namespace zq

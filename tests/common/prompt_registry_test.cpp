@@ -2,6 +2,7 @@
 #include "common/Prompt.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -158,4 +159,23 @@ TEST(PromptOwner, RealInputBoxBelongsToItsOwnerToo) {
   EXPECT_EQ(Prompt::Input("Address?", "IP Table"), std::optional<QString>("10.0.0.2"));
   EXPECT_EQ(parent, &w.table);
   EXPECT_TRUE(Eventually([&] { return QApplication::activeWindow() == &w.table; }));
+}
+
+TEST(FormRegistry, HidingTheActiveFormTellsWhoIsActiveNow) {
+  auto& reg = FormRegistry::instance();
+  QWidget monitor, fault;
+  reg.Register(&monitor, "ExecStatus");
+  reg.Register(&fault, "ServoFault");
+  QStringList told;
+  const auto c = QObject::connect(&reg, &FormRegistry::activeChanged, [&](const QString& n) { told << n; });
+  monitor.show();
+  fault.show();
+  fault.hide();
+  QCoreApplication::processEvents();
+  // The window that was in front went away: the one under it is told it is back.
+  EXPECT_EQ(told.mid(0, 3), (QStringList{"ExecStatus", "ServoFault", "ExecStatus"}));
+  EXPECT_EQ(told.last(), "ExecStatus");
+  QObject::disconnect(c);
+  reg.Unregister(&monitor);
+  reg.Unregister(&fault);
 }

@@ -11,7 +11,7 @@
 
 namespace zq::sim {
 
-SimDrive::SimDrive(QObject* parent) : QObject(parent) {}
+SimDrive::SimDrive(QObject* parent) : QObject(parent) { clock_.start(); }
 
 SimDrive::~SimDrive() {
   delete notifier_;
@@ -68,6 +68,14 @@ void SimDrive::SendMessage(uint8_t header, uint8_t data1, uint8_t data2) {
 void SimDrive::ClearLog() {
   received_.clear();
   commands_.clear();
+  times_.clear();
+  clock_.restart();
+}
+
+void SimDrive::Log(const QByteArray& cmd) {
+  commands_.append(cmd);
+  times_.append(clock_.elapsed());
+  emit command(cmd);
 }
 
 void SimDrive::PullCable() {
@@ -115,7 +123,11 @@ void SimDrive::Take(uint8_t b) {
       Finish(p, answer);
     }
       return;
-    case 'S': case 'o': case 'z': case 'n': case 'b': case '0':
+    case 'o':
+      if (clearHistoryOnO) id.alarmHistory.fill('\0');
+      Finish(p, QByteArray());
+      return;
+    case 'S': case 'z': case 'n': case 'b': case '0':
       Finish(p, QByteArray());
       return;
     case 'u':
@@ -166,19 +178,18 @@ void SimDrive::TakeText(uint8_t b) {
     QByteArray line = line_;
     line_.clear();
     if ((id.protocolWord & 2) && line.startsWith(id.address)) line.remove(0, 1);
-    commands_.append(line);
-    emit command(line);
+    Log(line);
     if (line == "QT" || line == "HM") {
       binaryMode = true;
       return;
     }
-    if (textReplies_.contains(line)) Reply(WithStray(line, textReplies_.value(line)));
+    const QByteArray reply = textReplies_.contains(line) ? textReplies_.value(line) : persona.Answer(line);
+    TextReply(line, WithStray(line, reply));
     return;
   }
   line_.append(static_cast<char>(b));
   if (line_ == "HM" || line_ == "QT") {  // the drive switches without waiting for CR
-    commands_.append(line_);
-    emit command(line_);
+    Log(line_);
     line_.clear();
     binaryMode = true;
   }
@@ -186,8 +197,7 @@ void SimDrive::TakeText(uint8_t b) {
 
 void SimDrive::Finish(const QByteArray& cmd, const QByteArray& reply) {
   pending_.clear();
-  commands_.append(cmd);
-  emit command(cmd);
+  Log(cmd);
   Reply(WithStray(cmd, overrides_.contains(cmd) ? overrides_.value(cmd) : reply));
 }
 
@@ -212,6 +222,23 @@ void SimDrive::Reply(QByteArray bytes) {
     QTimer::singleShot(replyDelayMs, this, [this, bytes] { Send(bytes); });
   else
     Send(bytes);
+}
+
+void SimDrive::TextReply(const QByteArray& line, const QByteArray& bytes) {
+  if (bytes.isEmpty()) return;
+  const int late = lateTextReplyMs.value(line, 0);
+  if (late > 0) {
+    QTimer::singleShot(late, this, [this, bytes] { Reply(bytes); });
+    return;
+  }
+  const int eq = bytes.indexOf('=');
+  if (splitTextRepliesMs > 0 && eq >= 0 && eq + 1 < bytes.size()) {
+    Reply(bytes.left(eq + 1));
+    const QByteArray rest = bytes.mid(eq + 1);
+    QTimer::singleShot(splitTextRepliesMs, this, [this, rest] { Reply(rest); });
+    return;
+  }
+  Reply(bytes);
 }
 
 }  // namespace zq::sim

@@ -7,7 +7,10 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QElapsedTimer>
 #include <cstdint>
+
+#include "sim/TextPersona.h"
 
 class QSocketNotifier;
 
@@ -53,6 +56,15 @@ class SimDrive : public QObject {
   Failure failure = Failure::None;
   int replyDelayMs = 0;  // slow drive: each reply waits this long
   bool binaryMode = true;  // host mode; "HR" leaves it, "QT"/"HM" enter it
+  // The text session's answers (off until a test turns it on).
+  TextPersona persona;
+  // Text replies sent in two pieces: up to and including "=", then the rest
+  // after this many ms (0: in one piece).
+  int splitTextRepliesMs = 0;
+  // Per text command: its reply waits this long (a late reply).
+  QMap<QByteArray, int> lateTextReplyMs;
+  // "o" empties the alarm history, as a drive that clears it.
+  bool clearHistoryOnO = true;
 
   // Replaces the answer to one binary command (e.g. "y\x90" -> "00Z1").
   void SetReply(const QByteArray& command, const QByteArray& reply) { overrides_[command] = reply; }
@@ -73,6 +85,8 @@ class SimDrive : public QObject {
   // Everything received, byte for byte, and the commands recognised in it.
   QByteArray Received() const { return received_; }
   QList<QByteArray> Commands() const { return commands_; }
+  // When each command was recognised, in ms since the log was cleared.
+  QList<qint64> CommandTimes() const { return times_; }
   QByteArray LastDownload() const { return lastDownload_; }
   int FactoryResets() const { return factoryResets_; }
   int BadCodes() const { return badCodes_; }
@@ -89,7 +103,9 @@ class SimDrive : public QObject {
   void Take(uint8_t b);
   void TakeText(uint8_t b);
   void Finish(const QByteArray& cmd, const QByteArray& reply);
+  void Log(const QByteArray& cmd);
   void Reply(QByteArray bytes);
+  void TextReply(const QByteArray& line, const QByteArray& bytes);
   QByteArray WithStray(const QByteArray& command, QByteArray reply);
   QByteArray HexWord(int v) const;
   QByteArray QueryAnswer(uint8_t selector) const;
@@ -103,6 +119,8 @@ class SimDrive : public QObject {
   QByteArray line_;     // the text line being received
   QByteArray received_;
   QList<QByteArray> commands_;
+  QList<qint64> times_;
+  QElapsedTimer clock_;
   QByteArray lastDownload_;
   QMap<QByteArray, QByteArray> overrides_;
   QMap<QByteArray, QByteArray> textReplies_;

@@ -40,6 +40,7 @@ QByteArray UdpDrive::CountingImage(int size) {
 }
 
 UdpDrive::UdpDrive(uint16_t port, QObject* parent) : QObject(parent) {
+  clock_.start();
   image = CountingImage();
   for (auto& s : flashSlots) s.name = QByteArray(32, ' ');
   socket_ = new QUdpSocket(this);
@@ -66,6 +67,34 @@ QList<QByteArray> UdpDrive::TextCommands() const {
   QList<QByteArray> out;
   for (const QByteArray& d : ReceivedWith(7)) out.append(d.mid(2));
   return out;
+}
+
+QByteArray UdpDrive::BinaryLetters() const {
+  QByteArray letters;
+  for (const QByteArray& d : ReceivedWith(8))
+    if (d.size() >= 3) letters += d.at(2);
+  return letters;
+}
+
+void UdpDrive::Unplug() {
+  socket_->close();
+}
+
+void UdpDrive::HandleText(const QByteArray& payload) {
+  for (const QByteArray& raw : payload.split('\r')) {
+    const QByteArray line = raw.trimmed();
+    if (line.isEmpty()) continue;
+    textLines.append(line);
+    textLineTimes.append(clock_.elapsed());
+    QByteArray reply = textReplies.contains(line) ? textReplies.value(line) : persona.Answer(line);
+    if (reply.isEmpty() || silent || textReply == Reply::Silent) continue;
+    if (textReply == Reply::Garbled)
+      for (char& c : reply)
+        if (c >= '0' && c <= '9') c = '?';
+    const int late = lateTextReplyMs.value(line, 0);
+    if (late > 0) QTimer::singleShot(late, this, [this, reply] { SendToPeer(Frame(7, reply)); });
+    else Answer(Frame(7, reply));
+  }
 }
 
 void UdpDrive::SendToPeer(const QByteArray& datagram) {
@@ -104,7 +133,9 @@ void UdpDrive::Answer(const QByteArray& d) {
 void UdpDrive::Handle(const QByteArray& d) {
   if (d.size() < 2) return;
   const int op = static_cast<uint8_t>(d[0]) * 256 + static_cast<uint8_t>(d[1]);
+  if (op == 7) HandleText(d.mid(2));
   emit datagramReceived(op);
+  if (silent) return;
   auto ack = [](Reply mode, bool good) -> int {
     switch (mode) {
       case Reply::Silent: return -1;
@@ -139,17 +170,8 @@ void UdpDrive::Handle(const QByteArray& d) {
       Answer(Frame(6, img));
       break;
     }
-    case 7: {  // text command: answered when a reply is set
-      QByteArray line = d.mid(2);
-      while (line.endsWith('\r') || line.endsWith('\n')) line.chop(1);
-      if (!textReplies.contains(line) || textReply == Reply::Silent) break;
-      QByteArray text = textReplies.value(line);
-      if (textReply == Reply::Garbled)
-        for (char& c : text)
-          if (c >= '0' && c <= '9') c = '?';
-      Answer(Frame(7, text));
+    case 7:  // text command: answered above
       break;
-    }
     case 8: {  // binary command: letter, count, rest
       if (d.size() < 4) break;
       const char letter = d[2];
@@ -164,6 +186,8 @@ void UdpDrive::Handle(const QByteArray& d) {
         reply = QByteArray::number(yValues.value(sel), 16).rightJustified(4, '0').toUpper();
       } else if (letter == 'a') {
         reply = alarmHistory;
+      } else if (letter == 'o' && clearHistoryOnO) {
+        alarmHistory.fill('\0');
       }
       if (count <= 0 || reply.isEmpty()) break;
       reply = reply.left(count);

@@ -3,12 +3,15 @@
 // free port for tests that run side by side) that answers the opcodes of the
 // drive's UDP protocol, logs what it received and has failure modes.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <array>
 #include <cstdint>
+
+#include "sim/TextPersona.h"
 
 class QUdpSocket;
 
@@ -41,6 +44,15 @@ class UdpDrive : public QObject {
   QByteArray alarmHistory = QByteArray(16, '\0');  // answered to "a" (opcode 8)
   QByteArray eipText = "EIP";  // opcode 80 answer; empty: no answer
   int eipState = 1;            // opcode 81 answer; < 0: no answer
+  // Text commands (opcode 7): the persona answers each line with an opcode-7
+  // datagram; a reply set in `textReplies` for a line takes its place.
+  TextPersona persona;
+  // Per text command: its reply waits this long (a late reply).
+  QMap<QByteArray, int> lateTextReplyMs;
+  // "o" (opcode 8) empties the alarm history, as a drive that clears it.
+  bool clearHistoryOnO = true;
+  // A drive that answers nothing at all (a pulled cable on the drive's side).
+  bool silent = false;
 
   // The image the drive holds (answer to opcode 6, replaced by an accepted
   // download). Default: 161 bytes counting up, with a correct sum.
@@ -77,9 +89,10 @@ class UdpDrive : public QObject {
   static QByteArray DefaultIPTable();          // 16 x 192.168.0.40, sum 6400
   static QByteArray DefaultDiscoverPayload();  // build 300, MAC 00 0C 2F 01 A0 FF
 
-  // Answers to text commands (opcode 7): the command without its CR -> the
-  // reply text sent back as one opcode-7 datagram. `textReply` Silent sends
-  // nothing, Garbled turns every digit of the reply into '?'.
+  // Answers to text commands (opcode 7): each line of a datagram (the command
+  // without its CR) -> the reply text sent back as one opcode-7 datagram.
+  // `textReply` Silent sends nothing, Garbled turns every digit of the reply
+  // into '?'.
   QMap<QByteArray, QByteArray> textReplies;
   Reply textReply = Reply::Normal;
 
@@ -88,7 +101,20 @@ class UdpDrive : public QObject {
   // The text commands received (opcode 7 payloads, CR included).
   QList<QByteArray> TextCommands() const;
   QList<QByteArray> ReceivedWith(int opcode) const;
-  void ClearLog() { received.clear(); }
+  // The lines of the text commands received (opcode 7, split at CR) and when
+  // each came, in ms since the log was cleared.
+  QList<QByteArray> textLines;
+  QList<qint64> textLineTimes;
+  // Letters of the binary commands received (opcode 8).
+  QByteArray BinaryLetters() const;
+  void ClearLog() {
+    received.clear();
+    textLines.clear();
+    textLineTimes.clear();
+    clock_.restart();
+  }
+  // Closes the drive's socket: datagrams to it now bounce (port unreachable).
+  void Unplug();
 
   // Sends `datagram` to the last peer (unsolicited messages such as 33 or 7).
   void SendToPeer(const QByteArray& datagram);
@@ -107,6 +133,7 @@ class UdpDrive : public QObject {
   void Handle(const QByteArray& d);
   void Answer(const QByteArray& d);
   void HandleTools(int op, const QByteArray& d);
+  void HandleText(const QByteArray& payload);
 
   struct Stray {
     int position;
@@ -118,6 +145,7 @@ class UdpDrive : public QObject {
   QUdpSocket* foreign_ = nullptr;
   QHostAddress peer_;
   uint16_t peerPort_ = 0;
+  QElapsedTimer clock_;
 };
 
 }  // namespace zq::sim

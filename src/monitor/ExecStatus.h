@@ -1,0 +1,3 @@
+#pragma once
+// The reference status monitor `ExecStatus` (see MonitorWindow.h).
+#include "monitor/MonitorWindow.h"

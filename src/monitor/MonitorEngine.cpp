@@ -1,0 +1,414 @@
+#include "monitor/MonitorEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/FormRegistry.h"
+#include "common/Prompt.h"
+#include "common/Wait.h"
+#include "monitor/ReplyText.h"
+#include "monitor/SessionLink.h"
+
+namespace zq {
+
+// Counts the window's code that is running (and may wait); the last one out
+// runs a close that was asked for meanwhile.
+class MonitorEngine::BusyScope {
+ public:
+  explicit BusyScope(MonitorEngine& e) : e_(e) { ++e_.busy_; }
+  ~BusyScope() {
+    if (--e_.busy_ == 0) e_.AfterBusy();
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  MonitorEngine& e_;
+};
+
+MonitorEngine::MonitorEngine(const MonitorProfile& profile, SessionLink& link, MonitorView& view, QObject* parent)
+    : QObject(parent), profile_(profile), link_(link), view_(view), session_(link, profile.rules) {
+  Timer1.setInterval(profile_.pollIntervalMs);
+  // Ticks at exact steps, so a cycle starts with the first tick after its pause.
+  Timer1.setTimerType(Qt::PreciseTimer);
+  Timer2.setTimerType(Qt::PreciseTimer);
+  connect(&Timer1, &QTimer::timeout, this, &MonitorEngine::Timer1_Timer);
+  connect(&Timer2, &QTimer::timeout, this, &MonitorEngine::Timer2_Timer);
+}
+
+MonitorEngine::~MonitorEngine() {
+  Timer1.stop();
+  Timer2.stop();
+}
+
+QString MonitorEngine::SilentDriveText() {
+  return QStringLiteral(
+      "The drive has stopped answering, so the status monitor has closed. Check the cable and the drive's "
+      "power, then open the status monitor again.");
+}
+
+int MonitorEngine::Ms(int ms) const { return ms <= 0 ? 0 : std::max(1, static_cast<int>(std::lround(ms * scale_))); }
+
+// ---------------------------------------------------------------- session start
+
+void MonitorEngine::Load() {
+  if (!profile_.eipLockout || closeRequested_) return;
+  BusyScope busy(*this);
+  if (link_.QueryEIP([this] { return closeRequested_; }) && !closeRequested_) view_.SetLockableButtonsEnabled(false);
+}
+
+void MonitorEngine::SendHostReady() {
+  session_.Send("HR", profile_.queries);
+  if (profile_.hostReadyPauseMs > 0) {
+    session_.Pause(Ms(profile_.hostReadyPauseMs));
+    link_.RenewReplyBytes();
+  }
+  link_.SetHostMode(true);
+}
+
+void MonitorEngine::Activate() {
+  if (closeRequested_ || starting_) return;
+  BusyScope busy(*this);
+  starting_ = true;
+  routedThroughCycle_ = false;
+  if (!everStarted_) {
+    // The UDP link's "cannot reach the drive" may speak once in this session.
+    link_.ResetLinkFailureTold();
+    everStarted_ = true;
+  }
+  linkWasUsable_ = link_.Usable();
+  if (profile_.beforeStart) profile_.beforeStart(*this);
+  session_.SetCapturingPowerUp(false);
+  SendHostReady();
+  if (profile_.sendIFD) session_.Send("IFD", profile_.queries);
+  DriveModelNum = profile_.modelQuery ? profile_.modelQuery(*this) : GetModelNum();
+  RecordOutSettings();
+  if (session_.Going() && profile_.afterRecord) profile_.afterRecord(*this);
+  view_.ShowEnabled(true);
+  if (session_.Going()) {
+    const bool udp = link_.IsEthernet();
+    bool poll = true;
+    switch (profile_.pollWhen) {
+      case PollWhen::UdpOrModel: poll = udp || DriveModelNum > 0; break;
+      case PollWhen::ModelOnly: poll = DriveModelNum > 0; break;
+      case PollWhen::Always: poll = true; break;
+    }
+    if (poll && !Timer1.isActive()) Timer1.start(profile_.pollIntervalMs);
+    if (udp && profile_.eipLockout && !Timer2.isActive()) Timer2.start(1000);
+  }
+  starting_ = false;
+  if (linkWasUsable_ && session_.LinkLost()) EndSession(End::LinkLost);
+}
+
+void MonitorEngine::Deactivated() { routedThroughCycle_ = false; }
+
+int MonitorEngine::GetModelNum() {
+  BusyScope busy(*this);
+  if (!session_.Pause(Ms(profile_.modelQueryPauseMs))) return 0;
+  session_.Renew();
+  if (profile_.modelQueryHR) {
+    SendHostReady();
+    if (!session_.Pause(Ms(profile_.modelQueryPauseMs))) return 0;
+    session_.Renew();
+  }
+  const TextSession::Reply r =
+      session_.Query("MN", TextSession::AnyByteRule(), Ms(profile_.modelTimeoutMs), profile_.queries, false);
+  return r.text.isEmpty() ? 0 : static_cast<uint8_t>(r.text.at(0)) - 48;
+}
+
+void MonitorEngine::RecordOutSettings() {
+  BusyScope busy(*this);
+  struct Setting {
+    const char* command;
+    QByteArray* saved;
+  };
+  for (const Setting& s : {Setting{"MO", &SavedMO}, Setting{"AO", &SavedAO}, Setting{"BO", &SavedBO}}) {
+    if (!session_.Going()) return;
+    // Recorded once per opening: an output button's "MO3" must not pass for
+    // the setting that closing puts back.
+    if (!s.saved->isEmpty()) continue;
+    const QByteArray command(s.command);
+    const QByteArray key = command + '=';
+    const bool atKey = profile_.moEndsAtKey && command == "MO";
+    const TextSession::Reply r =
+        session_.Query(command, atKey ? TextSession::KeyRule(key) : TextSession::AnyCRRule(),
+                       Ms(profile_.queryTimeoutMs), profile_.queries);
+    *s.saved = CharsAfterKey(r.text, key, 0, profile_.savedChars);
+  }
+}
+
+void MonitorEngine::RestoreOutSettings() {
+  for (const auto& [command, saved] : {std::pair<const char*, QByteArray*>{"MO", &SavedMO},
+                                       std::pair<const char*, QByteArray*>{"BO", &SavedBO},
+                                       std::pair<const char*, QByteArray*>{"AO", &SavedAO}}) {
+    if (!saved->isEmpty()) session_.Send(QByteArray(command) + *saved, profile_.queries);
+    if (profile_.restorePauseMs > 0) DelayMs(Ms(profile_.restorePauseMs));
+  }
+}
+
+// ---------------------------------------------------------------- poll cycle
+
+std::optional<TextSession::Reply> MonitorEngine::CycleQuery(const QByteArray& command, const QByteArray& key,
+                                                            int timeoutMs, bool renewBefore) {
+  // Every query of the cycle does nothing at all while no window holds the
+  // link in text mode.
+  if (!link_.HostMode() || !session_.Going()) return std::nullopt;
+  ++asked_;
+  TextSession::Reply r =
+      session_.Query(command, TextSession::KeyAndCRRule(key), timeoutMs, profile_.queries, renewBefore);
+  if (r.complete) ++answered_;
+  return r;
+}
+
+void MonitorEngine::Timer1_Timer() {
+  // Cycles never overlap, their closing pause included; none runs while the
+  // session starts or after a close was asked for.
+  if (tickBusy_ || starting_ || closeRequested_) return;
+  BusyScope busy(*this);
+  tickBusy_ = true;
+  CycleRunning = true;
+  asked_ = answered_ = 0;
+  reading_ = profile_.decimalAlways ? Reading::Decimal : Reading::None;
+  // Silence counts only while the link's replies come to this window.
+  routedThroughCycle_ = FormRegistry::instance().ActiveName() == profile_.name;
+  for (const CycleStep& step : profile_.cycle)
+    if (!RunStep(step)) break;
+  CycleRunning = false;
+  if (linkWasUsable_ && session_.LinkLost()) {
+    EndSession(End::LinkLost);
+  } else if (session_.Going() && asked_ > 0 && answered_ == 0 && routedThroughCycle_) {
+    EndSession(End::DriveSilent);
+  } else {
+    session_.Pause(Ms(profile_.cyclePauseMs));
+    session_.Renew();
+  }
+  tickBusy_ = false;
+}
+
+bool MonitorEngine::RunStep(const CycleStep& step) {
+  if (!session_.Going()) return false;
+  switch (step.kind) {
+    case CycleStep::HostReady: SendHostReady(); break;
+    case CycleStep::Io:
+      if (step.arg >= 0 && step.arg < static_cast<int>(profile_.io.size())) {
+        const IoGroup& g = profile_.io[static_cast<size_t>(step.arg)];
+        if (!g.when || g.when(*this)) RunIo(g);
+      }
+      break;
+    case CycleStep::ShowEnable: RunShowEnable(); break;
+    case CycleStep::MonitorStatus: RunWord(true); break;
+    case CycleStep::MonitorAlarms: RunWord(false); break;
+    case CycleStep::Format: RunFormat(); break;
+    case CycleStep::Value:
+      if (reading_ != Reading::None && step.arg >= 0 && step.arg < static_cast<int>(profile_.values.size()))
+        RunValue(profile_.values[static_cast<size_t>(step.arg)]);
+      break;
+    case CycleStep::Custom:
+      if (step.arg >= 0 && step.arg < static_cast<int>(profile_.customSteps.size()) &&
+          profile_.customSteps[static_cast<size_t>(step.arg)])
+        profile_.customSteps[static_cast<size_t>(step.arg)](*this);
+      break;
+  }
+  return session_.Going();
+}
+
+void MonitorEngine::RunIo(const IoGroup& group) {
+  bool first = true;
+  for (const IoQuery& q : group.queries) {
+    if (!first) {
+      session_.Renew();
+      if (!link_.HostMode()) return;
+    }
+    first = false;
+    const auto r = CycleQuery(q.command, q.key, Ms(profile_.queryTimeoutMs));
+    if (!r) return;
+    if (KeyAt(r->text, q.key) < 0) continue;
+    const QByteArray chars = CharsAfterKey(r->text, q.key, q.skip, static_cast<int>(q.targets.size()));
+    for (size_t n = 0; n < q.targets.size(); ++n) {
+      if (q.targets[n] < 0) continue;
+      const bool dark = static_cast<int>(n) < chars.size() && chars.at(static_cast<int>(n)) == q.darkChar;
+      view_.ShowIndicator(q.group, q.targets[n], dark);
+    }
+  }
+}
+
+void MonitorEngine::RunShowEnable() {
+  const auto r = CycleQuery("SC", "SC=", Ms(profile_.queryTimeoutMs));
+  if (!r) return;
+  const auto text = ValueUpToCR(r->text, "SC=");
+  if (!text) return;
+  const auto word = ReadHex(*text);
+  if (word) view_.ShowEnabled((*word & 1) != 0);
+}
+
+void MonitorEngine::RunWord(bool status) {
+  // These two rely on the query before them having renewed the buffer.
+  const QByteArray key = status ? "SC=" : "AL=";
+  const auto r = CycleQuery(key.left(2), key, Ms(profile_.queryTimeoutMs), false);
+  if (!r || KeyAt(r->text, key) < 0) return;
+  const auto word = ReadHex(CharsAfterKey(r->text, key, 0, 4));
+  if (!word) return;
+  if (status) view_.ShowStatusWord(*word);
+  else view_.ShowAlarmWord(*word);
+}
+
+void MonitorEngine::RunFormat() {
+  const auto r = CycleQuery("IF", "IF=", Ms(profile_.formatTimeoutMs));
+  if (!r) return;
+  if (r->text.size() < 4) {
+    reading_ = Reading::None;
+    if (profile_.slowIntervalMs > 0) Timer1.setInterval(profile_.slowIntervalMs);
+    return;
+  }
+  if (profile_.slowIntervalMs > 0) Timer1.setInterval(profile_.pollIntervalMs);
+  const QByteArray c = CharsAfterKey(r->text, "IF=", 0, 1);
+  if (KeyAt(r->text, "IF=") < 0) reading_ = Reading::None;
+  else if (c == "H") reading_ = Reading::Hex;
+  else if (c == "D") reading_ = Reading::Decimal;
+  else reading_ = Reading::None;
+}
+
+void MonitorEngine::RunValue(const ValueQuery& v) {
+  const auto r = CycleQuery(v.command, v.key, Ms(profile_.queryTimeoutMs));
+  if (!r) return;
+  const auto text = v.byCount ? ValueByCount(r->text, v.key) : ValueUpToCR(r->text, v.key);
+  // A value text cut off right after its key shows nothing.
+  if (!text || text->isEmpty()) return;
+  const bool hex = reading_ == Reading::Hex;
+  double value;
+  if (hex) {
+    const auto h = ReadHex(*text);
+    if (!h) return;
+    value = *h;
+  } else {
+    value = ReadDecimal(*text);
+  }
+  QString shown;
+  switch (v.which) {
+    case MonitorValue::Speed: shown = Format00Padded(value / 60.0, value < 600); break;
+    case MonitorValue::Volts: {
+      const double volts = hex && profile_.scaleHexVolts ? value * 5.0 / 16384.0 : value;
+      shown = Format00Padded(volts, volts < 10);
+      break;
+    }
+    case MonitorValue::Encoder: shown = QString::number(value, 'g', 15); break;
+    case MonitorValue::Temperature: shown = Format00Padded(value / 10.0, value / 10.0 < 10); break;
+  }
+  view_.ShowValue(v.which, shown);
+}
+
+// ---------------------------------------------------------------- EtherNet/IP lock-out
+
+void MonitorEngine::Timer2_Timer() {
+  if (eipBusy_ || closeRequested_) return;
+  BusyScope busy(*this);
+  eipBusy_ = true;
+  const auto closing = [this] { return closeRequested_; };
+  if (link_.QueryEIP(closing) && !closeRequested_) {
+    const bool connected = link_.QueryEIPState(closing);
+    if (!closeRequested_) view_.SetLockableButtonsEnabled(!connected);
+  }
+  // A packet that cannot be sent has been told once; the check stops rather
+  // than tell it again every second.
+  if (link_.LastUdpSendFailed()) Timer2.stop();
+  eipBusy_ = false;
+}
+
+// ---------------------------------------------------------------- buttons
+
+bool MonitorEngine::ModelListed() const {
+  return std::find(profile_.listedModels.begin(), profile_.listedModels.end(), DriveModelNum) !=
+         profile_.listedModels.end();
+}
+
+void MonitorEngine::SendButton(const QByteArray& text) {
+  if (closeRequested_) return;
+  BusyScope busy(*this);
+  const bool pauseTimer = profile_.buttonTimerPauseMs > 0;
+  if (pauseTimer) {
+    Timer1.stop();
+    if (!session_.Pause(Ms(profile_.buttonTimerPauseMs))) return;
+  }
+  if (profile_.buttonHostReady) SendHostReady();
+  if (!text.isEmpty()) session_.SendText(text, profile_.queries);
+  session_.Pause(Ms(profile_.buttonWaitMs));
+  if (pauseTimer && !closeRequested_) Timer1.start(profile_.pollIntervalMs);
+}
+
+void MonitorEngine::HI_Click(int index) {
+  if (index < 0 || index >= static_cast<int>(profile_.buttons.size())) return;
+  SendButton(profile_.buttons[static_cast<size_t>(index)].hi);
+}
+
+void MonitorEngine::LO_Click(int index) {
+  if (index < 0 || index >= static_cast<int>(profile_.buttons.size())) return;
+  const OutputButton& b = profile_.buttons[static_cast<size_t>(index)];
+  SendButton(b.loListedSet && ModelListed() ? b.loListed : b.lo);
+}
+
+void MonitorEngine::Play_Click() {
+  if (closeRequested_) return;
+  BusyScope busy(*this);
+  if (!session_.Pause(Ms(profile_.enableWaitMs))) return;
+  session_.Send("ME", SendPath::Kwl);
+  session_.Pause(Ms(profile_.enableWaitMs));
+}
+
+void MonitorEngine::Pause_Click() {
+  if (closeRequested_) return;
+  BusyScope busy(*this);
+  if (!session_.Pause(Ms(profile_.enableWaitMs))) return;
+  session_.Send("MD", SendPath::Kwl);
+  session_.Pause(Ms(profile_.enableWaitMs));
+}
+
+// ---------------------------------------------------------------- closing
+
+void MonitorEngine::EndSession(End why) {
+  if (closeRequested_) return;
+  endReason_ = why;
+  RequestClose();
+}
+
+void MonitorEngine::RequestClose() {
+  if (closeRequested_) return;
+  closeRequested_ = true;
+  Timer1.stop();
+  Timer2.stop();
+  // Every wait of the window ends now; the code below them returns.
+  session_.Stop();
+  if (busy_ == 0) AfterBusy();
+}
+
+void MonitorEngine::AfterBusy() {
+  if (!closeRequested_ || closing_ || closePosted_) return;
+  closePosted_ = true;
+  // Out of every handler first: the closing steps wait too.
+  QTimer::singleShot(0, this, &MonitorEngine::FinishClose);
+}
+
+void MonitorEngine::SendQuit() {
+  if (link_.IsEthernet()) return;  // over UDP nothing is sent and HostMode stays set
+  session_.Send(profile_.quitCommand, SendPath::Kwl);
+  if (profile_.quitPauseMs > 0) DelayMs(Ms(profile_.quitPauseMs));
+  link_.RenewReplyBytes();
+  link_.SetHostMode(false);
+}
+
+void MonitorEngine::FinishClose() {
+  if (closing_) return;
+  closing_ = true;
+  RestoreOutSettings();
+  SendQuit();
+  DelayMs(Ms(profile_.closingPauseMs));
+  session_.Renew();
+  finished_ = true;
+  const End why = endReason_;
+  const bool told = link_.LinkFailureTold();
+  // Said once the window is gone; a link that already told the user says it all.
+  if (why == End::DriveSilent && !told)
+    QTimer::singleShot(0, [] { Prompt::Message(SilentDriveText(), QString(), PromptButtons::Ok); });
+  emit finished();
+}
+
+}  // namespace zq

@@ -1,0 +1,164 @@
+#pragma once
+// The status monitor's session with the drive, for every monitor window: the
+// session start, the poll cycle on its 160 ms timer, the output, Enable and
+// Disable buttons, the EtherNet/IP lock-out on the second timer and the
+// closing steps. A profile (MonitorProfile) says what differs between the
+// monitors; the window shows what the engine reads through MonitorView.
+//
+// Closing never pulls the ground from under waiting code: a close that comes
+// while a cycle, a session start or a button waits for the drive ends those
+// waits at once, and the closing steps (restore the output settings, end the
+// session) run when the last of them has returned. Only then does the engine
+// say it is finished, and only then may its window go away.
+//
+// A session ends by itself, with one message, when the drive stops answering
+// (a poll cycle without a single reply while the window had the link) or the
+// link goes away (the serial port's own message is that one message).
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <optional>
+
+#include "monitor/MonitorProfile.h"
+#include "monitor/TextSession.h"
+
+namespace zq {
+
+class SessionLink;
+
+// What the engine shows; the monitor window implements it.
+class MonitorView {
+ public:
+  virtual ~MonitorView() = default;
+  // LEDblack when dark, otherwise the group's lit picture.
+  virtual void ShowIndicator(IndicatorGroup group, int index, bool dark) = 0;
+  // Bits 0..13 of the status word ("SC") and of the alarm word ("AL").
+  virtual void ShowStatusWord(int word) = 0;
+  virtual void ShowAlarmWord(int word) = 0;
+  // Enable green and Disable grey while the drive is enabled; otherwise
+  // Enable grey and Disable red.
+  virtual void ShowEnabled(bool enabled) = 0;
+  virtual void ShowValue(MonitorValue which, const QString& text) = 0;
+  // The buttons the EtherNet/IP lock-out disables and enables.
+  virtual void SetLockableButtonsEnabled(bool on) = 0;
+};
+
+class MonitorEngine : public QObject {
+  Q_OBJECT
+ public:
+  // Why a session ended.
+  enum class End { Closed, DriveSilent, LinkLost };
+
+  MonitorEngine(const MonitorProfile& profile, SessionLink& link, MonitorView& view,
+                QObject* parent = nullptr);
+  ~MonitorEngine() override;
+
+  const MonitorProfile& Profile() const { return profile_; }
+  TextSession& Session() { return session_; }
+  SessionLink& Link() { return link_; }
+  MonitorView& View() { return view_; }
+
+  // Every pause of the session can be shortened at once (tests): each is
+  // multiplied by this factor (1 by default).
+  void SetTimeScale(double factor) { scale_ = factor; }
+
+  // `Form_Load`: the EtherNet/IP check.
+  void Load();
+  // `Form_Activate`: the session start. The window calls it when it is first
+  // shown and when it becomes active again after another window of the
+  // program was in front (never when coming back from another program).
+  void Activate();
+  // The window lost the link's replies to another window of the program.
+  void Deactivated();
+
+  void HI_Click(int index);
+  void LO_Click(int index);
+  void Play_Click();
+  void Pause_Click();
+
+  // Close button or close box: the closing steps, as soon as no code of the
+  // window waits any more. Closing is never refused.
+  void RequestClose();
+  bool CloseRequested() const { return closeRequested_; }
+  bool Finished() const { return finished_; }
+  End EndReason() const { return endReason_; }
+  // Code of the window waits for the drive now.
+  bool Busy() const { return busy_ > 0; }
+
+  // Public operations of the Parts.
+  int GetModelNum();
+  void RecordOutSettings();
+  void RestoreOutSettings();
+
+  // Fields of the window.
+  int DriveModelNum = 0;
+  QByteArray SavedMO, SavedAO, SavedBO;
+  bool CycleRunning = false;
+  QTimer Timer1;
+  QTimer Timer2;
+
+  // A poll cycle of the profile (what `Timer1` runs on each tick).
+  void Timer1_Timer();
+  void Timer2_Timer();
+
+  // For a profile's own steps: "HR" with the profile's pause, then HostMode;
+  // a query of the cycle (nothing while HostMode is clear; counted for the
+  // silent-drive rule), its wait scaled like the others.
+  void SendHostReady();
+  std::optional<TextSession::Reply> CycleQuery(const QByteArray& command, const QByteArray& key, int timeoutMs,
+                                               bool renewBefore = true);
+  // A wait of the profile's times, scaled like the others.
+  int Ms(int ms) const;
+
+  // The text after the session ended because the drive was silent.
+  static QString SilentDriveText();
+
+ signals:
+  // The closing steps are done: the window may go.
+  void finished();
+
+ private:
+  class BusyScope;
+  friend class BusyScope;
+
+  bool RunStep(const CycleStep& step);
+  void RunIo(const IoGroup& group);
+  void RunShowEnable();
+  void RunWord(bool status);
+  void RunFormat();
+  void RunValue(const ValueQuery& v);
+  void SendButton(const QByteArray& text);
+  void EndSession(End why);
+  void AfterBusy();
+  void FinishClose();
+  void SendQuit();
+  bool ModelListed() const;
+
+  MonitorProfile profile_;
+  SessionLink& link_;
+  MonitorView& view_;
+  TextSession session_;
+  double scale_ = 1.0;
+
+  int busy_ = 0;
+  bool starting_ = false;
+  bool tickBusy_ = false;
+  bool eipBusy_ = false;
+  bool closeRequested_ = false;
+  bool closePosted_ = false;
+  bool closing_ = false;
+  bool finished_ = false;
+  bool everStarted_ = false;
+  bool linkWasUsable_ = false;
+  End endReason_ = End::Closed;
+
+  // Within a cycle: queries asked and answered, the chosen reading of values,
+  // and whether the window kept the link's replies throughout.
+  int asked_ = 0;
+  int answered_ = 0;
+  enum class Reading { None, Hex, Decimal } reading_ = Reading::None;
+  bool routedThroughCycle_ = true;
+};
+
+}  // namespace zq

@@ -1,0 +1,50 @@
+#include "monitor/SessionLink.h"
+
+#include "link/DriveLink.h"
+#include "link/UdpFrame.h"
+#include "link/UdpLink.h"
+#include "model/AppState.h"
+
+namespace zq {
+
+SessionLink::SessionLink(AppState& state, DriveLink& serial, UdpLink* udp)
+    : state_(state), serial_(serial), udp_(udp) {}
+
+bool SessionLink::IsEthernet() const { return serial_.IsEthernet(); }
+
+bool SessionLink::PortOpen() const { return !serial_.NoCommPort(); }
+
+bool SessionLink::Usable() const {
+  if (!IsEthernet()) return PortOpen();
+  return udp_ && udp_->IsBound();
+}
+
+void SessionLink::SendKWL(const QByteArray& text) { serial_.SendKWL(QString::fromLatin1(text)); }
+
+void SessionLink::WritePort(const QByteArray& bytes) { serial_.WriteRaw(bytes); }
+
+void SessionLink::SendACL(const QByteArray& text) { serial_.SendACL(text); }
+
+void SessionLink::RenewReplyBytes() { serial_.Reply().Renew(); }
+
+void SessionLink::SetHostMode(bool on) { state_.guards.HostMode = on; }
+
+bool SessionLink::HostMode() const { return state_.guards.HostMode; }
+
+bool SessionLink::QueryEIP(const std::function<bool()>& abandon) {
+  return IsEthernet() && udp_ ? udp_->QueryEIP(abandon) : false;
+}
+
+bool SessionLink::QueryEIPState(const std::function<bool()>& abandon) {
+  return IsEthernet() && udp_ ? udp_->QueryEIPState(abandon) : false;
+}
+
+bool SessionLink::LastUdpSendFailed() const { return udp_ && udp_->LastSendFailed(); }
+
+bool SessionLink::LinkFailureTold() const { return udp_ && udp_->Replies().suppressConnectError; }
+
+void SessionLink::ResetLinkFailureTold() {
+  if (udp_) udp_->Replies().suppressConnectError = false;
+}
+
+}  // namespace zq

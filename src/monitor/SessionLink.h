@@ -1,0 +1,62 @@
+#pragma once
+// What a text-command session uses of the link: the send procedures of the
+// serial link (which also carry UDP), the UDP link's EtherNet/IP queries, the
+// `HostMode` guard and the main window's firmware label and beep. Writes go
+// only to a link that is open: the serial link's own procedures drop what
+// cannot be sent.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace zq {
+
+struct AppState;
+class DriveLink;
+class UdpLink;
+
+class SessionLink {
+ public:
+  SessionLink(AppState& state, DriveLink& serial, UdpLink* udp);
+
+  AppState& state() { return state_; }
+  DriveLink& serial() { return serial_; }
+  UdpLink* udp() { return udp_; }
+
+  bool IsEthernet() const;
+  bool PortOpen() const;
+  // The link a session runs on can still carry commands: the serial port is
+  // open, or the UDP link is chosen and bound.
+  bool Usable() const;
+
+  // `source.SendKWL`: the caller adds the CR.
+  void SendKWL(const QByteArray& text);
+  // Straight to the serial port, unchanged; nothing when it is not open.
+  void WritePort(const QByteArray& bytes);
+  // `source.SendACL`.
+  void SendACL(const QByteArray& text);
+  void RenewReplyBytes();
+  void SetHostMode(bool on);
+  bool HostMode() const;
+
+  // EtherNet/IP presence and connection state (false at once on the serial
+  // link); their waits end early when `abandon` holds.
+  bool QueryEIP(const std::function<bool()>& abandon = nullptr);
+  bool QueryEIPState(const std::function<bool()>& abandon = nullptr);
+  // The last UDP packet could not be sent (bad address, socket not bound).
+  bool LastUdpSendFailed() const;
+  // The UDP link told the user it cannot reach the drive; ResetLinkFailureTold
+  // lets it tell once more.
+  bool LinkFailureTold() const;
+  void ResetLinkFailureTold();
+
+  // The main window's firmware label and its beep.
+  std::function<void(const QString&)> setDriveVersion;
+  std::function<void()> beep;
+
+ private:
+  AppState& state_;
+  DriveLink& serial_;
+  UdpLink* udp_;  // outlives the session, as the main window holds it
+};
+
+}  // namespace zq
