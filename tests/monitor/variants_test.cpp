@@ -583,3 +583,43 @@ TEST(Kob11Alone, KeepsReplyBytesUpTo220) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VariantsEip, EveryOutputButtonFollowsTheEtherNetIPConnection) {
+  for (int which = 0; which < 3; ++which) {
+    SCOPED_TRACE(which);
+    MonitorRig rig(LinkKind::Udp);
+    VariantHost host(rig.state);
+    rig.state.sel.DriveFamily = which == 0 ? DriveFamilyCode::KEVA6 : DriveFamilyCode::KOB;
+    rig.state.sel.ModelNumber = 43;
+    rig.udpDrive.eipText = "EIP";
+    rig.udpDrive.eipState = 1;  // a connection holds the drive
+    MonitorWindow* w = which == 0   ? static_cast<MonitorWindow*>(new ExecStatusKEVA(host, *rig.link))
+                       : which == 1 ? static_cast<MonitorWindow*>(new ExecStatusKOB(host, *rig.link))
+                                    : static_cast<MonitorWindow*>(new ExecStatusNewKOB11(host, *rig.link));
+    QPointer<MonitorWindow> guard = w;
+    w->Engine().SetTimeScale(0.3);
+    w->show();
+    QList<QPushButton*> buttons{w->findChild<QPushButton*>(QStringLiteral("Play")),
+                                w->findChild<QPushButton*>(QStringLiteral("Pause"))};
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+      if (b->objectName().startsWith(QLatin1String("HI_")) || b->objectName().startsWith(QLatin1String("LO_"))) buttons << b;
+    EXPECT_EQ(buttons.size(), which == 0 ? 16 : which == 1 ? 4 : 6);
+    const auto all = [&](bool on) {
+      for (QPushButton* b : buttons)
+        if (b->isEnabled() != on) return false;
+      return true;
+    };
+    ASSERT_TRUE(MonitorRig::Until([&] { return all(false); }, 3000));
+    DelayMs(1200);  // a check of the connection state keeps them locked
+    EXPECT_TRUE(all(false));
+    EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("OK"))->isEnabled());
+    rig.udpDrive.eipState = 0;
+    ASSERT_TRUE(MonitorRig::Until([&] { return all(true); }, 3000));
+    ClickAt(w->findChild<QPushButton*>(QStringLiteral("OK")));
+    ASSERT_TRUE(MonitorRig::Until([&] { return guard.isNull(); }, 5000));
+  }
+}
+
+}  // namespace
