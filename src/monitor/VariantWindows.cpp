@@ -106,7 +106,9 @@ int ExecStatusKEVA::GetSubModelNum(MonitorEngine& e) {
   ReplyBytes& reply = link.serial().Reply();
   reply.Renew();
   int result = 0;
-  if (ts.Going()) {
+  // The request goes straight to the serial port: over UDP it cannot reach
+  // the drive, and a drive on the serial port must not answer for it.
+  if (ts.Going() && !link.IsEthernet()) {
     link.serial().Write2Bytes(121, 0x90);
     WaitUntil([&] { return !ts.Going() || reply.Count() >= 4; }, e.Ms(1000));
     if (reply.Count() >= 4) {

@@ -623,3 +623,28 @@ TEST(VariantsEip, EveryOutputButtonFollowsTheEtherNetIPConnection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KobAlone, NothingRecordedRestoresNothingButStillPausesBeforeQT) {
+  MonitorRig rig(LinkKind::Serial);
+  for (const char* setting : {"MO", "AO", "BO"}) rig.drive.SetTextReply(setting, QByteArray());
+  MonitorEngine& e = rig.Make(KobProfile(), 1.0);
+  e.Load();
+  e.Activate();
+  ASSERT_TRUE(MonitorRig::Until([&] { return rig.Commands().contains("ISX"); }, 6000));
+  EXPECT_TRUE(e.SavedMO.isEmpty() && e.SavedAO.isEmpty() && e.SavedBO.isEmpty());
+  rig.ClearLogs();
+  QElapsedTimer clock;
+  clock.start();
+  qint64 quitAt = -1;
+  QObject::connect(&rig.drive, &sim::SimDrive::command, [&](const QByteArray& c) {
+    if (c == "QT" && quitAt < 0) quitAt = clock.elapsed();
+  });
+  e.RequestClose();
+  ASSERT_TRUE(MonitorRig::Until([&] { return rig.finished; }, 5000));
+  EXPECT_EQ(rig.Commands(), QList<QByteArray>{"QT"});
+  EXPECT_GE(quitAt, 60);
+}
+
+}  // namespace
