@@ -648,3 +648,34 @@ TEST(KobAlone, NothingRecordedRestoresNothingButStillPausesBeforeQT) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KevaAlone, ClosingDuringTheSubModelRequestGoesBackToTextFirst) {
+  MonitorRig rig(LinkKind::Serial);
+  VariantHost host(rig.state);
+  rig.state.sel.DriveFamily = DriveFamilyCode::KEVA5CN;
+  rig.state.sel.ModelNumber = 81;
+  rig.drive.SetReply(QByteArray("y\x90", 2), QByteArray());  // no sub-model answer
+  auto* w = new ExecStatusKEVA(host, *rig.link);
+  QPointer<ExecStatusKEVA> guard = w;
+  w->Engine().SetTimeScale(1.0);
+  QElapsedTimer clock;
+  DoWhen close([&] { return rig.Commands().contains(QByteArray("y\x90", 2)); },
+               [&] {
+                 clock.start();
+                 ClickAt(w->ui().OK);
+               });
+  w->show();
+  ASSERT_TRUE(MonitorRig::Until([&] { return guard.isNull(); }, 5000));
+  EXPECT_TRUE(close.done);
+  EXPECT_LT(clock.elapsed(), 800);  // the 1 s wait ended at the click
+  const QList<QByteArray> c = rig.Commands();
+  const int y = static_cast<int>(c.indexOf(QByteArray("y\x90", 2)));
+  ASSERT_GE(y, 0);
+  EXPECT_EQ(c.mid(y + 1), (QList<QByteArray>{"HR", "MO1", "BO4", "AO2", "QT"}));
+  EXPECT_FALSE(rig.state.guards.HostMode);
+  EXPECT_FALSE(c.contains("ISX"));
+}
+
+}  // namespace
