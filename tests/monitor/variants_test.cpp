@@ -679,3 +679,39 @@ TEST(KevaAlone, ClosingDuringTheSubModelRequestGoesBackToTextFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KobAlone, ModelNumberAfterOneAndAHalfSecondsStillPolls) {
+  MonitorRig rig(LinkKind::Serial);
+  rig.drive.lateTextReplyMs["MN"] = 1500;
+  MonitorEngine& e = rig.Make(KobProfile(), 1.0);
+  e.Load();
+  e.Activate();
+  EXPECT_EQ(e.DriveModelNum, 20);
+  ASSERT_TRUE(MonitorRig::Until([&] { return rig.Commands().contains("ISX"); }, 3000));
+  e.RequestClose();
+  ASSERT_TRUE(MonitorRig::Until([&] { return rig.finished; }, 5000));
+}
+
+TEST(KobAlone, TheAddressCharacterStandsOnlyBeforeTheFirstCommandOfAButton) {
+  MonitorRig rig(LinkKind::Serial);
+  rig.state.AddressPrefix = "!";
+  rig.drive.id.protocolWord = 2;
+  rig.drive.id.address = '!';
+  MonitorEngine& e = rig.Make(KobProfile());
+  e.Load();
+  e.Activate();
+  ASSERT_TRUE(MonitorRig::Until([&] { return rig.Commands().contains("ISX"); }, 3000));
+  e.Timer1.stop();
+  MonitorRig::Until([&] { return !e.Busy(); });
+  rig.ClearLogs();
+  e.HI_Click(4);
+  const QByteArray sent("!AO3\rMO3\rBO3\rIHY1\r");
+  MonitorRig::Until([&] { return rig.drive.Received().size() >= sent.size(); }, 2000);
+  EXPECT_EQ(rig.drive.Received(), sent);
+  e.RequestClose();
+  ASSERT_TRUE(MonitorRig::Until([&] { return rig.finished; }, 5000));
+}
+
+}  // namespace
