@@ -362,6 +362,45 @@ TEST_F(VelocityIO, TwinCancelStoresNothing) {
   }
 }
 
+// Advanced hands its values to the twin that opened it; the record changes on
+// the twin's OK. Help opens the velocity page on every form.
+TEST_F(VelocityIO, AdvancedAndHelpOnEveryForm) {
+  QString shown;
+  SetHelpHandler([&shown](const QString& page) { shown = page; });
+  host.app.HelpPath = "/help/";
+  for (const char* twin : kTwins) {
+    SCOPED_TRACE(twin);
+    DriveConfig& r = Plain();
+    r.AnalogVelocity = true;
+    r.CmdOffset = -120;
+    r.AnalogDeadband = 9;
+    r.AnalogFilter = 700;
+    VelocityDialogDedicated& d = OpenTwin(twin);
+    Click(d.form().Advanced);
+    AdvancedSettings* a = Advanced();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(a->isVisible());
+    EXPECT_EQ(a->form().txtCmdOffset->text(), "-120");
+    EXPECT_EQ(a->form().txtAnalogFilter->text(), "700");
+    Type(a->form().txtAnalogDeadband, "12");
+    Click(a->form().OK);
+    EXPECT_EQ(d.LocalAnalogDeadband, 12);
+    EXPECT_EQ(r.AnalogDeadband, 9);
+    shown.clear();
+    Click(d.form().Help);
+    EXPECT_EQ(shown, "/help/velocity.html");
+    Click(d.form().OK);
+    EXPECT_EQ(r.AnalogDeadband, 12);
+    EXPECT_EQ(r.CmdOffset, -120);
+  }
+  auto& k = Open<VelocityDialogForNewKOB11>();
+  shown.clear();
+  Click(k.form().Help);
+  EXPECT_EQ(shown, "/help/velocity.html");
+  k.Cancel();
+  SetHelpHandler({});
+}
+
 // ---- the KOB11 dialog ----
 
 struct Kob11LoadCase {
