@@ -101,6 +101,12 @@ TEST_F(VelocityIOInProgram, MenuVelocityButtonOpensTheClassDialog) {
     EXPECT_EQ(rec.AlarmResetInput, 1);  // reset by closing, in every class
     EXPECT_EQ(rec.MotionOutput, 6);
     EXPECT_TRUE(r.state().doc.DataChanged);
+    // The dedicated-I/O summary reads the code the way the dialog showed it
+    // (the KOB11 model's summary lists its points instead).
+    if (!DriveIsKOB11(r.state())) {
+      ASSERT_NE(r.ui().Summary->item(11, 1), nullptr);
+      EXPECT_EQ(r.ui().Summary->item(11, 1)->text(), "Close to reset");
+    }
   }
 }
 
