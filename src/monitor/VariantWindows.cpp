@@ -88,8 +88,8 @@ int ExecStatusKEVA::GetModelNum(MonitorEngine& e) {
   if (r.complete && r.text.size() == 1) {
     const int code = static_cast<uint8_t>(r.text.at(0));
     if (code == 121 || code == 122 || code == 124 || code == 125) s.sel.ModelNumber = code - 48;
-    // Which list a reply over UDP would concern is unclear: only the serial
-    // list follows the drive.
+    // Only on the serial link: over UDP the serial list's row for this model
+    // would say nothing about the drive in use, so no list changes.
     if (!e.Link().IsEthernet() && e.Link().showSerialModelRow) e.Link().showSerialModelRow(s.sel.ModelNumber);
   }
   ts.Renew();

@@ -715,3 +715,21 @@ TEST(KobAlone, TheAddressCharacterStandsOnlyBeforeTheFirstCommandOfAButton) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KevaAlone, APowerUpMessageIsAnsweredByTheBinaryCommandZeroOverUdp) {
+  MonitorRig rig(LinkKind::Udp);
+  rig.state.sel.DriveFamily = DriveFamilyCode::KEVA6;
+  rig.udpDrive.textReplies["IV1"] = QByteArray("IV=\xFF\x05\x10" "600\r", 11);
+  MonitorEngine& e = rig.Make(KevaProfile());
+  e.Load();
+  e.Activate();
+  ASSERT_TRUE(MonitorRig::Until([&] { return rig.Commands().count("AL") >= 1 && rig.beeps > 0; }, 5000));
+  EXPECT_EQ(rig.driveVersion, "1.05");
+  EXPECT_TRUE(rig.udpDrive.BinaryLetters().contains('0'));
+  e.RequestClose();
+  ASSERT_TRUE(MonitorRig::Until([&] { return rig.finished; }, 5000));
+}
+
+}  // namespace
