@@ -733,3 +733,37 @@ TEST(KevaAlone, APowerUpMessageIsAnsweredByTheBinaryCommandZeroOverUdp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(Variants, KevaStartsAgainWhenActiveAgainWithTheSameLayoutAndRecords) {
+  state().sel.DriveFamily = DriveFamilyCode::KEVA5CN;
+  state().sel.ModelNumber = 81;
+  rig->drive.id.subModel = 6;
+  rig->Persona().mnReply = "y";  // 73 afterwards: the layout follows the new model
+  ExecStatusKEVA& w = Open<ExecStatusKEVA>();
+  ASSERT_TRUE(MonitorRig::Until([&] { return Cycled("AL"); }, 6000));
+  EXPECT_EQ(w.Engine().DriveModelNum, 73);
+  EXPECT_FALSE(rig->Commands().contains("HM"));
+  const QString first = w.ui().XLabel_9->text();
+  EXPECT_EQ(first, "X1(cwjog)");
+  Quiet(w);  // no cycle's late reply may mix with the model number's one byte
+  // Another form of the program in front, then gone.
+  QWidget other;
+  other.resize(40, 40);
+  FormRegistry::instance().Register(&other, QStringLiteral("ServoFault"));
+  other.show();
+  DelayMs(100);
+  other.hide();
+  ASSERT_TRUE(MonitorRig::Until([&] { return rig->Commands().contains("MN"); }, 3000));
+  FormRegistry::instance().Unregister(&other);
+  ASSERT_TRUE(MonitorRig::Until([&] { return From("MN").contains("AL"); }, 6000));
+  EXPECT_EQ(w.ui().XLabel_9->text(), first);
+  EXPECT_TRUE(Shown("INlo_15"));
+  EXPECT_EQ(rowsShown.size(), rig->Serial() ? 2 : 0);
+  EXPECT_FALSE(rig->Commands().contains("MO"));  // the settings of the opening are kept
+  Close();
+  ExpectRecordsUntouched();
+}
+
+}  // namespace
