@@ -362,8 +362,10 @@ TEST(UdpKob11, UploadBringsTheDownloadedImageBack) {
   QByteArray shortImage = serial;
   rig.udp.drive.image = shortImage;
   rig.state.doc.Current().RunCurrent = 1.0;
+  rig.udp.prompts.Clear();
   rig.transfer.Upload_Click();
-  EXPECT_NE(rig.transfer.LastOutcome(), TransferOutcome::Done);
+  EXPECT_EQ(rig.transfer.LastOutcome(), TransferOutcome::NoReply);
+  EXPECT_EQ(rig.udp.prompts.Titles(), QStringList{"Tuner Upload Problem 0 1"});
   EXPECT_DOUBLE_EQ(rig.state.doc.Current().RunCurrent, 1.0);
   EXPECT_FALSE(rig.state.guards.Busy);
 }
