@@ -244,66 +244,72 @@ TEST_P(HarmonizerWayOut, EndsWithTheStopCommandAndNoMotionAfterIt) {
   const auto [kind, way, stage] = GetParam();
   WizardRig rig(kind);
   const QList<QByteArray> quit = rig.Serial() ? QList<QByteArray>{"QT"} : QList<QByteArray>{};
-  Harmonizer* h = nullptr;
-  int sentAtWayOut = -1;
+  if (stage == Stage::Activating) rig.Persona().silentOn = {"HG"};
+  Harmonizer& h = rig.OpenHarmonizer();
+  // What the wizard sent, line by line, and where the way out was taken.
+  QList<QByteArray> sent;
+  int mark = -1;
   auto out = [&] {
-    sentAtWayOut = static_cast<int>(rig.Commands().size());
-    TakeWayOut(rig, *h, way);
+    mark = static_cast<int>(sent.size());
+    TakeWayOut(rig, h, way);
+  };
+  // The way out comes in the wait that follows `trigger`, as a click in it would.
+  QByteArray trigger;
+  h.Session().sent = [&](const QByteArray& text) {
+    for (const QByteArray& line : text.split('\r'))
+      if (!line.isEmpty()) sent.append(line);
+    if (trigger.isEmpty() || text != trigger) return;
+    trigger.clear();
+    QTimer::singleShot(0, out);
   };
   switch (stage) {
-    case Stage::Activating: {
+    case Stage::Activating:
       // While the activation waits for the gain's reply.
-      rig.Persona().silentOn = {"HG"};
-      h = &rig.OpenHarmonizer(0.25);
-      DoWhen when([&] { return rig.Commands().contains("HG"); }, out);
-      ASSERT_TRUE(rig.Left());
+      trigger = "HG\r";
       break;
-    }
-    case Stage::StartingUp: {
-      h = &rig.ReadyHarmonizer(1.0);
-      DoWhen when([&] { return rig.Commands().contains("CC3.00"); }, out);
-      ClickAt(h->ui().Start);
-      ASSERT_TRUE(rig.Left());
+    case Stage::StartingUp:
+      // In the pause after the current, before the jog.
+      ASSERT_TRUE(MonitorRig::Until([&] { return h.Ready(); }, 8000));
+      trigger = "CC3.00\r";
+      ClickAt(h.ui().Start);
       break;
-    }
-    default: {
-      h = stage == Stage::Ready ? &rig.ReadyHarmonizer() : &rig.Jogging();
-      if (stage == Stage::Gain || stage == Stage::Phase) ClickAt(h->ui().NextDone);
-      if (stage == Stage::Phase) ClickAt(h->ui().NextDone);
-      DelayMs(100);
+    default:
+      ASSERT_TRUE(MonitorRig::Until([&] { return h.Ready(); }, 8000));
+      if (stage != Stage::Ready) {
+        ClickAt(h.ui().Start);
+        ASSERT_TRUE(MonitorRig::Until([&] { return h.ui().NextDone->isEnabled(); }, 8000));
+      }
+      if (stage == Stage::Gain || stage == Stage::Phase) ClickAt(h.ui().NextDone);
+      if (stage == Stage::Phase) ClickAt(h.ui().NextDone);
+      DelayMs(50);
       out();
-      ASSERT_TRUE(rig.Left());
       break;
-    }
   }
-  DelayMs(150);
-  const QList<QByteArray> c = rig.Commands();
-  const QList<QByteArray> after = c.mid(sentAtWayOut);
-  EXPECT_FALSE(h->isVisible());
+  ASSERT_TRUE(rig.Left());
+  ASSERT_GE(mark, 0);
+  const QList<QByteArray> tail = sent.mid(mark);
+  EXPECT_FALSE(h.isVisible());
   EXPECT_FALSE(rig.state.guards.HostMode && rig.Serial());
   EXPECT_EQ(rig.sliders.sets, 0);
-  // Nothing moves after the way out was taken.
-  for (const QByteArray& cmd : after) EXPECT_FALSE(IsMotion(cmd)) << cmd.toStdString();
-  if (way == Way::LinkLost) {
-    // Nothing reaches the drive any more; the wizard has left all the same.
-    EXPECT_TRUE(after.isEmpty() || !rig.Serial()) << after.join(' ').toStdString();
-    return;
-  }
-  // The stop first; the mode goes back once it was changed.
-  ASSERT_FALSE(after.isEmpty());
-  EXPECT_EQ(after.first(), "SJ");
+  // The stop first, nothing that moves after it; the mode goes back once it was changed.
+  for (const QByteArray& cmd : tail) EXPECT_FALSE(IsMotion(cmd)) << cmd.toStdString();
   const bool modeChanged = stage != Stage::Activating;
-  EXPECT_EQ(after, (modeChanged ? QList<QByteArray>{"SJ", "CM21"} : QList<QByteArray>{"SJ"}) + quit);
-  EXPECT_EQ(rig.Persona().controlMode, 21);
-  EXPECT_FALSE(rig.Persona().jogging);
+  EXPECT_EQ(tail, (modeChanged ? QList<QByteArray>{"SJ", "CM21"} : QList<QByteArray>{"SJ"}) + quit);
   // A start-up that was cut short never jogs; before Start nothing was energised.
   if (stage == Stage::StartingUp || stage == Stage::Activating || stage == Stage::Ready) {
-    EXPECT_FALSE(c.contains("CJ"));
-    EXPECT_FALSE(c.contains("JS1.00"));
+    EXPECT_FALSE(sent.contains("CJ"));
+    EXPECT_FALSE(sent.contains("JS1.00"));
   }
   if (stage == Stage::Activating || stage == Stage::Ready) {
-    EXPECT_FALSE(c.contains("ME"));
+    EXPECT_FALSE(sent.contains("ME"));
   }
+  if (way == Way::LinkLost) return;  // the drive hears none of it
+  // The drive got it all, in this order, and has stopped.
+  const QList<QByteArray> c = rig.Commands();
+  ASSERT_GE(c.size(), tail.size());
+  EXPECT_EQ(c.mid(c.size() - tail.size()), tail);
+  EXPECT_EQ(rig.Persona().controlMode, 21);
+  EXPECT_FALSE(rig.Persona().jogging);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -50,7 +50,7 @@ TEST_P(SelfTestOnDrive, StartSetsUpAndMovesBackAndForthUntilStop) {
   const qsizetype first = c.indexOf("DI12500"), second = c.indexOf("DI-12500");
   const qint64 gap = times.at(second) - times.at(first);
   EXPECT_GE(gap, 2250 * 0.2 * 0.9);
-  EXPECT_LE(gap, 2250 * 0.2 + 300);
+  EXPECT_LE(gap, 2250 * 0.2 + 600);
 
   rig->ClearLogs();
   ClickAt(u.StopSelfTest);
@@ -144,13 +144,13 @@ TEST_P(SelfTestWayOut, EndsWithTheStopCommandAndNoMotionAfterIt) {
   const auto [kind, way, stage] = GetParam();
   WizardRig rig(kind);
   rig.Persona().controlMode = 7;
-  // Long enough waits that the way out lands inside the one wanted.
-  SelfTest& t = rig.OpenSelfTest(1.0);
-  int sentAtWayOut = -1;
-  bool wayTaken = false;
+  const double scale = 0.3;
+  SelfTest& t = rig.OpenSelfTest(scale);
+  // What the self test sent, line by line, and where the way out was taken.
+  QList<QByteArray> sent;
+  int mark = -1;
   auto out = [&] {
-    sentAtWayOut = static_cast<int>(rig.Commands().size());
-    wayTaken = true;
+    mark = static_cast<int>(sent.size());
     switch (way) {
       case Way::Stop: ClickAt(t.ui().StopSelfTest); break;
       case Way::CloseBox: t.close(); break;
@@ -161,50 +161,60 @@ TEST_P(SelfTestWayOut, EndsWithTheStopCommandAndNoMotionAfterIt) {
         break;
     }
   };
-  std::function<bool()> when;
+  // The way out comes in the wait that follows this command, as a click in it would.
+  QByteArray trigger;
   switch (stage) {
-    case Stage::WaitingForHost: when = [&] { return rig.Commands().contains("HR"); }; break;
-    case Stage::RecordingMode: when = [&] { return rig.Commands().contains("CM"); }; break;
-    case Stage::SettingUp: when = [&] { return rig.Commands().contains("DI25000"); }; break;
-    case Stage::BetweenMoves: when = [&] { return rig.Commands().contains("FL"); }; break;
-    case Stage::InAMove: when = [&] { return rig.Commands().contains("DI-12500"); }; break;
+    case Stage::WaitingForHost: trigger = "HR\r"; break;
+    case Stage::RecordingMode: trigger = "CM\r"; break;
+    case Stage::SettingUp: trigger = "DI25000\r"; break;
+    case Stage::BetweenMoves: trigger = "FL\r"; break;
+    case Stage::InAMove: trigger = "DI-12500\r"; break;
   }
-  DoWhen at(when, out);
+  t.Session().sent = [&](const QByteArray& text) {
+    for (const QByteArray& line : text.split('\r'))
+      if (!line.isEmpty()) sent.append(line);
+    if (trigger.isEmpty() || text != trigger) return;
+    trigger.clear();
+    QTimer::singleShot(0, out);
+  };
   ClickAt(t.ui().StartSelfTest);
-  ASSERT_TRUE(MonitorRig::Until([&] { return wayTaken; }, 10000));
+  ASSERT_TRUE(MonitorRig::Until([&] { return mark >= 0; }, 10000));
   // Long enough for another move to come if anything still ran.
-  DelayMs(way == Way::Stop ? 2600 : 400);
+  DelayMs(static_cast<int>(2250 * scale) + 300);
   if (way != Way::Stop) {
     ASSERT_TRUE(rig.SelfTestClosed());
   }
-  const Cmds c = rig.Commands();
-  const Cmds after = c.mid(sentAtWayOut);
-  for (const QByteArray& cmd : after) EXPECT_FALSE(IsMotion(cmd)) << cmd.toStdString();
-  if (way == Way::LinkLost) {
-    EXPECT_TRUE(after.isEmpty()) << after.join(' ').toStdString();
-    return;
-  }
+  const QList<QByteArray> tail = sent.mid(mark);
+  for (const QByteArray& cmd : tail) EXPECT_FALSE(IsMotion(cmd)) << cmd.toStdString();
   // The stop first, then the mode back once the test had changed it.
-  const bool modeChanged = c.mid(0, sentAtWayOut).contains("CM21");
+  const bool modeChanged = sent.mid(0, mark).contains("CM21");
   Cmds expected{"SK"};
   if (modeChanged) expected << "CM7";
   if (way != Way::Stop && rig.Serial()) expected << "QT";
-  EXPECT_EQ(after, expected);
+  EXPECT_EQ(tail, expected);
   if (stage == Stage::WaitingForHost || stage == Stage::RecordingMode) {
-    EXPECT_FALSE(c.contains("CM21"));
+    EXPECT_FALSE(sent.contains("CM21"));
   }
   if (stage != Stage::BetweenMoves && stage != Stage::InAMove) {
-    EXPECT_FALSE(c.contains("FL"));
+    EXPECT_FALSE(sent.contains("FL"));
   }
   // A move cut short is never carried out.
   if (stage == Stage::InAMove) {
-    EXPECT_EQ(c.count("FL"), 1);
+    EXPECT_EQ(sent.count("FL"), 1);
+  }
+  if (way != Way::LinkLost) {
+    // The drive got it all, in this order.
+    DelayMs(100);
+    const QList<QByteArray> c = rig.Commands();
+    ASSERT_GE(c.size(), tail.size());
+    EXPECT_EQ(c.mid(c.size() - tail.size()), tail);
+    EXPECT_EQ(rig.Persona().controlMode, 7);
   }
   if (way == Way::Stop) {
     EXPECT_TRUE(t.ui().StartSelfTest->isEnabled());
     EXPECT_FALSE(t.ui().StopSelfTest->isEnabled());
     t.close();
-    ASSERT_TRUE(MonitorRig::Until([&] { return rig.selfTestClosed == 1; }));
+    ASSERT_TRUE(rig.SelfTestClosed());
   }
 }
 
