@@ -4,6 +4,7 @@
 // opens the self test modal.
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
@@ -131,6 +132,25 @@ TEST_F(WizardsInProgram, AnIntegratedDrivesSmoothingDialogGetsTheResultsAndItsOk
   EXPECT_EQ(Record().Motor.HarmonicGain, 1400);
   EXPECT_EQ(Record().Motor.Harmonicphase, -19);
   EXPECT_EQ(k->ui.lblSmoothingGain->text(), "1400");
+}
+
+TEST_F(WizardsInProgram, TheCurrentTheWizardSendsIsTheMotorWindowsCheckedValue) {
+  AppRun& r = Begin("ZQ7-80-ZE");
+  ClickAt(r.ui().Motor);
+  MotorDialog* d = windows->motorDialog();
+  ASSERT_TRUE(d->isVisible());
+  // Typed, and not yet left: the window's own check runs before the text is taken.
+  QLineEdit* box = d->ui.txtDriveCurrent;
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, QStringLiteral("99"));
+  ASSERT_EQ(box->text(), "99");
+  const QString current = windows->RunningCurrentText();
+  EXPECT_NE(current, "99");
+  EXPECT_EQ(current, box->text());
+  EXPECT_GT(current.toDouble(), 0.0);
+  EXPECT_LE(current.toDouble(), 10.0);
+  EXPECT_EQ(d->ui.SliderMaxCurrent->value(), qRound(current.toDouble() * 100));
 }
 
 class SelfTestFromMenu : public DriveRig, public ::testing::WithParamInterface<LinkKind> {};
