@@ -26,7 +26,7 @@
 #include "link/DriveLink.h"
 #include "link/UdpLink.h"
 #include "monitor/ExecStatus.h"
-#include "monitor/SessionLink.h"
+#include "link/SessionLink.h"
 #include "monitor/VariantWindows.h"
 #include "sim/PacedPort.h"
 #include "sim/SimDrive.h"

@@ -1,7 +1,14 @@
-// The smoothing wizard and the self test join the program's main window.
+// The smoothing wizard and the self test join the program's main window, on
+// the status monitors' session link.
 #include "app/Application.h"
-#include "wizards/WizardWiring.h"
+#include "dialogs/motor/WizardWiring.h"
+#include "monitor/MonitorWiring.h"
 
 namespace {
-const bool registered = (zq::RegisterExtensionInstaller(&zq::InstallWizards), true);
+void InstallWizardsOnMonitorLink(zq::Application& app) {
+  // The session link: whichever installer ran first.
+  zq::InstallMonitors(app);
+  zq::InstallWizards(app, zq::MonitorWiringOf(app.mainForm())->link());
+}
+const bool registered = (zq::RegisterExtensionInstaller(&InstallWizardsOnMonitorLink), true);
 }  // namespace

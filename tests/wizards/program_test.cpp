@@ -15,17 +15,22 @@
 #include "dialogs/motor/MotorAdvanceDialogKBO23.h"
 #include "dialogs/motor/MotorDialog.h"
 #include "dialogs/motor/MotorWindows.h"
+#include "dialogs/motor/WizardWiring.h"
+#include "monitor/MonitorWiring.h"
 #include "ui_MainForm.h"
 #include "wizard_rig.h"
-#include "wizards/WizardWiring.h"
 
 using namespace zq;
 using namespace zq::test;
 
 namespace {
 
-// The program's installer of this folder, as the program registers it.
-const bool installed = (RegisterExtensionInstaller(&InstallWizards), true);
+// The wizards on the monitors' session link, as the program installs them.
+void InstallWizardsOnMonitorLink(Application& app) {
+  InstallMonitors(app);
+  InstallWizards(app, MonitorWiringOf(app.mainForm())->link());
+}
+const bool installed = (RegisterExtensionInstaller(&InstallWizardsOnMonitorLink), true);
 
 template <class T>
 T* Modal() {

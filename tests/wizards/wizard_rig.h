@@ -13,8 +13,8 @@
 #include "monitor/monitor_rig.h"
 #include "ui_Harmonizer.h"
 #include "ui_SelfTest.h"
-#include "wizards/Harmonizer.h"
-#include "wizards/SelfTest.h"
+#include "dialogs/motor/Harmonizer.h"
+#include "dialogs/motor/SelfTest.h"
 
 namespace zq::test {
 

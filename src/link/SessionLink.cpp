@@ -1,4 +1,4 @@
-#include "monitor/SessionLink.h"
+#include "link/SessionLink.h"
 
 #include "link/DriveLink.h"
 #include "link/UdpFrame.h"

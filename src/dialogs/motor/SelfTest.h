@@ -16,7 +16,7 @@
 
 #include "common/FormRegistry.h"
 #include "dialogs/common/SettingsForm.h"
-#include "monitor/TextSession.h"
+#include "link/TextSession.h"
 
 namespace Ui {
 class SelfTest;

@@ -1,4 +1,4 @@
-#include "wizards/Harmonizer.h"
+#include "dialogs/motor/Harmonizer.h"
 
 #include <QCloseEvent>
 #include <QRegularExpression>
@@ -11,8 +11,8 @@
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "dialogs/motor/SmoothingSliders.h"
-#include "monitor/ReplyText.h"
-#include "monitor/SessionLink.h"
+#include "link/ReplyText.h"
+#include "link/SessionLink.h"
 #include "ui_Harmonizer.h"
 
 namespace zq {

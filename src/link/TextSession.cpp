@@ -1,10 +1,10 @@
-#include "monitor/TextSession.h"
+#include "link/TextSession.h"
 
 #include <QElapsedTimer>
 
 #include "common/Wait.h"
-#include "monitor/ReplyText.h"
-#include "monitor/SessionLink.h"
+#include "link/ReplyText.h"
+#include "link/SessionLink.h"
 
 namespace zq {
 

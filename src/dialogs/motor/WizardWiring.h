@@ -9,16 +9,17 @@ namespace zq {
 
 class Application;
 class MainForm;
+class SessionLink;
 
 class WizardWiring : public QObject {
   Q_OBJECT
  public:
-  explicit WizardWiring(Application& app);
+  WizardWiring(Application& app, SessionLink& link);
   ~WizardWiring() override;
 };
 
-// Plugs the two windows into the application's main window (once).
-void InstallWizards(Application& app);
+// Plugs the two windows into the application's main window (once), on `link`.
+void InstallWizards(Application& app, SessionLink& link);
 WizardWiring* WizardWiringOf(MainForm& form);
 
 }  // namespace zq

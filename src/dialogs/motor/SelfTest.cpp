@@ -1,12 +1,12 @@
-#include "wizards/SelfTest.h"
+#include "dialogs/motor/SelfTest.h"
 
 #include <QCloseEvent>
 #include <algorithm>
 #include <cmath>
 
 #include "common/Wait.h"
-#include "monitor/ReplyText.h"
-#include "monitor/SessionLink.h"
+#include "link/ReplyText.h"
+#include "link/SessionLink.h"
 #include "ui_SelfTest.h"
 
 namespace zq {

@@ -23,7 +23,7 @@
 
 #include "common/FormRegistry.h"
 #include "dialogs/common/SettingsForm.h"
-#include "monitor/TextSession.h"
+#include "link/TextSession.h"
 
 namespace Ui {
 class Harmonizer;

@@ -1,14 +1,14 @@
-#include "wizards/WizardWiring.h"
+#include "dialogs/motor/WizardWiring.h"
 
 #include "app/Application.h"
 #include "app/DialogLaunch.h"
 #include "app/MainForm.h"
 #include "app/MainWindowHost.h"
 #include "common/FormRegistry.h"
+#include "dialogs/motor/Harmonizer.h"
 #include "dialogs/motor/MotorWindows.h"
-#include "monitor/MonitorWiring.h"
-#include "wizards/Harmonizer.h"
-#include "wizards/SelfTest.h"
+#include "dialogs/motor/SelfTest.h"
+#include "link/SessionLink.h"
 
 namespace zq {
 namespace {
@@ -19,13 +19,11 @@ void OpenModal(QWidget* form) { DialogLauncher::ShowModal(form); }
 
 }  // namespace
 
-WizardWiring::WizardWiring(Application& app) : QObject(&app.mainForm()) {
+WizardWiring::WizardWiring(Application& app, SessionLink& link) : QObject(&app.mainForm()) {
   setObjectName(QString::fromLatin1(kObjectName));
   MainForm& form = app.mainForm();
-  // The session link and the motor windows: whichever installer ran first.
-  InstallMonitors(app);
+  // The motor windows: whichever installer ran first.
   InstallMotorWindows(app);
-  SessionLink& link = MonitorWiringOf(form)->link();
   DialogHost& host = MainWindowHostOf(form);
   MainForm* main = &form;
 
@@ -50,9 +48,9 @@ WizardWiring::WizardWiring(Application& app) : QObject(&app.mainForm()) {
 
 WizardWiring::~WizardWiring() = default;
 
-void InstallWizards(Application& app) {
+void InstallWizards(Application& app, SessionLink& link) {
   if (WizardWiringOf(app.mainForm())) return;
-  new WizardWiring(app);
+  new WizardWiring(app, link);
 }
 
 WizardWiring* WizardWiringOf(MainForm& form) {
