@@ -332,6 +332,11 @@ TEST_F(FlexVelocity, ShownAgainKeepsTheUsersEditsOfTheSameRecord) {
   EXPECT_EQ(d.form().txtSpeed->text(), "55");
   EXPECT_EQ(Shown(d.Point(0)), "Enable motor when open");
   EXPECT_EQ(Rec(0).Speed, 10);
+  // The record replaced meanwhile (a file opened, an upload): the dialog shows it.
+  Rec(0).Accel = 77;
+  Open(kStd);
+  EXPECT_EQ(d.form().txtAccel->text(), "77");
+  EXPECT_EQ(d.form().txtSpeed->text(), "10");
   // Another record current: the dialog shows that one.
   host.app.doc.CurrentConfigIndex = 1;
   Open(kStd);

@@ -30,6 +30,22 @@ FlexVelocityForm MakeForm(bool kob11) {
 
 bool Ticked(const QCheckBox* box) { return box->checkState() == Qt::Checked; }
 
+// The fields the dialog shows are as they were (a file opened or an upload
+// meanwhile replaces them).
+bool SameShownFields(const DriveConfig& a, const DriveConfig& b) {
+  for (size_t k = 1; k <= 4; ++k) {
+    const FlexIOPoint &x = a.FlexIO[k], &y = b.FlexIO[k];
+    if (x.State != y.State || x.InputOrOutput != y.InputOrOutput || x.Priority != y.Priority ||
+        x.IOFunction != y.IOFunction)
+      return false;
+  }
+  return a.UseSpeed2 == b.UseSpeed2 && a.AnalogVelocity == b.AnalogVelocity && a.RunStopInput == b.RunStopInput &&
+         a.Speed == b.Speed && a.Accel == b.Accel && a.Decel == b.Decel && a.CmdScale == b.CmdScale &&
+         a.CmdOffset == b.CmdOffset && a.AnalogDeadband == b.AnalogDeadband && a.AnalogFilter == b.AnalogFilter &&
+         a.MotionOutput == b.MotionOutput && a.BrakeDelay == b.BrakeDelay &&
+         a.BrakeEngageDelay == b.BrakeEngageDelay && a.Speed2 == b.Speed2;
+}
+
 }  // namespace
 
 const FlexVelocityForm& VelocityDialogFlexIO::Standard() {
@@ -71,7 +87,8 @@ VelocityDialogFlexIO::VelocityDialogFlexIO(DialogHost& host, const FlexVelocityF
 VelocityDialogFlexIO::~VelocityDialogFlexIO() = default;
 
 void VelocityDialogFlexIO::Open() {
-  const bool sameRecord = FilledIndex() == state().doc.CurrentConfigIndex;
+  const int current = state().doc.CurrentConfigIndex;
+  const bool sameRecord = FilledIndex() == current && SameShownFields(state().doc.Current(), filled_);
   if (!(isVisible() && sameRecord)) LoadVel();
   ShowForm();
 }
@@ -88,6 +105,7 @@ void VelocityDialogFlexIO::UpdateCommandMode() {
 }
 
 void VelocityDialogFlexIO::LoadPanel(const DriveConfig& r) {
+  filled_ = r;
   // The three boxes first, the points' command mode from them, then the points.
   {
     const QSignalBlocker b1(ui.chkChangeSpeedto), b2(ui.chkAnalog), b3(ui.chkRunStop);

@@ -36,7 +36,8 @@ class VelocityDialogFlexIO : public VelocityDialogBase {
   ~VelocityDialogFlexIO() override;
 
   // The openers' way in: fills from the current record and shows, except that
-  // a dialog still open on that record keeps what the user has typed.
+  // a dialog still open on that record, unchanged since the fill, keeps what
+  // the user has typed.
   void Open();
 
   const Ui::VelocityDialogFlexIO& form() const { return ui; }
@@ -54,6 +55,7 @@ class VelocityDialogFlexIO : public VelocityDialogBase {
   void UpdateCommandMode();
 
   const FlexVelocityForm& form_;
+  DriveConfig filled_;  // the record as the fill read it
   Ui::VelocityDialogFlexIO ui;
   std::unique_ptr<FlexIoBinding> binding_;
 };
