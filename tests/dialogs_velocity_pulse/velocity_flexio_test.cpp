@@ -109,6 +109,28 @@ TEST_F(FlexVelocity, BothFormsAsDesigned) {
   }
 }
 
+TEST_F(FlexVelocity, Kob11AnalogBoxDedicatesPoint4) {
+  Drive(true);
+  Rec().FlexIO[4] = {1, 0, 2, 5};  // "Reset alarm when high"
+  VelocityDialogFlexIO& d = Open(kKob11);
+  UCFlexIO* p4 = d.Point(3);
+  EXPECT_EQ(Shown(p4), "Reset alarm when high");
+  Tick(d.form().chkAnalog, true);
+  EXPECT_EQ(Shown(p4), "Analog Input");
+  EXPECT_EQ(p4->FunctionList()->count(), 1);
+  EXPECT_FALSE(p4->FunctionList()->isEnabled());
+  EXPECT_FALSE(p4->DirectionList()->isEnabled());
+  Tick(d.form().chkAnalog, false);
+  EXPECT_TRUE(p4->FunctionList()->isEnabled());
+  EXPECT_TRUE(p4->DirectionList()->isEnabled());
+  EXPECT_EQ(Shown(p4), "General purpose input");
+  // Points #1 and #2 are inputs whose direction the user cannot change.
+  EXPECT_FALSE(d.Point(0)->DirectionList()->isEnabled());
+  Click(d.form().OK);
+  EXPECT_EQ(Rec().FlexIO[4].IOFunction, 0);
+  EXPECT_EQ(Rec().AlarmResetInput, 3);
+}
+
 // ---- record -> dialog ----------------------------------------------------------------
 
 TEST_F(FlexVelocity, RecordChoicesGiveThePointsTheirCommandMode) {
