@@ -12,6 +12,7 @@
 #include "dialogs/velocity_pulse/AdvancedSettings.h"
 #include "dialogs/velocity_pulse/VelocityDialog.h"
 #include "dialogs/velocity_pulse/VelocityDialogFlexIO.h"
+#include "dialogs/velocity_pulse/VelocityIODialogs.h"
 #include "link/AutoOffset.h"
 
 namespace zq {
@@ -41,6 +42,7 @@ void DeclareVelocityForms(DialogHost& host, AutoOffsetExchange* exchange, QObjec
         d->LoadVel();
         d->ShowForm();
       });
+  DeclareVelocityIOForms(host, owner);
   for (const FlexVelocityForm* f : {&VelocityDialogFlexIO::Standard(), &VelocityDialogFlexIO::Kob11()}) {
     forms.Declare(
         QString::fromLatin1(f->core.name), [&host, f]() -> QWidget* { return new VelocityDialogFlexIO(host, *f); },
