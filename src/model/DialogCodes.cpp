@@ -172,6 +172,9 @@ double SnapNoiseFilter(NoiseRule rule, double typedMHz, AppState& app) {
       if (DriveIsKOB17(app)) return SnapNoiseDivide(typedMHz, 9);
       if (DriveIsKOB11(app)) return search(0.1);
       break;
+    case NoiseRule::Kob17:
+      if (DriveIsKOB17(app)) return SnapNoiseDivide(typedMHz, 9);
+      break;
     case NoiseRule::Kob11Modbus:
       if (DriveIsKOB11(app)) return search(0.1);
       break;
@@ -293,6 +296,18 @@ std::vector<PointAssign> OnPointFunctionChanged(const PointChoices& points, int 
     if (j == i) continue;
     if (c[j].inputOrOutput == c[i].inputOrOutput && Class(c[j].function) == cls) c.Set(j, 0, 0);
   }
+  return c.out;
+}
+
+std::vector<PointAssign> OnPointFunctionChangedFirstPair(const PointChoices& points, int i) {
+  Changes c{points, {}};
+  if (i < 0 || i > 1) return c.out;
+  const int m = 1 - i;
+  const int f = c[i].function;
+  if (Class(f) == 6 && c[m].function != f) c.Set(m, 0, f);
+  else if (Class(f) != 6 && Class(c[m].function) == 6) c.Set(m, 0, 0);
+  // Points #1 and #2 pair nothing else, so the shared rule adds only the one point per class.
+  for (const PointAssign& a : OnPointFunctionChanged(c.points, i, false)) c.Set(a.point, a.choice.inputOrOutput, a.choice.function);
   return c.out;
 }
 

@@ -13,6 +13,7 @@
 #include "dialogs/command_modes/CommandModesWiring.h"
 #include "dialogs/command_modes/KwlLaunch.h"
 #include "dialogs/command_modes/MotionMenu.h"
+#include "dialogs/common/UCFlexIO.h"
 #include "files/SummaryWiring.h"
 #include "link/UdpFrame.h"
 #include "model/DriveFamilies.h"
@@ -66,7 +67,8 @@ TEST_F(PulseDirInProgram, MenuPulseButtonOpensTheModelsDialog) {
   const Case cases[] = {{PulseDirDialog::kName, {}},
                         {PulseDirDialogDD::kName, [](const AppState& s) { return s.sel.DriveFamily == DriveFamilyCode::GIR; }},
                         {PulseDirDialogDD::kName, [](const AppState& s) { return DriveIsKOB(s); }},
-                        {PulseDirDialogForNewKOB11::kName, {}}};
+                        {PulseDirDialogForNewKOB11::kName, {}},
+                        {PulseDirDialogFlexIO::kName, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialog);
     SelectFor(r, c.dialog, c.also);
@@ -219,3 +221,30 @@ TEST_F(PulseDirInProgram, DownloadLeavesAClosedDialogAlone) {
 }
 
 }  // namespace
+
+// A drive with configurable points: the download presses the visible point
+// dialog's OK, and the points the user set go out in the image.
+TEST_F(PulseDirInProgram, SerialDownloadSendsTheFlexPointsShown) {
+  AppRun& r = StartSerial();
+  SelectFor(r, PulseDirDialogFlexIO::kName);
+  ClickOn(r.ui().Motion);
+  ClickOn(Menu(r).ui()->PulseDirMode);
+  PulseDirDialogFlexIO* d = Dialog<PulseDirDialogFlexIO>();
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->isVisible());
+  UCFlexIO* p3 = d->Point(2);
+  p3->DirectionList()->setCurrentIndex(1);
+  p3->FunctionList()->setCurrentIndex(p3->FunctionList()->findText(QStringLiteral("open on fault")));
+  serialDrive.ClearLog();
+  prompt.Clear();
+  r.ui().Download->click();
+  Settle();
+  const QByteArray image = serialDrive.LastDownload();
+  ASSERT_GT(image.size(), 81) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(r.state().doc.Current().FaultOutput, 2);
+  // Point #3: "open" (1), output, a function (2), fault class (1); #1 and #2 the step input.
+  EXPECT_EQ(static_cast<uint8_t>(image[80]), 1 * 64 + 32 + 2 * 8 + 1);
+  EXPECT_EQ(static_cast<uint8_t>(image[78]), 3 * 64);
+  EXPECT_EQ(static_cast<uint8_t>(image[79]), 3 * 64);
+  EXPECT_FALSE(d->isVisible());
+}

@@ -4,6 +4,7 @@
 #include "app/MainForm.h"
 #include "app/MainWindowHost.h"
 #include "common/FormRegistry.h"
+#include "dialogs/velocity_pulse/PulseDirDialogFlexIO.h"
 #include "dialogs/velocity_pulse/PulseDirDialogs.h"
 
 namespace zq {
@@ -27,6 +28,7 @@ void DeclarePulseDirForms(DialogHost& host, QObject* owner) {
   Declare<PulseDirDialog>(host, owner);
   Declare<PulseDirDialogDD>(host, owner);
   Declare<PulseDirDialogForNewKOB11>(host, owner);
+  Declare<PulseDirDialogFlexIO>(host, owner);
 }
 
 void InstallPulseDirDialogs(Application& app) {
