@@ -42,6 +42,7 @@ inline void InstallFlexIODialogs(Application& app) {
   };
   add(KWLdialogFlexIO::kName, [](CommandModeHost& h) { return new KWLdialogFlexIO(h); });
   add(ModbusDialogFlexIO::kName, [](CommandModeHost& h) { return new ModbusDialogFlexIO(h); });
+  add(KWLdialogFlexIOKOB11::kName, [](CommandModeHost& h) { return new KWLdialogFlexIOKOB11(h); });
 }
 
 }  // namespace zq

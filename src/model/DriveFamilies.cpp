@@ -64,6 +64,7 @@ bool DriveIsKOB17(const AppState& app) { return ModelIn(app, {55, 56, 57}); }
 bool DriveIsKOB23(const AppState& app) { return ModelIn(app, {49, 50, 54, 70}); }
 bool DriveIsKOB24(const AppState& app) { return ModelIn(app, {51, 52, 53}); }
 bool DriveIsDAV24(const AppState& app) { return ModelIn(app, {128, 144, 145, 146}); }
+bool DriveIsKOB11FlexIO(const AppState& app) { return DriveIsKOB11(app) && DriveIsFlexIO(app); }
 
 int EIPmodel(int model) {
   switch (model) {

@@ -40,6 +40,8 @@ bool DriveIsKOB17(const AppState& app);        // 55, 56, 57
 bool DriveIsKOB23(const AppState& app);        // 49, 50, 54, 70
 bool DriveIsKOB24(const AppState& app);        // 51, 52, 53
 bool DriveIsDAV24(const AppState& app);        // 128, 144, 145, 146
+// A KOB11 with configurable points: its dialogs are the KOB11 configurable-point forms.
+bool DriveIsKOB11FlexIO(const AppState& app);
 
 // Model number under which a model reported by an EtherNet/IP drive is listed.
 int EIPmodel(int model);

@@ -198,9 +198,11 @@ TEST(ShippedCatalogue, EveryModelCanBeChosenAndEveryDialogVariantIsReached) {
     }
   }
   EXPECT_EQ(families.size(), 12u);  // every family of the class table
+  // The catalogue's KOB11 has configurable points: its pulse form is the one with points (the
+  // fixed-I/O KOB11 form serves a KOB11 without them, which no model number of the list is).
   for (const char* d : {"VelocityDialog", "VelocityDialogDD", "VelocityDialogKOB", "VelocityDialogFlexIO",
                         "VelocityDialogForNewKOB11", "PulseDirDialog", "PulseDirDialogDD", "PulseDirDialogFlexIO",
-                        "PulseDirDialogForNewKOB11"}) {
+                        "PulseDirDialogFlexIOKOB11"}) {
     EXPECT_EQ(dialogs.count(d), 1u) << d;
   }
   EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();

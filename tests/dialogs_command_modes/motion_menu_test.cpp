@@ -194,18 +194,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.form) + "_" + std::to_string(info.index); });
 
 TEST_F(ModesTest, ShownDialogIsFilledEvenWhereTheFillWouldChooseAnother) {
-  // A KOB11 that also has configurable points: the fill alone would choose the
-  // FlexIO form, the menu shows the KOB11 form, which must carry the record.
+  // A KOB11 that also has configurable points: the fill and the menu choose
+  // its form with points, which carries the record.
+  RegisterKWLdialogFlexIO(dialogs);
   Drive d = kKob11;
   d.flexIO = true;
   Select(d);
-  EXPECT_EQ(KWLVariantFor(app), "KWLdialogFlexIO");
+  EXPECT_EQ(KWLVariantFor(app), "KWLdialogFlexIOKOB11");
   EXPECT_EQ(ModbusVariantFor(app), "ModbusDialogNewKOB11");
   record().StepsPerRev = 4000;
+  record().OpMode = OpModeCode::KwlMode;
+  record().CommandMode = ControlMode::StepDirection;
   ModeDialog* kwl = Press("Z_KWLmode");
   ASSERT_NE(kwl, nullptr);
-  EXPECT_EQ(kwl->objectName(), "KWLdialogForNewKOB11");
+  EXPECT_EQ(kwl->objectName(), "KWLdialogFlexIOKOB11");
   EXPECT_EQ(Text(kwl, "SPR"), "4000");
+  // Without points the KOB11's own form.
+  Select(kKob11);
+  kwl = Press("Z_KWLmode");
+  ASSERT_NE(kwl, nullptr);
+  EXPECT_EQ(kwl->objectName(), "KWLdialogForNewKOB11");
 }
 
 TEST_F(ModesTest, PulseAndVelocityButtonsOpenTheClassDialogs) {

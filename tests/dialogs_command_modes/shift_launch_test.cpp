@@ -15,6 +15,7 @@
 #include "common/SettingsStore.h"
 #include "dialogs/command_modes/CommandModeDialogs.h"
 #include "dialogs/command_modes/CommandModesWiring.h"
+#include "dialogs/command_modes/KWLdialogFlexIO.h"
 #include "dialogs/command_modes/KwlLaunch.h"
 #include "dialogs/command_modes/ModeDialog.h"
 #include "dialogs/command_modes/MotionMenu.h"
@@ -39,6 +40,8 @@ class ShiftLaunch : public ::testing::Test {
     ASSERT_TRUE(app->Start());
     modes = CommandModesOf(app->mainForm());
     ASSERT_NE(modes, nullptr);
+    // The forms with configurable points, as the program's installer adds them.
+    RegisterKWLdialogFlexIO(modes->dialogs());
   }
   void Select(const char* model, const char* subModel = "") {
     Ui::MainForm& ui = *app->mainForm().ui();
@@ -102,10 +105,10 @@ TEST_F(ShiftLaunch, KwlRecordOpensTheDrivesKwlDialogFilledFromTheRecord) {
 }
 
 TEST_F(ShiftLaunch, ZProgramRecordOpensAsZConfigurationAndOkKeepsTheMode) {
-  Select("KOB1101");
+  Select("KOB1101");  // a KOB11 with configurable points
   Record().OpMode = OpModeCode::ZProgramMode;
   ShiftClickMotion();
-  ModeDialog* d = modes->dialogs().Loaded(QStringLiteral("KWLdialogForNewKOB11"));
+  ModeDialog* d = modes->dialogs().Loaded(QStringLiteral("KWLdialogFlexIOKOB11"));
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(d->isVisible());
   EXPECT_EQ(d->windowTitle(), "Z Configuration");

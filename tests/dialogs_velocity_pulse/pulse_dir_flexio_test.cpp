@@ -350,3 +350,153 @@ TEST_F(PulseFlexTest, PointsSurviveImageAndFileRoundTrips) {
 }
 
 }  // namespace
+
+// ---- the KOB11 model's form ----
+
+class PulseFlexKob11Test : public PulseFlexTest {
+ protected:
+  PulseFlexKob11Test() { Flex(170); }
+  PulseDirDialogFlexIO& OpenKob11() {
+    const QString name = QString::fromLatin1(PulseDirDialogFlexIO::kNameKOB11);
+    if (auto* open = FormRegistry::instance().Loaded(name)) open->hide();
+    EXPECT_TRUE(FormRegistry::instance().Open(name));
+    QApplication::processEvents();
+    auto* d = qobject_cast<PulseDirDialogFlexIO*>(FormRegistry::instance().Loaded(name));
+    EXPECT_NE(d, nullptr);
+    EXPECT_TRUE(d->isVisible());
+    return *d;
+  }
+};
+
+TEST_F(PulseFlexKob11Test, FormOfItsOwnWithKob11Points) {
+  PulseDirDialogFlexIO& d = OpenKob11();
+  EXPECT_EQ(d.windowTitle(), "Pulse & Direction Control(KOB11)");
+  EXPECT_TRUE(test::FormLooksRight(d));
+  EXPECT_EQ(d.form().frm_IO1_0->title(), "Input #1");
+  EXPECT_EQ(d.form().frm_IO1_1->title(), "Input #2");
+  EXPECT_EQ(d.form().frm_IO1_2->title(), "Flex I/O #3");
+  EXPECT_EQ(d.form().frm_IO1_3->title(), "Flex I/O #4");
+  for (int k = 0; k < 4; ++k) EXPECT_NE(qobject_cast<UCFlexIOForKOB11*>(d.Point(k)), nullptr);
+  EXPECT_EQ(Shows(d.Point(0)), "Pulse");
+  // KOB11 wording; no limit entries in step mode; enable and alarm reset on #3.
+  EXPECT_EQ(ListTexts(*d.Point(2)->FunctionList()),
+            QStringList({"General purpose input", "Enable motor when low", "Enable motor when high",
+                         "Reset alarm when low", "Reset alarm when high"}));
+  ASSERT_NE(d.FallingEdgeBox(), nullptr);
+  EXPECT_TRUE(d.FallingEdgeBox()->isVisible());
+  // The plain form is another form.
+  EXPECT_NE(&d, FormRegistry::instance().Form(QString::fromLatin1(PulseDirDialogFlexIO::kName)));
+}
+
+// The falling-edge box: shown for a KOB11 drive only, stored either way.
+TEST_F(PulseFlexKob11Test, FallingEdgeShownForTheKob11AndStored) {
+  struct Case {
+    int model;
+    bool stored, ticked, shown;
+  };
+  for (const Case& c : {Case{170, false, true, true}, Case{170, true, false, true}, Case{49, true, true, false}}) {
+    SCOPED_TRACE(c.model);
+    Flex(c.model);
+    Rec().FallingEdge = c.stored;
+    PulseDirDialogFlexIO& d = OpenKob11();
+    EXPECT_EQ(d.FallingEdgeBox()->isVisible(), c.shown);
+    EXPECT_EQ(d.FallingEdgeBox()->isChecked(), c.stored);
+    if (c.shown && c.ticked != c.stored) ClickOn(d.FallingEdgeBox());
+    ClickOn(d.form().OK);
+    EXPECT_EQ(Rec().FallingEdge, c.shown ? c.ticked : c.stored);
+  }
+}
+
+// The noise filter: the KOB11 register search from 0.1 MHz; the record holds
+// what the box shows, in kHz, never a negative frequency.
+TEST_F(PulseFlexKob11Test, NoiseFilterStoresWhatItShows) {
+  struct Case {
+    int model;
+    int32_t record;
+    const char* opened;
+    const char* typed;  // nullptr: not edited
+    const char* shown;
+    int32_t stored;
+  };
+  const Case cases[] = {
+      {170, 4000, "4", nullptr, "4", 4000},       {170, 4000, "4", "2", "2", 2000},
+      {170, 2000, "2", "3", "2.85714", 2857},     {170, 2000, "2", "10", "4", 4000},
+      {170, 2000, "2", "0.001", nullptr, -1},     {170, 2000, "2", "0.02", nullptr, -1},
+      {55, 1800, "1.8", "2", "1.8", 1800},        {55, 1800, "1.8", "12", "9", 9000},
+      {49, 1875, "1.875", "2", "1.875", 1875},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("model ") + std::to_string(c.model) + " typed " + (c.typed ? c.typed : "-"));
+    Flex(c.model);
+    Rec().NoiseFilter = c.record;
+    PulseDirDialogFlexIO& d = OpenKob11();
+    QLineEdit* box = d.form().txtNoiseFilter;
+    EXPECT_EQ(box->text(), c.opened);
+    if (c.typed) {
+      TypeInto(box, QString::fromLatin1(c.typed));
+      TabOut(box);
+    }
+    if (c.shown) {
+      EXPECT_EQ(box->text(), c.shown);
+    } else {
+      // The search starts at 0.1 MHz: the register nearest it, never a negative frequency.
+      EXPECT_GT(box->text().toDouble(), 0.09) << box->text().toStdString();
+    }
+    ClickOn(d.form().OK);
+    if (c.stored >= 0) {
+      EXPECT_EQ(Rec().NoiseFilter, c.stored);
+    } else {
+      EXPECT_EQ(Rec().NoiseFilter, WholeNumber(box->text().toDouble() * 1000));
+      EXPECT_GT(Rec().NoiseFilter, 0);
+    }
+  }
+}
+
+// The point rules with the KOB11 lists: enable and alarm reset on #3 and #4 alike, one point each.
+TEST_F(PulseFlexKob11Test, PointsRecordToDialogToRecord) {
+  SetPoints({In(0), In(0), In(0), Out(0)});
+  PulseDirDialogFlexIO& d = OpenKob11();
+  Choose(d.Point(2), "Enable motor when high");
+  Direction(d.Point(3), 0);
+  Choose(d.Point(3), "Enable motor when low");
+  EXPECT_EQ(Shows(d.Point(2)), "General purpose input");
+  Choose(d.Point(2), "Reset alarm when low");
+  ClickOn(d.form().OK);
+  const DriveConfig& r = Rec();
+  EXPECT_TRUE(SameIO(r.FlexIO[1], kStepInput));
+  EXPECT_TRUE(SameIO(r.FlexIO[2], kStepInput));
+  EXPECT_TRUE(SameIO(r.FlexIO[3], In(5, 2, 2)));
+  EXPECT_TRUE(SameIO(r.FlexIO[4], In(7, 2, 2)));
+  EXPECT_EQ(r.EnableInput, 2);
+  EXPECT_EQ(r.AlarmResetInput, 1);
+  EXPECT_EQ(r.LimitInputs, 3);
+  // And back: "high" is the State 1 sense.
+  SetPoints({In(0), In(0), In(7, 1, 2), Out(4, 3, 2)});
+  Rec().MotionOutput = 8;
+  PulseDirDialogFlexIO& again = OpenKob11();
+  EXPECT_EQ(Shows(again.Point(2)), "Enable motor when high");
+  EXPECT_EQ(Shows(again.Point(3)), "Tach out");
+  EXPECT_EQ(again.Point(3)->TachPPR(), 4);
+}
+
+TEST_F(PulseFlexKob11Test, PointsSurviveImageAndFileRoundTrips) {
+  host.app.sel.SubModelID = 1;
+  SetPoints({In(0), In(0), In(0), Out(0)});
+  PulseDirDialogFlexIO& d = OpenKob11();
+  Choose(d.Point(2), "Reset alarm when high");
+  Choose(d.Point(3), "open to release brake");
+  ClickOn(d.form().OK);
+  const DriveConfig stored = Rec();
+  DriveConfig sent = stored;
+  const ImageBuildResult built = BuildDownloadImage(host.app, sent);
+  ASSERT_TRUE(built.ok()) << built.Message();
+  Rec() = DriveConfig{};
+  zq::testing::FakeHooks hooks;
+  ASSERT_TRUE(ParseUploadImage(host.app, built.image, hooks).ok);
+  for (size_t k = 1; k <= 4; ++k) EXPECT_TRUE(SameIO(Rec().FlexIO[k], stored.FlexIO[k])) << k;
+  cfgfile::Records all{};
+  all[0] = stored;
+  const cfgfile::ReadResult read = cfgfile::ReadConfigFile(cfgfile::WriteConfigFile({"3.3.10"}, all), cfgfile::Records{});
+  for (size_t k = 1; k <= 4; ++k) EXPECT_TRUE(SameIO(read.configs[0].FlexIO[k], stored.FlexIO[k])) << k;
+  EXPECT_EQ(read.configs[0].FallingEdge, stored.FallingEdge);
+}

@@ -67,7 +67,7 @@ TEST_F(PulseDirInProgram, MenuPulseButtonOpensTheModelsDialog) {
   const Case cases[] = {{PulseDirDialog::kName, {}},
                         {PulseDirDialogDD::kName, [](const AppState& s) { return s.sel.DriveFamily == DriveFamilyCode::GIR; }},
                         {PulseDirDialogDD::kName, [](const AppState& s) { return DriveIsKOB(s); }},
-                        {PulseDirDialogForNewKOB11::kName, {}},
+                        {PulseDirDialogFlexIO::kNameKOB11, {}},  // the KOB11, with configurable points
                         {PulseDirDialogFlexIO::kName, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialog);
@@ -178,16 +178,19 @@ TEST_F(PulseDirInProgram, DownloadPressesTheDedicatedDialogsOk) {
 }
 
 // Over the serial link to a KOB11: the noise filter being typed goes out as
-// the drive's prescaler and count.
+// the drive's prescaler and count, the points the user set with it.
 TEST_F(PulseDirInProgram, SerialDownloadSendsTheKob11NoiseRegister) {
   AppRun& r = StartSerial();
-  SelectFor(r, PulseDirDialogForNewKOB11::kName);
+  SelectFor(r, PulseDirDialogFlexIO::kNameKOB11);
   serialDrive.id.imageLength = 155;
   ClickOn(r.ui().Motion);
   ClickOn(Menu(r).ui()->PulseDirMode);
-  PulseDirDialogForNewKOB11* d = Dialog<PulseDirDialogForNewKOB11>();
+  auto* d = qobject_cast<PulseDirDialogFlexIO*>(
+      FormRegistry::instance().Loaded(QString::fromLatin1(PulseDirDialogFlexIO::kNameKOB11)));
   ASSERT_NE(d, nullptr);
-  PickEntry(d->form().ListX4, 1);  // "Reset alarm when low": 1
+  UCFlexIO* p4 = d->Point(3);
+  p4->DirectionList()->setCurrentIndex(0);
+  p4->FunctionList()->setCurrentIndex(p4->FunctionList()->findText(QStringLiteral("Reset alarm when low")));
   TypeInto(d->form().txtNoiseFilter, QStringLiteral("3"));
   serialDrive.ClearLog();
   prompt.Clear();

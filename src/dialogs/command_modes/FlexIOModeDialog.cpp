@@ -12,12 +12,12 @@
 #include "dialogs/command_modes/CommandModeDialogs.h"
 #include "dialogs/command_modes/CommandModeHost.h"
 #include "dialogs/command_modes/FormGeometry.h"
+#include "dialogs/common/FlexIoBinding.h"
 #include "dialogs/common/UCFlexIO.h"
 #include "model/DriveFamilies.h"
 #include "model/Rounding.h"
 
 namespace zq {
-
 
 FlexIOModeDialog::FlexIOModeDialog(CommandModeHost& host, const FlexIOModeForm& form, QWidget* parent)
     : ModeDialog(host, *form.spec, form.setupUi, parent), form_(form) {
@@ -27,25 +27,14 @@ FlexIOModeDialog::FlexIOModeDialog(CommandModeHost& host, const FlexIOModeForm& 
   for (const char* n : {"pic_DirInputControl", "FrameAnalog", "FrameSpeed", "lblRange", "lblSpeed", "ZeroTo5",
                         "lblAnalogUnits", "lblSpeedUnit"})
     RequireChild<QWidget>(n);
-  // The four Flex I/O frames at the right, one point control in each.
-  for (int k = 0; k < 4; ++k) {
-    auto* frame = new QGroupBox(QStringLiteral("Flex I/O #%1").arg(k + 1), this);
-    frame->setObjectName(QStringLiteral("frm_IO_%1").arg(k));
-    frame->setGeometry(432, 4 + 106 * k, 360, 102);
-    UCFlexIO* p = form_.makePoint(frame);
-    p->setObjectName(QStringLiteral("UCFlexIO_%1").arg(k));
-    p->move(10, 22);
-    p->SetAppState(&state());
-    // As the instances are stored with the form.
-    p->ReadProperties({{QStringLiteral("CommandMode"), 7},
-                       {QStringLiteral("IOIndex"), k + 1},
-                       {QStringLiteral("IsDedicatedIO"), k == 1},
-                       {QStringLiteral("Speed2"), 100},
-                       {QStringLiteral("BrakeEngageDelay"), 0}});
-    connect(p, &UCFlexIO::IODirectionChanged, this, [this, k] { UCFlexIO_IODirectionChanged(k); });
-    connect(p, &UCFlexIO::IOFunctionChanged, this, [this, k] { UCFlexIO_IOFunctionChanged(k); });
-    points_[static_cast<size_t>(k)] = p;
-  }
+  // The four Flex I/O frames at the right, one point control in each, kept
+  // consistent and stored by the shared binding.
+  FlexIoFrames frames;
+  frames.kob11 = form_.kob11Points;
+  points_ = PlaceFlexIoPoints(this, frames, &state());
+  FlexIoRules rules;
+  rules.pairPoints1And2 = form_.pairFirstTwo;
+  binding_ = new FlexIoBinding(points_, rules, this);
   // The speed panel's boxes: their ranges, the scale with three decimals.
   boxes().Add({{Control<QLineEdit>("txtSpeed"), 0.0125, 100},
                {Control<QLineEdit>("txtAccel"), 0.167, 5460},
@@ -85,24 +74,7 @@ void FlexIOModeDialog::FillDone() {
 
 void FlexIOModeDialog::SetKOBFlexIO() {
   const DriveConfig r = state().doc.Configs.at(FilledIndex());
-  for (int k = 0; k < 4; ++k) {
-    Point(k)->setIsSettings(true);
-    Point(k)->setIOIndex(k + 1);
-  }
-  const std::array<PointLoad, 4> loads = LoadPoints(r);
-  for (int k = 0; k < 4; ++k) {
-    UCFlexIO* p = Point(k);
-    const PointLoad& l = loads[static_cast<size_t>(k)];
-    p->setInputOrOutput(l.choice.inputOrOutput);
-    // The class first, then its "open" sense when the list has it.
-    p->setIOFunction(l.choice.function / 10 * 10);
-    if (l.choice.function % 10 == 1) p->setIOFunction(p->IOFunction() + 1);
-    p->setTachPPR(l.tachIndex);
-    p->setBrakeDelay(l.brakeDelay);
-    p->setBrakeEngageDelay(l.brakeEngageDelay);
-    p->setSpeed2(l.speed2);
-    p->setIsSettings(false);
-  }
+  binding_->Load(r);
   if (auto* chk = Control<QCheckBox>("chk_StepSmoothingFilterNotUsed")) {
     {
       const QSignalBlocker block(chk);
@@ -211,46 +183,7 @@ QString FlexIOModeDialog::HelpPage() const {
 
 // --- the points -------------------------------------------------------------------------
 
-PointChoices FlexIOModeDialog::Choices() const {
-  PointChoices c{};
-  for (int k = 0; k < 4; ++k) c[static_cast<size_t>(k)] = {Point(k)->InputOrOutput(), Point(k)->IOFunction()};
-  return c;
-}
-
-void FlexIOModeDialog::Apply(const std::vector<PointAssign>& changes) {
-  for (const PointAssign& a : changes) {
-    UCFlexIO* q = Point(a.point);
-    q->setInputOrOutput(a.choice.inputOrOutput);
-    q->setIOFunction(a.choice.function);
-  }
-}
-
-void FlexIOModeDialog::UCFlexIO_IODirectionChanged(int i) { Apply(OnPointDirectionChanged(Choices(), i)); }
-
-void FlexIOModeDialog::UCFlexIO_IOFunctionChanged(int i) {
-  const PointChoices c = Choices();
-  if (form_.pairFirstTwo && i < 2) {
-    Apply(OnPointFunctionChangedFirstPair(c, i));
-    return;
-  }
-  Apply(OnPointFunctionChanged(c, i, ChangeSpeedOnPoint3(c)));
-}
-
-void FlexIOModeDialog::StorePoints(DriveConfig& r) {
-  std::array<PointValues, 4> values{};
-  for (int k = 0; k < 4; ++k) {
-    const UCFlexIO* p = Point(k);
-    PointValues& v = values[static_cast<size_t>(k)];
-    v.choice = {p->InputOrOutput(), p->IOFunction()};
-    v.state = p->State();
-    v.priority = p->Priority();
-    v.tachIndex = p->TachPPR();
-    v.brakeDelay = p->BrakeDelay();
-    v.brakeEngageDelay = p->BrakeEngageDelay();
-    v.speed2 = p->Speed2();
-  }
-  zq::StorePoints(values, r);
-}
+void FlexIOModeDialog::StorePoints(DriveConfig& r) { binding_->Store(r); }
 
 // --- OK -------------------------------------------------------------------------------
 

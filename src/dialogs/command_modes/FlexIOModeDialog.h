@@ -5,7 +5,7 @@
 // and the four point controls, kept consistent with one another (the two limit
 // inputs as one pair on points #3 and #4, each other function class on one
 // point only) and stored back into the record's points and fixed I/O fields
-// on OK. The forms differ only in data (FlexIOModeForm): KWLdialogFlexIO,
+// on OK (FlexIoBinding). The forms differ only in data (FlexIOModeForm): KWLdialogFlexIO,
 // KWLdialogFlexIOKOB11 (KWLdialogFlexIO.h) and ModbusDialogFlexIO
 // (ModbusDialogFlexIO.h).
 //
@@ -25,6 +25,7 @@ class QLineEdit;
 namespace zq {
 
 class CommandModeDialogs;
+class FlexIoBinding;
 class UCFlexIO;
 
 // The three advanced analog values an opener hands to the advanced analog
@@ -43,8 +44,8 @@ using AdvancedSettingsOpener =
 struct FlexIOModeForm {
   const ModeDialogSpec* spec = nullptr;
   std::function<void(QDialog*)> setupUi;
-  // Makes one point control in its frame.
-  std::function<UCFlexIO*(QWidget* frame)> makePoint;
+  // The KOB11 form of the point control.
+  bool kob11Points = false;
   // The text-command form opened as "KWL Configuration" stores the opener's
   // mode in step mode.
   bool stepModeTakesLocalOpMode = false;
@@ -93,15 +94,12 @@ class FlexIOModeDialog : public ModeDialog {
   void ListPulseType_Click();
   void chk_StepSmoothingFilterNotUsed_Click();
   void ShowFallingEdge();
-  void UCFlexIO_IODirectionChanged(int i);
-  void UCFlexIO_IOFunctionChanged(int i);
   void StorePoints(DriveConfig& r);
-  PointChoices Choices() const;
-  void Apply(const std::vector<PointAssign>& changes);
   void FillBox(const char* name, const QString& text);
 
   const FlexIOModeForm& form_;
   std::array<UCFlexIO*, 4> points_{};
+  FlexIoBinding* binding_ = nullptr;
   AdvancedSettingsOpener openAdvanced_;
   int modeIndex_ = -1;  // ListCM entry the points follow
 };

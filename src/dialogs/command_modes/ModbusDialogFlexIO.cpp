@@ -1,7 +1,6 @@
 #include "dialogs/command_modes/ModbusDialogFlexIO.h"
 
 #include "dialogs/command_modes/CommandModeDialogs.h"
-#include "dialogs/common/UCFlexIO.h"
 #include "ui_ModbusDialogFlexIO.h"
 
 namespace zq {
@@ -42,7 +41,6 @@ const FlexIOModeForm& ModbusDialogFlexIO::Form() {
       Ui::ModbusDialogFlexIO ui;
       ui.setupUi(d);
     };
-    f.makePoint = [](QWidget* frame) { return new UCFlexIO(frame); };
     f.helpPage = "ModbusDialog.html";
     return f;
   }();

@@ -245,6 +245,10 @@ void MotionMenu::VelocityMode_Click() {
 MotionMenu::Target MotionMenu::KWLTarget(bool withZ) const {
   const AppState& app = host().state();
   const QString plain = withZ ? QStringLiteral("KWL/Z Configuration") : QStringLiteral("KWL Configuration");
+  // A KOB11 with configurable points: the KOB11 form with points, under the KOB11 caption.
+  if (DriveIsKOB11FlexIO(app))
+    return {QStringLiteral("KWLdialogFlexIOKOB11"),
+            withZ ? QStringLiteral("KWL/Z Configuration(KOB11)") : QStringLiteral("KWL Configuration(KOB11)"), true};
   if (DriveIsKOB11(app))
     return {QStringLiteral("KWLdialogForNewKOB11"),
             withZ ? QStringLiteral("KWL/Z Configuration(KOB11)") : QStringLiteral("KWL Configuration(KOB11)"), true};

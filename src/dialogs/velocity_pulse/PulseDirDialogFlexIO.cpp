@@ -5,23 +5,29 @@
 #include <QGroupBox>
 #include <QSignalBlocker>
 
+#include "dialogs/common/FlexIoBinding.h"
 #include "dialogs/common/UCFlexIO.h"
 #include "model/DriveFamilies.h"
 
 namespace zq {
-
-namespace {
-
-UCFlexIO* MakeUCFlexIO(QWidget* frame) { return new UCFlexIO(frame); }
-
-}  // namespace
 
 const PulseDirFlexIOForm& PulseDirDialogFlexIO::Plain() {
   static const PulseDirFlexIOForm f{{kName, NoiseRule::Kob17, true},
                                     "Pulse & Direction Control",
                                     {"Flex I/O #1", "Flex I/O #2", "Flex I/O #3", "Flex I/O #4"},
                                     false,
-                                    &MakeUCFlexIO};
+                                    false};
+  return f;
+}
+
+// The KOB11 model's form: its noise filter by model (KOB17 9 MHz / n, KOB11
+// register search from 0.1 MHz, else 15 MHz / n), stored in kHz as shown.
+const PulseDirFlexIOForm& PulseDirDialogFlexIO::Kob11() {
+  static const PulseDirFlexIOForm f{{kNameKOB11, NoiseRule::ByModelKwl, true},
+                                    "Pulse & Direction Control(KOB11)",
+                                    {"Input #1", "Input #2", "Flex I/O #3", "Flex I/O #4"},
+                                    true,
+                                    true};
   return f;
 }
 
@@ -47,18 +53,23 @@ PulseDirDialogFlexIO::PulseDirDialogFlexIO(DialogHost& host, const PulseDirFlexI
   for (int k = 0; k < 4; ++k) {
     QGroupBox* frame = frames[static_cast<size_t>(k)];
     frame->setTitle(QString::fromLatin1(form_.frameCaptions[static_cast<size_t>(k)]));
-    UCFlexIO* p = form_.makePoint(frame);
-    p->setObjectName(QStringLiteral("UCFlexIO_%1").arg(k));
+    UCFlexIO* p = form_.kob11Points ? new UCFlexIOForKOB11(frame) : new UCFlexIO(frame);
+    p->setObjectName(QStringLiteral("%1_%2").arg(form_.kob11Points ? QStringLiteral("UCFlexIOForKOB11")
+                                                                   : QStringLiteral("UCFlexIO"))
+                         .arg(k));
     p->move(10, 20);
     p->SetAppState(&state());
     // As placed on the form: step-and-direction mode, its point number.
     p->ReadProperties({{QStringLiteral("CommandMode"), int(ControlMode::StepDirection)},
                        {QStringLiteral("IOIndex"), k + 1},
                        {QStringLiteral("InputOrOutput"), 0}});
-    connect(p, &UCFlexIO::IODirectionChanged, this, [this, k] { PointDirectionChanged(k); });
-    connect(p, &UCFlexIO::IOFunctionChanged, this, [this, k] { PointFunctionChanged(k); });
     points_[static_cast<size_t>(k)] = p;
   }
+  // The points kept consistent and stored by the shared binding; in this mode
+  // the limit pair lives in the points only.
+  FlexIoRules rules;
+  rules.limitInputsNotUsed = true;
+  binding_ = new FlexIoBinding(points_, rules, this);
   if (form_.fallingEdge) {
     fallingEdge_ = new QCheckBox(QStringLiteral("Falling Edge Trigger"), frames[0]);
     fallingEdge_->setObjectName(QStringLiteral("chk_TriggerEdge"));
@@ -109,21 +120,7 @@ void PulseDirDialogFlexIO::LoadPanel(const DriveConfig& r) {
     fallingEdge_->setVisible(DriveIsKOB11(state()));
     fallingEdge_->setChecked(r.FallingEdge);
   }
-  const std::array<PointLoad, 4> loads = LoadPoints(r);
-  for (int k = 0; k < 4; ++k) {
-    UCFlexIO* p = Point(k);
-    const PointLoad& l = loads[static_cast<size_t>(k)];
-    p->setIsSettings(true);
-    p->setInputOrOutput(l.choice.inputOrOutput);
-    // The class first, then its "open" sense when the list has it.
-    p->setIOFunction(l.choice.function / 10 * 10);
-    if (l.choice.function % 10 == 1) p->setIOFunction(p->IOFunction() + 1);
-    p->setTachPPR(l.tachIndex);
-    p->setBrakeDelay(l.brakeDelay);
-    p->setBrakeEngageDelay(l.brakeEngageDelay);
-    p->setSpeed2(l.speed2);
-    p->setIsSettings(false);
-  }
+  binding_->Load(r);
   // A stored output direction on a step-input point came back as an input:
   // the points carry the signal type's names again.
   ListPulseType_Click();
@@ -137,45 +134,7 @@ void PulseDirDialogFlexIO::LoadPanel(const DriveConfig& r) {
 void PulseDirDialogFlexIO::StorePanel(DriveConfig& r) {
   r.StepSmoothingFilterNotUsed = ui.chk_StepSmoothingFilterNotUsed->isChecked();
   if (fallingEdge_) r.FallingEdge = fallingEdge_->isChecked();
-  std::array<PointValues, 4> values{};
-  for (int k = 0; k < 4; ++k) {
-    const UCFlexIO* p = Point(k);
-    PointValues& v = values[static_cast<size_t>(k)];
-    v.choice = {p->InputOrOutput(), p->IOFunction()};
-    v.state = p->State();
-    v.priority = p->Priority();
-    v.tachIndex = p->TachPPR();
-    v.brakeDelay = p->BrakeDelay();
-    v.brakeEngageDelay = p->BrakeEngageDelay();
-    v.speed2 = p->Speed2();
-  }
-  // The second speed is no step-input setting: the record keeps its own.
-  const double speed2 = r.Speed2;
-  const bool useSpeed2 = r.UseSpeed2;
-  StorePoints(values, r);
-  r.Speed2 = speed2;
-  r.UseSpeed2 = useSpeed2;
-  r.LimitInputs = FixedIOCode::NotUsed;
+  binding_->Store(r);
 }
-
-// ---- the point rules ----
-
-PointChoices PulseDirDialogFlexIO::Choices() const {
-  PointChoices c{};
-  for (int k = 0; k < 4; ++k) c[static_cast<size_t>(k)] = {Point(k)->InputOrOutput(), Point(k)->IOFunction()};
-  return c;
-}
-
-void PulseDirDialogFlexIO::Apply(const std::vector<PointAssign>& changes) {
-  for (const PointAssign& a : changes) {
-    UCFlexIO* q = Point(a.point);
-    q->setInputOrOutput(a.choice.inputOrOutput);
-    q->setIOFunction(a.choice.function);
-  }
-}
-
-void PulseDirDialogFlexIO::PointDirectionChanged(int i) { Apply(OnPointDirectionChanged(Choices(), i)); }
-
-void PulseDirDialogFlexIO::PointFunctionChanged(int i) { Apply(OnPointFunctionChanged(Choices(), i, false)); }
 
 }  // namespace zq

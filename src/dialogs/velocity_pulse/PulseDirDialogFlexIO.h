@@ -1,7 +1,7 @@
 #pragma once
 // The pulse-and-direction dialog of KOB and DAV drives with four configurable
 // I/O points: the pulse core (PulseDirDialogBase) with the four point
-// controls. In step-and-direction mode points #1 and #2 carry the step input
+// controls, bound to the record by FlexIoBinding. In step-and-direction mode points #1 and #2 carry the step input
 // and are named by the signal type; #3 and #4 take a direction and a function,
 // kept consistent by the shared point rules (model/DialogCodes.h: the limit
 // pair on #3/#4, one point per function class and direction). OK stores the
@@ -13,7 +13,6 @@
 // for a KOB11 drive and the KOB11 noise-filter register search. Both forms
 // store the noise filter they show, in kHz.
 #include <array>
-#include <functional>
 
 #include "dialogs/velocity_pulse/PulseDirDialogBase.h"
 #include "ui_PulseDirDialogFlexIO.h"
@@ -22,6 +21,7 @@ class QCheckBox;
 
 namespace zq {
 
+class FlexIoBinding;
 class UCFlexIO;
 
 // What differs between the form and its KOB11 twin.
@@ -30,8 +30,7 @@ struct PulseDirFlexIOForm {
   const char* caption = "";
   std::array<const char*, 4> frameCaptions{};
   bool fallingEdge = false;  // "Falling Edge Trigger" in the first point's frame
-  // Makes one point control in its frame.
-  std::function<UCFlexIO*(QWidget* frame)> makePoint;
+  bool kob11Points = false;  // the KOB11 form of the point control
 };
 
 class PulseDirDialogFlexIO : public PulseDirDialogBase {
@@ -42,6 +41,7 @@ class PulseDirDialogFlexIO : public PulseDirDialogBase {
   static constexpr const char* kHelpPageFlexIO = "PulseDir_FlexIO.html";
 
   static const PulseDirFlexIOForm& Plain();
+  static const PulseDirFlexIOForm& Kob11();
 
   explicit PulseDirDialogFlexIO(DialogHost& host, const PulseDirFlexIOForm& form = Plain());
   ~PulseDirDialogFlexIO() override;
@@ -65,14 +65,11 @@ class PulseDirDialogFlexIO : public PulseDirDialogBase {
 
  private:
   void SetStepFilterRange();
-  void PointDirectionChanged(int i);
-  void PointFunctionChanged(int i);
-  PointChoices Choices() const;
-  void Apply(const std::vector<PointAssign>& changes);
 
   const PulseDirFlexIOForm& form_;
   Ui::PulseDirDialogFlexIO ui;
   std::array<UCFlexIO*, 4> points_{};
+  FlexIoBinding* binding_ = nullptr;
   QCheckBox* fallingEdge_ = nullptr;
 };
 

@@ -29,6 +29,14 @@ void DeclarePulseDirForms(DialogHost& host, QObject* owner) {
   Declare<PulseDirDialogDD>(host, owner);
   Declare<PulseDirDialogForNewKOB11>(host, owner);
   Declare<PulseDirDialogFlexIO>(host, owner);
+  FormRegistry::instance().Declare(
+      QString::fromLatin1(PulseDirDialogFlexIO::kNameKOB11),
+      [&host]() -> QWidget* { return new PulseDirDialogFlexIO(host, PulseDirDialogFlexIO::Kob11()); }, owner,
+      [](QWidget* form) {
+        auto* d = static_cast<PulseDirDialogBase*>(form);
+        d->LoadPulseDir();
+        d->ShowForm();
+      });
 }
 
 void InstallPulseDirDialogs(Application& app) {
