@@ -66,6 +66,14 @@ bool DriveIsKOB24(const AppState& app) { return ModelIn(app, {51, 52, 53}); }
 bool DriveIsDAV24(const AppState& app) { return ModelIn(app, {128, 144, 145, 146}); }
 bool DriveIsKOB11FlexIO(const AppState& app) { return DriveIsKOB11(app) && DriveIsFlexIO(app); }
 
+const char* VelocityFormFor(const AppState& app) {
+  if (DriveIsKOB11(app)) return "VelocityDialogForNewKOB11";
+  if (app.sel.DriveFamily == F::GIR) return "VelocityDialogDD";
+  if (!DriveIsKOB(app) && !DriveIsDAV(app)) return "VelocityDialog";
+  if (DriveIsFlexIO(app)) return "VelocityDialogFlexIO";
+  return "VelocityDialogKOB";
+}
+
 int EIPmodel(int model) {
   switch (model) {
     case 17: return 75;

@@ -43,6 +43,11 @@ bool DriveIsDAV24(const AppState& app);        // 128, 144, 145, 146
 // A KOB11 with configurable points: its dialogs are the KOB11 configurable-point forms.
 bool DriveIsKOB11FlexIO(const AppState& app);
 
+// The velocity dialog for the selected drive, as the control-mode menu, the
+// motion button with Shift and the download choose it: the KOB11 model's, the
+// GIR family's, the configurable-point one, the KOB/DAV one, else the reference.
+const char* VelocityFormFor(const AppState& app);
+
 // Model number under which a model reported by an EtherNet/IP drive is listed.
 int EIPmodel(int model);
 
