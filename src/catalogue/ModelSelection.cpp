@@ -19,6 +19,7 @@ const char* const kVelocityDialog = "VelocityDialog";
 const char* const kVelocityDialogDD = "VelocityDialogDD";
 const char* const kVelocityDialogKOB = "VelocityDialogKOB";
 const char* const kVelocityDialogFlexIO = "VelocityDialogFlexIO";
+const char* const kVelocityDialogFlexIOKOB11 = "VelocityDialogFlexIOKOB11";
 const char* const kVelocityDialogForNewKOB11 = "VelocityDialogForNewKOB11";
 const char* const kPulseDirDialog = "PulseDirDialog";
 const char* const kPulseDirDialogDD = "PulseDirDialogDD";
@@ -235,7 +236,7 @@ void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
     view_.MoveHotSpots(d);
     if (DriveIsCanOpen(app_)) view_.MoveHotSpots(static_cast<int>(F::KOBCANopen));
     if (DriveIsKOB11FlexIO(app_)) {
-      DialogPair(kVelocityDialogForNewKOB11, kPulseDirDialogFlexIOKOB11);
+      DialogPair(kVelocityDialogFlexIOKOB11, kPulseDirDialogFlexIOKOB11);
     } else if (DriveIsKOB11(app_)) {
       DialogPair(kVelocityDialogForNewKOB11, kPulseDirDialogForNewKOB11);
     } else if (DriveIsFlexIO(app_)) {
@@ -342,7 +343,9 @@ void ModelSelection::eModelList_Click(SelectionTrigger trigger) {
     view_.SetIOVisible(false);
     view_.MoveLines(d);
     EncoderRow(app_.sel.EncoderOption != "0" && !app_.sel.EncoderOption.empty(), false);
-    DialogPair(kVelocityDialogKOB, kPulseDirDialogDD);
+    // The KOB11 with configurable points has forms of its own, on either link.
+    if (DriveIsKOB11FlexIO(app_)) DialogPair(kVelocityDialogFlexIOKOB11, kPulseDirDialogFlexIOKOB11);
+    else DialogPair(kVelocityDialogKOB, kPulseDirDialogDD);
   }
 
   if (!DriveIsKEVA5(app_)) {

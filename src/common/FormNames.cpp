@@ -19,6 +19,7 @@ const QStringList& ProgramFormNames() {
       // Velocity and pulse/direction.
       QStringLiteral("VelocityDialog"), QStringLiteral("VelocityDialogKOB"), QStringLiteral("VelocityDialogDD"),
       QStringLiteral("VelocityDialogForNewKOB11"), QStringLiteral("VelocityDialogFlexIO"),
+      QStringLiteral("VelocityDialogFlexIOKOB11"),
       QStringLiteral("AdvancedSettings"), QStringLiteral("PulseDirDialog"), QStringLiteral("PulseDirDialogDD"),
       QStringLiteral("PulseDirDialogForNewKOB11"), QStringLiteral("PulseDirDialogFlexIO"),
       QStringLiteral("PulseDirDialogFlexIOKOB11"),

@@ -67,6 +67,7 @@ bool DriveIsDAV24(const AppState& app) { return ModelIn(app, {128, 144, 145, 146
 bool DriveIsKOB11FlexIO(const AppState& app) { return DriveIsKOB11(app) && DriveIsFlexIO(app); }
 
 const char* VelocityFormFor(const AppState& app) {
+  if (DriveIsKOB11FlexIO(app)) return "VelocityDialogFlexIOKOB11";
   if (DriveIsKOB11(app)) return "VelocityDialogForNewKOB11";
   if (app.sel.DriveFamily == F::GIR) return "VelocityDialogDD";
   if (!DriveIsKOB(app) && !DriveIsDAV(app)) return "VelocityDialog";

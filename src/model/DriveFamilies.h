@@ -44,8 +44,10 @@ bool DriveIsDAV24(const AppState& app);        // 128, 144, 145, 146
 bool DriveIsKOB11FlexIO(const AppState& app);
 
 // The velocity dialog for the selected drive, as the control-mode menu, the
-// motion button with Shift and the download choose it: the KOB11 model's, the
-// GIR family's, the configurable-point one, the KOB/DAV one, else the reference.
+// motion button with Shift and the download choose it: the KOB11 form of the
+// configurable-point one for a KOB11 with configurable points, the KOB11
+// model's, the GIR family's, the configurable-point one, the KOB/DAV one, else
+// the reference.
 const char* VelocityFormFor(const AppState& app);
 
 // Model number under which a model reported by an EtherNet/IP drive is listed.

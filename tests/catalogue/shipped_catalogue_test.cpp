@@ -168,6 +168,7 @@ TEST(ShippedCatalogue, EveryModelCanBeChosenAndEveryDialogVariantIsReached) {
 
   std::set<std::string> dialogs;
   std::set<DriveFamilyCode> families;
+  std::set<bool> kob11s;
   for (ModelListId list : {ModelListId::Serial, ModelListId::Ethernet}) {
     win.ethernet = list == ModelListId::Ethernet;
     for (int i = 0; i < win.ListCount(list); ++i) {
@@ -180,6 +181,8 @@ TEST(ShippedCatalogue, EveryModelCanBeChosenAndEveryDialogVariantIsReached) {
       families.insert(app.sel.DriveFamily);
       dialogs.insert(app.sel.VelocityDialogForModel);
       dialogs.insert(app.sel.PulseDirDialogForModel);
+      // The KOB11 comes with fixed I/O and with configurable points (its own forms).
+      if (DriveIsKOB11(app)) kob11s.insert(DriveIsKOB11FlexIO(app));
       const DriveFamilyCode f = app.sel.DriveFamily;
       const bool withSubModels = DriveIsKOB(app) || DriveIsDAV(app) || f == DriveFamilyCode::KEVA5CN;
       if (withSubModels) {
@@ -198,10 +201,10 @@ TEST(ShippedCatalogue, EveryModelCanBeChosenAndEveryDialogVariantIsReached) {
     }
   }
   EXPECT_EQ(families.size(), 12u);  // every family of the class table
-  // The catalogue's KOB11 has configurable points: its pulse form is the one with points (the
-  // fixed-I/O KOB11 form serves a KOB11 without them, which no model number of the list is).
+  EXPECT_EQ(kob11s, (std::set<bool>{false, true}));
   for (const char* d : {"VelocityDialog", "VelocityDialogDD", "VelocityDialogKOB", "VelocityDialogFlexIO",
-                        "VelocityDialogForNewKOB11", "PulseDirDialog", "PulseDirDialogDD", "PulseDirDialogFlexIO",
+                        "VelocityDialogForNewKOB11", "VelocityDialogFlexIOKOB11", "PulseDirDialog",
+                        "PulseDirDialogDD", "PulseDirDialogFlexIO", "PulseDirDialogForNewKOB11",
                         "PulseDirDialogFlexIOKOB11"}) {
     EXPECT_EQ(dialogs.count(d), 1u) << d;
   }

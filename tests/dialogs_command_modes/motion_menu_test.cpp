@@ -223,9 +223,11 @@ TEST_F(ModesTest, PulseAndVelocityButtonsOpenTheClassDialogs) {
   };
   Drive flex = kKob;
   flex.flexIO = true;
+  Drive kob11Flex = kKob11;
+  kob11Flex.flexIO = true;
   for (const Case& c : {Case{kKob11, "VelocityDialogForNewKOB11"}, Case{kGir, "VelocityDialogDD"},
                         Case{kZVx, "VelocityDialog"}, Case{flex, "VelocityDialogFlexIO"},
-                        Case{kKob, "VelocityDialogKOB"}}) {
+                        Case{kKob, "VelocityDialogKOB"}, Case{kob11Flex, "VelocityDialogFlexIOKOB11"}}) {
     Select(c.drive);
     host.opened.clear();
     menu.show();

@@ -105,10 +105,10 @@ TEST_F(ShiftLaunch, KwlRecordOpensTheDrivesKwlDialogFilledFromTheRecord) {
 }
 
 TEST_F(ShiftLaunch, ZProgramRecordOpensAsZConfigurationAndOkKeepsTheMode) {
-  Select("KOB1101");  // a KOB11 with configurable points
+  Select("KOB1101");
   Record().OpMode = OpModeCode::ZProgramMode;
   ShiftClickMotion();
-  ModeDialog* d = modes->dialogs().Loaded(QStringLiteral("KWLdialogFlexIOKOB11"));
+  ModeDialog* d = modes->dialogs().Loaded(QStringLiteral("KWLdialogForNewKOB11"));
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(d->isVisible());
   EXPECT_EQ(d->windowTitle(), "Z Configuration");

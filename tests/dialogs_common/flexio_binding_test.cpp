@@ -80,19 +80,21 @@ TEST(Kob11Point, DedicationByModeAndTheFixedDirectionOfPoints1And2) {
     int mode, point;
     const char* only;  // the single entry of a dedicated point, nullptr: free
     int function;
+    int io;  // the direction after the mode was set on an output point
     bool directionEnabled;
   };
   const Case cases[] = {
-      {7, 1, "", 0, false},          {10, 1, "", 0, false},           {10, 2, "", 0, false},
-      {10, 3, nullptr, 0, true},     {21, 1, nullptr, 0, false},      {21, 2, nullptr, 0, false},
-      {21, 3, nullptr, 0, true},     {11, 4, "Analog Input", 0, false}, {14, 4, "Analog Input", 0, false},
-      {15, 4, nullptr, 0, true},     {18, 4, nullptr, 0, true},       {12, 1, "Run/Stop", 0, false},
-      {15, 1, nullptr, 0, false},    {13, 2, "Direction", 0, false},  {17, 3, "Change Speed to", 80, false},
+      {7, 1, "", 0, 0, false},           {10, 1, "", 0, 0, false},          {10, 2, "", 0, 0, false},
+      {7, 3, nullptr, 0, 0, true},       {7, 4, nullptr, 0, 1, true},       {10, 3, nullptr, 0, 1, true},
+      {21, 1, nullptr, 0, 1, false},     {21, 2, nullptr, 0, 1, false},     {21, 3, nullptr, 0, 1, true},
+      {11, 4, "Analog Input", 0, 0, false}, {14, 4, "Analog Input", 0, 0, false}, {15, 4, nullptr, 0, 1, true},
+      {18, 4, nullptr, 0, 1, true},      {12, 1, "Run/Stop", 0, 0, false},  {15, 1, nullptr, 0, 1, false},
+      {13, 2, "Direction", 0, 0, false}, {17, 3, "Change Speed to", 80, 0, false}, {16, 3, nullptr, 0, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " point " << c.point);
     UCFlexIOForKOB11 p;
-    Load(p, c.point, 21, 0, 0);
+    Load(p, c.point, 21, 1, 0);
     p.setCommandMode(c.mode);
     EXPECT_EQ(p.IsDedicatedIO(), c.only != nullptr);
     if (c.only) {
@@ -100,9 +102,11 @@ TEST(Kob11Point, DedicationByModeAndTheFixedDirectionOfPoints1And2) {
       EXPECT_EQ(p.Priority(), 0);
       EXPECT_FALSE(p.FunctionList()->isEnabled());
     } else {
-      EXPECT_EQ(Entries(p).first(), "General purpose input");
+      EXPECT_EQ(Entries(p).first(), c.io ? "General purpose output" : "General purpose input");
       EXPECT_TRUE(p.FunctionList()->isEnabled());
     }
+    EXPECT_EQ(p.InputOrOutput(), c.io);
+    EXPECT_EQ(p.DirectionList()->currentIndex(), c.io);
     EXPECT_EQ(p.IOFunction(), c.function);
     EXPECT_EQ(p.DirectionList()->isEnabled(), c.directionEnabled);
     EXPECT_EQ(p.IODerectionEnable(), c.directionEnabled);

@@ -67,7 +67,7 @@ TEST_F(PulseDirInProgram, MenuPulseButtonOpensTheModelsDialog) {
   const Case cases[] = {{PulseDirDialog::kName, {}},
                         {PulseDirDialogDD::kName, [](const AppState& s) { return s.sel.DriveFamily == DriveFamilyCode::GIR; }},
                         {PulseDirDialogDD::kName, [](const AppState& s) { return DriveIsKOB(s); }},
-                        {PulseDirDialogFlexIO::kNameKOB11, {}},  // the KOB11, with configurable points
+                        {PulseDirDialogForNewKOB11::kName, {}},
                         {PulseDirDialogFlexIO::kName, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialog);
@@ -178,19 +178,16 @@ TEST_F(PulseDirInProgram, DownloadPressesTheDedicatedDialogsOk) {
 }
 
 // Over the serial link to a KOB11: the noise filter being typed goes out as
-// the drive's prescaler and count, the points the user set with it.
+// the drive's prescaler and count.
 TEST_F(PulseDirInProgram, SerialDownloadSendsTheKob11NoiseRegister) {
   AppRun& r = StartSerial();
-  SelectFor(r, PulseDirDialogFlexIO::kNameKOB11);
+  SelectFor(r, PulseDirDialogForNewKOB11::kName);
   serialDrive.id.imageLength = 155;
   ClickOn(r.ui().Motion);
   ClickOn(Menu(r).ui()->PulseDirMode);
-  auto* d = qobject_cast<PulseDirDialogFlexIO*>(
-      FormRegistry::instance().Loaded(QString::fromLatin1(PulseDirDialogFlexIO::kNameKOB11)));
+  PulseDirDialogForNewKOB11* d = Dialog<PulseDirDialogForNewKOB11>();
   ASSERT_NE(d, nullptr);
-  UCFlexIO* p4 = d->Point(3);
-  p4->DirectionList()->setCurrentIndex(0);
-  p4->FunctionList()->setCurrentIndex(p4->FunctionList()->findText(QStringLiteral("Reset alarm when low")));
+  PickEntry(d->form().ListX4, 1);  // "Reset alarm when low": 1
   TypeInto(d->form().txtNoiseFilter, QStringLiteral("3"));
   serialDrive.ClearLog();
   prompt.Clear();
@@ -203,6 +200,39 @@ TEST_F(PulseDirInProgram, SerialDownloadSendsTheKob11NoiseRegister) {
   EXPECT_EQ(static_cast<uint8_t>(image[20]), 2);
   EXPECT_EQ(static_cast<uint8_t>(image[21]) / 32, 3);
   EXPECT_EQ(static_cast<uint8_t>(image[51]), 1);
+  EXPECT_FALSE(d->isVisible());
+}
+
+// The Ethernet KOB11 has configurable points: the menu opens its form with
+// points, and the download sends the noise filter being typed as the drive's
+// prescaler and count, with the points the user set.
+TEST_F(PulseDirInProgram, EthernetKob11WithPointsOpensItsFormAndDownloadsIt) {
+  AppRun& r = StartEthernet();
+  SelectFor(r, PulseDirDialogFlexIO::kNameKOB11);
+  ClickOn(r.ui().Motion);
+  ClickOn(Menu(r).ui()->PulseDirMode);
+  auto* d = qobject_cast<PulseDirDialogFlexIO*>(
+      FormRegistry::instance().Loaded(QString::fromLatin1(PulseDirDialogFlexIO::kNameKOB11)));
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->isVisible());
+  EXPECT_EQ(d->windowTitle(), "Pulse & Direction Control(KOB11)");
+  EXPECT_TRUE(test::FormLooksRight(*d));
+  UCFlexIO* p4 = d->Point(3);
+  p4->DirectionList()->setCurrentIndex(0);
+  p4->FunctionList()->setCurrentIndex(p4->FunctionList()->findText(QStringLiteral("Reset alarm when low")));
+  TypeInto(d->form().txtNoiseFilter, QStringLiteral("3"));
+  udpDrive.ClearLog();
+  prompt.Clear();
+  r.ui().Download->click();
+  const QList<QByteArray> sent = udpDrive.ReceivedWith(UdpOpDownloadImage);
+  ASSERT_EQ(sent.size(), 1) << prompt.Texts().join(" | ").toStdString();
+  const QByteArray image = sent[0].mid(4);
+  EXPECT_EQ(r.state().doc.Current().NoiseFilter, 2857);
+  // 2857 kHz: prescaler 6, count 2 -> register (6 - 3) * 256 + 2.
+  EXPECT_EQ(static_cast<uint8_t>(image[20]), 2);
+  EXPECT_EQ(static_cast<uint8_t>(image[21]) / 32, 3);
+  EXPECT_EQ(static_cast<uint8_t>(image[51]), 1);  // AlarmResetInput: reset on closing (low)
+  EXPECT_EQ(r.state().doc.Current().FlexIO[4].IOFunction, 5);
   EXPECT_FALSE(d->isVisible());
 }
 
