@@ -7,7 +7,8 @@
 //                           the first tick of its 160 ms timer after the pause.
 //   monitor_cycle_ratio_no_tick: R  the same floor without the tick wait
 //   max_tick_gap_ms: N      longest gap between ticks of a 10 ms timer meanwhile
-// Usage: bench_monitor [cycles]   (default 8)
+// Usage: bench_monitor [cycles] [monitor]   (default 8, ExecStatus)
+//   monitor: ExecStatus, ExecStatusKEVA, ExecStatusKOB or ExecStatusNewKOB11
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -26,6 +27,7 @@
 #include "link/UdpLink.h"
 #include "monitor/ExecStatus.h"
 #include "monitor/SessionLink.h"
+#include "monitor/VariantWindows.h"
 #include "sim/PacedPort.h"
 #include "sim/SimDrive.h"
 
@@ -85,6 +87,7 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int cycles = argc > 1 ? std::max(2, std::atoi(argv[1])) : 8;
+  const QString which = argc > 2 ? QString::fromLatin1(argv[2]) : QStringLiteral("ExecStatus");
 
   ScriptedPrompt prompts;
   AppState state;
@@ -114,7 +117,25 @@ int main(int argc, char* argv[]) {
 
   // The monitor window itself, as the menu command opens it.
   Host host(state);
-  QPointer<ExecStatus> window = new ExecStatus(host, link);
+  QPointer<MonitorWindow> window;
+  if (which == QLatin1String("ExecStatusKEVA")) {
+    // A KEVA6 drive, whose cycle asks for IN1..IN8 and OUT1..OUT4 too.
+    state.sel.DriveFamily = DriveFamilyCode::KEVA6;
+    state.sel.ModelNumber = 43;
+    window = new ExecStatusKEVA(host, link);
+  } else if (which == QLatin1String("ExecStatusKOB")) {
+    state.sel.DriveFamily = DriveFamilyCode::KOB;
+    window = new ExecStatusKOB(host, link);
+  } else if (which == QLatin1String("ExecStatusNewKOB11")) {
+    state.sel.DriveFamily = DriveFamilyCode::KOB;
+    window = new ExecStatusNewKOB11(host, link);
+  } else if (which == QLatin1String("ExecStatus")) {
+    window = new ExecStatus(host, link);
+  } else {
+    std::fprintf(stderr, "no monitor %s\n", argv[2]);
+    return 2;
+  }
+  std::printf("monitor: %s\n", qPrintable(which));
   const MonitorProfile profile = window->Engine().Profile();
   struct Mark {
     qint64 atMs;

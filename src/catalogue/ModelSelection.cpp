@@ -343,9 +343,7 @@ void ModelSelection::eModelList_Click(SelectionTrigger trigger) {
     view_.SetIOVisible(false);
     view_.MoveLines(d);
     EncoderRow(app_.sel.EncoderOption != "0" && !app_.sel.EncoderOption.empty(), false);
-    // The KOB11 with configurable points has forms of its own, on either link.
-    if (DriveIsKOB11FlexIO(app_)) DialogPair(kVelocityDialogFlexIOKOB11, kPulseDirDialogFlexIOKOB11);
-    else DialogPair(kVelocityDialogKOB, kPulseDirDialogDD);
+    DialogPair(kVelocityDialogKOB, kPulseDirDialogDD);
   }
 
   if (!DriveIsKEVA5(app_)) {

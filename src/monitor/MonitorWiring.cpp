@@ -8,7 +8,9 @@
 #include "app/SerialLinkWiring.h"
 #include "app/TransferWiring.h"
 #include "common/FormRegistry.h"
+#include "app/MainFormModels.h"
 #include "monitor/ExecStatus.h"
+#include "monitor/VariantWindows.h"
 
 namespace zq {
 namespace {
@@ -32,10 +34,24 @@ MonitorWiring::MonitorWiring(Application& app)
   link_ = std::make_unique<SessionLink>(app.state(), serial->link(), transfer ? &transfer->udp() : nullptr);
   link_->setDriveVersion = [serial](const QString& text) { serial->SetDriveVersionText(text); };
   link_->beep = [serial] { serial->Beep(); };
+  MainForm* form = &form_;
+  link_->showSerialModelRow = [form](int modelNumber) {
+    MainFormModels* models = ModelsOf(*form);
+    if (!models) return;
+    bool found = false;
+    const int row = models->catalogue().GetDriveIndex(modelNumber, false, &found);
+    if (found) models->SetListIndex(ModelListId::Serial, row);
+  };
 
   DialogHost& host = MainWindowHostOf(form_);
   FormRegistry& forms = FormRegistry::instance();
   forms.Declare(QStringLiteral("ExecStatus"), [this, &host] { return new ExecStatus(host, *link_); }, this, OpenModal);
+  forms.Declare(QStringLiteral("ExecStatusKEVA"), [this, &host] { return new ExecStatusKEVA(host, *link_); }, this,
+                OpenModal);
+  forms.Declare(QStringLiteral("ExecStatusKOB"), [this, &host] { return new ExecStatusKOB(host, *link_); }, this,
+                OpenModal);
+  forms.Declare(QStringLiteral("ExecStatusNewKOB11"), [this, &host] { return new ExecStatusNewKOB11(host, *link_); },
+                this, OpenModal);
   forms.Declare(QStringLiteral("ServoFault"), [this, &host] { return new ServoFault(host, Queries()); }, this,
                 OpenModal);
   forms.Declare(QStringLiteral("AlarmHistory"), [this, &host] { return new AlarmHistory(host, Queries()); }, this,

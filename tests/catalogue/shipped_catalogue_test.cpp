@@ -203,9 +203,8 @@ TEST(ShippedCatalogue, EveryModelCanBeChosenAndEveryDialogVariantIsReached) {
   EXPECT_EQ(families.size(), 12u);  // every family of the class table
   EXPECT_EQ(kob11s, (std::set<bool>{false, true}));
   for (const char* d : {"VelocityDialog", "VelocityDialogDD", "VelocityDialogKOB", "VelocityDialogFlexIO",
-                        "VelocityDialogForNewKOB11", "VelocityDialogFlexIOKOB11", "PulseDirDialog",
-                        "PulseDirDialogDD", "PulseDirDialogFlexIO", "PulseDirDialogForNewKOB11",
-                        "PulseDirDialogFlexIOKOB11"}) {
+                        "VelocityDialogForNewKOB11", "PulseDirDialog", "PulseDirDialogDD", "PulseDirDialogFlexIO",
+                        "PulseDirDialogForNewKOB11"}) {
     EXPECT_EQ(dialogs.count(d), 1u) << d;
   }
   EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();

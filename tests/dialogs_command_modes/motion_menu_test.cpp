@@ -235,11 +235,15 @@ TEST_F(ModesTest, PulseAndVelocityButtonsOpenTheClassDialogs) {
     EXPECT_EQ(host.opened, std::vector<QString>{QString::fromLatin1(c.velocity)}) << c.drive.name;
     EXPECT_FALSE(menu.isVisible());
   }
-  app.sel.PulseDirDialogForModel = "PulseDirDialogDD";
-  host.opened.clear();
-  menu.show();
-  Click(&menu, "PulseDirMode");
-  EXPECT_EQ(host.opened, std::vector<QString>{"PulseDirDialogDD"});
+  // The pulse button: the model's dialog, the KOB11's form with points for a KOB11 with points.
+  for (const Case& c : {Case{kKob, "PulseDirDialogDD"}, Case{kob11Flex, "PulseDirDialogFlexIOKOB11"}}) {
+    Select(c.drive);
+    app.sel.PulseDirDialogForModel = "PulseDirDialogDD";
+    host.opened.clear();
+    menu.show();
+    Click(&menu, "PulseDirMode");
+    EXPECT_EQ(host.opened, std::vector<QString>{QString::fromLatin1(c.velocity)}) << c.drive.name;
+  }
 }
 
 TEST_F(ModesTest, ProgramAndHubButtonsWriteTheCurrentRecord) {

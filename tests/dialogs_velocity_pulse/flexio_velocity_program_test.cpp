@@ -17,6 +17,7 @@
 #include "dialogs/common/UCFlexIO.h"
 #include "dialogs/velocity_pulse/VelocityDialogFlexIO.h"
 #include "files/SummaryWiring.h"
+#include "model/ParameterImage.h"
 #include "model/DriveFamilies.h"
 #include "ui_MainForm.h"
 #include "ui_MotionMenu.h"
@@ -129,6 +130,39 @@ TEST_F(FlexVelocityInProgram, Kob11WithConfigurablePointsOpensItsOwnForm) {
   EXPECT_EQ(r.state().doc.Current().ControlClass, 17);
   EXPECT_EQ(r.ui().MotionDesc->text(), "Velocity Mode");
   EXPECT_TRUE(r.state().doc.DataChanged);
+
+  // Shift on the motion button opens it again for the record it stored.
+  QPushButton* motion = r.ui().Motion;
+  QTest::mouseClick(motion, Qt::LeftButton, Qt::ShiftModifier, motion->rect().center());
+  EXPECT_FALSE(Menu(r).isVisible());
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_TRUE(d->form().chkChangeSpeedto->isChecked());
+}
+
+// On the Ethernet list too the download presses the OK of the form the menu
+// opened, and the record's image holds the points it shows. (The UDP download
+// sends full-size images only, so the KOB11's shorter one is refused there.)
+TEST_F(FlexVelocityInProgram, EthernetDownloadPressesTheKob11FormsOk) {
+  AppRun& r = StartEthernet();
+  SelectWhere(r, [](const AppState& s) { return DriveIsKOB11FlexIO(s); });
+  Click(r.ui().Motion);
+  Click(Menu(r).ui()->VelocityMode);
+  VelocityDialogFlexIO* d = Dialog(VelocityDialogFlexIO::kKob11Name);
+  ASSERT_NE(d, nullptr);
+  PickFunction(d->Point(0), "Reset alarm when high");
+  Click(d->form().chkAnalog);  // point #4: the analog input
+  prompt.Clear();
+  r.ui().Download->click();
+  EXPECT_FALSE(d->isVisible());
+  DriveConfig rec = r.state().doc.Current();
+  EXPECT_EQ(rec.AlarmResetInput, 2);
+  EXPECT_EQ(rec.CommandMode, 11);
+  const ImageBuildResult built = BuildDownloadImage(r.state(), rec);
+  ASSERT_TRUE(built.ok()) << built.Message();
+  // The KOB11's points from byte 72: reset (5) + 8 x priority 2 + 64 x state 1;
+  // point #4 the dedicated analog input (priority 0, state 3).
+  EXPECT_EQ(built.image.at(72), 5 + 16 + 64);
+  EXPECT_EQ(built.image.at(75), 64 * 3);
 }
 
 }  // namespace

@@ -208,7 +208,9 @@ TEST_F(PulseDirInProgram, SerialDownloadSendsTheKob11NoiseRegister) {
 // prescaler and count, with the points the user set.
 TEST_F(PulseDirInProgram, EthernetKob11WithPointsOpensItsFormAndDownloadsIt) {
   AppRun& r = StartEthernet();
-  SelectFor(r, PulseDirDialogFlexIO::kNameKOB11);
+  // The Ethernet list names the KOB/DAV dialog for every KOB; the menu opens the KOB11's own.
+  SelectFor(r, PulseDirDialogDD::kName, [](const AppState& s) { return DriveIsKOB11FlexIO(s); });
+  EXPECT_EQ(PulseDirFormFor(r.state()), PulseDirDialogFlexIO::kNameKOB11);
   ClickOn(r.ui().Motion);
   ClickOn(Menu(r).ui()->PulseDirMode);
   auto* d = qobject_cast<PulseDirDialogFlexIO*>(

@@ -219,8 +219,7 @@ void MotionMenu::Form_Activate() {
 }
 
 QString MotionMenu::PulseDirFormName() const {
-  const std::string& form = host().state().sel.PulseDirDialogForModel;
-  return form.empty() ? QStringLiteral("PulseDirDialog") : QString::fromStdString(form);
+  return QString::fromStdString(PulseDirFormFor(host().state()));
 }
 
 QString MotionMenu::VelocityFormName() const {
