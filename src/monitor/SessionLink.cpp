@@ -25,6 +25,10 @@ void SessionLink::WritePort(const QByteArray& bytes) { serial_.WriteRaw(bytes); 
 
 void SessionLink::SendACL(const QByteArray& text) { serial_.SendACL(text); }
 
+void SessionLink::Flush() {
+  if (!IsEthernet() && PortOpen()) serial_.DiscardInput();
+}
+
 void SessionLink::RenewReplyBytes() { serial_.Reply().Renew(); }
 
 void SessionLink::SetHostMode(bool on) { state_.guards.HostMode = on; }

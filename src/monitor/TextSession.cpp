@@ -49,6 +49,7 @@ void TextSession::DoPowerUp(const std::vector<uint8_t>& msg) {
 void TextSession::SendText(const QByteArray& text, SendPath path) {
   if (path == SendPath::Port) link_.WritePort(text);
   else link_.SendKWL(text);
+  if (sent) sent(text);
 }
 
 void TextSession::Send(const QByteArray& command, SendPath path) { SendText(command + '\r', path); }
