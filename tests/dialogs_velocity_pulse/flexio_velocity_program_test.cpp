@@ -17,7 +17,7 @@
 #include "dialogs/common/UCFlexIO.h"
 #include "dialogs/velocity_pulse/VelocityDialogFlexIO.h"
 #include "files/SummaryWiring.h"
-#include "model/ParameterImage.h"
+#include "link/UdpFrame.h"
 #include "model/DriveFamilies.h"
 #include "ui_MainForm.h"
 #include "ui_MotionMenu.h"
@@ -140,9 +140,8 @@ TEST_F(FlexVelocityInProgram, Kob11WithConfigurablePointsOpensItsOwnForm) {
 }
 
 // On the Ethernet list too the download presses the OK of the form the menu
-// opened, and the record's image holds the points it shows. (The UDP download
-// sends full-size images only, so the KOB11's shorter one is refused there.)
-TEST_F(FlexVelocityInProgram, EthernetDownloadPressesTheKob11FormsOk) {
+// opened, and the drive gets the points it shows.
+TEST_F(FlexVelocityInProgram, EthernetDownloadSendsTheKob11FormsPoints) {
   AppRun& r = StartEthernet();
   SelectWhere(r, [](const AppState& s) { return DriveIsKOB11FlexIO(s); });
   Click(r.ui().Motion);
@@ -151,18 +150,21 @@ TEST_F(FlexVelocityInProgram, EthernetDownloadPressesTheKob11FormsOk) {
   ASSERT_NE(d, nullptr);
   PickFunction(d->Point(0), "Reset alarm when high");
   Click(d->form().chkAnalog);  // point #4: the analog input
+  udpDrive.ClearLog();
   prompt.Clear();
   r.ui().Download->click();
+  const QList<QByteArray> sent = udpDrive.ReceivedWith(UdpOpDownloadImage);
+  ASSERT_EQ(sent.size(), 1) << prompt.Texts().join(" | ").toStdString();
+  const QByteArray image = sent[0].mid(4);
   EXPECT_FALSE(d->isVisible());
-  DriveConfig rec = r.state().doc.Current();
+  const DriveConfig& rec = r.state().doc.Current();
   EXPECT_EQ(rec.AlarmResetInput, 2);
   EXPECT_EQ(rec.CommandMode, 11);
-  const ImageBuildResult built = BuildDownloadImage(r.state(), rec);
-  ASSERT_TRUE(built.ok()) << built.Message();
+  EXPECT_EQ(static_cast<uint8_t>(image[44]), 11);
   // The KOB11's points from byte 72: reset (5) + 8 x priority 2 + 64 x state 1;
   // point #4 the dedicated analog input (priority 0, state 3).
-  EXPECT_EQ(built.image.at(72), 5 + 16 + 64);
-  EXPECT_EQ(built.image.at(75), 64 * 3);
+  EXPECT_EQ(static_cast<uint8_t>(image[72]), 5 + 16 + 64);
+  EXPECT_EQ(static_cast<uint8_t>(image[75]), 64 * 3);
 }
 
 }  // namespace
