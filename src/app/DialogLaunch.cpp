@@ -176,8 +176,7 @@ void DialogLauncher::Motion_ShiftClick() {
         // and I/O lists whichever way the dialog is opened.
         OpenSettingsDialog(QString::fromLatin1(VelocityFormFor(state_)));
       } else {
-        const std::string& pd = state_.sel.PulseDirDialogForModel;
-        OpenSettingsDialog(pd.empty() ? QStringLiteral("PulseDirDialog") : QString::fromStdString(pd));
+        OpenSettingsDialog(QString::fromStdString(PulseDirFormFor(state_)));
       }
       break;
     default:

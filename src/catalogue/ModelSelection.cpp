@@ -24,6 +24,7 @@ const char* const kVelocityDialogForNewKOB11 = "VelocityDialogForNewKOB11";
 const char* const kPulseDirDialog = "PulseDirDialog";
 const char* const kPulseDirDialogDD = "PulseDirDialogDD";
 const char* const kPulseDirDialogFlexIO = "PulseDirDialogFlexIO";
+const char* const kPulseDirDialogFlexIOKOB11 = "PulseDirDialogFlexIOKOB11";
 const char* const kPulseDirDialogForNewKOB11 = "PulseDirDialogForNewKOB11";
 
 const QString kPlainMotorLine = QStringLiteral("Motor: ");
@@ -235,7 +236,7 @@ void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
     view_.MoveHotSpots(d);
     if (DriveIsCanOpen(app_)) view_.MoveHotSpots(static_cast<int>(F::KOBCANopen));
     if (DriveIsKOB11FlexIO(app_)) {
-      DialogPair(kVelocityDialogFlexIOKOB11, kPulseDirDialogForNewKOB11);
+      DialogPair(kVelocityDialogFlexIOKOB11, kPulseDirDialogFlexIOKOB11);
     } else if (DriveIsKOB11(app_)) {
       DialogPair(kVelocityDialogForNewKOB11, kPulseDirDialogForNewKOB11);
     } else if (DriveIsFlexIO(app_)) {

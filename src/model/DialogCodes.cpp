@@ -172,6 +172,9 @@ double SnapNoiseFilter(NoiseRule rule, double typedMHz, AppState& app) {
       if (DriveIsKOB17(app)) return SnapNoiseDivide(typedMHz, 9);
       if (DriveIsKOB11(app)) return search(0.1);
       break;
+    case NoiseRule::Kob17:
+      if (DriveIsKOB17(app)) return SnapNoiseDivide(typedMHz, 9);
+      break;
     case NoiseRule::Kob11Modbus:
       if (DriveIsKOB11(app)) return search(0.1);
       break;

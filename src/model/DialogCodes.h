@@ -86,12 +86,13 @@ double SnapStepsPerRev(double typed);
 
 // The input noise filter box (MHz). Every class clamps then snaps:
 //   Divide15         0.1..15, 15 MHz / n (nearest whole n)
+//   Kob17            KOB17: 0.1..9, 9 MHz / n; else Divide15
 //   ByModelKwl       KOB17: 0.1..9, 9 MHz / n; KOB11: register search from 0.1; else Divide15
 //   Kob11Modbus      KOB11: register search from 0.1; else Divide15
 //   Kob11ModbusWide  KOB11: register search from 0.001; else Divide15
 // The register search clamps to low..4 MHz and takes the KOB11 register
 // nearest (NoiseFilter.h), leaving its prescaler in app.NoiseFilterPrescaler.
-enum class NoiseRule { Divide15, ByModelKwl, Kob11Modbus, Kob11ModbusWide };
+enum class NoiseRule { Divide15, Kob17, ByModelKwl, Kob11Modbus, Kob11ModbusWide };
 double SnapNoiseFilter(NoiseRule rule, double typedMHz, AppState& app);
 // The parts, for tables of cases.
 double SnapNoiseDivide(double typedMHz, double topMHz);

@@ -75,6 +75,11 @@ const char* VelocityFormFor(const AppState& app) {
   return "VelocityDialogKOB";
 }
 
+std::string PulseDirFormFor(const AppState& app) {
+  if (DriveIsKOB11FlexIO(app)) return "PulseDirDialogFlexIOKOB11";
+  return app.sel.PulseDirDialogForModel.empty() ? "PulseDirDialog" : app.sel.PulseDirDialogForModel;
+}
+
 int EIPmodel(int model) {
   switch (model) {
     case 17: return 75;

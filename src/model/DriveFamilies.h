@@ -49,6 +49,10 @@ bool DriveIsKOB11FlexIO(const AppState& app);
 // model's, the GIR family's, the configurable-point one, the KOB/DAV one, else
 // the reference.
 const char* VelocityFormFor(const AppState& app);
+// The pulse-and-direction dialog the menu opens for the selected drive: the
+// KOB11 form with points for a KOB11 with configurable points (the Ethernet
+// list names the KOB/DAV dialog for every KOB), else the one the model names.
+std::string PulseDirFormFor(const AppState& app);
 
 // Model number under which a model reported by an EtherNet/IP drive is listed.
 int EIPmodel(int model);
