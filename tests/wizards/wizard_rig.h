@@ -55,6 +55,7 @@ class WizardRig : public MonitorRig {
       QObject::connect(harmonizer.data(), &Harmonizer::left, [this] { ++lefts; });
     }
     harmonizer->SetTimeScale(scale);
+    Count(harmonizer->Session());
     harmonizer->show();
     return *harmonizer;
   }
@@ -74,13 +75,23 @@ class WizardRig : public MonitorRig {
   // The wizard has left (and the drive has had time to log the last commands).
   bool Left(int count = 1) {
     const bool ok = Until([&] { return lefts >= count; }, 8000);
+    Until([&] { return Commands().size() >= sentSinceClear; }, 8000);
     DelayMs(100);
     return ok;
   }
   bool SelfTestClosed() {
     const bool ok = Until([&] { return selfTestClosed >= 1; }, 8000);
+    Until([&] { return Commands().size() >= sentSinceClear; }, 8000);
     DelayMs(100);
     return ok;
+  }
+  // The drive has logged every line the window sent so far (the paced port
+  // delivers them a while after they went out), then its log starts afresh.
+  void ClearLogs() {
+    EXPECT_TRUE(Until([&] { return Commands().size() >= sentSinceClear; }, 8000))
+        << "the drive logged " << Commands().size() << " of " << sentSinceClear << " lines";
+    MonitorRig::ClearLogs();
+    sentSinceClear = 0;
   }
   // Until the drive has logged `n` commands.
   bool Logged(int n) { return Until([&] { return Commands().size() >= n; }, 5000); }
@@ -88,6 +99,7 @@ class WizardRig : public MonitorRig {
   SelfTest& OpenSelfTest(double scale = 0.2) {
     selfTest = new SelfTest(host, *link);
     selfTest->SetTimeScale(scale);
+    Count(selfTest->Session());
     QObject::connect(selfTest.data(), &SelfTest::closed, [this] { ++selfTestClosed; });
     selfTest->show();
     return *selfTest;
@@ -107,6 +119,16 @@ class WizardRig : public MonitorRig {
     return c.mid(at + 1);
   }
 
+  // Counts the lines a window's session sends (a test may put its own hook
+  // in place; it then settles by its own means).
+  void Count(TextSession& session) {
+    session.sent = [this](const QByteArray& text) {
+      for (const QByteArray& line : text.split('\r'))
+        if (!line.isEmpty()) ++sentSinceClear;
+    };
+  }
+
+  qsizetype sentSinceClear = 0;
   SmoothingHooks hooks;
   QString current = QStringLiteral("3.00");
   FakeSliders sliders;
