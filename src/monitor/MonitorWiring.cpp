@@ -9,6 +9,8 @@
 #include "app/TransferWiring.h"
 #include "common/FormRegistry.h"
 #include "monitor/ExecStatus.h"
+#include "monitor/ExecStatusDD.h"
+#include "monitor/ExecStatusFlexIO.h"
 
 namespace zq {
 namespace {
@@ -36,6 +38,10 @@ MonitorWiring::MonitorWiring(Application& app)
   DialogHost& host = MainWindowHostOf(form_);
   FormRegistry& forms = FormRegistry::instance();
   forms.Declare(QStringLiteral("ExecStatus"), [this, &host] { return new ExecStatus(host, *link_); }, this, OpenModal);
+  forms.Declare(QStringLiteral("ExecStatusDD"), [this, &host] { return new ExecStatusDD(host, *link_); }, this,
+                OpenModal);
+  forms.Declare(QStringLiteral("ExecStatusFlexIO"), [this, &host] { return new ExecStatusFlexIO(host, *link_); },
+                this, OpenModal);
   forms.Declare(QStringLiteral("ServoFault"), [this, &host] { return new ServoFault(host, Queries()); }, this,
                 OpenModal);
   forms.Declare(QStringLiteral("AlarmHistory"), [this, &host] { return new AlarmHistory(host, Queries()); }, this,

@@ -305,19 +305,6 @@ TEST_P(Program, PullingTheCableMidCycleEndsTheMonitorAndTheMainWindowGoesOn) {
 
 class OnSerial : public DriveRig {};
 
-TEST_F(OnSerial, AMonitorNotBuiltYetSaysSo) {
-  AppRun& r = StartSerial();
-  const int index = r.ui().ModelList->findText(QStringLiteral("KEVA6-Q-220"));
-  ASSERT_GE(index, 0);
-  MainForm::SelectEntry(r.ui().ModelList, index, r.form().hooks.modelListClick);
-  prompt.Clear();
-  r.ui().MenuIOStatus->setEnabled(true);
-  r.ui().MenuIOStatus->trigger();
-  EXPECT_EQ(prompt.Texts(), QStringList{"Not available in this version"});
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_FALSE(serialDrive.Commands().contains("HR"));
-}
-
 TEST_F(OnSerial, DriveErrorWindowCaptionsOfFamily0) {
   AppRun& r = StartSerial();
   r.state().sel.DriveFamily = DriveFamilyCode::GIR;
