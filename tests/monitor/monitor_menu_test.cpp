@@ -82,8 +82,10 @@ TEST_F(MonitorMenu, OpensTheMonitorOfTheDrivesClassOrIsDisabledSayingSo) {
   const std::vector<Case> cases = {
       {"ZQ2-24S", 20, false, "ExecStatusDD"},       {"KOB2321", 50, true, "ExecStatusFlexIO"},
       {"ZQ2-24-Z", 23, false, "ExecStatus"},        {"KEVA6-Q-220", 73, false, "ExecStatusKEVA"},
-      {"KOB2311", 49, false, "ExecStatusKOB"},      {"KOB1101", 170, false, "ExecStatusNewKOB11"},
-      {"DAV2411", 144, false, "ExecStatusKOB"},
+      {"KOB2311", 49, false, "ExecStatusKOB"},      {"DAV2411", 144, false, "ExecStatusKOB"},
+      // The catalogue's KOB11 has configurable points, and the drive check
+      // would select it again: the drive does not answer the check here.
+      {"KOB1101", 170, false, "ExecStatusNewKOB11"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
@@ -104,6 +106,8 @@ TEST_F(MonitorMenu, OpensTheMonitorOfTheDrivesClassOrIsDisabledSayingSo) {
           opened = w->objectName();
           w->Engine().RequestClose();
         });
+    const bool checked = c.number != 170;
+    if (!checked) serialDrive.SetReply("C", QByteArray());
     serialDrive.ClearLog();
     prompt.Clear();
     // Identifying an integrated drive selects its model again, which asks
@@ -122,7 +126,10 @@ TEST_F(MonitorMenu, OpensTheMonitorOfTheDrivesClassOrIsDisabledSayingSo) {
       EXPECT_FALSE(serialDrive.Commands().contains("HR"));
     }
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    for (const QString& said : prompt.Texts()) EXPECT_TRUE(said.startsWith("You have made changes")) << said.toStdString();
+    for (const QString& said : prompt.Texts()) {
+      EXPECT_TRUE(checked ? said.startsWith("You have made changes") : said.startsWith("The drive is not responding."))
+          << said.toStdString();
+    }
     // No monitor resets the records or marks them changed.
     EXPECT_TRUE(Records(r.state()) == records);
     EXPECT_TRUE(r.state().doc.DataChanged);
