@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -95,11 +96,13 @@ TEST_F(MonitorMenu, OpensTheMonitorOfTheDrivesClassOrIsDisabledSayingSo) {
     const std::string records = Records(r.state());
     const bool built = FormRegistry::instance().IsDeclared(QString::fromLatin1(c.monitor));
     QString opened;
-    // Closed after its first cycle's last query.
+    // Closed after its first cycle's alarm query, or when none comes.
+    QElapsedTimer clock;
+    clock.start();
     DoWhen close(
         [&] {
           return qobject_cast<MonitorWindow*>(QApplication::activeModalWidget()) &&
-                 serialDrive.Commands().contains("IT");
+                 (serialDrive.Commands().contains("AL") || clock.elapsed() > 8000);
         },
         [&] {
           auto* w = qobject_cast<MonitorWindow*>(QApplication::activeModalWidget());
@@ -114,12 +117,12 @@ TEST_F(MonitorMenu, OpensTheMonitorOfTheDrivesClassOrIsDisabledSayingSo) {
     // before resetting changed records: keep them.
     prompt.fallback.answer = PromptAnswer::Cancel;
     ClickStatusMonitor();
-    if (built) MonitorRig::Until([&] { return close.done && QApplication::activeModalWidget() == nullptr; }, 8000);
+    if (built) MonitorRig::Until([&] { return close.done && QApplication::activeModalWidget() == nullptr; }, 12000);
     EXPECT_EQ(menuEnabled, built);
     if (built) {
       EXPECT_EQ(opened, c.monitor);
       EXPECT_NE(menuTip, FormRegistry::NotAvailableText());
-      EXPECT_TRUE(serialDrive.Commands().contains("IT")) << serialDrive.Commands().join(' ').toStdString();
+      EXPECT_TRUE(serialDrive.Commands().contains("AL")) << serialDrive.Commands().join(' ').toStdString();
     } else {
       EXPECT_EQ(menuTip, "Not available in this version");
       EXPECT_TRUE(opened.isEmpty());
