@@ -8,9 +8,10 @@
 //                           tick of its 160 ms timer after the pause.
 //   monitor_cycle_ratio_no_tick: R  the same floor without the tick wait
 //   max_tick_gap_ms: N      longest gap between ticks of a 10 ms timer meanwhile
-// Usage: bench_monitor [cycles] [monitor]   (default 8, ExecStatus; the others:
-// ExecStatusDD, ExecStatusFlexIO, the slowest: a quarter second after the
-// "HR" that opens each of its cycles)
+// Usage: bench_monitor [cycles] [monitor]   (default 8, ExecStatus)
+//   monitor: ExecStatus, ExecStatusDD, ExecStatusFlexIO, ExecStatusKEVA, ExecStatusKOB or
+//   ExecStatusNewKOB11; ExecStatusFlexIO waits a quarter second after the "HR" that opens
+//   each of its cycles
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -31,6 +32,7 @@
 #include "monitor/ExecStatusDD.h"
 #include "monitor/ExecStatusFlexIO.h"
 #include "monitor/SessionLink.h"
+#include "monitor/VariantWindows.h"
 #include "sim/PacedPort.h"
 #include "sim/SimDrive.h"
 
@@ -121,14 +123,28 @@ int main(int argc, char* argv[]) {
   // The monitor window itself, as the menu command opens it.
   Host host(state);
   QPointer<MonitorWindow> window;
-  if (which == QLatin1String("ExecStatusDD")) window = new ExecStatusDD(host, link);
-  else if (which == QLatin1String("ExecStatusFlexIO")) window = new ExecStatusFlexIO(host, link);
-  else if (which == QLatin1String("ExecStatus")) window = new ExecStatus(host, link);
-  if (!window) {
-    std::fprintf(stderr, "no monitor named %s\n", argv[2]);
+  if (which == QLatin1String("ExecStatusKEVA")) {
+    // A KEVA6 drive, whose cycle asks for IN1..IN8 and OUT1..OUT4 too.
+    state.sel.DriveFamily = DriveFamilyCode::KEVA6;
+    state.sel.ModelNumber = 43;
+    window = new ExecStatusKEVA(host, link);
+  } else if (which == QLatin1String("ExecStatusKOB")) {
+    state.sel.DriveFamily = DriveFamilyCode::KOB;
+    window = new ExecStatusKOB(host, link);
+  } else if (which == QLatin1String("ExecStatusNewKOB11")) {
+    state.sel.DriveFamily = DriveFamilyCode::KOB;
+    window = new ExecStatusNewKOB11(host, link);
+  } else if (which == QLatin1String("ExecStatusDD")) {
+    window = new ExecStatusDD(host, link);
+  } else if (which == QLatin1String("ExecStatusFlexIO")) {
+    window = new ExecStatusFlexIO(host, link);
+  } else if (which == QLatin1String("ExecStatus")) {
+    window = new ExecStatus(host, link);
+  } else {
+    std::fprintf(stderr, "no monitor %s\n", argv[2]);
     return 2;
   }
-  std::printf("monitor %s\n", qPrintable(window->objectName()));
+  std::printf("monitor: %s\n", qPrintable(which));
   const MonitorProfile profile = window->Engine().Profile();
   // A cycle is timed from its first query of the drive's inputs and outputs.
   const QByteArray first = profile.io.empty() ? QByteArray("SC") : profile.io.front().queries.front().command;

@@ -170,11 +170,9 @@ void DialogLauncher::Motion_ShiftClick() {
       break;
     case OpModeCode::HardwareMode:
       if (r.ControlClass == ControlMode::AnalogVel) {
-        const bool dd = DriveIsKOB(state_) || state_.sel.DriveFamily == DriveFamilyCode::GIR ||
-                        (DriveIsDAV(state_) && !DriveIsFlexIO(state_));
-        OpenSettingsDialog(dd ? QStringLiteral("VelocityDialogDD")
-                              : DriveIsFlexIO(state_) ? QStringLiteral("VelocityDialogFlexIO")
-                                                      : QStringLiteral("VelocityDialog"));
+        // The menu's dialog for the drive: each class keeps its own alarm-reset
+        // and I/O lists whichever way the dialog is opened.
+        OpenSettingsDialog(QString::fromLatin1(VelocityFormFor(state_)));
       } else {
         const std::string& pd = state_.sel.PulseDirDialogForModel;
         OpenSettingsDialog(pd.empty() ? QStringLiteral("PulseDirDialog") : QString::fromStdString(pd));

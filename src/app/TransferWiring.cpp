@@ -8,6 +8,7 @@
 #include "app/SerialLinkWiring.h"
 #include "common/FormRegistry.h"
 #include "link/DriveLink.h"
+#include "model/DriveFamilies.h"
 #include "ui_MainForm.h"
 
 namespace zq {
@@ -61,6 +62,9 @@ void TransferWiring::CommitOpenEditors() {
                              // to the velocity dialog, whose OK then stores them.
                              QStringLiteral("AdvancedSettings"),
                              QString::fromStdString(st.sel.VelocityDialogForModel),
+                             // The one the menu opens for the drive, where the model's differs
+                             // (an Ethernet KOB11 or configurable-point drive).
+                             QString::fromLatin1(VelocityFormFor(st)),
                              QString::fromStdString(st.sel.PulseDirDialogForModel),
                              QStringLiteral("EncoderDialog")};
   for (const QString& name : order) {

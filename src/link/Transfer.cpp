@@ -180,7 +180,7 @@ void ConfigTransfer::DoDownload() {
 bool ConfigTransfer::BuildImage(QByteArray* image, int size, bool allowKeva) {
   DriveConfig& rec = state_.doc.Current();
   const ImageBuildResult r = allowKeva && DriveIsKEVA(state_) ? BuildDownloadImageKEVA(state_, rec)
-                                                              : BuildDownloadImage(state_, rec);
+                                                              : BuildDownloadImage(state_, rec, size);
   if (!r.ok() || static_cast<int>(r.image.size()) != size) {
     Prompt::Message(r.ok() ? Q("The configuration image has the wrong size; nothing was sent to the drive.")
                            : QString::fromStdString(r.Message()),
@@ -269,6 +269,7 @@ TransferOutcome ConfigTransfer::UDPdownload(QByteArray* sent) {
   bar.ShowProgBar();
   bar.SetFill(0);
   QByteArray image;
+  // Every model, the KOB11 too, in the 161-byte frame over Ethernet.
   if (!BuildImage(&image, kImageSize, true)) {
     bar.HideProgBar();
     return TransferOutcome::Refused;
@@ -378,7 +379,7 @@ TransferOutcome ConfigTransfer::DecodeUpload(const QByteArray& bytes, int expect
     ImageDecodeHooks* hooks = host_->DecodeHooks();
     if (!hooks) hooks = &none;
     check = DriveIsKEVA(state_) ? ParseUploadImageKEVA(state_, FromBytes(bytes), *hooks)
-                                : ParseUploadImage(state_, FromBytes(bytes), *hooks);
+                                : ParseUploadImage(state_, FromBytes(bytes), *hooks, expectedSize);
   }
   if (!check.ok) {
     Prompt::Message(QString::fromStdString(check.message), QString::fromStdString(check.title));
@@ -478,6 +479,7 @@ TransferOutcome ConfigTransfer::UDPupload() {
     return TransferOutcome::NoReply;
   }
   // The image as the opcode-6 reply brought it; nothing else can have touched it.
+  // It comes in the 161-byte frame whatever the model (a KOB11's map plus zeros).
   const TransferOutcome outcome = DecodeUpload(r.uploadImage, kImageSize);
   if (outcome == TransferOutcome::Done) {
     if (DriveIsKOB(state_) || DriveIsDAV(state_)) host_->ShowKobDriveInfo();

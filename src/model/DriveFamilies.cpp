@@ -65,6 +65,14 @@ bool DriveIsKOB23(const AppState& app) { return ModelIn(app, {49, 50, 54, 70}); 
 bool DriveIsKOB24(const AppState& app) { return ModelIn(app, {51, 52, 53}); }
 bool DriveIsDAV24(const AppState& app) { return ModelIn(app, {128, 144, 145, 146}); }
 
+const char* VelocityFormFor(const AppState& app) {
+  if (DriveIsKOB11(app)) return "VelocityDialogForNewKOB11";
+  if (app.sel.DriveFamily == F::GIR) return "VelocityDialogDD";
+  if (!DriveIsKOB(app) && !DriveIsDAV(app)) return "VelocityDialog";
+  if (DriveIsFlexIO(app)) return "VelocityDialogFlexIO";
+  return "VelocityDialogKOB";
+}
+
 int EIPmodel(int model) {
   switch (model) {
     case 17: return 75;

@@ -41,6 +41,11 @@ bool DriveIsKOB23(const AppState& app);        // 49, 50, 54, 70
 bool DriveIsKOB24(const AppState& app);        // 51, 52, 53
 bool DriveIsDAV24(const AppState& app);        // 128, 144, 145, 146
 
+// The velocity dialog for the selected drive, as the control-mode menu, the
+// motion button with Shift and the download choose it: the KOB11 model's, the
+// GIR family's, the configurable-point one, the KOB/DAV one, else the reference.
+const char* VelocityFormFor(const AppState& app);
+
 // Model number under which a model reported by an EtherNet/IP drive is listed.
 int EIPmodel(int model);
 

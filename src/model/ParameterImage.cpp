@@ -25,6 +25,8 @@ const char* const kUploadProblemTitle = "Upload Problem";
 
 int ImageSize(const AppState& st) { return DriveIsKOB11(st) ? kImageSizeKOB11 : kImageSize; }
 
+int LayoutSize(const AppState& st) { return DriveIsKOB11(st) ? kImageSizeKOB11 : kImageSize; }
+
 int32_t ByteSum(const ImageBytes& image) {
   int32_t s = 0;
   for (size_t i = 0; i + 2 < image.size(); ++i) s += image[i];
@@ -112,11 +114,20 @@ void PutMotorTuning(ImageWriter& w, int offGain, int offFreq, const DriveConfig&
 }  // namespace image_detail
 
 ImageBuildResult BuildDownloadImage(AppState& st, DriveConfig& rec) {
+  return BuildDownloadImage(st, rec, ImageSize(st));
+}
+
+ImageBuildResult BuildDownloadImage(AppState& st, DriveConfig& rec, int frameSize) {
   using image_detail::NoiseDivisor;
+  if (frameSize < LayoutSize(st)) {
+    ImageBuildResult refused;
+    refused.misfits.push_back({"image size", std::to_string(frameSize)});
+    return refused;
+  }
   DriveConfig r = rec;  // the encoder's changes reach rec only when the image is built
   const bool kob11 = DriveIsKOB11(st);
   const bool kobDav = DriveIsKOB(st) || DriveIsDAV(st);
-  ImageWriter w(kob11 ? kImageSizeKOB11 : kImageSize);
+  ImageWriter w(frameSize);  // bytes between the map and the sum stay zero
   int32_t prescaler = st.NoiseFilterPrescaler;
 
   // Bytes 0..7.
@@ -286,10 +297,16 @@ ImageDecodeResult Unreadable(const std::string& what) {
 }  // namespace image_detail
 
 ImageDecodeResult ParseUploadImage(AppState& st, const ImageBytes& image, ImageDecodeHooks& hooks) {
+  return ParseUploadImage(st, image, hooks, ImageSize(st));
+}
+
+ImageDecodeResult ParseUploadImage(AppState& st, const ImageBytes& image, ImageDecodeHooks& hooks,
+                                   int frameSize) {
   using namespace image_detail;
   const bool kob11 = DriveIsKOB11(st);
   const bool kobDav = DriveIsKOB(st) || DriveIsDAV(st);
-  ImageDecodeResult check = CheckUploadImage(image, kob11 ? kImageSizeKOB11 : kImageSize);
+  if (frameSize < LayoutSize(st)) return Unreadable("a frame of " + std::to_string(frameSize) + " bytes");
+  ImageDecodeResult check = CheckUploadImage(image, frameSize);
   if (!check.ok) return check;
 
   // Everything is decoded into scratch copies; the document changes at the end.

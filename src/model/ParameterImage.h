@@ -1,9 +1,15 @@
 #pragma once
 // The drive's parameter image: one configuration record as the drive stores it.
-// Two byte maps share one frame (161 bytes, 155 for the KOB11 model, ending in a
-// big-endian 16-bit byte sum): the KEVA families use BuildDownloadImageKEVA /
-// ParseUploadImageKEVA (KevaImage.h), every other family the codec here. The
-// transfer code picks the codec by DriveIsKEVA at the moment of the transfer.
+// Two byte maps share one frame (161 bytes, ending in a big-endian 16-bit byte
+// sum): the KEVA families use BuildDownloadImageKEVA / ParseUploadImageKEVA
+// (KevaImage.h), every other family the codec here. The transfer code picks the
+// codec by DriveIsKEVA at the moment of the transfer.
+//
+// The KOB11 model's byte map lacks the regeneration block, so it fills only 153
+// bytes. The serial link sends it in a 155-byte frame; the Ethernet transfers
+// send every image in the 161-byte frame, the unused bytes zero and the sum in
+// the last two. Map and frame are therefore chosen apart: the map by the model,
+// the frame by the caller.
 //
 // Encoding never sends a value that the image cannot hold: a field that does not
 // fit its place is listed in the result and no image is produced. Decoding checks
@@ -20,11 +26,14 @@ namespace zq {
 
 using ImageBytes = std::vector<uint8_t>;
 
-constexpr int kImageSize = 161;       // every model but the KOB11
-constexpr int kImageSizeKOB11 = 155;  // no regeneration block
+constexpr int kImageSize = 161;       // every transfer but the serial one of a KOB11
+constexpr int kImageSizeKOB11 = 155;  // serial KOB11 frame: its map and the sum
 
-// Image size for the selected model.
+// Serial frame size for the selected model (155 for the KOB11, else 161).
 int ImageSize(const AppState& st);
+
+// Smallest frame that holds the selected model's byte map and the sum.
+int LayoutSize(const AppState& st);
 
 // Sum of bytes 0 .. N-3 of an image of N bytes (N >= 2).
 int32_t ByteSum(const ImageBytes& image);
@@ -54,6 +63,10 @@ struct ImageBuildResult {
 // and direction hardware mode) and OpMode (3 on CANopen drives), the address
 // prefix, and for the KOB11 model the noise-filter prescaler. When refused,
 // neither the record nor the state changes.
+// The image has `frameSize` bytes: the map, zeros up to the sum, the sum in the
+// last two. A frame smaller than LayoutSize is refused.
+ImageBuildResult BuildDownloadImage(AppState& st, DriveConfig& rec, int frameSize);
+// The same in the serial frame of the selected model (ImageSize).
 ImageBuildResult BuildDownloadImage(AppState& st, DriveConfig& rec);
 
 // What the decoder needs from the catalogue and the main window.
@@ -91,6 +104,10 @@ ImageDecodeResult CheckUploadImage(const ImageBytes& image, int expectedSize);
 
 // Decodes an uploaded image (not KEVA) into the current record and runs the
 // follow-up (motor look-up, load inertia, current limits, caption, summary).
+// The image must have `frameSize` bytes; the map is the selected model's.
+ImageDecodeResult ParseUploadImage(AppState& st, const ImageBytes& image, ImageDecodeHooks& hooks,
+                                   int frameSize);
+// The same for an image in the serial frame of the selected model (ImageSize).
 ImageDecodeResult ParseUploadImage(AppState& st, const ImageBytes& image, ImageDecodeHooks& hooks);
 
 }  // namespace zq

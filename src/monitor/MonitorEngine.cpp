@@ -93,7 +93,10 @@ void MonitorEngine::Activate() {
       case PollWhen::ModelOnly: poll = DriveModelNum > 0; break;
       case PollWhen::Always: poll = true; break;
     }
-    if (poll && !Timer1.isActive()) Timer1.start(profile_.pollIntervalMs);
+    if (poll && !Timer1.isActive()) {
+      Timer1.start(profile_.pollIntervalMs);
+      pollStarted_ = true;
+    }
     if (udp && profile_.eipLockout && !Timer2.isActive()) Timer2.start(1000);
   }
   starting_ = false;
@@ -166,6 +169,7 @@ void MonitorEngine::Timer1_Timer() {
   if (tickBusy_ || starting_ || closeRequested_) return;
   BusyScope busy(*this);
   tickBusy_ = true;
+  ticked_ = true;
   CycleRunning = true;
   asked_ = answered_ = 0;
   reading_ = profile_.decimalAlways ? Reading::Decimal : Reading::None;
@@ -398,6 +402,8 @@ void MonitorEngine::SendQuit() {
 void MonitorEngine::FinishClose() {
   if (closing_) return;
   closing_ = true;
+  if (profile_.closeWaitBeforeFirstTickMs > 0 && pollStarted_ && !ticked_)
+    DelayMs(Ms(profile_.closeWaitBeforeFirstTickMs));
   RestoreOutSettings();
   SendQuit();
   DelayMs(Ms(profile_.closingPauseMs));

@@ -151,6 +151,8 @@ class MonitorEngine : public QObject {
   bool finished_ = false;
   bool everStarted_ = false;
   bool linkWasUsable_ = false;
+  bool pollStarted_ = false;  // Timer1 was started in this session
+  bool ticked_ = false;       // and a cycle has run since
   End endReason_ = End::Closed;
 
   // Within a cycle: queries asked and answered, the chosen reading of values,

@@ -156,6 +156,9 @@ struct MonitorProfile {
   QByteArray quitCommand = "QT";
   int quitPauseMs = 0;
   int closingPauseMs = 100;
+  // > 0: a close that comes after the poll timer was started but before its
+  // first cycle waits this long before the closing steps.
+  int closeWaitBeforeFirstTickMs = 0;
 };
 
 // `ExecStatus`, the monitor of the drives that have no monitor of their own.

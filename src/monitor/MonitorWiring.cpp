@@ -8,9 +8,11 @@
 #include "app/SerialLinkWiring.h"
 #include "app/TransferWiring.h"
 #include "common/FormRegistry.h"
+#include "app/MainFormModels.h"
 #include "monitor/ExecStatus.h"
 #include "monitor/ExecStatusDD.h"
 #include "monitor/ExecStatusFlexIO.h"
+#include "monitor/VariantWindows.h"
 
 namespace zq {
 namespace {
@@ -34,6 +36,14 @@ MonitorWiring::MonitorWiring(Application& app)
   link_ = std::make_unique<SessionLink>(app.state(), serial->link(), transfer ? &transfer->udp() : nullptr);
   link_->setDriveVersion = [serial](const QString& text) { serial->SetDriveVersionText(text); };
   link_->beep = [serial] { serial->Beep(); };
+  MainForm* form = &form_;
+  link_->showSerialModelRow = [form](int modelNumber) {
+    MainFormModels* models = ModelsOf(*form);
+    if (!models) return;
+    bool found = false;
+    const int row = models->catalogue().GetDriveIndex(modelNumber, false, &found);
+    if (found) models->SetListIndex(ModelListId::Serial, row);
+  };
 
   DialogHost& host = MainWindowHostOf(form_);
   FormRegistry& forms = FormRegistry::instance();
@@ -41,6 +51,12 @@ MonitorWiring::MonitorWiring(Application& app)
   forms.Declare(QStringLiteral("ExecStatusDD"), [this, &host] { return new ExecStatusDD(host, *link_); }, this,
                 OpenModal);
   forms.Declare(QStringLiteral("ExecStatusFlexIO"), [this, &host] { return new ExecStatusFlexIO(host, *link_); },
+                this, OpenModal);
+  forms.Declare(QStringLiteral("ExecStatusKEVA"), [this, &host] { return new ExecStatusKEVA(host, *link_); }, this,
+                OpenModal);
+  forms.Declare(QStringLiteral("ExecStatusKOB"), [this, &host] { return new ExecStatusKOB(host, *link_); }, this,
+                OpenModal);
+  forms.Declare(QStringLiteral("ExecStatusNewKOB11"), [this, &host] { return new ExecStatusNewKOB11(host, *link_); },
                 this, OpenModal);
   forms.Declare(QStringLiteral("ServoFault"), [this, &host] { return new ServoFault(host, Queries()); }, this,
                 OpenModal);

@@ -22,8 +22,8 @@ namespace {
 
 const char* const kForms[] = {"MotorDialog",    "KOBMotorDialog",   "EncoderDialog",        "EncoderDialogKOB",
                               "IOdialog",       "IODialog_KEVA5",   "IODialogKOBC",         "VelocityDialog",
-                              "VelocityDialogDD", "VelocityDialogFlexIO", "PulseDirDialog", "PulseDirDialogDD",
-                              "PulseDirDialogFlexIO"};
+                              "VelocityDialogDD", "VelocityDialogKOB", "VelocityDialogForNewKOB11",
+                              "VelocityDialogFlexIO", "PulseDirDialog", "PulseDirDialogDD", "PulseDirDialogFlexIO"};
 
 class Launch : public AppTest {
  protected:
@@ -171,7 +171,8 @@ TEST_F(Launch, ShiftOnTheMotionButtonOpensTheDialogOfTheRecordsMode) {
     int kwl;              // mode asked of the KWL dialog, 0 none
   };
   const Case cases[] = {
-      {"KOB2311", 3, ControlMode::AnalogVel, "VelocityDialogDD", 0},
+      {"KOB2311", 3, ControlMode::AnalogVel, "VelocityDialogKOB", 0},
+      {"KOB1101", 3, ControlMode::AnalogVel, "VelocityDialogForNewKOB11", 0},
       {"DAV2421", 3, ControlMode::AnalogVel, "VelocityDialogFlexIO", 0},
       {"ZQ2-24-Z", 3, ControlMode::AnalogVel, "VelocityDialog", 0},
       {"ZQ2-24S", 3, ControlMode::AnalogVel, "VelocityDialogDD", 0},
@@ -188,7 +189,7 @@ TEST_F(Launch, ShiftOnTheMotionButtonOpensTheDialogOfTheRecordsMode) {
   launcher->openKwlDialog = [&kwl](int mode) { kwl = mode; };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.model) + " mode " + std::to_string(c.opMode));
-    Select(c.model, *c.model == 'K' ? "01" : "");
+    Select(c.model, std::string(c.model) == "KOB1101" ? "00" : *c.model == 'K' ? "01" : "");
     HideAll();
     for (const auto& f : forms) f->loadVel = f->loadPulseDir = 0;
     kwl = 0;

@@ -53,7 +53,7 @@ class FakeHost : public DialogHost {
 inline void Click(QWidget* w) {
   ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
   ASSERT_TRUE(ClickReaches(*w));
-  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, ClickPoint(*w));
   QApplication::processEvents();
 }
 

@@ -275,9 +275,15 @@ TEST_F(EthernetToolsOnMainForm, ExchangeClientChangesAddressPortAndInterface) {
   EXPECT_TRUE(udp->IsBound());
   EXPECT_TRUE(r.form().windowTitle().startsWith(QStringLiteral("127.0.0.7 DARododo")))
       << r.form().windowTitle().toStdString();
-  // A new address while on Ethernet: the caption follows at once.
+  // A new address while on Ethernet: the caption follows at once. The
+  // client writes after the program has published its interface again (an
+  // update clears the port item, as a client that writes only the address
+  // expects the program's own values there).
+  ASSERT_TRUE(WaitUntil([&] { return ask("GET DDELinkComOptText") == QLatin1String("OK ethernet"); }, 2000));
+  link.StopTimer();
   ask("SET DDELinkIPText 127.0.0.8");
   ask("UPDATE");
+  link.StartTimer();
   EXPECT_TRUE(WaitUntil([&] { return r.form().windowTitle().startsWith(QStringLiteral("127.0.0.8 ")); }, 2000))
       << r.form().windowTitle().toStdString();
 }

@@ -253,7 +253,8 @@ TEST(ExchangeLinkSocket, PeerOfAnotherUserIsDropped) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ::_exit(4);
     const char req[] = "GET DDEmbox\n";
-    if (::write(fd, req, sizeof req - 1) < 0) ::_exit(0);  // already dropped
+    // No SIGPIPE: the program may have dropped us before we write.
+    if (::send(fd, req, sizeof req - 1, MSG_NOSIGNAL) < 0) ::_exit(0);  // already dropped
     char buf[64];
     const ssize_t n = ::read(fd, buf, sizeof buf);
     ::_exit(n > 0 ? 1 : 0);  // 1: it was answered

@@ -262,6 +262,128 @@ TEST(UdpUpload, GivesBackWhatWasDownloadedInBothLayouts) {
   }
 }
 
+// A KOB11 on Ethernet: its own byte map (no regeneration block) in the same
+// 161-byte frame as every other model, zeros up to the sum in bytes 159..160.
+struct Kob11EthernetRig : TransferRig {
+  // The decoder names the integrated motor after the catalogue row, as the program does.
+  struct CatalogueHooks : ImageDecodeHooks {
+    const zq::test::TestCatalogue* catalogue = nullptr;
+    std::string GetKOBPartNoX(int model, int subModel) override { return catalogue->KobPartNo(model, subModel); }
+    void CopyMotorToConfig(const CustomMotorParams&, DriveConfig&) override {}
+    void ShowSubModelList(bool) override {}
+    void QueryEIP() override {}
+    void LimitConfigCurrent(DriveConfig&) override {}
+    void LimitIdleCurrent(DriveConfig&) override {}
+    void ShowMotionMode() override {}
+    void SummarizeEncoder() override {}
+  };
+  struct HostWithHooks : zq::test::Host {
+    CatalogueHooks hooks;
+    ImageDecodeHooks* DecodeHooks() override { return &hooks; }
+  };
+  HostWithHooks hostWithHooks;
+
+  Kob11EthernetRig() : TransferRig(DriveFamilyCode::KOB, 170) {
+    hostWithHooks.hooks.catalogue = &catalogue;
+    transfer.SetHost(&hostWithHooks);
+    catalogue.models.push_back(170);
+    catalogue.names.push_back("KOB1101");
+    catalogue.kobParts[{170, 5}] = "KOB1101-1E";
+    udp.drive.yValues[0x90] = 5;
+    state.sel.SubModelID = 5;
+    DriveConfig& rec = state.doc.Current();
+    rec.NoiseFilter = 1800;
+    rec.IdleCurrentDelay = 0.4;
+    rec.RunCurrent = 2.5;
+    rec.Motor.PartNoX = "KOB1101-1E";
+  }
+  // The same map in the 161-byte frame, built from the serial 155-byte image.
+  static QByteArray InEthernetFrame(const QByteArray& serial) {
+    return serial.left(153) + QByteArray(6, '\0') + serial.right(2);
+  }
+};
+
+TEST(UdpKob11, DownloadSendsTheKob11MapInTheFullFrame) {
+  Kob11EthernetRig rig;
+  rig.state.doc.DataChanged = true;
+  const QByteArray serial = rig.ImageOfCurrent();
+  ASSERT_EQ(serial.size(), 155);
+
+  rig.transfer.DoDownload();
+
+  ASSERT_EQ(rig.transfer.LastOutcome(), TransferOutcome::Done) << rig.udp.prompts.Texts().join("|").toStdString();
+  EXPECT_TRUE(rig.udp.prompts.Texts().isEmpty());
+  const auto sent = rig.udp.drive.ReceivedWith(UdpOpDownloadImage);
+  ASSERT_EQ(sent.size(), 1);
+  const QByteArray d = sent[0];
+  ASSERT_EQ(d.size(), 165);
+  EXPECT_EQ(d.left(4), Bytes({0, 5, 0, 161}));
+  const QByteArray image = d.mid(4);
+  EXPECT_EQ(image.mid(12, 2), Bytes({0x00, 0xFA}));        // run current 2.50 A
+  EXPECT_EQ(static_cast<uint8_t>(image[20]), 0x02);        // noise register 1800 kHz: count 2 ..
+  EXPECT_EQ(static_cast<uint8_t>(image[21]) >> 5, 7);      // .. prescaler 10
+  EXPECT_EQ(image[25], 5);                                  // sub-model
+  EXPECT_EQ(image.mid(66, 2), Bytes({0x01, 0x90}));        // idle delay 400 ms, where the regen block was
+  EXPECT_EQ(image[140], '\0');                             // integrated motor: 0, then 12 characters
+  EXPECT_EQ(image.mid(141, 12), QByteArray("KOB1101-1E  "));
+  EXPECT_EQ(image.mid(153, 6), QByteArray(6, '\0'));
+  int sum = 0;
+  for (int i = 0; i < 159; ++i) sum += static_cast<uint8_t>(image[i]);
+  EXPECT_EQ(image.mid(159), Bytes({sum / 256, sum % 256}));
+  EXPECT_EQ(image, Kob11EthernetRig::InEthernetFrame(serial));
+  EXPECT_EQ(rig.udp.drive.image, image);
+  EXPECT_FALSE(rig.state.doc.DataChanged);
+}
+
+TEST(UdpKob11, UploadBringsTheDownloadedImageBack) {
+  Kob11EthernetRig rig;
+  const QByteArray serial = rig.ImageOfCurrent();
+  rig.transfer.DoDownload();
+  ASSERT_EQ(rig.transfer.LastOutcome(), TransferOutcome::Done);
+
+  DriveConfig& rec = rig.state.doc.Current();
+  rec.RunCurrent = 1.0;
+  rec.IdleCurrentDelay = 1.0;
+  rec.NoiseFilter = 2000;
+  rig.state.doc.DataChanged = false;
+  rig.transfer.Upload_Click();
+
+  EXPECT_EQ(rig.transfer.LastOutcome(), TransferOutcome::Done) << rig.udp.prompts.Texts().join("|").toStdString();
+  EXPECT_TRUE(rig.udp.prompts.Texts().isEmpty());
+  EXPECT_DOUBLE_EQ(rig.state.doc.Current().RunCurrent, 2.5);
+  EXPECT_DOUBLE_EQ(rig.state.doc.Current().IdleCurrentDelay, 0.4);
+  EXPECT_EQ(rig.state.doc.Current().NoiseFilter, 1818);  // the register's own frequency
+  EXPECT_EQ(rig.state.doc.Current().Motor.PartNoX, "KOB1101-1E");
+  // 1818 kHz gives the register that 1800 gave: the same image.
+  EXPECT_EQ(rig.ImageOfCurrent(), serial);
+  EXPECT_FALSE(rig.state.guards.Busy);
+
+  // A drive answering in the short serial frame is refused; the record stays.
+  QByteArray shortImage = serial;
+  rig.udp.drive.image = shortImage;
+  rig.state.doc.Current().RunCurrent = 1.0;
+  rig.udp.prompts.Clear();
+  rig.transfer.Upload_Click();
+  EXPECT_EQ(rig.transfer.LastOutcome(), TransferOutcome::NoReply);
+  EXPECT_EQ(rig.udp.prompts.Titles(), QStringList{"Tuner Upload Problem 0 1"});
+  EXPECT_DOUBLE_EQ(rig.state.doc.Current().RunCurrent, 1.0);
+  EXPECT_FALSE(rig.state.guards.Busy);
+}
+
+TEST(UdpKob11, FlashSlotGetsTheFullFrame) {
+  Kob11EthernetRig rig;
+  rig.state.doc.Configs[2].ConfigName = "Cell 2";
+  const QByteArray serial = rig.ImageOfCurrent();
+  ASSERT_EQ(rig.transfer.UDPdownloadFlashConfig(2), TransferOutcome::Done)
+      << rig.udp.prompts.Texts().join("|").toStdString();
+  const auto sent = rig.udp.drive.ReceivedWith(UdpOpWriteConfigSlot);
+  ASSERT_EQ(sent.size(), 1);
+  ASSERT_EQ(sent[0].size(), 260);
+  EXPECT_EQ(sent[0].left(5), Bytes({0, 26, 2, 0, 161}));
+  EXPECT_EQ(sent[0].mid(5, 161), Kob11EthernetRig::InEthernetFrame(serial));
+  EXPECT_EQ(sent[0].mid(166, 62), QByteArray(62, '\0'));
+}
+
 TEST(UdpUpload, StrayAndForeignDatagramsCannotChangeTheResult) {
   TransferRig rig;
   rig.udp.drive.image = [&] {

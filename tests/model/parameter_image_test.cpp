@@ -700,5 +700,61 @@ INSTANTIATE_TEST_SUITE_P(
                              "NodeID", "BitRate"}})}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// The KOB11 map travels in a 155-byte frame on the serial link and in the
+// 161-byte frame over Ethernet: the same map, zeros up to the sum, the sum last.
+TEST(KOB11ImageTest, EitherFrameHoldsTheSameMapAndDecodesBack) {
+  const std::vector<std::string> notBack = Join({kNeverBack, kFolded, kKobDavMotors,
+                                                 {"NoiseFilter", "SingleEnded", "CanBitRate", "FlexIO",
+                                                  "RegenExternal"}});
+  for (const int frame : {155, 161}) {
+    SCOPED_TRACE(frame);
+    ImageEnv env(F::KOB, 170);
+    DriveConfig rec = BaseRecord();
+    rec.NoiseFilter = 1800;
+    const ImageBuildResult built = BuildDownloadImage(env.st, rec, frame);
+    ASSERT_TRUE(built.ok()) << built.Message();
+    std::vector<uint8_t> map = Patched(ShiftedForKOB11(BaseGolden()),
+                                       {{20, {0x02, 7 * 32 + 5}}, {24, {0x00, 0x07, 0x00, 0xC8}}, {140, kKobDavName}});
+    ASSERT_EQ(map.size(), 153u);
+    map.resize(static_cast<size_t>(frame - 2), 0);
+    const std::vector<uint8_t> expected = WithSum(map);
+    ASSERT_EQ(built.image.size(), static_cast<size_t>(frame));
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(built.image[i], expected[i]) << "byte " << i;
+
+    // The frame the caller names is the one accepted.
+    const int other = frame == 155 ? 161 : 155;
+    env.st.doc.Current() = PerturbedEverywhere(rec);
+    const DriveConfig before = env.st.doc.Current();
+    EXPECT_FALSE(ParseUploadImage(env.st, built.image, env.hooks, other).ok);
+    EXPECT_TRUE(DifferingFields(env.st.doc.Current(), before).empty());
+    env.st.sel.SubModelID = 99;
+    ASSERT_TRUE(ParseUploadImage(env.st, built.image, env.hooks, frame).ok);
+    std::vector<std::string> differing = DifferingFields(env.st.doc.Current(), rec);
+    std::sort(differing.begin(), differing.end());
+    EXPECT_EQ(differing, notBack);
+    EXPECT_EQ(env.st.sel.SubModelID, 7);
+  }
+}
+
+// The full map does not fit the short frame: refused, nothing changed.
+TEST(ImageFrameTest, FrameShorterThanTheMapIsRefused) {
+  ImageEnv env(F::ZVx, 20);
+  DriveConfig rec = BaseRecord();
+  const DriveConfig kept = rec;
+  const ImageBuildResult r = BuildDownloadImage(env.st, rec, 155);
+  EXPECT_FALSE(r.ok());
+  EXPECT_TRUE(r.image.empty());
+  EXPECT_TRUE(DifferingFields(rec, kept).empty());
+  EXPECT_EQ(BuildDownloadImage(env.st, rec, 161).image.size(), 161u);
+
+  std::vector<uint8_t> shortImage = BuildDownloadImage(env.st, rec, 161).image;
+  shortImage.resize(155);
+  Resum(shortImage);
+  env.st.doc.Current() = PerturbedEverywhere(rec);
+  const DriveConfig before = env.st.doc.Current();
+  EXPECT_FALSE(ParseUploadImage(env.st, shortImage, env.hooks, 155).ok);
+  EXPECT_TRUE(DifferingFields(env.st.doc.Current(), before).empty());
+}
+
 }  // namespace
 }  // namespace zq

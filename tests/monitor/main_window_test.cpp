@@ -18,10 +18,12 @@
 #include "monitor/ExecStatus.h"
 #include "monitor/FaultWindows.h"
 #include "monitor/MonitorWiring.h"
+#include "monitor/VariantWindows.h"
 #include "monitor_rig.h"
 #include "ui_AlarmHistory.h"
 #include "ui_MainForm.h"
 #include "ui_ExecStatus.h"
+#include "ui_ExecStatusKEVA.h"
 #include "ui_ServoFault.h"
 
 using namespace zq;
@@ -304,6 +306,38 @@ TEST_P(Program, PullingTheCableMidCycleEndsTheMonitorAndTheMainWindowGoesOn) {
 }
 
 class OnSerial : public DriveRig {};
+
+TEST_F(OnSerial, KevaMonitorShowsTheDrivesModelRowButKeepsTheRecords) {
+  AppRun& r = StartSerial();
+  EXPECT_TRUE(installed);
+  const int index = r.ui().ModelList->findText(QStringLiteral("KEVA5-48"));
+  ASSERT_GE(index, 0);
+  MainForm::SelectEntry(r.ui().ModelList, index, r.form().hooks.modelListClick);
+  serialDrive.persona.enabled = true;
+  serialDrive.persona.modelByte = 'z';  // the drive says it is model 74
+  r.state().doc.Configs[5].ConfigName = "mine";
+  r.state().doc.DataChanged = true;
+  const std::string before = Records(r.state());
+  const DriveFamilyCode family = r.state().sel.DriveFamily;
+  prompt.Clear();
+  QString shownRow;
+  const auto keva = [] { return qobject_cast<ExecStatusKEVA*>(QApplication::activeModalWidget()); };
+  DoWhen whileOpen([&] { return serialDrive.Commands().contains("AL") && keva(); },
+                   [&] {
+                     shownRow = r.ui().ModelList->currentText();
+                     ClickAt(keva()->ui().OK);
+                   });
+  r.ui().MenuIOStatus->setEnabled(true);
+  r.ui().MenuIOStatus->trigger();  // returns when the monitor has closed
+  EXPECT_TRUE(whileOpen.done);
+  EXPECT_TRUE(prompt.Texts().isEmpty());
+  EXPECT_EQ(r.state().sel.ModelNumber, 74);
+  EXPECT_EQ(shownRow, "KEVA6-Z-220");
+  // The list only shows the row: no model selection ran, the records stay.
+  EXPECT_EQ(r.state().sel.DriveFamily, family);
+  EXPECT_EQ(Records(r.state()), before);
+  EXPECT_TRUE(r.state().doc.DataChanged);
+}
 
 TEST_F(OnSerial, DriveErrorWindowCaptionsOfFamily0) {
   AppRun& r = StartSerial();

@@ -224,12 +224,7 @@ QString MotionMenu::PulseDirFormName() const {
 }
 
 QString MotionMenu::VelocityFormName() const {
-  const AppState& app = host().state();
-  if (DriveIsKOB11(app)) return QStringLiteral("VelocityDialogForNewKOB11");
-  if (app.sel.DriveFamily == DriveFamilyCode::GIR) return QStringLiteral("VelocityDialogDD");
-  if (!DriveIsKOB(app) && !DriveIsDAV(app)) return QStringLiteral("VelocityDialog");
-  if (DriveIsFlexIO(app)) return QStringLiteral("VelocityDialogFlexIO");
-  return QStringLiteral("VelocityDialogKOB");
+  return QString::fromLatin1(VelocityFormFor(host().state()));
 }
 
 void MotionMenu::PulseDirMode_Click() {

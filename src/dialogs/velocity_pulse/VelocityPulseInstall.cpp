@@ -11,6 +11,7 @@
 #include "common/FormRegistry.h"
 #include "dialogs/velocity_pulse/AdvancedSettings.h"
 #include "dialogs/velocity_pulse/VelocityDialog.h"
+#include "dialogs/velocity_pulse/VelocityIODialogs.h"
 #include "link/AutoOffset.h"
 
 namespace zq {
@@ -40,6 +41,7 @@ void DeclareVelocityForms(DialogHost& host, AutoOffsetExchange* exchange, QObjec
         d->LoadVel();
         d->ShowForm();
       });
+  DeclareVelocityIOForms(host, owner);
   forms.Declare(
       QString::fromLatin1(AdvancedSettings::kName),
       [&host, exchange]() -> QWidget* { return new AdvancedSettings(host, exchange); }, owner);

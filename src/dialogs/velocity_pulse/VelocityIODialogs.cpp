@@ -1,0 +1,190 @@
+#include "dialogs/velocity_pulse/VelocityIODialogs.h"
+
+#include "common/FormRegistry.h"
+#include "model/DialogCodes.h"
+
+namespace zq {
+
+namespace {
+
+constexpr EnInputList kEnList{true};  // with "Change motor speed to"
+constexpr int kEnSpeed2 = 4;
+constexpr int kKob11Speed2 = 2;
+constexpr double kBrakeHighest = 32000;
+
+VelocityVariant FixedRange(const char* name, int speed2Decimals) {
+  VelocityVariant v;
+  v.name = name;
+  v.fixedAnalogRange = AnalogRangeCode::Unipolar5V;
+  v.speed2FillDecimals = speed2Decimals;
+  return v;
+}
+
+// The KOB twin fills the second speed as "0.0000", the GIR twin as plain text.
+const DedicatedVelocityForm kKob{FixedRange(VelocityDialogKOB::kName, 4), false};
+const DedicatedVelocityForm kDD{FixedRange(VelocityDialogDD::kName, BoxRule::kShortest), true};
+const VelocityVariant kKob11 = FixedRange(VelocityDialogForNewKOB11::kName, BoxRule::kShortest);
+
+template <class Dialog>
+void Declare(DialogHost& host, QObject* owner) {
+  FormRegistry::instance().Declare(
+      QString::fromLatin1(Dialog::kName), [&host]() -> QWidget* { return new Dialog(host); }, owner,
+      [](QWidget* form) {
+        auto* d = static_cast<VelocityDialogBase*>(form);
+        d->LoadVel();
+        d->ShowForm();
+      });
+}
+
+}  // namespace
+
+// ---- the dedicated-I/O twins ----
+
+VelocityDialogDedicated::VelocityDialogDedicated(DialogHost& host, const DedicatedVelocityForm& form)
+    : VelocityDialogBase(host, form.core) {
+  ui.setupUi(this);
+  VelocityControls c;
+  c.runStop = ui.chkRunStop;
+  c.analog = ui.chkAnalog;
+  c.speed = ui.txtSpeed;
+  c.speed2 = ui.txtSpeed2;
+  c.accel = ui.txtAccel;
+  c.decel = ui.txtDecel;
+  c.cmdScale = ui.CmdScale;
+  c.analogUnits = ui.lblAnalogUnits;
+  c.advanced = ui.Advanced;
+  c.analogGroup = {ui.FrameAnalog, ui.CmdScale, ui.Advanced, ui.lblAnalogUnits, ui.lblRange, ui.lblSpeed};
+  if (form.zeroTo5WithAnalog) c.analogGroup.push_back(ui.ZeroTo5);
+  c.speedGroup = {ui.lblSpeedUnit, ui.txtSpeed, ui.FrameSpeed};
+  c.ok = ui.OK;
+  c.cancel = ui.Cancel;
+  c.help = ui.Help;
+  BindCore(c);
+  boxes().Add({{ui.txtBrakeDelay, 0, kBrakeHighest}, {ui.txtBrakeEngage, 0, kBrakeHighest}});
+  connect(ui.ListX3, &QComboBox::currentIndexChanged, this, [this] { ListX3_Click(); });
+  connect(ui.ListY1, &QComboBox::currentIndexChanged, this, [this] { ListY1_Click(); });
+  ListX3_Click();
+  ListY1_Click();
+}
+
+VelocityDialogDedicated::~VelocityDialogDedicated() = default;
+
+void VelocityDialogDedicated::ListX3_Click() {
+  const bool speed2 = ui.ListX3->currentIndex() == kEnSpeed2;
+  ui.txtSpeed2->setVisible(speed2);
+  ui.lblRevSec->setVisible(speed2);
+}
+
+void VelocityDialogDedicated::ListY1_Click() {
+  const int code = ui.ListY1->currentIndex();
+  ui.TachPPR->setVisible(OutputShowsTach(code));
+  ui.BrakeParams->setVisible(OutputShowsBrake(code));
+}
+
+void VelocityDialogDedicated::LoadPanel(const DriveConfig& r) {
+  ui.ListX3->setCurrentIndex(EnInputIndex(r, kEnList));
+  ui.ListY1->setCurrentIndex(OutputCode(r));
+  boxes().Fill(ui.txtBrakeDelay, r.BrakeDelay);
+  boxes().Fill(ui.txtBrakeEngage, r.BrakeEngageDelay);
+  ui.TachPPR->setCurrentIndex(TachIndex(r.MotionOutput));
+}
+
+void VelocityDialogDedicated::StorePanel(DriveConfig& r) {
+  StoreOutput(ui.ListY1->currentIndex(), ui.TachPPR->currentIndex(), r);
+  StoreEnInput(ui.ListX3->currentIndex(), kEnList, r);
+  r.BrakeDelay = boxes().WholeValue(ui.txtBrakeDelay);
+  r.BrakeEngageDelay = boxes().WholeValue(ui.txtBrakeEngage);
+}
+
+void VelocityDialogDedicated::PanelFields(VelocityFields& fields) {
+  fields.speed2On = ui.ListX3->currentIndex() == kEnSpeed2;
+}
+
+VelocityDialogKOB::VelocityDialogKOB(DialogHost& host) : VelocityDialogDedicated(host, kKob) {}
+
+VelocityDialogDD::VelocityDialogDD(DialogHost& host) : VelocityDialogDedicated(host, kDD) {}
+
+// ---- the KOB11 model ----
+
+VelocityDialogForNewKOB11::VelocityDialogForNewKOB11(DialogHost& host) : VelocityDialogBase(host, kKob11) {
+  ui.setupUi(this);
+  VelocityControls c;
+  c.runStop = ui.chkRunStop;
+  c.analog = ui.chkAnalog;
+  c.speed = ui.txtSpeed;
+  c.speed2 = ui.txtSpeed2;
+  c.accel = ui.txtAccel;
+  c.decel = ui.txtDecel;
+  c.cmdScale = ui.CmdScale;
+  c.analogUnits = ui.lblAnalogUnits;
+  c.advanced = ui.Advanced;
+  c.analogGroup = {ui.FrameAnalog, ui.CmdScale,  ui.Advanced, ui.lblAnalogUnits,
+                   ui.lblRange,    ui.lblSpeed,  ui.ZeroTo5};
+  c.speedGroup = {ui.FrameSpeed, ui.txtSpeed, ui.lblSpeedUnit};
+  c.ok = ui.OK;
+  c.cancel = ui.Cancel;
+  c.help = ui.Help;
+  BindCore(c);
+  boxes().Add({{ui.txtBrakeDelay, 0, kBrakeHighest}, {ui.txtBrakeEngage, 0, kBrakeHighest}});
+  connect(ui.ListX3, &QComboBox::currentIndexChanged, this, [this] { ListX3_Click(); });
+  connect(ui.ListY2, &QComboBox::currentIndexChanged, this, [this] { ListY2_Click(); });
+  ListX3_Click();
+  ListY2_Click();
+}
+
+VelocityDialogForNewKOB11::~VelocityDialogForNewKOB11() = default;
+
+void VelocityDialogForNewKOB11::ListX3_Click() {
+  const bool speed2 = ui.ListX3->currentIndex() == kKob11Speed2;
+  ui.txtSpeed2->setVisible(speed2);
+  ui.lblRevSec->setVisible(speed2);
+}
+
+void VelocityDialogForNewKOB11::ListY2_Click() {
+  const int entry = ui.ListY2->currentIndex();
+  ui.TachPPR->setVisible(entry == 4);
+  ui.BrakeParams->setVisible(entry == 0 || entry == 1);
+}
+
+void VelocityDialogForNewKOB11::Activate() {
+  ui.chkAnalog->setEnabled(false);
+  ui.chkAnalog->hide();
+  ui.FrameAnalog->hide();
+  VelocityDialogBase::Activate();
+}
+
+void VelocityDialogForNewKOB11::LoadPanel(const DriveConfig& r) {
+  const Kob11IoIndexes i = Kob11IoFor(r, true);
+  ui.ListX3->setCurrentIndex(i.x3);
+  ui.ListX4->setCurrentIndex(i.x4);
+  ui.ListY1->setCurrentIndex(i.y1);
+  ui.ListY2->setCurrentIndex(i.y2);
+  boxes().Fill(ui.txtBrakeDelay, r.BrakeDelay);
+  boxes().Fill(ui.txtBrakeEngage, r.BrakeEngageDelay);
+  ui.TachPPR->setCurrentIndex(i.tach);
+}
+
+void VelocityDialogForNewKOB11::StorePanel(DriveConfig& r) {
+  r.BrakeDelay = boxes().WholeValue(ui.txtBrakeDelay);
+  r.BrakeEngageDelay = boxes().WholeValue(ui.txtBrakeEngage);
+  Kob11IoIndexes i;
+  i.x3 = ui.ListX3->currentIndex();
+  i.x4 = ui.ListX4->currentIndex();
+  i.y1 = ui.ListY1->currentIndex();
+  i.y2 = ui.ListY2->currentIndex();
+  i.tach = ui.TachPPR->currentIndex();
+  StoreKob11Io(i, true, r);
+  r.LimitInputs = FixedIOCode::NotUsed;
+}
+
+void VelocityDialogForNewKOB11::PanelFields(VelocityFields& fields) {
+  fields.speed2On = ui.ListX3->currentIndex() == kKob11Speed2;
+}
+
+void DeclareVelocityIOForms(DialogHost& host, QObject* owner) {
+  Declare<VelocityDialogKOB>(host, owner);
+  Declare<VelocityDialogDD>(host, owner);
+  Declare<VelocityDialogForNewKOB11>(host, owner);
+}
+
+}  // namespace zq
