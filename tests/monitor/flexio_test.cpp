@@ -110,18 +110,19 @@ INSTANTIATE_TEST_SUITE_P(Links, FlexIO, ::testing::Values(LinkKind::Serial, Link
                          [](const auto& info) { return std::string(Name(info.param)); });
 
 TEST_P(FlexIO, EveryCycleStartsWithHostReadyAndItsQuarterSecond) {
-  MonitorEngine& e = Open();
+  // Real time: the drive's clock sees a late "HR" too, so the bounds leave room.
+  MonitorEngine& e = Open(1.0);
   ASSERT_TRUE(MonitorRig::Until([&] { return rig->Commands().count("SD") >= 2; }, 8000));
   Close();
   const QList<QByteArray> c = rig->Commands();
   const QList<qint64> t = rig->Times();
   EXPECT_EQ(c.mid(0, kStart.size()), kStart);
   // "HR", a quarter second (scaled), then the model number a tenth later.
-  EXPECT_GE(t[1] - t[0], (250 + 100) * 3 / 10 - 15);
+  EXPECT_GE(t[1] - t[0], 250 + 100 - 80);
   const int first = static_cast<int>(c.indexOf("SD")) - 1;
   EXPECT_EQ(c.mid(first, kCycle.size()), kCycle);
   EXPECT_EQ(c.mid(first + kCycle.size(), kCycle.size()), kCycle);
-  EXPECT_GE(t[first + 1] - t[first], 250 * 3 / 10 - 15);
+  EXPECT_GE(t[first + 1] - t[first], 250 - 70);
   // Closing: each setting with the two characters kept ("1" and its CR).
   EXPECT_EQ(c.mid(c.size() - Closing().size()), Closing());
   EXPECT_EQ(e.SavedMO, "1\r");
@@ -210,7 +211,7 @@ TEST_P(FlexIO, WindowShowsPointsByDirectionAndItsButtonsSendHostReadyFirst) {
   rig->Persona().outputsIO = "00001000";
   rig->Persona().inputsIS = "00000001";
   host->subModel = QStringLiteral("00");  // no encoder
-  ExecStatusFlexIO& w = OpenWindow();
+  ExecStatusFlexIO& w = OpenWindow(1.0);
   Ui::ExecStatusFlexIO& ui = w.ui();
   EXPECT_EQ(w.windowTitle(), "Drive Status Monitor");
   // Until the first "SD" every row shows both indicators and both buttons.
@@ -248,7 +249,7 @@ TEST_P(FlexIO, WindowShowsPointsByDirectionAndItsButtonsSendHostReadyFirst) {
     EXPECT_EQ(rig->Commands(), (QList<QByteArray>{"HR", command}));
     const QList<qint64> t = rig->Times();
     ASSERT_GE(t.size(), 2);
-    EXPECT_GE(t[1] - t[0], 250 * 3 / 10 - 15);
+    EXPECT_GE(t[1] - t[0], 250 - 70);
   }
   rig->ClearLogs();
   CloseWindow();
