@@ -31,7 +31,7 @@
 #include "monitor/ExecStatus.h"
 #include "monitor/ExecStatusDD.h"
 #include "monitor/ExecStatusFlexIO.h"
-#include "monitor/SessionLink.h"
+#include "link/SessionLink.h"
 #include "monitor/VariantWindows.h"
 #include "sim/PacedPort.h"
 #include "sim/SimDrive.h"

@@ -60,7 +60,7 @@ INSERT INTO [Drives] ([Index], [Drive Model], [ModelNum], [Volts], [Encoder Dial
   (34, 'KOB1711', 55, 24, 'Y', 'N', 'N', 'N', 'VEL PD', 'KOB', '', 2.0),
   (35, 'KOB1721', 56, 24, 'Y', 'N', 'N', 'N', 'VEL PD', 'KOB', '', 2.0),
   (36, 'KOB1731C', 57, 24, 'Y', 'N', 'N', 'N', 'VEL PD CANOPEN', 'KOBCANopen', '', 2.0),
-  (37, 'KOB1101', 170, 24, 'Y', 'Y', 'N', 'N', 'VEL PD', 'KOB', '', 1.5),
+  (37, 'KOB1101', 170, 24, 'Y', 'N', 'N', 'N', 'VEL PD', 'KOB', '', 1.5),  -- fixed I/O; the Ethernet KOB1101 has configurable points
   (38, 'DAV2411', 144, 48, 'Y', 'N', 'N', 'N', 'VEL PD', 'DAV', '', 6.0),
   (39, 'DAV2421', 145, 48, 'Y', 'Y', 'N', 'N', 'VEL PD', 'DAV', '', 6.0),
   (40, 'DAV2431C', 146, 48, 'Y', 'N', 'N', 'N', 'VEL PD CANOPEN', 'DAVCANopen', '', 6.0),

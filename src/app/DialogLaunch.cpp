@@ -169,13 +169,14 @@ void DialogLauncher::Motion_ShiftClick() {
       if (openKwlDialog) openKwlDialog(OpModeCode::ZProgramMode);
       break;
     case OpModeCode::HardwareMode:
-      if (r.ControlClass == ControlMode::AnalogVel) {
+      // The KOB11 configurable-point form (and a decoded file or upload) keeps
+      // the velocity mode itself, 12..18, as the control class.
+      if (r.ControlClass >= ControlMode::AnalogVel && r.ControlClass <= ControlMode::FixedVelRunSpeed2) {
         // The menu's dialog for the drive: each class keeps its own alarm-reset
         // and I/O lists whichever way the dialog is opened.
         OpenSettingsDialog(QString::fromLatin1(VelocityFormFor(state_)));
       } else {
-        const std::string& pd = state_.sel.PulseDirDialogForModel;
-        OpenSettingsDialog(pd.empty() ? QStringLiteral("PulseDirDialog") : QString::fromStdString(pd));
+        OpenSettingsDialog(QString::fromStdString(PulseDirFormFor(state_)));
       }
       break;
     default:

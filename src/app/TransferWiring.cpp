@@ -66,6 +66,7 @@ void TransferWiring::CommitOpenEditors() {
                              // (an Ethernet KOB11 or configurable-point drive).
                              QString::fromLatin1(VelocityFormFor(st)),
                              QString::fromStdString(st.sel.PulseDirDialogForModel),
+                             QString::fromStdString(PulseDirFormFor(st)),
                              QStringLiteral("EncoderDialog")};
   for (const QString& name : order) {
     if (name.isEmpty()) continue;

@@ -19,10 +19,12 @@ const char* const kVelocityDialog = "VelocityDialog";
 const char* const kVelocityDialogDD = "VelocityDialogDD";
 const char* const kVelocityDialogKOB = "VelocityDialogKOB";
 const char* const kVelocityDialogFlexIO = "VelocityDialogFlexIO";
+const char* const kVelocityDialogFlexIOKOB11 = "VelocityDialogFlexIOKOB11";
 const char* const kVelocityDialogForNewKOB11 = "VelocityDialogForNewKOB11";
 const char* const kPulseDirDialog = "PulseDirDialog";
 const char* const kPulseDirDialogDD = "PulseDirDialogDD";
 const char* const kPulseDirDialogFlexIO = "PulseDirDialogFlexIO";
+const char* const kPulseDirDialogFlexIOKOB11 = "PulseDirDialogFlexIOKOB11";
 const char* const kPulseDirDialogForNewKOB11 = "PulseDirDialogForNewKOB11";
 
 const QString kPlainMotorLine = QStringLiteral("Motor: ");
@@ -233,7 +235,9 @@ void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
     EncoderRow(enc, true);
     view_.MoveHotSpots(d);
     if (DriveIsCanOpen(app_)) view_.MoveHotSpots(static_cast<int>(F::KOBCANopen));
-    if (DriveIsKOB11(app_)) {
+    if (DriveIsKOB11FlexIO(app_)) {
+      DialogPair(kVelocityDialogFlexIOKOB11, kPulseDirDialogFlexIOKOB11);
+    } else if (DriveIsKOB11(app_)) {
       DialogPair(kVelocityDialogForNewKOB11, kPulseDirDialogForNewKOB11);
     } else if (DriveIsFlexIO(app_)) {
       DialogPair(kVelocityDialogFlexIO, kPulseDirDialogFlexIO);

@@ -13,14 +13,16 @@ const QStringList& ProgramFormNames() {
       // Command modes.
       QStringLiteral("MotionMenu"), QStringLiteral("CANopenNodeIDSelect"), QStringLiteral("CANopenNodeIDSelectDAV"),
       QStringLiteral("KWLdialog"), QStringLiteral("KWLdialogKOB"), QStringLiteral("KWLdialogForNewKOB11"),
-      QStringLiteral("KWLdialogDD"), QStringLiteral("KWLdialogFlexIO"), QStringLiteral("ModbusDialog"),
+      QStringLiteral("KWLdialogDD"), QStringLiteral("KWLdialogFlexIO"), QStringLiteral("KWLdialogFlexIOKOB11"), QStringLiteral("ModbusDialog"),
       QStringLiteral("ModbusDialogKOB"), QStringLiteral("ModbusDialogNewKOB11"), QStringLiteral("ModbusDialogDD"),
       QStringLiteral("ModbusDialogFlexIO"),
       // Velocity and pulse/direction.
       QStringLiteral("VelocityDialog"), QStringLiteral("VelocityDialogKOB"), QStringLiteral("VelocityDialogDD"),
       QStringLiteral("VelocityDialogForNewKOB11"), QStringLiteral("VelocityDialogFlexIO"),
+      QStringLiteral("VelocityDialogFlexIOKOB11"),
       QStringLiteral("AdvancedSettings"), QStringLiteral("PulseDirDialog"), QStringLiteral("PulseDirDialogDD"),
       QStringLiteral("PulseDirDialogForNewKOB11"), QStringLiteral("PulseDirDialogFlexIO"),
+      QStringLiteral("PulseDirDialogFlexIOKOB11"),
       // Motor.
       QStringLiteral("MotorDialog"), QStringLiteral("EditMotor"), QStringLiteral("KOBMotorDialog"),
       QStringLiteral("MotorAdvanceDialogKBO23"), QStringLiteral("Harmonizer"), QStringLiteral("SelfTest"),

@@ -172,6 +172,9 @@ double SnapNoiseFilter(NoiseRule rule, double typedMHz, AppState& app) {
       if (DriveIsKOB17(app)) return SnapNoiseDivide(typedMHz, 9);
       if (DriveIsKOB11(app)) return search(0.1);
       break;
+    case NoiseRule::Kob17:
+      if (DriveIsKOB17(app)) return SnapNoiseDivide(typedMHz, 9);
+      break;
     case NoiseRule::Kob11Modbus:
       if (DriveIsKOB11(app)) return search(0.1);
       break;
@@ -201,7 +204,7 @@ std::array<PointLoad, 4> LoadPoints(const DriveConfig& r) {
   return points;
 }
 
-void StorePoints(const std::array<PointValues, 4>& points, DriveConfig& r) {
+void StorePoints(const std::array<PointValues, 4>& points, DriveConfig& r, bool limitInputsNotUsed) {
   r.EnableInput = r.AlarmResetInput = r.FaultOutput = r.BrakeOutput = r.MotionOutput = r.LimitInputs = kNotUsed;
   for (size_t k = 0; k < 4; ++k) {
     const PointValues& p = points[k];
@@ -242,6 +245,7 @@ void StorePoints(const std::array<PointValues, 4>& points, DriveConfig& r) {
       }
     }
   }
+  if (limitInputsNotUsed) r.LimitInputs = kNotUsed;
 }
 
 namespace {
@@ -273,14 +277,20 @@ std::vector<PointAssign> OnPointDirectionChanged(const PointChoices& points, int
 }
 
 std::vector<PointAssign> OnPointFunctionChanged(const PointChoices& points, int i, bool changeSpeedOnPoint3) {
+  PointRuleOptions o;
+  o.changeSpeedOnPoint3 = changeSpeedOnPoint3;
+  return OnPointFunctionChanged(points, i, o);
+}
+
+std::vector<PointAssign> OnPointFunctionChanged(const PointChoices& points, int i, const PointRuleOptions& options) {
   Changes c{points, {}};
   if (i < 0 || i > 3) return c.out;
-  if (i == 2 || i == 3) {
-    const int m = 5 - i;
+  if ((i == 2 || i == 3) || (options.pairPoints1And2 && (i == 0 || i == 1))) {
+    const int m = i >= 2 ? 5 - i : 1 - i;
     const int f = c[i].function;
     if (Class(f) == 6 && c[m].function != f) {
       // With point #3 on the change-speed input, only point #4 takes the limit.
-      c.Set(changeSpeedOnPoint3 ? 3 : m, 0, f);
+      c.Set(i >= 2 && options.changeSpeedOnPoint3 ? 3 : m, 0, f);
     } else if (Class(f) != 6 && Class(c[m].function) == 6) {
       c.Set(m, 0, 0);
     }

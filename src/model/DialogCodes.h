@@ -86,12 +86,13 @@ double SnapStepsPerRev(double typed);
 
 // The input noise filter box (MHz). Every class clamps then snaps:
 //   Divide15         0.1..15, 15 MHz / n (nearest whole n)
+//   Kob17            KOB17: 0.1..9, 9 MHz / n; else Divide15
 //   ByModelKwl       KOB17: 0.1..9, 9 MHz / n; KOB11: register search from 0.1; else Divide15
 //   Kob11Modbus      KOB11: register search from 0.1; else Divide15
 //   Kob11ModbusWide  KOB11: register search from 0.001; else Divide15
 // The register search clamps to low..4 MHz and takes the KOB11 register
 // nearest (NoiseFilter.h), leaving its prescaler in app.NoiseFilterPrescaler.
-enum class NoiseRule { Divide15, ByModelKwl, Kob11Modbus, Kob11ModbusWide };
+enum class NoiseRule { Divide15, Kob17, ByModelKwl, Kob11Modbus, Kob11ModbusWide };
 double SnapNoiseFilter(NoiseRule rule, double typedMHz, AppState& app);
 // The parts, for tables of cases.
 double SnapNoiseDivide(double typedMHz, double topMHz);
@@ -129,8 +130,10 @@ struct PointValues {
 // Stores the points into FlexIO[1..4] and derives the fixed-I/O fields
 // (EnableInput, AlarmResetInput, FaultOutput, BrakeOutput, MotionOutput,
 // LimitInputs; brake delays and Speed2/UseSpeed2 from the point that has the
-// function). Fields no point gives are "not used".
-void StorePoints(const std::array<PointValues, 4>& points, DriveConfig& r);
+// function). Fields no point gives are "not used"; with `limitInputsNotUsed`
+// (the KOB11 velocity and pulse forms) LimitInputs stays "not used" whatever a
+// point holds.
+void StorePoints(const std::array<PointValues, 4>& points, DriveConfig& r, bool limitInputsNotUsed = false);
 
 // One change the point rules make: point `point` (0..3) gets `choice`.
 struct PointAssign {
@@ -144,6 +147,14 @@ std::vector<PointAssign> OnPointDirectionChanged(const PointChoices& points, int
 // the limit), and each single function class (1, 2, 3, 4, 5, 7) on one point
 // per direction. The changes come in order; each sees the ones before it.
 std::vector<PointAssign> OnPointFunctionChanged(const PointChoices& points, int i, bool changeSpeedOnPoint3);
+// The rule variants of the host dialogs.
+struct PointRuleOptions {
+  bool changeSpeedOnPoint3 = false;
+  // The KOB11 text-command form: points #1 and #2 keep a limit pair as well
+  // (its limits are offered there), before the #3/#4 pair and uniqueness.
+  bool pairPoints1And2 = false;
+};
+std::vector<PointAssign> OnPointFunctionChanged(const PointChoices& points, int i, const PointRuleOptions& options);
 // The text-command and Modbus dialogs: point #3 is the change-speed input when it holds code 80.
 inline bool ChangeSpeedOnPoint3(const PointChoices& points) {
   return points[2].function == FlexIOFunction::Speed2Input;

@@ -64,13 +64,20 @@ bool DriveIsKOB17(const AppState& app) { return ModelIn(app, {55, 56, 57}); }
 bool DriveIsKOB23(const AppState& app) { return ModelIn(app, {49, 50, 54, 70}); }
 bool DriveIsKOB24(const AppState& app) { return ModelIn(app, {51, 52, 53}); }
 bool DriveIsDAV24(const AppState& app) { return ModelIn(app, {128, 144, 145, 146}); }
+bool DriveIsKOB11FlexIO(const AppState& app) { return DriveIsKOB11(app) && DriveIsFlexIO(app); }
 
 const char* VelocityFormFor(const AppState& app) {
+  if (DriveIsKOB11FlexIO(app)) return "VelocityDialogFlexIOKOB11";
   if (DriveIsKOB11(app)) return "VelocityDialogForNewKOB11";
   if (app.sel.DriveFamily == F::GIR) return "VelocityDialogDD";
   if (!DriveIsKOB(app) && !DriveIsDAV(app)) return "VelocityDialog";
   if (DriveIsFlexIO(app)) return "VelocityDialogFlexIO";
   return "VelocityDialogKOB";
+}
+
+std::string PulseDirFormFor(const AppState& app) {
+  if (DriveIsKOB11FlexIO(app)) return "PulseDirDialogFlexIOKOB11";
+  return app.sel.PulseDirDialogForModel.empty() ? "PulseDirDialog" : app.sel.PulseDirDialogForModel;
 }
 
 int EIPmodel(int model) {

@@ -40,11 +40,19 @@ bool DriveIsKOB17(const AppState& app);        // 55, 56, 57
 bool DriveIsKOB23(const AppState& app);        // 49, 50, 54, 70
 bool DriveIsKOB24(const AppState& app);        // 51, 52, 53
 bool DriveIsDAV24(const AppState& app);        // 128, 144, 145, 146
+// A KOB11 with configurable points: its dialogs are the KOB11 configurable-point forms.
+bool DriveIsKOB11FlexIO(const AppState& app);
 
 // The velocity dialog for the selected drive, as the control-mode menu, the
-// motion button with Shift and the download choose it: the KOB11 model's, the
-// GIR family's, the configurable-point one, the KOB/DAV one, else the reference.
+// motion button with Shift and the download choose it: the KOB11 form of the
+// configurable-point one for a KOB11 with configurable points, the KOB11
+// model's, the GIR family's, the configurable-point one, the KOB/DAV one, else
+// the reference.
 const char* VelocityFormFor(const AppState& app);
+// The pulse-and-direction dialog the menu opens for the selected drive: the
+// KOB11 form with points for a KOB11 with configurable points (the Ethernet
+// list names the KOB/DAV dialog for every KOB), else the one the model names.
+std::string PulseDirFormFor(const AppState& app);
 
 // Model number under which a model reported by an EtherNet/IP drive is listed.
 int EIPmodel(int model);

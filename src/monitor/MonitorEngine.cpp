@@ -6,8 +6,8 @@
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
-#include "monitor/ReplyText.h"
-#include "monitor/SessionLink.h"
+#include "link/ReplyText.h"
+#include "link/SessionLink.h"
 
 namespace zq {
 

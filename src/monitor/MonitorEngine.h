@@ -21,7 +21,7 @@
 #include <optional>
 
 #include "monitor/MonitorProfile.h"
-#include "monitor/TextSession.h"
+#include "link/TextSession.h"
 
 namespace zq {
 

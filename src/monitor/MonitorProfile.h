@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "monitor/MonitorPictures.h"
-#include "monitor/TextSession.h"
+#include "link/TextSession.h"
 
 namespace zq {
 

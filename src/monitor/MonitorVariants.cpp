@@ -5,7 +5,7 @@
 
 #include "model/DriveFamilies.h"
 #include "monitor/MonitorEngine.h"
-#include "monitor/SessionLink.h"
+#include "link/SessionLink.h"
 
 namespace zq {
 namespace {

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "monitor/SessionLink.h"
+#include "link/SessionLink.h"
 #include "ui_ExecStatus.h"
 
 namespace zq {

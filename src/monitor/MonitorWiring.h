@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "monitor/FaultWindows.h"
-#include "monitor/SessionLink.h"
+#include "link/SessionLink.h"
 
 namespace zq {
 

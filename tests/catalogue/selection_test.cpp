@@ -191,8 +191,9 @@ TEST_F(Selection, EachFamilySetsItsOptionsDialogsPictureAndGrid) {
        "Motor: KOB2311-00", true, "kob23.jpg"},
       {ModelListId::Serial, kKOBFlex, F::KOB, "VelocityDialogFlexIO", "PulseDirDialogFlexIO", 240, 3575, false,
        false, "Motor: KOB2321-00", true, "kob23.jpg"},
-      {ModelListId::Serial, kKOB11, F::KOB, "VelocityDialogForNewKOB11", "PulseDirDialogForNewKOB11", 240, 3575,
-       false, false, "Motor: KOB1101-00", true, "kob11.jpg"},  // KOB11 wins over configurable I/O
+      // A KOB11 with configurable points: the KOB11 forms with points.
+      {ModelListId::Serial, kKOB11, F::KOB, "VelocityDialogFlexIOKOB11", "PulseDirDialogFlexIOKOB11", 240, 3575,
+       false, false, "Motor: KOB1101-00", true, "kob11.jpg"},
       {ModelListId::Serial, kKOBCAN, F::KOBCANopen, "VelocityDialogKOB", "PulseDirDialogDD", 240, 3575, false,
        true, "Motor: KOB2331C-00", true, "kob23-can.jpg"},
       {ModelListId::Serial, kDAVFlex, F::DAV, "VelocityDialogFlexIO", "PulseDirDialogFlexIO", 240, 3575, false,

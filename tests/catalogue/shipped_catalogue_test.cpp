@@ -168,6 +168,7 @@ TEST(ShippedCatalogue, EveryModelCanBeChosenAndEveryDialogVariantIsReached) {
 
   std::set<std::string> dialogs;
   std::set<DriveFamilyCode> families;
+  std::set<bool> kob11s;
   for (ModelListId list : {ModelListId::Serial, ModelListId::Ethernet}) {
     win.ethernet = list == ModelListId::Ethernet;
     for (int i = 0; i < win.ListCount(list); ++i) {
@@ -180,6 +181,8 @@ TEST(ShippedCatalogue, EveryModelCanBeChosenAndEveryDialogVariantIsReached) {
       families.insert(app.sel.DriveFamily);
       dialogs.insert(app.sel.VelocityDialogForModel);
       dialogs.insert(app.sel.PulseDirDialogForModel);
+      // The KOB11 comes with fixed I/O and with configurable points (its own forms).
+      if (DriveIsKOB11(app)) kob11s.insert(DriveIsKOB11FlexIO(app));
       const DriveFamilyCode f = app.sel.DriveFamily;
       const bool withSubModels = DriveIsKOB(app) || DriveIsDAV(app) || f == DriveFamilyCode::KEVA5CN;
       if (withSubModels) {
@@ -198,6 +201,7 @@ TEST(ShippedCatalogue, EveryModelCanBeChosenAndEveryDialogVariantIsReached) {
     }
   }
   EXPECT_EQ(families.size(), 12u);  // every family of the class table
+  EXPECT_EQ(kob11s, (std::set<bool>{false, true}));
   for (const char* d : {"VelocityDialog", "VelocityDialogDD", "VelocityDialogKOB", "VelocityDialogFlexIO",
                         "VelocityDialogForNewKOB11", "PulseDirDialog", "PulseDirDialogDD", "PulseDirDialogFlexIO",
                         "PulseDirDialogForNewKOB11"}) {

@@ -22,6 +22,7 @@
 #include "common/DialogHelpers.h"
 #include "common/Prompt.h"
 #include "dialogs/command_modes/CommandModeDialogs.h"
+#include "dialogs/command_modes/KWLdialogFlexIO.h"
 #include "dialogs/command_modes/CommandModeHost.h"
 #include "dialogs/command_modes/MotionMenu.h"
 #include "files/MotionCaption.h"
@@ -170,7 +171,8 @@ class ModesTest : public ::testing::Test {
 
   static constexpr const char* kForms[] = {"KWLdialog",    "KWLdialogKOB",         "KWLdialogDD",
                                            "KWLdialogForNewKOB11", "ModbusDialog", "ModbusDialogNewKOB11",
-                                           "ModbusDialogKOB", "ModbusDialogDD"};
+                                           "ModbusDialogKOB", "ModbusDialogDD", "KWLdialogFlexIO",
+                                           "KWLdialogFlexIOKOB11", "ModbusDialogFlexIO"};
   AppState app;
   FakeLists lists;
   QLabel caption;

@@ -194,18 +194,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.form) + "_" + std::to_string(info.index); });
 
 TEST_F(ModesTest, ShownDialogIsFilledEvenWhereTheFillWouldChooseAnother) {
-  // A KOB11 that also has configurable points: the fill alone would choose the
-  // FlexIO form, the menu shows the KOB11 form, which must carry the record.
+  // A KOB11 that also has configurable points: the fill and the menu choose
+  // its form with points, which carries the record.
+  RegisterKWLdialogFlexIO(dialogs);
   Drive d = kKob11;
   d.flexIO = true;
   Select(d);
-  EXPECT_EQ(KWLVariantFor(app), "KWLdialogFlexIO");
+  EXPECT_EQ(KWLVariantFor(app), "KWLdialogFlexIOKOB11");
   EXPECT_EQ(ModbusVariantFor(app), "ModbusDialogNewKOB11");
   record().StepsPerRev = 4000;
+  record().OpMode = OpModeCode::KwlMode;
+  record().CommandMode = ControlMode::StepDirection;
   ModeDialog* kwl = Press("Z_KWLmode");
   ASSERT_NE(kwl, nullptr);
-  EXPECT_EQ(kwl->objectName(), "KWLdialogForNewKOB11");
+  EXPECT_EQ(kwl->objectName(), "KWLdialogFlexIOKOB11");
   EXPECT_EQ(Text(kwl, "SPR"), "4000");
+  // Without points the KOB11's own form.
+  Select(kKob11);
+  kwl = Press("Z_KWLmode");
+  ASSERT_NE(kwl, nullptr);
+  EXPECT_EQ(kwl->objectName(), "KWLdialogForNewKOB11");
 }
 
 TEST_F(ModesTest, PulseAndVelocityButtonsOpenTheClassDialogs) {
@@ -215,9 +223,11 @@ TEST_F(ModesTest, PulseAndVelocityButtonsOpenTheClassDialogs) {
   };
   Drive flex = kKob;
   flex.flexIO = true;
+  Drive kob11Flex = kKob11;
+  kob11Flex.flexIO = true;
   for (const Case& c : {Case{kKob11, "VelocityDialogForNewKOB11"}, Case{kGir, "VelocityDialogDD"},
                         Case{kZVx, "VelocityDialog"}, Case{flex, "VelocityDialogFlexIO"},
-                        Case{kKob, "VelocityDialogKOB"}}) {
+                        Case{kKob, "VelocityDialogKOB"}, Case{kob11Flex, "VelocityDialogFlexIOKOB11"}}) {
     Select(c.drive);
     host.opened.clear();
     menu.show();
@@ -225,11 +235,15 @@ TEST_F(ModesTest, PulseAndVelocityButtonsOpenTheClassDialogs) {
     EXPECT_EQ(host.opened, std::vector<QString>{QString::fromLatin1(c.velocity)}) << c.drive.name;
     EXPECT_FALSE(menu.isVisible());
   }
-  app.sel.PulseDirDialogForModel = "PulseDirDialogDD";
-  host.opened.clear();
-  menu.show();
-  Click(&menu, "PulseDirMode");
-  EXPECT_EQ(host.opened, std::vector<QString>{"PulseDirDialogDD"});
+  // The pulse button: the model's dialog, the KOB11's form with points for a KOB11 with points.
+  for (const Case& c : {Case{kKob, "PulseDirDialogDD"}, Case{kob11Flex, "PulseDirDialogFlexIOKOB11"}}) {
+    Select(c.drive);
+    app.sel.PulseDirDialogForModel = "PulseDirDialogDD";
+    host.opened.clear();
+    menu.show();
+    Click(&menu, "PulseDirMode");
+    EXPECT_EQ(host.opened, std::vector<QString>{QString::fromLatin1(c.velocity)}) << c.drive.name;
+  }
 }
 
 TEST_F(ModesTest, ProgramAndHubButtonsWriteTheCurrentRecord) {

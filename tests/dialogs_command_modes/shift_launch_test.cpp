@@ -15,6 +15,7 @@
 #include "common/SettingsStore.h"
 #include "dialogs/command_modes/CommandModeDialogs.h"
 #include "dialogs/command_modes/CommandModesWiring.h"
+#include "dialogs/command_modes/KWLdialogFlexIO.h"
 #include "dialogs/command_modes/KwlLaunch.h"
 #include "dialogs/command_modes/ModeDialog.h"
 #include "dialogs/command_modes/MotionMenu.h"
@@ -39,6 +40,8 @@ class ShiftLaunch : public ::testing::Test {
     ASSERT_TRUE(app->Start());
     modes = CommandModesOf(app->mainForm());
     ASSERT_NE(modes, nullptr);
+    // The forms with configurable points, as the program's installer adds them.
+    RegisterKWLdialogFlexIO(modes->dialogs());
   }
   void Select(const char* model, const char* subModel = "") {
     Ui::MainForm& ui = *app->mainForm().ui();

@@ -40,7 +40,7 @@ TEST_F(EditMotorTest, OpensWithTheRecordsCustomMotor) {
   EXPECT_EQ(e.ui.txtRPS->text(), "25");
   EXPECT_EQ(e.ui.Gain->text(), "0");
   EXPECT_EQ(e.ui.Phase->text(), "0");
-  // The wizard is not part of this version: its button says so.
+  // The wizard is not installed in this test: its button says so.
   EXPECT_FALSE(e.ui.Wizard->isEnabled());
   EXPECT_EQ(e.ui.Wizard->toolTip(), FormRegistry::NotAvailableText());
 

@@ -135,7 +135,7 @@ TEST_F(KobTest, SmoothingBoxesAndSlidersAgreeAndCancelWritesNothing) {
   s->SetSmoothing(1500, -30);
   EXPECT_EQ(s->ui.Gain->text(), "1500");
   EXPECT_EQ(s->ui.Phase->text(), "-30");
-  EXPECT_FALSE(s->ui.MoreOrLess->isEnabled());  // the wizard is not part of this version
+  EXPECT_FALSE(s->ui.MoreOrLess->isEnabled());  // the wizard is not installed in this test
 }
 
 TEST_F(KobTest, RunningAndAccelCurrentsAreCoupledAndHeldToThePeak) {

@@ -18,6 +18,8 @@
 #include "dialogs/command_modes/CommandModesWiring.h"
 #include "dialogs/command_modes/CommandModeDialogs.h"
 #include "dialogs/command_modes/KWLdialogFlexIO.h"
+#include "dialogs/command_modes/ModbusDialogFlexIO.h"
+#include "dialogs/common/UCFlexIO.h"
 #include "files/SummaryWiring.h"
 #include "main/FlexIODialogs.h"
 #include "dialogs/command_modes/KwlLaunch.h"
@@ -354,4 +356,49 @@ TEST_F(VelocityInProgram, FlexIOTextCommandDialogAdvancedOpensTheWindow) {
   Click(a->form().OK);
   EXPECT_EQ(f->LocalAnalogDeadband, 12);
   EXPECT_EQ(rec.AnalogDeadband, 6);  // the dialog's OK stores it
+}
+
+// The Modbus button of a drive with configurable points opens the Modbus form
+// with points; its Advanced button hands the record's values in, and what the
+// user confirms there reaches the record on the dialog's OK.
+TEST_F(VelocityInProgram, FlexIOModbusDialogFromTheMenuStoresAdvancedValues) {
+  AppRun& r = StartSerial();
+  Ui::MainForm& ui = r.ui();
+  bool found = false;
+  for (int i = 0; i < ui.ModelList->count() && !found; ++i) {
+    MainForm::SelectEntry(ui.ModelList, i, r.form().hooks.modelListClick);
+    if (!DriveIsFlexIO(r.state()) || DriveIsKOB11(r.state())) continue;
+    for (int s = 0; s < ui.SubModelList->count() && !found; ++s) {
+      MainForm::SelectEntry(ui.SubModelList, s, r.form().hooks.subModelListClick);
+      Click(ui.Motion);
+      found = Menu(r).flags().modbus;
+      if (!found) Menu(r).hide();
+    }
+  }
+  ASSERT_TRUE(found) << "no catalogue drive with configurable points offers Modbus";
+  DriveConfig& rec = r.state().doc.Current();
+  rec.OpMode = OpModeCode::ModbusMode;
+  rec.CommandMode = ControlMode::AnalogVel;
+  rec.AnalogDeadband = 6;
+  rec.FlexIO[4] = {2, 1, 2, 1};  // output #4 "closed on fault"
+  Menu(r).hide();
+  Click(ui.Motion);
+  Click(Menu(r).ui()->ModbusMode);
+  auto* f = qobject_cast<ModbusDialogFlexIO*>(FormRegistry::instance().Loaded(QStringLiteral("ModbusDialogFlexIO")));
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(f->isVisible());
+  EXPECT_EQ(f->windowTitle(), "Modbus Configuration");
+  EXPECT_EQ(f->Point(3)->FunctionList()->currentText(), "closed on fault");
+  Click(f->findChild<QPushButton*>(QStringLiteral("Advanced")));
+  AdvancedSettings* a = Advanced();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->form().txtAnalogDeadband->text(), "6");
+  Type(a->form().txtAnalogDeadband, "12");
+  Click(a->form().OK);
+  Click(f->findChild<QPushButton*>(QStringLiteral("OK")));
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(rec.AnalogDeadband, 12);
+  EXPECT_EQ(rec.OpMode, OpModeCode::ModbusMode);
+  EXPECT_EQ(rec.FaultOutput, 1);
+  EXPECT_TRUE(r.state().doc.DataChanged);
 }

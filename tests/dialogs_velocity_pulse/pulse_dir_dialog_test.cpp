@@ -40,7 +40,8 @@ class PulseDirBoxes : public PulseDirTest {
   }
   std::vector<Variant> Variants() {
     return {VariantOf<PulseDirDialog>(PulseDirDialog::kName), VariantOf<PulseDirDialogDD>(PulseDirDialogDD::kName),
-            VariantOf<PulseDirDialogForNewKOB11>(PulseDirDialogForNewKOB11::kName)};
+            VariantOf<PulseDirDialogForNewKOB11>(PulseDirDialogForNewKOB11::kName),
+            VariantOf<PulseDirDialogFlexIO>(PulseDirDialogFlexIO::kName)};
   }
 };
 

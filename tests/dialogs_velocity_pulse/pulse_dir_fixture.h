@@ -16,6 +16,7 @@
 
 #include "common/DialogHost.h"
 #include "common/FormRegistry.h"
+#include "dialogs/velocity_pulse/PulseDirDialogFlexIO.h"
 #include "dialogs/velocity_pulse/PulseDirDialogs.h"
 #include "dialogs/velocity_pulse/PulseDirInstall.h"
 #include "model/ConfigDefaults.h"
@@ -23,6 +24,7 @@
 #include "ui_PulseDirDialog.h"
 #include "ui_PulseDirDialogDD.h"
 #include "ui_PulseDirDialogForNewKOB11.h"
+#include "ui_PulseDirDialogFlexIO.h"
 #include "support/form_checks.h"
 
 QT_BEGIN_NAMESPACE

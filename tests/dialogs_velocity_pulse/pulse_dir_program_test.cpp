@@ -13,6 +13,7 @@
 #include "dialogs/command_modes/CommandModesWiring.h"
 #include "dialogs/command_modes/KwlLaunch.h"
 #include "dialogs/command_modes/MotionMenu.h"
+#include "dialogs/common/UCFlexIO.h"
 #include "files/SummaryWiring.h"
 #include "link/UdpFrame.h"
 #include "model/DriveFamilies.h"
@@ -66,7 +67,8 @@ TEST_F(PulseDirInProgram, MenuPulseButtonOpensTheModelsDialog) {
   const Case cases[] = {{PulseDirDialog::kName, {}},
                         {PulseDirDialogDD::kName, [](const AppState& s) { return s.sel.DriveFamily == DriveFamilyCode::GIR; }},
                         {PulseDirDialogDD::kName, [](const AppState& s) { return DriveIsKOB(s); }},
-                        {PulseDirDialogForNewKOB11::kName, {}}};
+                        {PulseDirDialogForNewKOB11::kName, {}},
+                        {PulseDirDialogFlexIO::kName, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialog);
     SelectFor(r, c.dialog, c.also);
@@ -201,6 +203,41 @@ TEST_F(PulseDirInProgram, SerialDownloadSendsTheKob11NoiseRegister) {
   EXPECT_FALSE(d->isVisible());
 }
 
+// The Ethernet KOB11 has configurable points: the menu opens its form with
+// points, and the download sends the noise filter being typed as the drive's
+// prescaler and count, with the points the user set.
+TEST_F(PulseDirInProgram, EthernetKob11WithPointsOpensItsFormAndDownloadsIt) {
+  AppRun& r = StartEthernet();
+  // The Ethernet list names the KOB/DAV dialog for every KOB; the menu opens the KOB11's own.
+  SelectFor(r, PulseDirDialogDD::kName, [](const AppState& s) { return DriveIsKOB11FlexIO(s); });
+  EXPECT_EQ(PulseDirFormFor(r.state()), PulseDirDialogFlexIO::kNameKOB11);
+  ClickOn(r.ui().Motion);
+  ClickOn(Menu(r).ui()->PulseDirMode);
+  auto* d = qobject_cast<PulseDirDialogFlexIO*>(
+      FormRegistry::instance().Loaded(QString::fromLatin1(PulseDirDialogFlexIO::kNameKOB11)));
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->isVisible());
+  EXPECT_EQ(d->windowTitle(), "Pulse & Direction Control(KOB11)");
+  EXPECT_TRUE(test::FormLooksRight(*d));
+  UCFlexIO* p4 = d->Point(3);
+  p4->DirectionList()->setCurrentIndex(0);
+  p4->FunctionList()->setCurrentIndex(p4->FunctionList()->findText(QStringLiteral("Reset alarm when low")));
+  TypeInto(d->form().txtNoiseFilter, QStringLiteral("3"));
+  udpDrive.ClearLog();
+  prompt.Clear();
+  r.ui().Download->click();
+  const QList<QByteArray> sent = udpDrive.ReceivedWith(UdpOpDownloadImage);
+  ASSERT_EQ(sent.size(), 1) << prompt.Texts().join(" | ").toStdString();
+  const QByteArray image = sent[0].mid(4);
+  EXPECT_EQ(r.state().doc.Current().NoiseFilter, 2857);
+  // 2857 kHz: prescaler 6, count 2 -> register (6 - 3) * 256 + 2.
+  EXPECT_EQ(static_cast<uint8_t>(image[20]), 2);
+  EXPECT_EQ(static_cast<uint8_t>(image[21]) / 32, 3);
+  EXPECT_EQ(static_cast<uint8_t>(image[51]), 1);  // AlarmResetInput: reset on closing (low)
+  EXPECT_EQ(r.state().doc.Current().FlexIO[4].IOFunction, 5);
+  EXPECT_FALSE(d->isVisible());
+}
+
 // A hidden dialog is not pressed: the record stays as it is.
 TEST_F(PulseDirInProgram, DownloadLeavesAClosedDialogAlone) {
   AppRun& r = StartEthernet();
@@ -219,3 +256,30 @@ TEST_F(PulseDirInProgram, DownloadLeavesAClosedDialogAlone) {
 }
 
 }  // namespace
+
+// A drive with configurable points: the download presses the visible point
+// dialog's OK, and the points the user set go out in the image.
+TEST_F(PulseDirInProgram, SerialDownloadSendsTheFlexPointsShown) {
+  AppRun& r = StartSerial();
+  SelectFor(r, PulseDirDialogFlexIO::kName);
+  ClickOn(r.ui().Motion);
+  ClickOn(Menu(r).ui()->PulseDirMode);
+  PulseDirDialogFlexIO* d = Dialog<PulseDirDialogFlexIO>();
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->isVisible());
+  UCFlexIO* p3 = d->Point(2);
+  p3->DirectionList()->setCurrentIndex(1);
+  p3->FunctionList()->setCurrentIndex(p3->FunctionList()->findText(QStringLiteral("open on fault")));
+  serialDrive.ClearLog();
+  prompt.Clear();
+  r.ui().Download->click();
+  Settle();
+  const QByteArray image = serialDrive.LastDownload();
+  ASSERT_GT(image.size(), 81) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(r.state().doc.Current().FaultOutput, 2);
+  // Point #3: "open" (1), output, a function (2), fault class (1); #1 and #2 the step input.
+  EXPECT_EQ(static_cast<uint8_t>(image[80]), 1 * 64 + 32 + 2 * 8 + 1);
+  EXPECT_EQ(static_cast<uint8_t>(image[78]), 3 * 64);
+  EXPECT_EQ(static_cast<uint8_t>(image[79]), 3 * 64);
+  EXPECT_FALSE(d->isVisible());
+}

@@ -39,8 +39,9 @@ const ClassCase kClasses[] = {
 
 class VelocityIOInProgram : public DriveRig {
  protected:
-  // Selects the first model of the interface's list of the class.
-  void SelectClass(AppRun& r, const ClassCase& c) {
+  // Selects the first model of the interface's list of the class; `fixedIO`:
+  // taken as the drive without configurable points.
+  void SelectClass(AppRun& r, const ClassCase& c, bool fixedIO = false) {
     Ui::MainForm& ui = r.ui();
     QComboBox* list = r.form().IsEthernet() ? ui.eModelList : ui.ModelList;
     auto& click = r.form().IsEthernet() ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick;
@@ -50,6 +51,7 @@ class VelocityIOInProgram : public DriveRig {
       found = !DriveIsCanOpen(r.state()) && c.drive(r.state());
     }
     ASSERT_TRUE(found) << c.what;
+    if (fixedIO) r.state().sel.HasFlexIO = false;
     ASSERT_STREQ(VelocityFormFor(r.state()), c.dialog);
     udpDrive.modelNumber = static_cast<uint8_t>(list->currentData().toInt());
     serialDrive.id.model = list->currentData().toInt();
@@ -193,7 +195,9 @@ TEST_F(VelocityIOInProgram, DownloadSendsWhatTheVisibleDialogShows) {
 // the user sees.
 TEST_F(VelocityIOInProgram, EthernetKob11DownloadPressesTheDialogTheMenuOpened) {
   AppRun& r = StartEthernet();
-  SelectClass(r, kClasses[3]);
+  // The catalogue's Ethernet KOB11 has configurable points (a form of its own);
+  // with fixed I/O the menu opens the KOB11 model's dialog.
+  SelectClass(r, kClasses[3], true);
   ASSERT_EQ(r.state().sel.VelocityDialogForModel, VelocityDialogKOB::kName);
   Click(r.ui().Motion);
   Click(Menu(r).ui()->VelocityMode);

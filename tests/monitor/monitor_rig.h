@@ -22,7 +22,7 @@
 #include "model/AppState.h"
 #include "monitor/ExecStatus.h"
 #include "monitor/MonitorEngine.h"
-#include "monitor/SessionLink.h"
+#include "link/SessionLink.h"
 #include "sim/PacedPort.h"
 #include "sim/SimDrive.h"
 #include "sim/UdpDrive.h"

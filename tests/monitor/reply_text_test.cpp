@@ -2,7 +2,7 @@
 // and the "#0.00" display, as tables of cases.
 #include <gtest/gtest.h>
 
-#include "monitor/ReplyText.h"
+#include "link/ReplyText.h"
 
 using namespace zq;
 

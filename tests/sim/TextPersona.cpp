@@ -63,6 +63,36 @@ QByteArray TextPersona::Answer(const QByteArray& line) {
       return {};
     }
   }
+  if (silentOn.contains(line)) return {};
+  if (line == "HG") return Keyed("HG", QByteArray::number(harmonicGain));
+  if (line == "HP") return Keyed("HP", QByteArray::number(harmonicPhase));
+  if (line == "CM") return Keyed("CM", QByteArray::number(controlMode));
+  if (line == "SV") return Keyed("SV", QByteArray::number(registers.value(selectedRegister)));
+  for (const char* prefix : {"HG", "HP", "CM", "SR", "SV"}) {
+    const QByteArray p(prefix);
+    const QByteArray arg = line.mid(2);
+    const bool negative = arg.startsWith('-');
+    if (!line.startsWith(p) || !IsDigits(negative ? arg.mid(1) : arg)) continue;
+    const int v = arg.toInt();
+    if (p == "HG") harmonicGain = v;
+    else if (p == "HP") harmonicPhase = v;
+    else if (p == "CM") controlMode = v;
+    else if (p == "SR") selectedRegister = v;
+    else registers[selectedRegister] = v;
+    return {};
+  }
+  if (line == "CJ") {
+    jogging = true;
+    return {};
+  }
+  if (line == "SJ" || line == "SK") {
+    jogging = false;
+    return {};
+  }
+  if (line == "FL") {
+    ++moves;
+    return {};
+  }
   const QByteArray key = line == "IV1" ? QByteArray("IV") : line;
   if (values.contains(key)) return Keyed(key, values.value(key));
   return {};

@@ -5,6 +5,7 @@
 // values. One persona serves the serial and the UDP side alike. It is off
 // unless a test turns it on, so older tests keep a drive that answers no text.
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <cstdint>
 
@@ -42,6 +43,20 @@ struct TextPersona {
   QMap<QByteArray, QByteArray> values{{"IV", "600"}, {"IA", "2.50"}, {"IE", "-1200"}, {"IT", "250"}};
 
   bool lfAfterCr = false;  // "\r\n" instead of "\r" after a reply
+
+  // The wizards' registers: the smoothing gain ("HG") and phase ("HP"), the
+  // control mode ("CM"), and the registers read and written through "SR<n>"
+  // then "SV" / "SV<value>". Each answers "XX=" and its value; a command with
+  // an argument sets it. An answer left empty in `silentOn` is not given.
+  int harmonicGain = 1500;
+  int harmonicPhase = -20;
+  int controlMode = 21;
+  QMap<int, int> registers{{40, 1}};
+  int selectedRegister = 40;
+  QList<QByteArray> silentOn;
+  // Motion: "CJ" starts jogging, "SJ" and "SK" stop it; "FL" counts a move.
+  bool jogging = false;
+  int moves = 0;
 
   // The reply to one command line (no address character, no CR); empty when
   // the drive says nothing. Commands that set something change the persona.

@@ -15,6 +15,7 @@ namespace zq {
 
 QString KWLVariantFor(const AppState& app) {
   if (app.sel.DriveFamily == DriveFamilyCode::GIR) return QStringLiteral("KWLdialogDD");
+  if (DriveIsKOB11FlexIO(app)) return QStringLiteral("KWLdialogFlexIOKOB11");
   if (DriveIsFlexIO(app)) return QStringLiteral("KWLdialogFlexIO");
   if (DriveIsKOB11(app)) return QStringLiteral("KWLdialogForNewKOB11");
   if (DriveIsKOB(app) || DriveIsDAV(app)) return QStringLiteral("KWLdialogKOB");

@@ -15,7 +15,8 @@ namespace zq {
 class DialogHost;
 using CommandModeHost = DialogHost;
 
-// The KWL variant for the drive (first match: GIR, FlexIO, KOB11, KOB, DAV, other).
+// The KWL variant for the drive (first match: GIR, KOB11 with configurable points,
+// FlexIO, KOB11, KOB, DAV, other).
 QString KWLVariantFor(const AppState& app);
 // The Modbus variant for the drive (by family, then the KOB11 override).
 QString ModbusVariantFor(const AppState& app);

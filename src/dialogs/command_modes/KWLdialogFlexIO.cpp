@@ -1,27 +1,14 @@
 #include "dialogs/command_modes/KWLdialogFlexIO.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QSignalBlocker>
-
 #include "dialogs/command_modes/CommandModeDialogs.h"
-#include "dialogs/command_modes/CommandModeHost.h"
-#include "dialogs/command_modes/FormGeometry.h"
-#include "dialogs/common/UCFlexIO.h"
-#include "model/DriveFamilies.h"
-#include "model/Rounding.h"
 #include "ui_KWLdialogFlexIO.h"
+#include "ui_KWLdialogFlexIOKOB11.h"
 
 namespace zq {
 
 namespace {
 
-const ModeDialogSpec& FlexIOSpec() {
+const ModeDialogSpec& Spec() {
   static const ModeDialogSpec spec = [] {
     ModeDialogSpec s;
     s.name = KWLdialogFlexIO::kName;
@@ -48,262 +35,77 @@ const ModeDialogSpec& FlexIOSpec() {
   return spec;
 }
 
-void SetupForm(QDialog* d) {
-  Ui::KWLdialogFlexIO ui;
-  ui.setupUi(d);
+const ModeDialogSpec& Kob11Spec() {
+  static const ModeDialogSpec spec = [] {
+    ModeDialogSpec s;
+    s.name = KWLdialogFlexIOKOB11::kName;
+    s.kind = ModeDialogKind::Kwl;
+    s.commandModes = {{"07: Step & Direction", 7},
+                      {"10: Commanded Velocity", 10},
+                      {"11: Analog Velocity", 11},
+                      {"12: Analog Vel, I/O1=run", 12},
+                      {"13: Analog Vel, I/O3=change speed", 13},
+                      {"14: Analog Vel, I/O1=run, I/O3=change speed", 14},
+                      {"15: Fixed Velocity", 15},
+                      {"16: Fixed Vel, I/O1=run", 16},
+                      {"17: Fixed Vel, I/O3=change speed", 17},
+                      {"18: Fixed Vel, I/O1=run, I/O3=change speed", 18},
+                      {"21: Point to Point Positioning", 21},
+                      {"22: Analog Positioning", 22}};
+    s.autoExecuteIndex = -1;
+    s.addressButtons = true;
+    s.protocolBits = {{"chkAddress", ProtocolFlag::PrefixReplies},
+                      {"chkAckNak", ProtocolFlag::AckNak},
+                      {"chkRedLion", ProtocolFlag::ThreeDigitRegisters}};
+    // The register search from 0.1 MHz: below it the register table holds no fit.
+    s.noise = NoiseRule::ByModelKwl;
+    return s;
+  }();
+  return spec;
 }
 
 }  // namespace
 
-KWLdialogFlexIO::KWLdialogFlexIO(CommandModeHost& host, QWidget* parent)
-    : ModeDialog(host, FlexIOSpec(), &SetupForm, parent) {
-  for (const char* n : {"txtSpeed", "txtAccel", "txtDecel", "CmdScale"}) RequireChild<QLineEdit>(n);
-  for (const char* n : {"chkAnalog", "chk_StepSmoothingFilterNotUsed"}) RequireChild<QCheckBox>(n);
-  RequireChild<QPushButton>("Advanced");
-  for (const char* n : {"pic_DirInputControl", "FrameAnalog", "FrameSpeed", "lblRange", "lblSpeed", "ZeroTo5",
-                        "lblAnalogUnits", "lblSpeedUnit"})
-    RequireChild<QWidget>(n);
-  // The four Flex I/O frames at the right, one point control in each.
-  for (int k = 0; k < 4; ++k) {
-    auto* frame = new QGroupBox(QStringLiteral("Flex I/O #%1").arg(k + 1), this);
-    frame->setObjectName(QStringLiteral("frm_IO_%1").arg(k));
-    frame->setGeometry(432, 4 + 106 * k, 360, 102);
-    auto* p = new UCFlexIO(frame);
-    p->setObjectName(QStringLiteral("UCFlexIO_%1").arg(k));
-    p->move(10, 22);
-    p->SetAppState(&state());
-    // As the instances are stored with the form.
-    p->ReadProperties({{QStringLiteral("CommandMode"), 7},
-                       {QStringLiteral("IOIndex"), k + 1},
-                       {QStringLiteral("IsDedicatedIO"), k == 1},
-                       {QStringLiteral("Speed2"), 100},
-                       {QStringLiteral("BrakeEngageDelay"), 0}});
-    connect(p, &UCFlexIO::IODirectionChanged, this, [this, k] { UCFlexIO_IODirectionChanged(k); });
-    connect(p, &UCFlexIO::IOFunctionChanged, this, [this, k] { UCFlexIO_IOFunctionChanged(k); });
-    points_[static_cast<size_t>(k)] = p;
-  }
-  // The speed panel's boxes: their ranges, the scale with three decimals.
-  boxes().Add({{Control<QLineEdit>("txtSpeed"), 0.0125, 100},
-               {Control<QLineEdit>("txtAccel"), 0.167, 5460},
-               {Control<QLineEdit>("txtDecel"), 0.167, 5460},
-               {Control<QLineEdit>("CmdScale"), -100, 100, 3}});
-  connect(Control<QCheckBox>("chkAnalog"), &QCheckBox::toggled, this, [this] { ShowHideAnalog(); });
-  connect(Control<QCheckBox>("chk_StepSmoothingFilterNotUsed"), &QCheckBox::toggled, this,
-          [this] { chk_StepSmoothingFilterNotUsed_Click(); });
-  connect(Control<QPushButton>("Advanced"), &QPushButton::clicked, this, [this] { Advanced_Click(); });
+const FlexIOModeForm& KWLdialogFlexIO::Form() {
+  static const FlexIOModeForm form = [] {
+    FlexIOModeForm f;
+    f.spec = &Spec();
+    f.setupUi = [](QDialog* d) {
+      Ui::KWLdialogFlexIO ui;
+      ui.setupUi(d);
+    };
+    f.stepModeTakesLocalOpMode = true;
+    return f;
+  }();
+  return form;
 }
 
-KWLdialogFlexIO::~KWLdialogFlexIO() = default;
+KWLdialogFlexIO::KWLdialogFlexIO(CommandModeHost& host, QWidget* parent) : FlexIOModeDialog(host, Form(), parent) {}
 
-// --- fill ------------------------------------------------------------------------
-
-void KWLdialogFlexIO::FillBox(const char* name, const QString& text) { boxes().FillText(Control<QLineEdit>(name), text); }
-
-void KWLdialogFlexIO::FillDone() {
-  const DriveConfig r = state().doc.Configs.at(FilledIndex());
-  // Every showing reads the record it edits, so OK never writes another
-  // record's speeds or analog values into this one.
-  FillBox("txtSpeed", NumberText(r.Speed));
-  FillBox("txtAccel", NumberText(r.Accel));
-  FillBox("txtDecel", NumberText(r.Decel));
-  FillBox("CmdScale", NumberText(r.CmdScale));
-  LocalCmdOffset = r.CmdOffset;
-  LocalAnalogDeadband = r.AnalogDeadband;
-  LocalAnalogFilter = WholeNumber(r.AnalogFilter);
-  SetKOBFlexIO();
+const FlexIOModeForm& KWLdialogFlexIOKOB11::Form() {
+  static const FlexIOModeForm form = [] {
+    FlexIOModeForm f;
+    f.spec = &Kob11Spec();
+    f.setupUi = [](QDialog* d) {
+      Ui::KWLdialogFlexIOKOB11 ui;
+      ui.setupUi(d);
+    };
+    f.kob11Points = true;
+    f.pairFirstTwo = true;
+    f.fallingEdge = true;
+    return f;
+  }();
+  return form;
 }
 
-void KWLdialogFlexIO::SetKOBFlexIO() {
-  const DriveConfig r = state().doc.Configs.at(FilledIndex());
-  for (int k = 0; k < 4; ++k) {
-    Point(k)->setIsSettings(true);
-    Point(k)->setIOIndex(k + 1);
-  }
-  const std::array<PointLoad, 4> loads = LoadPoints(r);
-  for (int k = 0; k < 4; ++k) {
-    UCFlexIO* p = Point(k);
-    const PointLoad& l = loads[static_cast<size_t>(k)];
-    p->setInputOrOutput(l.choice.inputOrOutput);
-    // The class first, then its "open" sense when the list has it.
-    p->setIOFunction(l.choice.function / 10 * 10);
-    if (l.choice.function % 10 == 1) p->setIOFunction(p->IOFunction() + 1);
-    p->setTachPPR(l.tachIndex);
-    p->setBrakeDelay(l.brakeDelay);
-    p->setBrakeEngageDelay(l.brakeEngageDelay);
-    p->setSpeed2(l.speed2);
-    p->setIsSettings(false);
-  }
-  if (auto* chk = Control<QCheckBox>("chk_StepSmoothingFilterNotUsed")) {
-    {
-      const QSignalBlocker block(chk);
-      chk->setChecked(r.StepSmoothingFilterNotUsed);
-    }
-    chk_StepSmoothingFilterNotUsed_Click();
-  }
-}
-
-// --- handlers ------------------------------------------------------------------------
-
-void KWLdialogFlexIO::AfterHandler(QObject* control) {
-  const QString n = control->objectName();
-  if (n == QLatin1String("ListCM")) {
-    ListCM_Click();
-  } else if (n == QLatin1String("ListPulseType")) {
-    ListPulseType_Click();
-  }
-}
-
-void KWLdialogFlexIO::ListCM_Click() {
-  auto* list = Control<QComboBox>("ListCM");
-  modeIndex_ = list->currentIndex();
-  const int cm = modeIndex_ < 0 ? -1 : list->itemData(modeIndex_).toInt();
-  if (auto* panel = Control<QWidget>("pic_DirInputControl")) panel->setVisible(cm >= 11 && cm <= 18);
-  if (auto* chk = Control<QCheckBox>("chkAnalog")) {
-    const bool analog = cm >= 11 && cm <= 14;
-    {
-      const QSignalBlocker block(chk);
-      chk->setChecked(analog);
-    }
-    chk->setEnabled(false);
-    chk->setVisible(analog);
-  }
-  ShowHideAnalog();
-  for (UCFlexIO* p : points_) p->setCommandMode(cm);
-  // Points #1 and #2 take the pulse names again, whatever mode named them before.
-  if (cm == ControlMode::StepDirection) ListPulseType_Click();
-}
-
-void KWLdialogFlexIO::ShowHideAnalog() {
-  const auto* chk = Control<QCheckBox>("chkAnalog");
-  const bool on = chk && chk->isChecked();
-  auto show = [this](const char* n, bool v) {
-    if (auto* w = Control<QWidget>(n)) w->setVisible(v);
-  };
-  auto enable = [this](const char* n, bool v) {
-    if (auto* w = Control<QWidget>(n)) w->setEnabled(v);
-  };
-  show("FrameAnalog", on);
-  for (const char* n : {"CmdScale", "Advanced", "lblRange", "lblSpeed", "ZeroTo5"}) enable(n, on);
-  show("lblAnalogUnits", on);
-  show("lblSpeedUnit", !on);
-  enable("txtSpeed", !on);
-  enable("FrameSpeed", !on);
-}
-
-void KWLdialogFlexIO::ListPulseType_Click() {
-  const auto* list = Control<QComboBox>("ListPulseType");
-  static const char* const kDescriptions[3][2] = {
-      {"Pulse", "Direction"}, {"CW Pulse", "CCW Pulse"}, {"Quadrature A", "Quadrature B"}};
-  const int i = list ? list->currentIndex() : -1;
-  if (i < 0 || i > 2) return;
-  Point(0)->setDedicatedDescription(QString::fromLatin1(kDescriptions[i][0]));
-  Point(1)->setDedicatedDescription(QString::fromLatin1(kDescriptions[i][1]));
-}
-
-void KWLdialogFlexIO::chk_StepSmoothingFilterNotUsed_Click() {
-  const auto* chk = Control<QCheckBox>("chk_StepSmoothingFilterNotUsed");
-  if (auto* box = Control<QLineEdit>("txtStepFilterFreq")) box->setEnabled(!(chk && chk->isChecked()));
-}
-
-void KWLdialogFlexIO::AfterActivate() {
-  AppState& app = state();
-  auto* duplex = Control<QCheckBox>("chk_FullDuplex");
-  if (!duplex) return;
-  if (InterfaceIsEthernet(app)) {
-    duplex->hide();
-  } else if (DriveIsKOB24(app) || DriveIsDAV24(app)) {
-    duplex->setVisible(host().SubModelText().contains(QLatin1Char('R')) && app.fw.Fw106D);
-  }
-}
-
-void KWLdialogFlexIO::Advanced_Click() {
-  if (!openAdvanced_) return;  // the advanced analog settings are not part of this program
-  QPointer<KWLdialogFlexIO> self(this);
-  openAdvanced_({LocalCmdOffset, LocalAnalogDeadband, LocalAnalogFilter}, [self](const AnalogValues& v) {
-    if (!self) return;
-    self->LocalCmdOffset = v.cmdOffset;
-    self->LocalAnalogDeadband = v.deadband;
-    self->LocalAnalogFilter = v.filter;
-  });
-}
-
-// --- the points -------------------------------------------------------------------------
-
-PointChoices KWLdialogFlexIO::Choices() const {
-  PointChoices c{};
-  for (int k = 0; k < 4; ++k) c[static_cast<size_t>(k)] = {Point(k)->InputOrOutput(), Point(k)->IOFunction()};
-  return c;
-}
-
-void KWLdialogFlexIO::Apply(const std::vector<PointAssign>& changes) {
-  for (const PointAssign& a : changes) {
-    UCFlexIO* q = Point(a.point);
-    q->setInputOrOutput(a.choice.inputOrOutput);
-    q->setIOFunction(a.choice.function);
-  }
-}
-
-void KWLdialogFlexIO::UCFlexIO_IODirectionChanged(int i) { Apply(OnPointDirectionChanged(Choices(), i)); }
-
-void KWLdialogFlexIO::UCFlexIO_IOFunctionChanged(int i) {
-  const PointChoices c = Choices();
-  Apply(OnPointFunctionChanged(c, i, ChangeSpeedOnPoint3(c)));
-}
-
-void KWLdialogFlexIO::StorePoints(DriveConfig& r) {
-  std::array<PointValues, 4> values{};
-  for (int k = 0; k < 4; ++k) {
-    const UCFlexIO* p = Point(k);
-    PointValues& v = values[static_cast<size_t>(k)];
-    v.choice = {p->InputOrOutput(), p->IOFunction()};
-    v.state = p->State();
-    v.priority = p->Priority();
-    v.tachIndex = p->TachPPR();
-    v.brakeDelay = p->BrakeDelay();
-    v.brakeEngageDelay = p->BrakeEngageDelay();
-    v.speed2 = p->Speed2();
-  }
-  zq::StorePoints(values, r);
-}
-
-// --- OK -------------------------------------------------------------------------------
-
-void KWLdialogFlexIO::AfterWrite(DriveConfig& r) {
-  const int cm = r.CommandMode;
-  if (cm == ControlMode::StepDirection) {
-    r.OpMode = LocalOpMode;
-    r.ControlClass = ControlMode::StepDirection;
-    const auto* chk = Control<QCheckBox>("chk_StepSmoothingFilterNotUsed");
-    r.StepSmoothingFilterNotUsed = chk && chk->isChecked();
-  } else {
-    if (cm >= 11 && cm <= 19) {
-      auto take = [this](const char* n, double& field) {
-        auto* box = Control<QLineEdit>(n);
-        if (boxes().Edited(box)) field = boxes().Value(box);
-      };
-      take("txtSpeed", r.Speed);
-      take("txtAccel", r.Accel);
-      take("txtDecel", r.Decel);
-      if (cm <= 14) {
-        // The analog frame's values belong to the record as in the velocity dialog.
-        take("CmdScale", r.CmdScale);
-        r.AnalogRange = AnalogRangeCode::Unipolar5V;
-        r.VelocityConfigured = true;
-        if (LocalCmdOffset != r.CmdOffset) r.CmdOffset = LocalCmdOffset;
-        if (LocalAnalogDeadband != r.AnalogDeadband) r.AnalogDeadband = LocalAnalogDeadband;
-        if (LocalAnalogFilter != WholeNumber(r.AnalogFilter)) r.AnalogFilter = LocalAnalogFilter;
-      }
-    }
-    r.ControlClass = cm;
-  }
-  // Opened as "Z Configuration": OK keeps a Z-program record one.
-  if (LocalOpMode == OpModeCode::ZProgramMode) r.OpMode = OpModeCode::ZProgramMode;
-  StorePoints(r);
-}
+KWLdialogFlexIOKOB11::KWLdialogFlexIOKOB11(CommandModeHost& host, QWidget* parent)
+    : FlexIOModeDialog(host, Form(), parent) {}
 
 void RegisterKWLdialogFlexIO(CommandModeDialogs& dialogs) {
   dialogs.RegisterVariant(QString::fromLatin1(KWLdialogFlexIO::kName),
                           [](CommandModeHost& host) -> ModeDialog* { return new KWLdialogFlexIO(host); });
+  dialogs.RegisterVariant(QString::fromLatin1(KWLdialogFlexIOKOB11::kName),
+                          [](CommandModeHost& host) -> ModeDialog* { return new KWLdialogFlexIOKOB11(host); });
 }
 
 }  // namespace zq

@@ -1,85 +1,31 @@
 #pragma once
 // The KWL / Z-program dialog of integrated drives with four configurable I/O
-// points: the shared KWL dialog (ModeDialog) with the speed panel of the
-// velocity modes, the analog frame, and the four point controls, kept
-// consistent with one another (the two limit inputs as one pair on points #3
-// and #4, each other function class on one point only) and stored back into
-// the record's points and fixed I/O fields on OK.
-#include <QString>
-#include <array>
-#include <cstdint>
-#include <functional>
-
-#include "dialogs/command_modes/ModeDialog.h"
-#include "model/DialogCodes.h"
-
-class QLineEdit;
+// points (FlexIOModeDialog on the text-command table).
+#include "dialogs/command_modes/FlexIOModeDialog.h"
 
 namespace zq {
 
-class CommandModeDialogs;
-class UCFlexIO;
-
-// The three advanced analog values an opener hands to the advanced analog
-// settings form and gets back on its OK.
-struct AnalogValues {
-  int32_t cmdOffset = 0;  // mV
-  int32_t deadband = 0;   // mV
-  int32_t filter = 0;     // Hz
-};
-// Shows the advanced analog settings filled with `values`; its OK calls
-// `done` with the edited values. False when the form is not part of the program.
-using AdvancedSettingsOpener =
-    std::function<bool(const AnalogValues& values, std::function<void(const AnalogValues&)> done)>;
-
-class KWLdialogFlexIO : public ModeDialog {
+class KWLdialogFlexIO : public FlexIOModeDialog {
   Q_OBJECT
  public:
   static constexpr const char* kName = "KWLdialogFlexIO";
-
+  static const FlexIOModeForm& Form();
   explicit KWLdialogFlexIO(CommandModeHost& host, QWidget* parent = nullptr);
-  ~KWLdialogFlexIO() override;
-
-  // Public variables the Advanced button passes on; filled from the record.
-  int32_t LocalCmdOffset = 0;
-  int32_t LocalAnalogDeadband = 0;
-  int32_t LocalAnalogFilter = 0;
-
-  // Point control k (0 to 3: "Flex I/O #1" to "#4").
-  UCFlexIO* Point(int k) const { return points_.at(static_cast<size_t>(k)); }
-
-  // Loads the four points from the record the fill read.
-  void SetKOBFlexIO();
-  void ShowHideAnalog();
-  void Advanced_Click();
-
-  void SetAdvancedSettingsOpener(AdvancedSettingsOpener opener) { openAdvanced_ = std::move(opener); }
-
-  // The fill's last step: the speeds, the analog values and the points.
-  void FillDone() override;
-
- protected:
-  void AfterHandler(QObject* control) override;
-  void AfterActivate() override;
-  void AfterWrite(DriveConfig& r) override;
-
- private:
-  void ListCM_Click();
-  void ListPulseType_Click();
-  void chk_StepSmoothingFilterNotUsed_Click();
-  void UCFlexIO_IODirectionChanged(int i);
-  void UCFlexIO_IOFunctionChanged(int i);
-  void StorePoints(DriveConfig& r);
-  PointChoices Choices() const;
-  void Apply(const std::vector<PointAssign>& changes);
-  void FillBox(const char* name, const QString& text);
-
-  std::array<UCFlexIO*, 4> points_{};
-  AdvancedSettingsOpener openAdvanced_;
-  int modeIndex_ = -1;      // ListCM entry the points follow
 };
 
-// Makes the dialog one of the forms the command-mode dialogs create by name.
+// The KOB11 model's form: the KOB11 point control, command mode 10, the
+// falling-edge box of step mode, a limit pair on points #1/#2 as well, and
+// the KOB11 noise-filter register search. Ticking auto-execute changes no
+// other control.
+class KWLdialogFlexIOKOB11 : public FlexIOModeDialog {
+  Q_OBJECT
+ public:
+  static constexpr const char* kName = "KWLdialogFlexIOKOB11";
+  static const FlexIOModeForm& Form();
+  explicit KWLdialogFlexIOKOB11(CommandModeHost& host, QWidget* parent = nullptr);
+};
+
+// Makes the two dialogs forms the command-mode dialogs create by name.
 void RegisterKWLdialogFlexIO(CommandModeDialogs& dialogs);
 
 }  // namespace zq

@@ -32,7 +32,7 @@ QString NumberText(double v) { return NumericBoxes::Format(v); }
 
 ModeDialog::ModeDialog(CommandModeHost& host, const ModeDialogSpec& spec,
                        const std::function<void(QDialog*)>& setupUi, QWidget* parent)
-    : SettingsForm(host, QString::fromLatin1(spec.name), CancelRule::Unload, parent), spec_(spec) {
+    : SettingsForm(host, QString::fromLatin1(spec.name), spec.cancelHides ? CancelRule::Hide : CancelRule::Unload, parent), spec_(spec) {
   setupUi(this);
   setObjectName(name());
   RequireControls();
@@ -315,6 +315,7 @@ void ModeDialog::chkAutoExecute_Click() {
   auto* chk = Control<QCheckBox>("chkAutoExecute");
   auto* cm = Control<QComboBox>("ListCM");
   if (!chk || !cm) return;
+  if (spec_.autoExecuteIndex < 0) return;
   if (chk->isChecked()) {
     SetList("ListCM", spec_.autoExecuteIndex);
     cm->setEnabled(false);
@@ -414,7 +415,7 @@ void ModeDialog::WriteRecord(DriveConfig& r) {
     if (spec_.keepOtherFlags)
       r.ProtocolFlags = le ? (r.ProtocolFlags | ProtocolFlag::LittleEndian) : (r.ProtocolFlags & 0x17F);
     else
-      r.ProtocolFlags = ProtocolFlag::ProtocolBase + ProtocolFlag::AckNak + (le ? ProtocolFlag::LittleEndian : 0);
+      r.ProtocolFlags = ProtocolFlag::ProtocolBase + ProtocolFlag::AckNak + (le ? spec_.wordOrderBit : 0);
   } else {
     if (spec_.addressButtons) r.RS485Address = Control<QLabel>("txtRS485addr")->text().toStdString();
     int32_t flags = spec_.protocolBase;

@@ -67,7 +67,8 @@ struct ModeDialogSpec {
   const char* name = "";
   ModeDialogKind kind = ModeDialogKind::Kwl;
   std::vector<std::pair<const char*, int>> commandModes;  // ListCM text, code
-  int autoExecuteIndex = 9;                                    // ListCM entry forced by auto-execute
+  int autoExecuteIndex = 9;  // ListCM entry forced by auto-execute; -1: the box forces none
+  bool cancelHides = false;  // Cancel hides (the form stays loaded); else it unloads
 
   // Activation.
   std::vector<const char*> ethernetHides;  // hidden for a drive on Ethernet
@@ -89,6 +90,7 @@ struct ModeDialogSpec {
   int protocolBase = 1;                  // KWL: base of ProtocolFlags
   std::vector<ProtocolBit> protocolBits; // KWL: boxes adding their bit
   bool keepOtherFlags = false;           // Modbus: only the word-order bit changes
+  int wordOrderBit = ProtocolFlag::LittleEndian;  // Modbus: the bit of the little-endian option
   NoiseRule noise = NoiseRule::Divide15;
   // The GIR family's EN-input and output lists with the brake delays; codes
   // by the shared tables (model/DialogCodes.h), the same in both dialogs.

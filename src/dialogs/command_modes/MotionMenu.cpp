@@ -219,8 +219,7 @@ void MotionMenu::Form_Activate() {
 }
 
 QString MotionMenu::PulseDirFormName() const {
-  const std::string& form = host().state().sel.PulseDirDialogForModel;
-  return form.empty() ? QStringLiteral("PulseDirDialog") : QString::fromStdString(form);
+  return QString::fromStdString(PulseDirFormFor(host().state()));
 }
 
 QString MotionMenu::VelocityFormName() const {
@@ -240,6 +239,10 @@ void MotionMenu::VelocityMode_Click() {
 MotionMenu::Target MotionMenu::KWLTarget(bool withZ) const {
   const AppState& app = host().state();
   const QString plain = withZ ? QStringLiteral("KWL/Z Configuration") : QStringLiteral("KWL Configuration");
+  // A KOB11 with configurable points: the KOB11 form with points, under the KOB11 caption.
+  if (DriveIsKOB11FlexIO(app))
+    return {QStringLiteral("KWLdialogFlexIOKOB11"),
+            withZ ? QStringLiteral("KWL/Z Configuration(KOB11)") : QStringLiteral("KWL Configuration(KOB11)"), true};
   if (DriveIsKOB11(app))
     return {QStringLiteral("KWLdialogForNewKOB11"),
             withZ ? QStringLiteral("KWL/Z Configuration(KOB11)") : QStringLiteral("KWL Configuration(KOB11)"), true};

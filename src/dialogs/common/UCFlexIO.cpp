@@ -13,35 +13,47 @@ namespace zq {
 
 namespace {
 
-struct Entry {
-  const char* caption;
-  int code;
-};
+const char* const kChangeSpeed = "Change Speed to";
 
-const Entry kOutputs[] = {{"General purpose", 0},          {"closed on fault", 10},
-                          {"open on fault", 11},           {"closed to release brake", 20},
-                          {"open to release brake", 21},   {"closed when motor moving", 30},
-                          {"open when motor moving", 31},  {"Tach out", 40}};
+// The output entries after the general-purpose one, the same on every form.
+const std::vector<FlexIOEntry> kOutputs = {
+    {"closed on fault", 10},          {"open on fault", 11},           {"closed to release brake", 20},
+    {"open to release brake", 21},    {"closed when motor moving", 30}, {"open when motor moving", 31},
+    {"Tach out", 40}};
 
-std::vector<Entry> InputsOf(int point) {
-  std::vector<Entry> e{{"General purpose", 0}};
-  switch (point) {
-    case 1: e.insert(e.end(), {{"Enable motor when closed", 70}, {"Enable motor when open", 71}}); break;
-    case 2: e.insert(e.end(), {{"close to reset alarm", 50}, {"open to reset alarm", 51}}); break;
-    case 3:
-      e.insert(e.end(), {{"Enable motor when closed", 70}, {"Enable motor when open", 71},
-                         {"CW limit when closed", 60}, {"CW limit when open", 61}});
-      break;
-    case 4:
-      e.insert(e.end(), {{"close to reset alarm", 50}, {"open to reset alarm", 51},
-                         {"CCW limit when closed", 60}, {"CCW limit when open", 61}});
-      break;
-    default: break;
-  }
-  return e;
+FlexIOPointForm MakeStandard() {
+  FlexIOPointForm f;
+  const std::vector<FlexIOEntry> enable = {{"Enable motor when closed", 70}, {"Enable motor when open", 71}};
+  const std::vector<FlexIOEntry> reset = {{"close to reset alarm", 50}, {"open to reset alarm", 51}};
+  f.inputs[1] = enable;
+  f.inputs[2] = reset;
+  f.inputs[3] = enable;
+  f.inputs[4] = reset;
+  f.limits[3] = {{"CW limit when closed", 60}, {"CW limit when open", 61}};
+  f.limits[4] = {{"CCW limit when closed", 60}, {"CCW limit when open", 61}};
+  return f;
 }
 
-const char* const kChangeSpeed = "Change Speed to";
+FlexIOPointForm MakeKob11() {
+  FlexIOPointForm f;
+  f.generalInput = "General purpose input";
+  f.generalOutput = "General purpose output";
+  const std::vector<FlexIOEntry> inputs = {{"Enable motor when low", 70},
+                                           {"Enable motor when high", 71},
+                                           {"Reset alarm when low", 50},
+                                           {"Reset alarm when high", 51}};
+  for (auto& e : f.inputs) e = inputs;
+  f.limits[1] = {{"CW limit when low", 60}, {"CW limit when high", 61}};
+  f.limits[2] = {{"CCW limit when low", 60}, {"CCW limit when high", 61}};
+  f.limitsOutsideStepAndVelocityModes = true;
+  f.state1Words = {"high", "open"};
+  f.state2Words = {"low", "close"};
+  f.commandVelocityDedicatesStepPoints = true;
+  f.analogInputOnPoint4 = true;
+  f.fixedDirectionOnPoints1And2 = true;
+  f.speed2TopForKob11Only = true;
+  return f;
+}
 
 bool RunMode(int m) { return m == 12 || m == 14 || m == 16 || m == 18; }
 bool SecondSpeedMode(int m) { return m == 13 || m == 14 || m == 17 || m == 18; }
@@ -49,9 +61,26 @@ bool VelocityMode(int m) { return m >= 11 && m <= 18; }
 
 constexpr double kSpeed2Highest = 133.333;  // separate drives; integrated ones stop at 80
 
+bool ContainsAny(const QString& caption, const std::vector<const char*>& words) {
+  for (const char* w : words)
+    if (caption.contains(QLatin1String(w))) return true;
+  return false;
+}
+
 }  // namespace
 
-UCFlexIO::UCFlexIO(QWidget* parent) : QWidget(parent), ui_(new Ui::UCFlexIO), boxes_(this) {
+const FlexIOPointForm& StandardPointForm() {
+  static const FlexIOPointForm f = MakeStandard();
+  return f;
+}
+
+const FlexIOPointForm& Kob11PointForm() {
+  static const FlexIOPointForm f = MakeKob11();
+  return f;
+}
+
+UCFlexIO::UCFlexIO(QWidget* parent, const FlexIOPointForm& form)
+    : QWidget(parent), form_(form), ui_(new Ui::UCFlexIO), boxes_(this) {
   ui_->setupUi(this);
   {
     const QSignalBlocker block(ui_->cmb_TachPPR);
@@ -92,10 +121,11 @@ void UCFlexIO::Decide(bool initial) {
     inputOrOutput_ = 0;
     if (description) description_ = QString::fromLatin1(description);
   };
-  if (m == 7) {
-    if (p == 1 || p == 2) {
-      dedicate(nullptr);
-    } else if (p == 3) {
+  const bool stepPoints = m == 7 || (m == 10 && form_.commandVelocityDedicatesStepPoints);
+  if (stepPoints && (p == 1 || p == 2)) {
+    dedicate(nullptr);
+  } else if (m == 7) {
+    if (p == 3) {
       dedicated_ = false;
       inputOrOutput_ = 0;
     } else {
@@ -106,7 +136,7 @@ void UCFlexIO::Decide(bool initial) {
       case 1: RunMode(m) ? dedicate("Run/Stop") : free(0); break;
       case 2: dedicate("Direction"); break;
       case 3: SecondSpeedMode(m) ? dedicate(kChangeSpeed) : free(0); break;
-      case 4: free(1); break;
+      case 4: form_.analogInputOnPoint4 && m <= 14 ? dedicate("Analog Input") : free(1); break;
       default: break;
     }
   } else {
@@ -165,15 +195,26 @@ void UCFlexIO::FillFunctionList() {
     if (fn->currentText() == QLatin1String(kChangeSpeed)) fn->setItemData(0, 80);
     return;
   }
-  ui_->cmb_IODirection->setEnabled(true);
+  ui_->cmb_IODirection->setEnabled(!(form_.fixedDirectionOnPoints1And2 && (ioIndex_ == 1 || ioIndex_ == 2)));
   fn->setEnabled(true);
   const QSignalBlocker block(fn);
   if (inputOrOutput_ == 0) {
-    for (const Entry& e : InputsOf(ioIndex_)) fn->addItem(QString::fromLatin1(e.caption), e.code);
+    fn->addItem(QString::fromLatin1(form_.generalInput), 0);
+    for (const FlexIOEntry& e : InputEntries()) fn->addItem(QString::fromLatin1(e.caption), e.code);
   } else {
-    for (const Entry& e : kOutputs) fn->addItem(QString::fromLatin1(e.caption), e.code);
+    fn->addItem(QString::fromLatin1(form_.generalOutput), 0);
+    for (const FlexIOEntry& e : kOutputs) fn->addItem(QString::fromLatin1(e.caption), e.code);
   }
   fn->setCurrentIndex(-1);
+}
+
+std::vector<FlexIOEntry> UCFlexIO::InputEntries() const {
+  const size_t k = ioIndex_ >= 1 && ioIndex_ <= 4 ? static_cast<size_t>(ioIndex_) : 0;
+  std::vector<FlexIOEntry> e = form_.inputs[k];
+  const int m = commandMode_;
+  const bool limits = !form_.limitsOutsideStepAndVelocityModes || !(m == 7 || VelocityMode(m));
+  if (limits) e.insert(e.end(), form_.limits[k].begin(), form_.limits[k].end());
+  return e;
 }
 
 void UCFlexIO::SelectIOFunction() {
@@ -216,7 +257,7 @@ void UCFlexIO::cmb_IOFunction_Click() {
     ui_->txtSpeed2->hide();
     ui_->lblRevSec->hide();
   }
-  state_ = caption.contains(QLatin1String("open")) ? 1 : caption.contains(QLatin1String("close")) ? 2 : 3;
+  state_ = ContainsAny(caption, form_.state1Words) ? 1 : ContainsAny(caption, form_.state2Words) ? 2 : 3;
   ioFunction_ = code;
   if (isSettings_) isSettings_ = false;
   else emit IOFunctionChanged();
@@ -290,7 +331,9 @@ void UCFlexIO::setTachPPR(int index) {
 }
 
 double UCFlexIO::Speed2Max() const {
-  return app_ && (DriveIsKOB(*app_) || DriveIsDAV(*app_)) ? 80 : kSpeed2Highest;
+  if (!app_) return kSpeed2Highest;
+  const bool low = form_.speed2TopForKob11Only ? DriveIsKOB11(*app_) : DriveIsKOB(*app_) || DriveIsDAV(*app_);
+  return low ? 80 : kSpeed2Highest;
 }
 
 double UCFlexIO::Speed2() const { return boxes_.Value(ui_->txtSpeed2); }
@@ -313,5 +356,10 @@ void UCFlexIO::ReadProperties(const QVariantMap& stored) {
   ShowDedicatedDescription();
   FillFunctionList();
 }
+
+UCFlexIOForKOB11::UCFlexIOForKOB11(QWidget* parent) : UCFlexIO(parent, Kob11PointForm()) {}
+
+bool UCFlexIOForKOB11::IODerectionEnable() const { return DirectionList()->isEnabled(); }
+void UCFlexIOForKOB11::setIODerectionEnable(bool on) { DirectionList()->setEnabled(on); }
 
 }  // namespace zq

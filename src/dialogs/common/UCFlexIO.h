@@ -11,8 +11,12 @@
 // guard: the next selection of either list raises no event and clears it.
 // A host clears it after loading each point, since a setter that selects the
 // entry already selected leaves it set.
+//
+// The KOB11 form (UCFlexIOForKOB11) is this control with other captions, lists
+// and dedication rules, given as data (FlexIOPointForm).
 #include <QVariantMap>
 #include <QWidget>
+#include <vector>
 
 #include "dialogs/common/NumericBoxes.h"
 
@@ -26,6 +30,37 @@ class UCFlexIO;
 namespace zq {
 
 struct AppState;
+
+// One function entry: caption and function code (FlexIOFunction).
+struct FlexIOEntry {
+  const char* caption;
+  int code;
+};
+
+// What differs between the forms of the point control.
+struct FlexIOPointForm {
+  const char* generalInput = "General purpose";   // code 0 of the input list
+  const char* generalOutput = "General purpose";  // code 0 of the output list
+  // Input entries after the general-purpose one, for points 1..4 ([0]: any other point).
+  std::vector<FlexIOEntry> inputs[5];
+  // The limit entries that follow them.
+  std::vector<FlexIOEntry> limits[5];
+  // The limit entries are offered only in command modes other than 7 and 11..18.
+  bool limitsOutsideStepAndVelocityModes = false;
+  // Caption words of State 1 and of State 2 (the first found decides).
+  std::vector<const char*> state1Words{"open"};
+  std::vector<const char*> state2Words{"close"};
+  // Mode 10 (commanded velocity) dedicates points #1 and #2 as mode 7 does.
+  bool commandVelocityDedicatesStepPoints = false;
+  // In the analog-speed modes 11..14 point #4 is the dedicated "Analog Input".
+  bool analogInputOnPoint4 = false;
+  // Points #1 and #2 keep their direction: the direction list stays disabled.
+  bool fixedDirectionOnPoints1And2 = false;
+  // The second speed's top is 80 for the KOB11 only (else for every KOB and DAV drive).
+  bool speed2TopForKob11Only = false;
+};
+const FlexIOPointForm& StandardPointForm();
+const FlexIOPointForm& Kob11PointForm();
 
 class UCFlexIO : public QWidget {
   Q_OBJECT
@@ -43,8 +78,10 @@ class UCFlexIO : public QWidget {
   Q_PROPERTY(int Priority READ Priority)
 
  public:
-  explicit UCFlexIO(QWidget* parent = nullptr);
+  explicit UCFlexIO(QWidget* parent = nullptr, const FlexIOPointForm& form = StandardPointForm());
   ~UCFlexIO() override;
+
+  const FlexIOPointForm& form() const { return form_; }
 
   // The drive class decides the second-speed range; nullptr: not an integrated drive.
   void SetAppState(const AppState* app) { app_ = app; }
@@ -109,7 +146,9 @@ class UCFlexIO : public QWidget {
   void cmb_IODirection_Click();
   void UpdateIODirection();
   double Speed2Max() const;
+  std::vector<FlexIOEntry> InputEntries() const;
 
+  const FlexIOPointForm& form_;
   Ui::UCFlexIO* ui_;
   const AppState* app_ = nullptr;
   int commandMode_ = 0;
@@ -123,6 +162,18 @@ class UCFlexIO : public QWidget {
   int tachCopy_ = 0;
   // Reading a box applies its rule to text still being edited.
   mutable NumericBoxes boxes_;
+};
+
+// The point control of the KOB11's configurable-point dialogs: inputs and
+// outputs in low/high wording, the limits on points #1/#2 outside the step and
+// velocity modes, point #4 as the analog input of the analog-speed modes.
+class UCFlexIOForKOB11 : public UCFlexIO {
+  Q_OBJECT
+  Q_PROPERTY(bool IODerectionEnable READ IODerectionEnable WRITE setIODerectionEnable)
+ public:
+  explicit UCFlexIOForKOB11(QWidget* parent = nullptr);
+  bool IODerectionEnable() const;
+  void setIODerectionEnable(bool on);
 };
 
 }  // namespace zq

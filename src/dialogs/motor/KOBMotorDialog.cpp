@@ -287,6 +287,11 @@ void KOBMotorDialog::LeaveBox(QLineEdit* box) {
   }
 }
 
+QString KOBMotorDialog::CheckedRunningCurrent() {
+  if (boxes().Edited(ui.txtDriveCurrent)) LeaveBox(ui.txtDriveCurrent);
+  return ui.txtDriveCurrent->text();
+}
+
 // ---- buttons ----
 
 void KOBMotorDialog::OkClicked() {

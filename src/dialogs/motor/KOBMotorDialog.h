@@ -54,6 +54,9 @@ class KOBMotorDialog : public SettingsForm {
   float Peak() const;
   // Shows the smoothing of the record's motor in the specs.
   void ShowSmoothing();
+  // The running current as the window's own check leaves it: a box still
+  // being edited is checked first, as leaving it would.
+  QString CheckedRunningCurrent();
 
  protected:
   void Activate() override;

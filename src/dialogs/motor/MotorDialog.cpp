@@ -408,6 +408,11 @@ void MotorDialog::LeaveBox(QLineEdit* box) {
   }
 }
 
+QString MotorDialog::CheckedRunningCurrent() {
+  if (boxes().Edited(ui.txtDriveCurrent)) LeaveBox(ui.txtDriveCurrent);
+  return ui.txtDriveCurrent->text();
+}
+
 // ---- buttons ----
 
 void MotorDialog::OkClicked() {

@@ -65,6 +65,9 @@ class MotorDialog : public SettingsForm {
   CurrentLimits Limits() const;
   // Sets the running-current slider as code does (its change notification runs).
   void SetCurrentSlider(int position);
+  // The running current as the window's own check leaves it: a box still
+  // being edited is checked first, as leaving it would.
+  QString CheckedRunningCurrent();
 
  protected:
   void Activate() override;

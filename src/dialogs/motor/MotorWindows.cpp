@@ -136,10 +136,10 @@ QString MotorWindows::RunningCurrentText() {
   const AppState& st = host_.state();
   if (DriveIsKOB(st) || DriveIsDAV(st)) {
     KOBMotorDialog* d = kobMotorDialog();
-    return d ? d->ui.txtDriveCurrent->text() : QString();
+    return d ? d->CheckedRunningCurrent() : QString();
   }
   MotorDialog* d = motorDialog();
-  return d ? d->ui.txtDriveCurrent->text() : QString();
+  return d ? d->CheckedRunningCurrent() : QString();
 }
 
 void MotorWindows::ClearSmoothingOff() {

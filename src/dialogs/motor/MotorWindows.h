@@ -52,7 +52,8 @@ class MotorWindows : public QObject {
   // The sliders its results go to: the smoothing dialog on integrated drives,
   // else the custom motor editor.
   SmoothingSliders* SmoothingTarget();
-  // The running current shown by the motor window of the drive's kind.
+  // The running current shown by the motor window of the drive's kind, after
+  // that window's own check (what goes to the drive is never an unchecked text).
   QString RunningCurrentText();
   // Clears the motor window's "Waveform Smoothing Off" box.
   void ClearSmoothingOff();

@@ -4,6 +4,7 @@
 #include "app/MainForm.h"
 #include "app/MainWindowHost.h"
 #include "common/FormRegistry.h"
+#include "dialogs/velocity_pulse/PulseDirDialogFlexIO.h"
 #include "dialogs/velocity_pulse/PulseDirDialogs.h"
 
 namespace zq {
@@ -27,6 +28,15 @@ void DeclarePulseDirForms(DialogHost& host, QObject* owner) {
   Declare<PulseDirDialog>(host, owner);
   Declare<PulseDirDialogDD>(host, owner);
   Declare<PulseDirDialogForNewKOB11>(host, owner);
+  Declare<PulseDirDialogFlexIO>(host, owner);
+  FormRegistry::instance().Declare(
+      QString::fromLatin1(PulseDirDialogFlexIO::kNameKOB11),
+      [&host]() -> QWidget* { return new PulseDirDialogFlexIO(host, PulseDirDialogFlexIO::Kob11()); }, owner,
+      [](QWidget* form) {
+        auto* d = static_cast<PulseDirDialogBase*>(form);
+        d->LoadPulseDir();
+        d->ShowForm();
+      });
 }
 
 void InstallPulseDirDialogs(Application& app) {

@@ -10,7 +10,8 @@ namespace zq {
 class Application;
 class DialogHost;
 
-// Declares PulseDirDialog, PulseDirDialogDD and PulseDirDialogForNewKOB11;
+// Declares PulseDirDialog, PulseDirDialogDD, PulseDirDialogForNewKOB11 and
+// PulseDirDialogFlexIO;
 // they live as long as `owner`. Opening one by name fills it from the current
 // record (LoadPulseDir), then shows it modeless.
 void DeclarePulseDirForms(DialogHost& host, QObject* owner);

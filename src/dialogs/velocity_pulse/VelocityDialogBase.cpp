@@ -133,6 +133,7 @@ void VelocityDialogBase::Ok() {
   PanelFields(f);
   StorePanel(r);
   StoreVelocity(f, r);
+  if (variant_.controlClassIsCommandMode) r.ControlClass = r.CommandMode;
   FinishOk(MotionMode | Motion | IO);
 }
 

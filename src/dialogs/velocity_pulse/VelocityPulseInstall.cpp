@@ -11,6 +11,7 @@
 #include "common/FormRegistry.h"
 #include "dialogs/velocity_pulse/AdvancedSettings.h"
 #include "dialogs/velocity_pulse/VelocityDialog.h"
+#include "dialogs/velocity_pulse/VelocityDialogFlexIO.h"
 #include "dialogs/velocity_pulse/VelocityIODialogs.h"
 #include "link/AutoOffset.h"
 
@@ -42,6 +43,11 @@ void DeclareVelocityForms(DialogHost& host, AutoOffsetExchange* exchange, QObjec
         d->ShowForm();
       });
   DeclareVelocityIOForms(host, owner);
+  for (const FlexVelocityForm* f : {&VelocityDialogFlexIO::Standard(), &VelocityDialogFlexIO::Kob11()}) {
+    forms.Declare(
+        QString::fromLatin1(f->core.name), [&host, f]() -> QWidget* { return new VelocityDialogFlexIO(host, *f); },
+        owner, [](QWidget* form) { static_cast<VelocityDialogFlexIO*>(form)->Open(); });
+  }
   forms.Declare(
       QString::fromLatin1(AdvancedSettings::kName),
       [&host, exchange]() -> QWidget* { return new AdvancedSettings(host, exchange); }, owner);

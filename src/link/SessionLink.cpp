@@ -1,4 +1,4 @@
-#include "monitor/SessionLink.h"
+#include "link/SessionLink.h"
 
 #include "link/DriveLink.h"
 #include "link/UdpFrame.h"
@@ -24,6 +24,10 @@ void SessionLink::SendKWL(const QByteArray& text) { serial_.SendKWL(QString::fro
 void SessionLink::WritePort(const QByteArray& bytes) { serial_.WriteRaw(bytes); }
 
 void SessionLink::SendACL(const QByteArray& text) { serial_.SendACL(text); }
+
+void SessionLink::Flush() {
+  if (!IsEthernet() && PortOpen()) serial_.DiscardInput();
+}
 
 void SessionLink::RenewReplyBytes() { serial_.Reply().Renew(); }
 

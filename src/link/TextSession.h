@@ -64,6 +64,8 @@ class TextSession {
   void Send(const QByteArray& command, SendPath path);
   // A text without CR (the caller's CRs stand inside it).
   void SendText(const QByteArray& text, SendPath path);
+  // Told each text right after it went out (tests follow a session's steps by it).
+  std::function<void(const QByteArray& text)> sent;
 
   struct Reply {
     QByteArray text;        // what had been collected when the wait ended

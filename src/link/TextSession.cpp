@@ -1,10 +1,10 @@
-#include "monitor/TextSession.h"
+#include "link/TextSession.h"
 
 #include <QElapsedTimer>
 
 #include "common/Wait.h"
-#include "monitor/ReplyText.h"
-#include "monitor/SessionLink.h"
+#include "link/ReplyText.h"
+#include "link/SessionLink.h"
 
 namespace zq {
 
@@ -52,6 +52,7 @@ void TextSession::DoPowerUp(const std::vector<uint8_t>& msg) {
 void TextSession::SendText(const QByteArray& text, SendPath path) {
   if (path == SendPath::Port || (path == SendPath::PortOrUdp && !link_.IsEthernet())) link_.WritePort(text);
   else link_.SendKWL(text);
+  if (sent) sent(text);
 }
 
 void TextSession::Send(const QByteArray& command, SendPath path) { SendText(command + '\r', path); }

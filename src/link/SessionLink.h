@@ -34,6 +34,8 @@ class SessionLink {
   void WritePort(const QByteArray& bytes);
   // `source.SendACL`.
   void SendACL(const QByteArray& text);
+  // Reads and drops what waits in the serial port's input (nothing over UDP).
+  void Flush();
   void RenewReplyBytes();
   void SetHostMode(bool on);
   bool HostMode() const;

@@ -1,4 +1,4 @@
-#include "monitor/ReplyText.h"
+#include "link/ReplyText.h"
 
 #include <cmath>
 

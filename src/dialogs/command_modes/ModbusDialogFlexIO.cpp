@@ -1,0 +1,58 @@
+#include "dialogs/command_modes/ModbusDialogFlexIO.h"
+
+#include "dialogs/command_modes/CommandModeDialogs.h"
+#include "ui_ModbusDialogFlexIO.h"
+
+namespace zq {
+
+namespace {
+
+const ModeDialogSpec& Spec() {
+  static const ModeDialogSpec spec = [] {
+    ModeDialogSpec s;
+    s.name = ModbusDialogFlexIO::kName;
+    s.kind = ModeDialogKind::Modbus;
+    s.commandModes = {{"7: Step & Direction", 7},
+                      {"11: Analog Velocity", 11},
+                      {"12: Analog Vel, I/O1=run", 12},
+                      {"13: Analog Vel, I/O3=change speed", 13},
+                      {"14: Analog Vel, I/O1=run, I/O3=change speed", 14},
+                      {"15: Fixed Velocity", 15},
+                      {"16: Fixed Vel, I/O1=run", 16},
+                      {"17: Fixed Vel, I/O3=change speed", 17},
+                      {"18: Fixed Vel, I/O1=run, I/O3=change speed", 18},
+                      {"21: Point to Point Positioning", 21},
+                      {"22: Analog Positioning", 22}};
+    s.autoExecuteIndex = 9;
+    s.cancelHides = true;
+    s.wordOrderBit = ProtocolFlag::LittleEndianFlexIO;
+    return s;
+  }();
+  return spec;
+}
+
+}  // namespace
+
+const FlexIOModeForm& ModbusDialogFlexIO::Form() {
+  static const FlexIOModeForm form = [] {
+    FlexIOModeForm f;
+    f.spec = &Spec();
+    f.setupUi = [](QDialog* d) {
+      Ui::ModbusDialogFlexIO ui;
+      ui.setupUi(d);
+    };
+    f.helpPage = "ModbusDialog.html";
+    return f;
+  }();
+  return form;
+}
+
+ModbusDialogFlexIO::ModbusDialogFlexIO(CommandModeHost& host, QWidget* parent)
+    : FlexIOModeDialog(host, Form(), parent) {}
+
+void RegisterModbusDialogFlexIO(CommandModeDialogs& dialogs) {
+  dialogs.RegisterVariant(QString::fromLatin1(ModbusDialogFlexIO::kName),
+                          [](CommandModeHost& host) -> ModeDialog* { return new ModbusDialogFlexIO(host); });
+}
+
+}  // namespace zq

@@ -1,0 +1,124 @@
+#pragma once
+// The smoothing wizard and the self test against the simulated drive, without
+// the main window: the link of the monitor rig (pseudo-terminal or UDP on
+// 127.0.0.1), the windows shown modeless so the test goes on, and the motor
+// windows played by a small fake.
+#include <QKeyEvent>
+#include <QPointer>
+#include <QSlider>
+#include <QTest>
+#include <algorithm>
+
+#include "dialogs/motor/SmoothingSliders.h"
+#include "monitor/monitor_rig.h"
+#include "ui_Harmonizer.h"
+#include "ui_SelfTest.h"
+#include "dialogs/motor/Harmonizer.h"
+#include "dialogs/motor/SelfTest.h"
+
+namespace zq::test {
+
+struct FakeSliders : SmoothingSliders {
+  int gain = 0, phase = 0, sets = 0;
+  int SmoothingGain() const override { return gain; }
+  int SmoothingPhase() const override { return phase; }
+  void SetSmoothing(int g, int p) override {
+    gain = g;
+    phase = p;
+    ++sets;
+  }
+};
+
+// Commands that make the motor move or change how it moves.
+inline bool IsMotion(const QByteArray& c) {
+  if (c == "CJ" || c == "ME" || c == "FL") return true;
+  for (const char* p : {"CS", "JS", "CC", "HG", "HP", "DI", "VE", "MR", "SV"})
+    if (c.size() > 2 && c.startsWith(p)) return true;
+  return false;
+}
+
+class WizardRig : public MonitorRig {
+ public:
+  explicit WizardRig(LinkKind kind) : MonitorRig(kind) {
+    hooks.runningCurrent = [this] { return current; };
+    hooks.clearSmoothingOff = [this] { ++smoothingOffCleared; };
+    hooks.target = [this]() -> SmoothingSliders* { return &sliders; };
+  }
+  ~WizardRig() {
+    delete harmonizer.data();
+    delete selfTest.data();
+  }
+
+  Harmonizer& OpenHarmonizer(double scale = 0.25) {
+    if (!harmonizer) {
+      harmonizer = new Harmonizer(host, *link, hooks);
+      QObject::connect(harmonizer.data(), &Harmonizer::left, [this] { ++lefts; });
+    }
+    harmonizer->SetTimeScale(scale);
+    harmonizer->show();
+    return *harmonizer;
+  }
+  // Opens the wizard and waits until Start is offered.
+  Harmonizer& ReadyHarmonizer(double scale = 0.25) {
+    Harmonizer& h = OpenHarmonizer(scale);
+    EXPECT_TRUE(Until([&] { return h.Ready(); }, 8000));
+    return h;
+  }
+  // Start pressed, the motor jogging, Next offered.
+  Harmonizer& Jogging(double scale = 0.25) {
+    Harmonizer& h = ReadyHarmonizer(scale);
+    ClickAt(h.ui().Start);
+    EXPECT_TRUE(Until([&] { return h.ui().NextDone->isEnabled(); }, 8000));
+    return h;
+  }
+  // The wizard has left (and the drive has had time to log the last commands).
+  bool Left(int count = 1) {
+    const bool ok = Until([&] { return lefts >= count; }, 8000);
+    DelayMs(100);
+    return ok;
+  }
+  bool SelfTestClosed() {
+    const bool ok = Until([&] { return selfTestClosed >= 1; }, 8000);
+    DelayMs(100);
+    return ok;
+  }
+  // Until the drive has logged `n` commands.
+  bool Logged(int n) { return Until([&] { return Commands().size() >= n; }, 5000); }
+
+  SelfTest& OpenSelfTest(double scale = 0.2) {
+    selfTest = new SelfTest(host, *link);
+    selfTest->SetTimeScale(scale);
+    QObject::connect(selfTest.data(), &SelfTest::closed, [this] { ++selfTestClosed; });
+    selfTest->show();
+    return *selfTest;
+  }
+
+  // The commands from the first `command` on (all when it is missing).
+  QList<QByteArray> From(const QByteArray& command) const {
+    const QList<QByteArray> c = Commands();
+    const qsizetype at = c.indexOf(command);
+    return at < 0 ? c : c.mid(at);
+  }
+  // What followed the last `command`; nullopt when it was never sent.
+  std::optional<QList<QByteArray>> After(const QByteArray& command) const {
+    const QList<QByteArray> c = Commands();
+    const qsizetype at = c.lastIndexOf(command);
+    if (at < 0) return std::nullopt;
+    return c.mid(at + 1);
+  }
+
+  SmoothingHooks hooks;
+  QString current = QStringLiteral("3.00");
+  FakeSliders sliders;
+  int smoothingOffCleared = 0;
+  int lefts = 0;
+  int selfTestClosed = 0;
+  QPointer<Harmonizer> harmonizer;
+  QPointer<SelfTest> selfTest;
+};
+
+inline void Key(QWidget* w, Qt::Key key, int times = 1) {
+  for (int i = 0; i < times; ++i) QTest::keyClick(w, key);
+}
+
+}  // namespace zq::test
