@@ -3,12 +3,15 @@
 //   monitor_cycle_ratio: R  measured cycle time over the floor. The floor of a
 //                           cycle is the wire time of its bytes (commands and
 //                           replies, one after the other) plus the waits the
-//                           monitor must make: the 1 s pause, then the wait for
-//                           the first tick of its 160 ms timer after the pause.
+//                           monitor must make: the pause after each "HR" of the
+//                           cycle, the 1 s pause, then the wait for the first
+//                           tick of its 160 ms timer after the pause.
 //   monitor_cycle_ratio_no_tick: R  the same floor without the tick wait
 //   max_tick_gap_ms: N      longest gap between ticks of a 10 ms timer meanwhile
 // Usage: bench_monitor [cycles] [monitor]   (default 8, ExecStatus)
-//   monitor: ExecStatus, ExecStatusKEVA, ExecStatusKOB or ExecStatusNewKOB11
+//   monitor: ExecStatus, ExecStatusDD, ExecStatusFlexIO, ExecStatusKEVA, ExecStatusKOB or
+//   ExecStatusNewKOB11; ExecStatusFlexIO waits a quarter second after the "HR" that opens
+//   each of its cycles
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -26,6 +29,8 @@
 #include "link/DriveLink.h"
 #include "link/UdpLink.h"
 #include "monitor/ExecStatus.h"
+#include "monitor/ExecStatusDD.h"
+#include "monitor/ExecStatusFlexIO.h"
 #include "link/SessionLink.h"
 #include "monitor/VariantWindows.h"
 #include "sim/PacedPort.h"
@@ -129,6 +134,10 @@ int main(int argc, char* argv[]) {
   } else if (which == QLatin1String("ExecStatusNewKOB11")) {
     state.sel.DriveFamily = DriveFamilyCode::KOB;
     window = new ExecStatusNewKOB11(host, link);
+  } else if (which == QLatin1String("ExecStatusDD")) {
+    window = new ExecStatusDD(host, link);
+  } else if (which == QLatin1String("ExecStatusFlexIO")) {
+    window = new ExecStatusFlexIO(host, link);
   } else if (which == QLatin1String("ExecStatus")) {
     window = new ExecStatus(host, link);
   } else {
@@ -137,6 +146,11 @@ int main(int argc, char* argv[]) {
   }
   std::printf("monitor: %s\n", qPrintable(which));
   const MonitorProfile profile = window->Engine().Profile();
+  // A cycle is timed from its first query of the drive's inputs and outputs.
+  const QByteArray first = profile.io.empty() ? QByteArray("SC") : profile.io.front().queries.front().command;
+  int hostReadies = 0;
+  for (const CycleStep& step : profile.cycle) hostReadies += step.kind == CycleStep::HostReady;
+  const double fixedWaitMs = hostReadies * profile.hostReadyPauseMs + profile.cyclePauseMs;
   struct Mark {
     qint64 atMs;
     qint64 bytes;
@@ -146,8 +160,8 @@ int main(int argc, char* argv[]) {
   QElapsedTimer clock;
   clock.start();
   QObject::connect(&drive, &sim::SimDrive::command, [&](const QByteArray& c) {
-    if (c == "ISX") marks.push_back({clock.elapsed(), wire.bytesOut + wire.bytesIn});
-    if (c == "ISX") ticks.phase = "cycles";
+    if (c == first) marks.push_back({clock.elapsed(), wire.bytesOut + wire.bytesIn});
+    if (c == first) ticks.phase = "cycles";
   });
 
   // In the program the main window has painted its frames, buttons and texts
@@ -183,7 +197,7 @@ int main(int argc, char* argv[]) {
   for (size_t i = 1; i < marks.size(); ++i) {
     const double ms = static_cast<double>(marks[i].atMs - marks[i - 1].atMs);
     const double wireMs = static_cast<double>(marks[i].bytes - marks[i - 1].bytes) * byteMs;
-    const double bare = wireMs + profile.cyclePauseMs;
+    const double bare = wireMs + fixedWaitMs;
     const double withTick = tick * std::ceil(bare / tick);
     std::printf("cycle %2zu  %7.1f ms  wire %6.1f ms  floor %7.1f ms\n", i, ms, wireMs, withTick);
     measured += ms;

@@ -24,6 +24,11 @@ QString MainWindowHost::ModelText() const {
   return list->currentIndex() < 0 ? QString() : list->currentText();
 }
 
+QString MainWindowHost::SerialModelText() const {
+  const QComboBox* list = form_.ui()->ModelList;
+  return list->currentIndex() < 0 ? QString() : list->currentText();
+}
+
 QString MainWindowHost::SubModelText() const {
   const QComboBox* list = form_.ui()->SubModelList;
   return list->currentIndex() < 0 ? QString() : list->currentText();

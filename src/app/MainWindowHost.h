@@ -18,6 +18,7 @@ class MainWindowHost : public QObject, public DialogHost {
   AppState& state() override;
   QString ModelText() const override;
   QString SubModelText() const override;
+  QString SerialModelText() const override;
   int SubModelItemData() const override;
   Catalogue* catalogue() override;
   bool KOBHasZProgram(const QString& model, const QString& subModel) override;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QRadioButton>
 
 #include "app/Application.h"
@@ -57,9 +58,9 @@ MenuCommands::MenuCommands(MainForm& form, DriveLink& serial, TransferWiring* tr
   FormRegistry& forms = FormRegistry::instance();
   forms.BindAction(ui->MenuSelfTest, {QStringLiteral("SelfTest")});
   forms.BindAction(ui->MenuHistory, {QStringLiteral("AlarmHistory")});
-  forms.BindAction(ui->MenuIOStatus, {QStringLiteral("ExecStatus"), QStringLiteral("ExecStatusDD"),
-                                      QStringLiteral("ExecStatusFlexIO"), QStringLiteral("ExecStatusKEVA"),
-                                      QStringLiteral("ExecStatusKOB"), QStringLiteral("ExecStatusNewKOB11")});
+  BindStatusMonitor();
+  // The drive may have changed since the menu was last open.
+  connect(ui->MenuDrive, &QMenu::aboutToShow, this, &MenuCommands::BindStatusMonitor);
   on(ui->MenuClearFault, &MenuCommands::MenuClearFault_Click);
   on(ui->MenuQuickDecel, &MenuCommands::MenuQuickDecel_Click);
   on(ui->MenuRestore, &MenuCommands::MenuRestore_Click);
@@ -155,20 +156,23 @@ void MenuCommands::MenuIOStatus_Click() {
   }
   // The check tells the user itself when the drive does not answer.
   if (!IsEthernet()) serial_.CheckDrive(false, true, true);
-  QString monitor;
-  if (DriveIsFlexIO(state_)) monitor = QStringLiteral("ExecStatusFlexIO");
-  else if (DriveIsKOB11(state_)) monitor = QStringLiteral("ExecStatusNewKOB11");
-  else if (DriveIsKOB(state_) || DriveIsDAV(state_)) monitor = QStringLiteral("ExecStatusKOB");
-  else if (state_.sel.DriveFamily != DriveFamilyCode::GIR && DriveIsKEVA(state_)) monitor = QStringLiteral("ExecStatusKEVA");
-  else if (state_.sel.DriveFamily != DriveFamilyCode::GIR) monitor = QStringLiteral("ExecStatus");
-  else monitor = QStringLiteral("ExecStatusDD");
-  // The menu entry is enabled while any monitor is part of the program; the
-  // one this drive needs may not be.
-  if (!FormRegistry::instance().IsDeclared(monitor)) {
-    Say(FormRegistry::NotAvailableText());
-    return;
-  }
+  // The check may have changed the selected drive.
+  const QString monitor = StatusMonitorName();
+  BindStatusMonitor();
+  if (!FormRegistry::instance().IsDeclared(monitor)) return;
   DialogLauncher::ShowModal(launcher_.Form(monitor));
+}
+
+QString MenuCommands::StatusMonitorName() const {
+  if (DriveIsFlexIO(state_)) return QStringLiteral("ExecStatusFlexIO");
+  if (DriveIsKOB11(state_)) return QStringLiteral("ExecStatusNewKOB11");
+  if (DriveIsKOB(state_) || DriveIsDAV(state_)) return QStringLiteral("ExecStatusKOB");
+  if (state_.sel.DriveFamily == DriveFamilyCode::GIR) return QStringLiteral("ExecStatusDD");
+  return DriveIsKEVA(state_) ? QStringLiteral("ExecStatusKEVA") : QStringLiteral("ExecStatus");
+}
+
+void MenuCommands::BindStatusMonitor() {
+  FormRegistry::instance().BindAction(form_.ui()->MenuIOStatus, {StatusMonitorName()});
 }
 
 void MenuCommands::MenuTerminal_Click() {

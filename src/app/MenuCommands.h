@@ -40,6 +40,8 @@ class MenuCommands : public QObject {
   // Menu handlers.
   void MenuSelfTest_Click();
   void MenuIOStatus_Click();
+  // The status monitor the selected drive needs, by its form name.
+  QString StatusMonitorName() const;
   void MenuTerminal_Click();
   void MenuHistory_Click();
   void MenuClearFault_Click();
@@ -72,6 +74,9 @@ class MenuCommands : public QObject {
 
  private:
   bool IsEthernet() const;
+  // The Status Monitor entry follows the selected drive's monitor: disabled,
+  // saying so, while that form is not part of the program.
+  void BindStatusMonitor();
   void ShowHelpPage(const QString& page);
 
   MainForm& form_;

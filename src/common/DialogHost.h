@@ -20,6 +20,8 @@ class DialogHost {
   // The main window's lists.
   virtual QString ModelText() const = 0;     // model list of the chosen interface; "" when none
   virtual QString SubModelText() const = 0;  // "" when none
+  // The serial link's model list, whichever link is chosen; "" when none.
+  virtual QString SerialModelText() const { return ModelText(); }
   virtual int SubModelItemData() const = 0;  // of the selected sub-model; 0 when none
 
   // The catalogue (motors, sub-models, part numbers); nullptr when it is not open.

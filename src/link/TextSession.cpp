@@ -37,6 +37,9 @@ void TextSession::DoPowerUp(const std::vector<uint8_t>& msg) {
         case PowerUpAnswer::Port: link_.WritePort(QByteArrayLiteral("00")); break;
         case PowerUpAnswer::Acl: link_.SendACL(QByteArrayLiteral("00")); break;
         case PowerUpAnswer::KwlNoCr: link_.SendKWL(QByteArrayLiteral("00")); break;
+        case PowerUpAnswer::PortOnSerial:
+          if (!link_.IsEthernet()) link_.WritePort(QByteArrayLiteral("00"));
+          break;
       }
     }
     if (link_.beep) link_.beep();
@@ -47,7 +50,7 @@ void TextSession::DoPowerUp(const std::vector<uint8_t>& msg) {
 }
 
 void TextSession::SendText(const QByteArray& text, SendPath path) {
-  if (path == SendPath::Port) link_.WritePort(text);
+  if (path == SendPath::Port || (path == SendPath::PortOrUdp && !link_.IsEthernet())) link_.WritePort(text);
   else link_.SendKWL(text);
   if (sent) sent(text);
 }

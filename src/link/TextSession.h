@@ -25,10 +25,14 @@ class SessionLink;
 enum class SendPath {
   Kwl,   // source.SendKWL: address character rule on the serial link, or UDP
   Port,  // straight to the serial port, never over UDP
+  // Straight to the serial port on the serial link (no address character);
+  // the UDP link when it is chosen, so nothing goes to a serial port then.
+  PortOrUdp,
 };
 
 // How the answer "00" to a power-up message goes out.
-enum class PowerUpAnswer { Port, Acl, KwlNoCr };
+// PortOnSerial: to the serial port, and only while the serial link is chosen.
+enum class PowerUpAnswer { Port, Acl, KwlNoCr, PortOnSerial };
 
 struct SessionRules {
   int keptHigh = 194;   // bytes 32..keptHigh are kept (with 10, and 13 when keepCR)

@@ -24,6 +24,9 @@ enum class IndicatorGroup {
   Output,      // `OUTlo`: LEDorange when lit
   FlexInput,   // `FlexInput` (configurable points)
   FlexOutput,  // `FlexOutput`
+  // The direction of a configurable point: "dark" marks an output (its
+  // indicator and HI/LO buttons shown), lit an input.
+  FlexDirection,
 };
 
 enum class MonitorValue { Speed, Volts, Encoder, Temperature };

@@ -10,6 +10,8 @@
 #include "common/FormRegistry.h"
 #include "app/MainFormModels.h"
 #include "monitor/ExecStatus.h"
+#include "monitor/ExecStatusDD.h"
+#include "monitor/ExecStatusFlexIO.h"
 #include "monitor/VariantWindows.h"
 
 namespace zq {
@@ -46,6 +48,10 @@ MonitorWiring::MonitorWiring(Application& app)
   DialogHost& host = MainWindowHostOf(form_);
   FormRegistry& forms = FormRegistry::instance();
   forms.Declare(QStringLiteral("ExecStatus"), [this, &host] { return new ExecStatus(host, *link_); }, this, OpenModal);
+  forms.Declare(QStringLiteral("ExecStatusDD"), [this, &host] { return new ExecStatusDD(host, *link_); }, this,
+                OpenModal);
+  forms.Declare(QStringLiteral("ExecStatusFlexIO"), [this, &host] { return new ExecStatusFlexIO(host, *link_); },
+                this, OpenModal);
   forms.Declare(QStringLiteral("ExecStatusKEVA"), [this, &host] { return new ExecStatusKEVA(host, *link_); }, this,
                 OpenModal);
   forms.Declare(QStringLiteral("ExecStatusKOB"), [this, &host] { return new ExecStatusKOB(host, *link_); }, this,

@@ -232,10 +232,11 @@ void SimDrive::TextReply(const QByteArray& line, const QByteArray& bytes) {
     return;
   }
   const int eq = bytes.indexOf('=');
-  if (splitTextRepliesMs > 0 && eq >= 0 && eq + 1 < bytes.size()) {
+  const int split = splitTextReplyMs.value(line, splitTextRepliesMs);
+  if (split > 0 && eq >= 0 && eq + 1 < bytes.size()) {
     Reply(bytes.left(eq + 1));
     const QByteArray rest = bytes.mid(eq + 1);
-    QTimer::singleShot(splitTextRepliesMs, this, [this, rest] { Reply(rest); });
+    QTimer::singleShot(split, this, [this, rest] { Reply(rest); });
     return;
   }
   Reply(bytes);

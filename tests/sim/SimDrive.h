@@ -61,6 +61,8 @@ class SimDrive : public QObject {
   // Text replies sent in two pieces: up to and including "=", then the rest
   // after this many ms (0: in one piece).
   int splitTextRepliesMs = 0;
+  // The same for one text command only.
+  QMap<QByteArray, int> splitTextReplyMs;
   // Per text command: its reply waits this long (a late reply).
   QMap<QByteArray, int> lateTextReplyMs;
   // "o" empties the alarm history, as a drive that clears it.
