@@ -19,6 +19,22 @@
 
 namespace zq {
 
+const std::vector<std::pair<const char*, int>>& FlexIOCommandModes() {
+  static const std::vector<std::pair<const char*, int>> modes = {
+      {"7: Step & Direction", 7},
+      {"11: Analog Velocity", 11},
+      {"12: Analog Vel, I/O1=run", 12},
+      {"13: Analog Vel, I/O3=change speed", 13},
+      {"14: Analog Vel, I/O1=run, I/O3=change speed", 14},
+      {"15: Fixed Velocity", 15},
+      {"16: Fixed Vel, I/O1=run", 16},
+      {"17: Fixed Vel, I/O3=change speed", 17},
+      {"18: Fixed Vel, I/O1=run, I/O3=change speed", 18},
+      {"21: Point to Point Positioning", 21},
+      {"22: Analog Positioning", 22}};
+  return modes;
+}
+
 FlexIOModeDialog::FlexIOModeDialog(CommandModeHost& host, const FlexIOModeForm& form, QWidget* parent)
     : ModeDialog(host, *form.spec, form.setupUi, parent), form_(form) {
   for (const char* n : {"txtSpeed", "txtAccel", "txtDecel", "CmdScale"}) RequireChild<QLineEdit>(n);

@@ -16,6 +16,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "dialogs/command_modes/ModeDialog.h"
 #include "model/DialogCodes.h"
@@ -27,6 +29,9 @@ namespace zq {
 class CommandModeDialogs;
 class FlexIoBinding;
 class UCFlexIO;
+
+// The command-mode list of the KWL and Modbus forms with points (KOB11 aside).
+const std::vector<std::pair<const char*, int>>& FlexIOCommandModes();
 
 // The three advanced analog values an opener hands to the advanced analog
 // settings form and gets back on its OK.

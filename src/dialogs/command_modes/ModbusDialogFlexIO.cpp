@@ -12,17 +12,7 @@ const ModeDialogSpec& Spec() {
     ModeDialogSpec s;
     s.name = ModbusDialogFlexIO::kName;
     s.kind = ModeDialogKind::Modbus;
-    s.commandModes = {{"7: Step & Direction", 7},
-                      {"11: Analog Velocity", 11},
-                      {"12: Analog Vel, I/O1=run", 12},
-                      {"13: Analog Vel, I/O3=change speed", 13},
-                      {"14: Analog Vel, I/O1=run, I/O3=change speed", 14},
-                      {"15: Fixed Velocity", 15},
-                      {"16: Fixed Vel, I/O1=run", 16},
-                      {"17: Fixed Vel, I/O3=change speed", 17},
-                      {"18: Fixed Vel, I/O1=run, I/O3=change speed", 18},
-                      {"21: Point to Point Positioning", 21},
-                      {"22: Analog Positioning", 22}};
+    s.commandModes = FlexIOCommandModes();
     s.autoExecuteIndex = 9;
     s.cancelHides = true;
     s.wordOrderBit = ProtocolFlag::LittleEndianFlexIO;
