@@ -13,19 +13,6 @@ namespace zq {
 
 // Counts the window's code that is running (and may wait); the last one out
 // runs a close that was asked for meanwhile.
-class MonitorEngine::BusyScope {
- public:
-  explicit BusyScope(MonitorEngine& e) : e_(e) { ++e_.busy_; }
-  ~BusyScope() {
-    if (--e_.busy_ == 0) e_.AfterBusy();
-  }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  MonitorEngine& e_;
-};
-
 MonitorEngine::MonitorEngine(const MonitorProfile& profile, SessionLink& link, MonitorView& view, QObject* parent)
     : QObject(parent), profile_(profile), link_(link), view_(view), session_(link, profile.rules) {
   Timer1.setInterval(profile_.pollIntervalMs);
@@ -53,7 +40,7 @@ int MonitorEngine::Ms(int ms) const { return ms <= 0 ? 0 : std::max(1, static_ca
 
 void MonitorEngine::Load() {
   if (!profile_.eipLockout || closeRequested_) return;
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   if (link_.QueryEIP([this] { return closeRequested_; }) && !closeRequested_) view_.SetLockableButtonsEnabled(false);
 }
 
@@ -68,7 +55,7 @@ void MonitorEngine::SendHostReady() {
 
 void MonitorEngine::Activate() {
   if (closeRequested_ || starting_) return;
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   starting_ = true;
   routedThroughCycle_ = false;
   if (!everStarted_) {
@@ -106,7 +93,7 @@ void MonitorEngine::Activate() {
 void MonitorEngine::Deactivated() { routedThroughCycle_ = false; }
 
 int MonitorEngine::GetModelNum() {
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   if (!session_.Pause(Ms(profile_.modelQueryPauseMs))) return 0;
   session_.Renew();
   if (profile_.modelQueryHR) {
@@ -120,7 +107,7 @@ int MonitorEngine::GetModelNum() {
 }
 
 void MonitorEngine::RecordOutSettings() {
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   struct Setting {
     const char* command;
     QByteArray* saved;
@@ -167,7 +154,7 @@ void MonitorEngine::Timer1_Timer() {
   // Cycles never overlap, their closing pause included; none runs while the
   // session starts or after a close was asked for.
   if (tickBusy_ || starting_ || closeRequested_) return;
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   tickBusy_ = true;
   ticked_ = true;
   CycleRunning = true;
@@ -305,7 +292,7 @@ void MonitorEngine::RunValue(const ValueQuery& v) {
 
 void MonitorEngine::Timer2_Timer() {
   if (eipBusy_ || closeRequested_) return;
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   eipBusy_ = true;
   const auto closing = [this] { return closeRequested_; };
   if (link_.QueryEIP(closing) && !closeRequested_) {
@@ -327,7 +314,7 @@ bool MonitorEngine::ModelListed() const {
 
 void MonitorEngine::SendButton(const QByteArray& text) {
   if (closeRequested_) return;
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   const bool pauseTimer = profile_.buttonTimerPauseMs > 0;
   if (pauseTimer) {
     Timer1.stop();
@@ -352,7 +339,7 @@ void MonitorEngine::LO_Click(int index) {
 
 void MonitorEngine::Play_Click() {
   if (closeRequested_) return;
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   if (!session_.Pause(Ms(profile_.enableWaitMs))) return;
   session_.Send("ME", SendPath::Kwl);
   session_.Pause(Ms(profile_.enableWaitMs));
@@ -360,7 +347,7 @@ void MonitorEngine::Play_Click() {
 
 void MonitorEngine::Pause_Click() {
   if (closeRequested_) return;
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   if (!session_.Pause(Ms(profile_.enableWaitMs))) return;
   session_.Send("MD", SendPath::Kwl);
   session_.Pause(Ms(profile_.enableWaitMs));
@@ -381,7 +368,7 @@ void MonitorEngine::RequestClose() {
   Timer2.stop();
   // Every wait of the window ends now; the code below them returns.
   session_.Stop();
-  if (busy_ == 0) AfterBusy();
+  if (!busy_.Busy()) AfterBusy();
 }
 
 void MonitorEngine::AfterBusy() {

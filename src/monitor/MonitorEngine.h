@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "common/BusyCount.h"
 #include "monitor/MonitorProfile.h"
 #include "link/TextSession.h"
 
@@ -84,7 +85,7 @@ class MonitorEngine : public QObject {
   bool Finished() const { return finished_; }
   End EndReason() const { return endReason_; }
   // Code of the window waits for the drive now.
-  bool Busy() const { return busy_ > 0; }
+  bool Busy() const { return busy_.Busy(); }
 
   // Public operations of the Parts.
   int GetModelNum();
@@ -119,8 +120,7 @@ class MonitorEngine : public QObject {
   void finished();
 
  private:
-  class BusyScope;
-  friend class BusyScope;
+  using BusyScope = BusyCount::Scope;
 
   bool RunStep(const CycleStep& step);
   void RunIo(const IoGroup& group);
@@ -141,7 +141,7 @@ class MonitorEngine : public QObject {
   TextSession session_;
   double scale_ = 1.0;
 
-  int busy_ = 0;
+  BusyCount busy_{[this] { AfterBusy(); }};
   bool starting_ = false;
   bool tickBusy_ = false;
   bool eipBusy_ = false;

@@ -2,6 +2,7 @@
 // opened from the control-mode menu of a KOB11 with configurable points.
 #include <QGroupBox>
 
+#include "support/flexio_points.h"
 #include "dialogs/command_modes/KWLdialogFlexIO.h"
 #include "dialogs/common/UCFlexIO.h"
 #include "files/ConfigFile.h"
@@ -16,18 +17,6 @@ namespace {
 const Drive kKob11Flex{"KOB1101", DriveFamilyCode::KOB, 170, "00", "", true, false, 0, true, false};
 const Drive kKob11Fixed{"KOB1101", DriveFamilyCode::KOB, 170, "00", "", false, false, 0, true, false};
 
-FlexIOPoint In(int cls, int state = 3, int priority = 1) { return {uint8_t(state), 0, uint8_t(priority), uint8_t(cls)}; }
-FlexIOPoint Out(int cls, int state = 3, int priority = 1) { return {uint8_t(state), 1, uint8_t(priority), uint8_t(cls)}; }
-
-::testing::AssertionResult SameIO(const FlexIOPoint& a, const FlexIOPoint& b) {
-  if (a.State == b.State && a.InputOrOutput == b.InputOrOutput && a.Priority == b.Priority &&
-      a.IOFunction == b.IOFunction)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << int(a.State) << "," << int(a.InputOrOutput) << "," << int(a.Priority)
-                                       << "," << int(a.IOFunction) << ") is not (" << int(b.State) << ","
-                                       << int(b.InputOrOutput) << "," << int(b.Priority) << "," << int(b.IOFunction)
-                                       << ")";
-}
 
 class Kob11FlexTest : public ModesTest {
  protected:

@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "support/flexio_points.h"
 #include "common/DialogHelpers.h"
 #include "dialogs/common/UCFlexIO.h"
 #include "dialogs/velocity_pulse/PulseDirDialogFlexIO.h"
@@ -19,22 +20,13 @@
 
 using namespace zq;
 using namespace zq::pulsetest;
+using zq::test::In;
+using zq::test::Out;
+using zq::test::SameIO;
 
 namespace {
 
-FlexIOPoint In(int cls, int state = 3, int priority = 1) { return {uint8_t(state), 0, uint8_t(priority), uint8_t(cls)}; }
-FlexIOPoint Out(int cls, int state = 3, int priority = 1) { return {uint8_t(state), 1, uint8_t(priority), uint8_t(cls)}; }
 const FlexIOPoint kStepInput{3, 0, 0, 0};
-
-::testing::AssertionResult SameIO(const FlexIOPoint& a, const FlexIOPoint& b) {
-  if (a.State == b.State && a.InputOrOutput == b.InputOrOutput && a.Priority == b.Priority &&
-      a.IOFunction == b.IOFunction)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << int(a.State) << "," << int(a.InputOrOutput) << "," << int(a.Priority)
-                                       << "," << int(a.IOFunction) << ") is not (" << int(b.State) << ","
-                                       << int(b.InputOrOutput) << "," << int(b.Priority) << "," << int(b.IOFunction)
-                                       << ")";
-}
 
 class PulseFlexTest : public PulseDirTest {
  protected:

@@ -59,19 +59,6 @@ std::optional<int> WizardReplyValue(const QByteArray& reply) {
 
 // Counts the window's code that runs (and may wait); the last one out lets a
 // way out that was asked for meanwhile go on.
-class Harmonizer::BusyScope {
- public:
-  explicit BusyScope(Harmonizer& h) : h_(h) { ++h_.busy_; }
-  ~BusyScope() {
-    if (--h_.busy_ == 0) h_.AfterBusy();
-  }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  Harmonizer& h_;
-};
-
 Harmonizer::Harmonizer(DialogHost& host, SessionLink& link, SmoothingHooks hooks, QWidget* parent)
     : SettingsForm(host, QStringLiteral("Harmonizer"), CancelRule::Hide, parent),
       ui_(std::make_unique<Ui::Harmonizer>()),
@@ -128,7 +115,7 @@ std::optional<QByteArray> Harmonizer::Ask(const QByteArray& command, const TextS
 }
 
 void Harmonizer::ReadHGHP() {
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   // The whole reply: a key whose value is still on its way is no answer yet.
   const auto gain = Ask("HG", TextSession::KeyAndCRRule("HG="));
   if (!gain) return;
@@ -139,7 +126,7 @@ void Harmonizer::ReadHGHP() {
 }
 
 void Harmonizer::SaveCM() {
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   const auto r = Ask("CM", TextSession::KeyAndCRRule("CM="));
   if (!r) return;
   const auto v = WizardReplyValue(*r);
@@ -158,7 +145,7 @@ void Harmonizer::RestoreCM() {
 }
 
 int Harmonizer::GetSR40() {
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   link_.Flush();
   session_.Renew();
   Send("SR40");
@@ -197,7 +184,7 @@ void Harmonizer::Activate() {
 
 void Harmonizer::RunActivation(int showing) {
   if (showing != showing_ || leaving_ || !isVisible()) return;
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   sessionOpen_ = true;
   enableAtStart_ = false;
   linkWasUsable_ = link_.Usable();
@@ -246,7 +233,7 @@ void Harmonizer::MoveSlider(int position) {
 
 void Harmonizer::Start_Click() {
   if (leaving_ || !ui_->Start->isEnabled()) return;
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   const QString current = hooks_.runningCurrent ? hooks_.runningCurrent() : QString();
   // What goes to the drive is a checked number; anything else starts nothing.
   if (!PlainCurrent(current)) return;
@@ -278,7 +265,7 @@ void Harmonizer::Start_Click() {
 
 void Harmonizer::NextDone_Click() {
   if (leaving_) return;
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   Ui::Harmonizer& u = *ui_;
   if (SpeedStage) {
     SpeedStage = false;
@@ -308,7 +295,7 @@ void Harmonizer::NextDone_Click() {
 
 void Harmonizer::Slider_Change(int position) {
   if (leaving_ || !(SpeedStage || GainStage || PhaseStage)) return;
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   QByteArray command;
   if (SpeedStage) {
     ui_->lblParam->setText(SpeedText(position));
@@ -357,7 +344,7 @@ void Harmonizer::LeaveBy(Exit how) {
   // The stop first, before any code that waits can go on.
   if (sessionOpen_) Send("SJ");
   session_.Stop();
-  if (busy_ == 0) AfterBusy();
+  if (!busy_.Busy()) AfterBusy();
 }
 
 void Harmonizer::AfterBusy() {

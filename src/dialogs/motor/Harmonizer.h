@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/BusyCount.h"
 #include "common/FormRegistry.h"
 #include "dialogs/common/SettingsForm.h"
 #include "link/TextSession.h"
@@ -94,8 +95,7 @@ class Harmonizer : public SettingsForm, public CharSink {
 
  private:
   enum class Exit { Done, Cancel };
-  class BusyScope;
-  friend class BusyScope;
+  using BusyScope = BusyCount::Scope;
 
   void RunActivation(int showing);
   void Start_Click();
@@ -126,7 +126,7 @@ class Harmonizer : public SettingsForm, public CharSink {
   double scale_ = 1.0;
 
   int showing_ = 0;
-  int busy_ = 0;
+  BusyCount busy_{[this] { AfterBusy(); }};
   bool leaving_ = false;
   bool finishPosted_ = false;
   Exit exit_ = Exit::Cancel;

@@ -63,18 +63,7 @@ KOBMotorDialog::KOBMotorDialog(DialogHost& host, QWidget* parent)
   connect(ui.SliderMaxCurrent, &QSlider::actionTriggered, this, [this] { RunSlider_Scroll(); });
   connect(ui.SliderAccelDecelCurrent, &QSlider::valueChanged, this, [this](int v) { AccelSlider_Change(v); });
   connect(ui.SliderAccelDecelCurrent, &QSlider::actionTriggered, this, [this] { AccelSlider_Scroll(); });
-  connect(ui.SliderIdleCurrent, &QSlider::valueChanged, this,
-          [this](int v) { boxes().FillText(ui.txtIdlePercent, QString::number(v)); });
-  connect(ui.SliderIdleDelay, &QSlider::valueChanged, this,
-          [this](int v) { boxes().FillText(ui.IdleDelayTime, Amps(v / 100.0)); });
-  connect(ui.SliderInertiaRatio, &QSlider::valueChanged, this, [this](int v) {
-    boxes().FillText(ui.txtInertiaRatio, PlainNumber(v / 10.0));
-    InertiaChanged = true;
-  });
-  connect(ui.txtDriveCurrent, &QLineEdit::textChanged, this, [this] { ShowIdleAmps(); });
-  connect(ui.txtIdlePercent, &QLineEdit::textChanged, this, [this] { ShowIdleAmps(); });
-  connect(ui.txtInertiaRatio, &QLineEdit::textChanged, this, [this] { InertiaChanged = true; });
-  connect(ui.txtLoadInertia, &QLineEdit::textChanged, this, [this] { InertiaChanged = true; });
+  WireIdleAndInertia(this, ui, InertiaChanged);
   connect(ui.optValue, &QRadioButton::toggled, this, [this] { optValue_Click(); });
   connect(ui.chkSmoothingOff, &QCheckBox::toggled, this, [this] { chkSmoothingOff_Click(); });
 }
@@ -181,10 +170,6 @@ void KOBMotorDialog::ShowMotorSettings() {
   ui.chk_ReverseMotor->setChecked(r.ReverseMotor);
   ShowSmoothing();
   initVarFlag_ = false;
-}
-
-void KOBMotorDialog::ShowIdleAmps() {
-  if (auto text = IdleAmpsText(ui.txtIdlePercent->text(), ui.txtDriveCurrent->text())) ui.IdleLabel->setText(*text);
 }
 
 // ---- currents ----

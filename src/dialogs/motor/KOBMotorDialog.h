@@ -49,7 +49,6 @@ class KOBMotorDialog : public SettingsForm {
   void FormLoad();
   // Loads the integrated motor's row of ModelNumber and SubModelID.
   void LoadMotorInfo();
-  void ShowIdleAmps();
   // The peak current of the record.
   float Peak() const;
   // Shows the smoothing of the record's motor in the specs.

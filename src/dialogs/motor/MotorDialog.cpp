@@ -56,19 +56,7 @@ MotorDialog::MotorDialog(DialogHost& host, QWidget* parent)
 
   connect(ui.SliderMaxCurrent, &QSlider::valueChanged, this, [this](int v) { SliderMaxCurrent_Change(v); });
   connect(ui.SliderMaxCurrent, &QSlider::actionTriggered, this, [this] { SliderMaxCurrent_Scroll(); });
-  connect(ui.SliderIdleCurrent, &QSlider::valueChanged, this,
-          [this](int v) { boxes().FillText(ui.txtIdlePercent, QString::number(v)); });
-  connect(ui.SliderIdleDelay, &QSlider::valueChanged, this,
-          [this](int v) { boxes().FillText(ui.IdleDelayTime, Amps(v / 100.0)); });
-  connect(ui.SliderInertiaRatio, &QSlider::valueChanged, this, [this](int v) {
-    boxes().FillText(ui.txtInertiaRatio, PlainNumber(v / 10.0));
-    InertiaChanged = true;
-  });
-
-  connect(ui.txtDriveCurrent, &QLineEdit::textChanged, this, [this] { ShowIdleAmps(); });
-  connect(ui.txtIdlePercent, &QLineEdit::textChanged, this, [this] { ShowIdleAmps(); });
-  connect(ui.txtInertiaRatio, &QLineEdit::textChanged, this, [this] { InertiaChanged = true; });
-  connect(ui.txtLoadInertia, &QLineEdit::textChanged, this, [this] { InertiaChanged = true; });
+  WireIdleAndInertia(this, ui, InertiaChanged);
 }
 
 MotorDialog::~MotorDialog() = default;
@@ -289,10 +277,6 @@ void MotorDialog::ShowCustomSpecs() {
   ui.OtherHarmonicPhase->setText(QString::number(c.Harmonicphase));
   ui.OtherDeg->setText(QString::number(c.LeadangleDeg));
   ui.OtherRPS->setText(QString::number(c.LeadangleRps));
-}
-
-void MotorDialog::ShowIdleAmps() {
-  if (auto text = IdleAmpsText(ui.txtIdlePercent->text(), ui.txtDriveCurrent->text())) ui.IdleLabel->setText(*text);
 }
 
 // ---- options ----

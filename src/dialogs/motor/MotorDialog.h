@@ -56,7 +56,6 @@ class MotorDialog : public SettingsForm {
   // Selects the entry of a part number and runs the list's selection.
   void SetMotorList(const QString& mtrname);
   void ShowCustomSpecs();
-  void ShowIdleAmps();
 
   // The custom motor editor that DefineNewMotor opens.
   void SetEditMotor(EditMotor* editor) { editMotor_ = editor; }

@@ -11,19 +11,6 @@
 
 namespace zq {
 
-class SelfTest::BusyScope {
- public:
-  explicit BusyScope(SelfTest& t) : t_(t) { ++t_.busy_; }
-  ~BusyScope() {
-    if (--t_.busy_ == 0) t_.AfterBusy();
-  }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  SelfTest& t_;
-};
-
 SelfTest::SelfTest(DialogHost& host, SessionLink& link, QWidget* parent)
     : SettingsForm(host, QStringLiteral("SelfTest"), CancelRule::Unload, parent),
       ui_(std::make_unique<Ui::SelfTest>()),
@@ -84,7 +71,7 @@ void SelfTest::SendHostReady() {
 }
 
 void SelfTest::RecordCMsetting() {
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   const int run = run_;
   session_.Renew();
   Send("CM");
@@ -108,7 +95,7 @@ void SelfTest::RestoreCMSetting() {
 
 void SelfTest::StartSelfTest_Click() {
   if (closing_ || running_) return;
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   ui_->QuitSelfTest->setEnabled(false);
   ui_->StopSelfTest->setEnabled(true);
   ui_->StartSelfTest->setEnabled(false);
@@ -132,7 +119,7 @@ void SelfTest::StartSelfTest_Click() {
 
 void SelfTest::Timer1_Timer() {
   if (!running_ || closing_ || tickBusy_) return;
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   tickBusy_ = true;
   const int run = run_;
   Send(MoveForward ? "DI12500" : "DI-12500");
@@ -159,7 +146,7 @@ void SelfTest::StopMotion() {
 
 void SelfTest::StopSelfTest_Click() {
   if (closing_ || !running_) return;
-  BusyScope busy(*this);
+  BusyScope busy(busy_);
   ui_->QuitSelfTest->setEnabled(true);
   ui_->StopSelfTest->setEnabled(false);
   ui_->StartSelfTest->setEnabled(true);
@@ -194,7 +181,7 @@ void SelfTest::RequestClose() {
   StopMotion();
   Timer1.stop();
   NotifyWaiters();
-  if (busy_ == 0) AfterBusy();
+  if (!busy_.Busy()) AfterBusy();
 }
 
 void SelfTest::AfterBusy() {

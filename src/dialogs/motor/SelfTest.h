@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/BusyCount.h"
 #include "common/FormRegistry.h"
 #include "dialogs/common/SettingsForm.h"
 #include "link/TextSession.h"
@@ -63,8 +64,7 @@ class SelfTest : public SettingsForm, public CharSink {
   void done(int r) override;
 
  private:
-  class BusyScope;
-  friend class BusyScope;
+  using BusyScope = BusyCount::Scope;
 
   void StartSelfTest_Click();
   void StopSelfTest_Click();
@@ -92,7 +92,7 @@ class SelfTest : public SettingsForm, public CharSink {
   double scale_ = 1.0;
 
   int run_ = 0;
-  int busy_ = 0;
+  BusyCount busy_{[this] { AfterBusy(); }};
   bool running_ = false;
   bool tickBusy_ = false;
   bool modeChanged_ = false;  // "CM21" went out in this run

@@ -51,6 +51,31 @@ struct PulseDirControls {
   QAbstractButton* help = nullptr;
 };
 
+// The controls every pulse-and-direction form names alike; the signal type
+// and what shows the direction are the variant's.
+template <class Ui>
+PulseDirControls CommonPulseDirControls(Ui& ui) {
+  PulseDirControls c;
+  c.dir0 = ui.optDir0;
+  c.dir1 = ui.optDir1;
+  c.spr = ui.SPR;
+  c.stepFilter = ui.txtStepFilterFreq;
+  c.noiseFilter = ui.txtNoiseFilter;
+  c.ok = ui.OK;
+  c.cancel = ui.Cancel;
+  c.help = ui.Help;
+  return c;
+}
+
+// Forms with a signal-type list and the direction as DirIsCW with its options.
+template <class Ui>
+PulseDirControls ListPulseDirControls(Ui& ui) {
+  PulseDirControls c = CommonPulseDirControls(ui);
+  c.typeList = ui.ListPulseType;
+  c.directionGroup = {ui.DirIsCW, ui.optDir0, ui.optDir1};
+  return c;
+}
+
 // What differs between the pulse-and-direction dialogs, as data.
 struct PulseDirVariant {
   const char* name = "PulseDirDialog";

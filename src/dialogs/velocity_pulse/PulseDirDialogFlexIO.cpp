@@ -36,18 +36,7 @@ PulseDirDialogFlexIO::PulseDirDialogFlexIO(DialogHost& host, const PulseDirFlexI
   ui.setupUi(this);
   setObjectName(name());
   setWindowTitle(QString::fromUtf8(form_.caption));
-  PulseDirControls c;
-  c.typeList = ui.ListPulseType;
-  c.dir0 = ui.optDir0;
-  c.dir1 = ui.optDir1;
-  c.directionGroup = {ui.DirIsCW, ui.optDir0, ui.optDir1};
-  c.spr = ui.SPR;
-  c.stepFilter = ui.txtStepFilterFreq;
-  c.noiseFilter = ui.txtNoiseFilter;
-  c.ok = ui.OK;
-  c.cancel = ui.Cancel;
-  c.help = ui.Help;
-  BindCore(c);
+  BindCore(ListPulseDirControls(ui));
 
   const std::array<QGroupBox*, 4> frames{ui.frm_IO1_0, ui.frm_IO1_1, ui.frm_IO1_2, ui.frm_IO1_3};
   for (int k = 0; k < 4; ++k) {

@@ -17,17 +17,9 @@ constexpr EnInputList kEnList{false};
 
 PulseDirDialog::PulseDirDialog(DialogHost& host) : PulseDirDialogBase(host, kPlain) {
   ui.setupUi(this);
-  PulseDirControls c;
+  PulseDirControls c = CommonPulseDirControls(ui);
   c.typeOptions = {ui.optPulseDir, ui.optPulsePulse, ui.optQuad};
-  c.dir0 = ui.optDir0;
-  c.dir1 = ui.optDir1;
   c.directionGroup = {ui.FrameDir};
-  c.spr = ui.SPR;
-  c.stepFilter = ui.txtStepFilterFreq;
-  c.noiseFilter = ui.txtNoiseFilter;
-  c.ok = ui.OK;
-  c.cancel = ui.Cancel;
-  c.help = ui.Help;
   BindCore(c);
 }
 
@@ -37,18 +29,7 @@ PulseDirDialog::~PulseDirDialog() = default;
 
 PulseDirDialogDD::PulseDirDialogDD(DialogHost& host) : PulseDirDialogBase(host, kDedicated) {
   ui.setupUi(this);
-  PulseDirControls c;
-  c.typeList = ui.ListPulseType;
-  c.dir0 = ui.optDir0;
-  c.dir1 = ui.optDir1;
-  c.directionGroup = {ui.DirIsCW, ui.optDir0, ui.optDir1};
-  c.spr = ui.SPR;
-  c.stepFilter = ui.txtStepFilterFreq;
-  c.noiseFilter = ui.txtNoiseFilter;
-  c.ok = ui.OK;
-  c.cancel = ui.Cancel;
-  c.help = ui.Help;
-  BindCore(c);
+  BindCore(ListPulseDirControls(ui));
   boxes().Add({{ui.txtBrakeDelay, 0, 32000}, {ui.txtBrakeEngage, 0, 32000}});
   connect(ui.ListY1, &QComboBox::currentIndexChanged, this, [this] { ListY1_Click(); });
   ListY1_Click();
@@ -84,18 +65,7 @@ void PulseDirDialogDD::StorePanel(DriveConfig& r) {
 
 PulseDirDialogForNewKOB11::PulseDirDialogForNewKOB11(DialogHost& host) : PulseDirDialogBase(host, kKob11) {
   ui.setupUi(this);
-  PulseDirControls c;
-  c.typeList = ui.ListPulseType;
-  c.dir0 = ui.optDir0;
-  c.dir1 = ui.optDir1;
-  c.directionGroup = {ui.DirIsCW, ui.optDir0, ui.optDir1};
-  c.spr = ui.SPR;
-  c.stepFilter = ui.txtStepFilterFreq;
-  c.noiseFilter = ui.txtNoiseFilter;
-  c.ok = ui.OK;
-  c.cancel = ui.Cancel;
-  c.help = ui.Help;
-  BindCore(c);
+  BindCore(ListPulseDirControls(ui));
   boxes().Add({{ui.txtBrakeDelay, 0, 32000}, {ui.txtBrakeEngage, 0, 32000}});
   connect(ui.ListY2, &QComboBox::currentIndexChanged, this, [this] { ListY2_Click(); });
   ListY2_Click();

@@ -17,24 +17,11 @@ VelocityDialog::VelocityDialog(DialogHost& host) : VelocityDialogBase(host, Refe
                         QStringLiteral("400 pulses/rev"), QStringLiteral("800 pulses/rev"),
                         QStringLiteral("1600 pulses/rev")});
   ui.TachPPR->setCurrentIndex(0);
-  VelocityControls c;
-  c.runStop = ui.chkRunStop;
-  c.analog = ui.chkAnalog;
+  VelocityControls c = CommonVelocityControls(ui);
   c.twoSpeeds = ui.chk2Speeds;
-  c.speed = ui.txtSpeed;
   c.speed2 = ui.txtSpeed2;
-  c.accel = ui.txtAccel;
-  c.decel = ui.txtDecel;
-  c.cmdScale = ui.CmdScale;
   c.analogRange = ui.ListAnalogRange;
-  c.analogUnits = ui.lblAnalogUnits;
-  c.advanced = ui.Advanced;
-  c.analogGroup = {ui.FrameAnalog, ui.ListAnalogRange, ui.CmdScale, ui.Advanced, ui.lblAnalogUnits, ui.lblRange,
-                   ui.lblSpeed};
-  c.speedGroup = {ui.lblSpeedUnit, ui.txtSpeed, ui.FrameSpeed};
-  c.ok = ui.OK;
-  c.cancel = ui.Cancel;
-  c.help = ui.Help;
+  c.analogGroup.push_back(ui.ListAnalogRange);
   BindCore(c);
 }
 

@@ -47,6 +47,27 @@ struct VelocityControls {
   QAbstractButton* help = nullptr;
 };
 
+// The controls every velocity form names alike; a variant adds its second
+// speed, its range list and what else goes with the analog choice.
+template <class Ui>
+VelocityControls CommonVelocityControls(Ui& ui) {
+  VelocityControls c;
+  c.runStop = ui.chkRunStop;
+  c.analog = ui.chkAnalog;
+  c.speed = ui.txtSpeed;
+  c.accel = ui.txtAccel;
+  c.decel = ui.txtDecel;
+  c.cmdScale = ui.CmdScale;
+  c.analogUnits = ui.lblAnalogUnits;
+  c.advanced = ui.Advanced;
+  c.analogGroup = {ui.FrameAnalog, ui.CmdScale, ui.Advanced, ui.lblAnalogUnits, ui.lblRange, ui.lblSpeed};
+  c.speedGroup = {ui.lblSpeedUnit, ui.txtSpeed, ui.FrameSpeed};
+  c.ok = ui.OK;
+  c.cancel = ui.Cancel;
+  c.help = ui.Help;
+  return c;
+}
+
 // What differs between the velocity dialogs, as data.
 struct VelocityVariant {
   const char* name = "VelocityDialog";

@@ -65,20 +65,8 @@ VelocityDialogFlexIO::VelocityDialogFlexIO(DialogHost& host, const FlexVelocityF
   setWindowTitle(QString::fromLatin1(form.title));
   binding_ = std::make_unique<FlexIoBinding>(PlaceFlexIoPoints(this, form.frames, &state()), form.rules, this);
   binding_->SetChangeSpeedBox([this] { return Ticked(ui.chkChangeSpeedto); });
-  VelocityControls c;
-  c.runStop = ui.chkRunStop;
-  c.analog = ui.chkAnalog;
-  c.speed = ui.txtSpeed;
-  c.accel = ui.txtAccel;
-  c.decel = ui.txtDecel;
-  c.cmdScale = ui.CmdScale;
-  c.analogUnits = ui.lblAnalogUnits;
-  c.advanced = ui.Advanced;
-  c.analogGroup = {ui.FrameAnalog, ui.CmdScale, ui.Advanced, ui.lblAnalogUnits, ui.lblRange, ui.lblSpeed, ui.ZeroTo5};
-  c.speedGroup = {ui.FrameSpeed, ui.txtSpeed, ui.lblSpeedUnit};
-  c.ok = ui.OK;
-  c.cancel = ui.Cancel;
-  c.help = ui.Help;
+  VelocityControls c = CommonVelocityControls(ui);
+  c.analogGroup.push_back(ui.ZeroTo5);
   BindCore(c);
   for (QCheckBox* box : {ui.chkAnalog, ui.chkChangeSpeedto, ui.chkRunStop})
     connect(box, &QCheckBox::toggled, this, [this] { UpdateCommandMode(); });

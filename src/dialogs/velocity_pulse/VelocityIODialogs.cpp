@@ -43,22 +43,9 @@ void Declare(DialogHost& host, QObject* owner) {
 VelocityDialogDedicated::VelocityDialogDedicated(DialogHost& host, const DedicatedVelocityForm& form)
     : VelocityDialogBase(host, form.core) {
   ui.setupUi(this);
-  VelocityControls c;
-  c.runStop = ui.chkRunStop;
-  c.analog = ui.chkAnalog;
-  c.speed = ui.txtSpeed;
+  VelocityControls c = CommonVelocityControls(ui);
   c.speed2 = ui.txtSpeed2;
-  c.accel = ui.txtAccel;
-  c.decel = ui.txtDecel;
-  c.cmdScale = ui.CmdScale;
-  c.analogUnits = ui.lblAnalogUnits;
-  c.advanced = ui.Advanced;
-  c.analogGroup = {ui.FrameAnalog, ui.CmdScale, ui.Advanced, ui.lblAnalogUnits, ui.lblRange, ui.lblSpeed};
   if (form.zeroTo5WithAnalog) c.analogGroup.push_back(ui.ZeroTo5);
-  c.speedGroup = {ui.lblSpeedUnit, ui.txtSpeed, ui.FrameSpeed};
-  c.ok = ui.OK;
-  c.cancel = ui.Cancel;
-  c.help = ui.Help;
   BindCore(c);
   boxes().Add({{ui.txtBrakeDelay, 0, kBrakeHighest}, {ui.txtBrakeEngage, 0, kBrakeHighest}});
   connect(ui.ListX3, &QComboBox::currentIndexChanged, this, [this] { ListX3_Click(); });
@@ -108,22 +95,9 @@ VelocityDialogDD::VelocityDialogDD(DialogHost& host) : VelocityDialogDedicated(h
 
 VelocityDialogForNewKOB11::VelocityDialogForNewKOB11(DialogHost& host) : VelocityDialogBase(host, kKob11) {
   ui.setupUi(this);
-  VelocityControls c;
-  c.runStop = ui.chkRunStop;
-  c.analog = ui.chkAnalog;
-  c.speed = ui.txtSpeed;
+  VelocityControls c = CommonVelocityControls(ui);
   c.speed2 = ui.txtSpeed2;
-  c.accel = ui.txtAccel;
-  c.decel = ui.txtDecel;
-  c.cmdScale = ui.CmdScale;
-  c.analogUnits = ui.lblAnalogUnits;
-  c.advanced = ui.Advanced;
-  c.analogGroup = {ui.FrameAnalog, ui.CmdScale,  ui.Advanced, ui.lblAnalogUnits,
-                   ui.lblRange,    ui.lblSpeed,  ui.ZeroTo5};
-  c.speedGroup = {ui.FrameSpeed, ui.txtSpeed, ui.lblSpeedUnit};
-  c.ok = ui.OK;
-  c.cancel = ui.Cancel;
-  c.help = ui.Help;
+  c.analogGroup.push_back(ui.ZeroTo5);
   BindCore(c);
   boxes().Add({{ui.txtBrakeDelay, 0, kBrakeHighest}, {ui.txtBrakeEngage, 0, kBrakeHighest}});
   connect(ui.ListX3, &QComboBox::currentIndexChanged, this, [this] { ListX3_Click(); });
