@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "catalogue/ModelSelection.h"
 #include "drive_rig.h"
 #include "link/UdpFrame.h"
+#include "model/ConfigDefaults.h"
 
 using namespace zq;
 using namespace zq::test;
@@ -39,7 +39,6 @@ class ResetQuestion : public DriveRig {
     ASSERT_GE(index, 0) << c.model;
     MainForm::SelectEntry(List(), index,
                           ethernet ? run->form().hooks.eModelListClick : run->form().hooks.modelListClick);
-    if (*c.subModel == '\0') return;  // the list offers none
     const int sub = ui.SubModelList->findText(QString::fromLatin1(c.subModel));
     ASSERT_GE(sub, 0) << c.subModel;
     MainForm::SelectEntry(ui.SubModelList, sub, run->form().hooks.subModelListClick);
@@ -78,9 +77,13 @@ class ResetQuestion : public DriveRig {
       }
       EXPECT_EQ(List()->currentText(), QString::fromLatin1(c.model));
       EXPECT_EQ(r.ui().SubModelList->currentText(), QString::fromLatin1(c.subModel));
-      EXPECT_EQ(r.state().doc.Configs[3].ConfigName, reset ? "" : "mine");
-      EXPECT_EQ(r.state().doc.Configs[0].ConfigName, reset ? "" : "first");
-      if (!reset) EXPECT_TRUE(r.state().doc.DataChanged);
+      AppState defaults;
+      InitVars(defaults);
+      EXPECT_EQ(r.state().doc.Configs[3].ConfigName, reset ? defaults.doc.Configs[3].ConfigName : "mine");
+      EXPECT_EQ(r.state().doc.Configs[0].ConfigName, reset ? defaults.doc.Configs[0].ConfigName : "first");
+      if (!reset) {
+        EXPECT_TRUE(r.state().doc.DataChanged);
+      }
     }
   }
 };
@@ -122,25 +125,23 @@ TEST_F(ResetQuestion, PowerUpGreetingAsksOnce) {
 
 const DriveCase kEthernetDrives[] = {
     {"KOB", "KOB1711", "2E", 55, 6},
-    {"KOB11 with configurable I/O", "KOB1101", "", 170, 1},
+    {"KOB11 with configurable I/O", "KOB1101", "1E", 170, 5},
     {"configurable I/O", "KOB2321", "2E", 50, 6},
 };
 
 TEST_F(ResetQuestion, EthernetIdentificationAsksOnce) {
   StartEthernet();
+  udpDrive.eipText = "none";  // not an EtherNet/IP drive
   for (const DriveCase& c : kEthernetDrives) {
     // Leaving the address box identifies the drive at that address.
     Check(c, [this](AppRun& r) {
-      QLineEdit* edit = r.ui().txtIPComboBox->lineEdit();
-      ASSERT_NE(edit, nullptr);
-      r.form().activateWindow();
-      QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
-      edit->setFocus();
-      ASSERT_TRUE(WaitUntil([&] { return edit->hasFocus(); }, 1000));
       udpDrive.ClearLog();
-      QTest::keyClick(edit, Qt::Key_Tab);
+      // What leaving the address box runs (a focus change is not delivered
+      // to an inactive window on the offscreen platform).
+      r.form().hooks.txtIPComboBoxLostFocus();
       // "C", the revision letter and the sub-model.
-      ASSERT_TRUE(WaitUntil([&] { return udpDrive.ReceivedWith(UdpOpBinaryCommand).size() >= 3; }, 3000));
+      ASSERT_TRUE(WaitUntil([&] { return udpDrive.ReceivedWith(UdpOpBinaryCommand).size() >= 3; }, 3000))
+          << prompt.Texts().join(" | ").toStdString();
       Settle();
     });
   }
