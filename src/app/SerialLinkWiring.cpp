@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "app/MainFormModels.h"
+#include "app/TransferWiring.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ModelSelection.h"
 #include "common/SettingsStore.h"
@@ -105,7 +106,11 @@ void SerialLinkWiring::ChooseSerialInterface() {
 
 void SerialLinkWiring::ChooseEthernetInterface() { form_.optEthernet_Click(); }
 
-void SerialLinkWiring::UploadClick() { form_.ui()->Upload->click(); }
+bool SerialLinkWiring::UploadClick() {
+  form_.ui()->Upload->click();
+  TransferWiring* t = TransferOf(form_);
+  return t && t->transfer().LastOutcome() == TransferOutcome::Done;
+}
 
 // ---- DriveModelSelector ----
 

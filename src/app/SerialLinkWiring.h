@@ -42,7 +42,7 @@ class SerialLinkWiring : public QObject, public LinkHost, public DriveModelSelec
   void Beep() override;
   void ChooseSerialInterface() override;
   void ChooseEthernetInterface() override;
-  void UploadClick() override;
+  bool UploadClick() override;
 
   // DriveModelSelector
   int SerialIndexOfModel(int model) const override;

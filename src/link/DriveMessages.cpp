@@ -101,13 +101,20 @@ void DriveLink::PowerUp(uint8_t fwCode, uint8_t model) {
 
   // Once the Download button was pressed the drive holds the user's records:
   // an upload would overwrite them with what it had.
+  bool uploaded = false;
   if (HelloCount == 1 && state_.OfferUploadOnHello &&
       Prompt::Message(QStringLiteral(" Drive connected.Do you want to upload data from drive?"),
                       QStringLiteral("Upload"), PromptButtons::OkCancel) == PromptAnswer::Ok)
-    host_->UploadClick();
+    uploaded = host_->UploadClick();
 
   WaitSeconds(timings_.powerUpIdentifyMs / 1000.0);
+  // The identification selects the model and sub-model of an integrated drive
+  // once more, and a selection resets the records unless Busy. After an upload
+  // they are what this drive just sent, so they are kept as during the upload.
+  const bool wasBusy = state_.guards.Busy;
+  if (uploaded) state_.guards.Busy = true;
   CheckDrive(true, false, false);
+  state_.guards.Busy = wasBusy;
 }
 
 }  // namespace zq

@@ -31,8 +31,8 @@ class LinkHost {
   // The interface option buttons, as if clicked (`optSerial`, `optEthernet`).
   virtual void ChooseSerialInterface() {}
   virtual void ChooseEthernetInterface() {}
-  // The Upload button's handler.
-  virtual void UploadClick() {}
+  // The Upload button's handler; true when the records now hold what the drive sent.
+  virtual bool UploadClick() { return false; }
 };
 
 // The model lists and the catalogue look-ups that identification uses.

@@ -315,6 +315,8 @@ TransferOutcome ConfigTransfer::UDPdownload(QByteArray* sent) {
 // ---------------------------------------------------------------- upload
 
 void ConfigTransfer::Upload_Click() {
+  // A click that ends at the question brought nothing, whatever an earlier one did.
+  last_ = TransferOutcome::NotRun;
   state_.guards.Busy = true;
   if (state_.doc.DataChanged) {
     const PromptAnswer a = Prompt::Message(
@@ -327,7 +329,6 @@ void ConfigTransfer::Upload_Click() {
     }
   }
   if (host_->MultipleConfigsChecked()) host_->ResetConfigSelection();
-  last_ = TransferOutcome::NotRun;
   if (IsEthernet()) {
     last_ = UDPupload();
   } else if (serial_.CommListIndex() == 0 && !serial_.NoCommPort()) {

@@ -203,6 +203,76 @@ TEST_F(DataSafety, PowerUpGreetingOffersNoUploadOnceDownloadWasPressed) {
   EXPECT_DOUBLE_EQ(r.state().doc.Current().RunCurrent, downloaded.RunCurrent);
 }
 
+// ---- the power-up greeting's upload ----
+
+struct GreetingCase {
+  const char* what;
+  const char* model;
+  const char* subModel;  // "" for a drive without sub-models
+  int modelNumber;
+  int subModelId;
+};
+
+// The greeting selects the model, offers the upload and then identifies the
+// drive, which selects the model and sub-model once more: the records the user
+// just took from the drive stay.
+TEST_F(DataSafety, PowerUpGreetingUploadKeepsTheDrivesRecords) {
+  const GreetingCase table[] = {
+      {"KOB", "KOB1711", "01", 55, 2},
+      {"KOB11", "KOB1101", "Q0", 170, 3},
+      {"DAV", "DAV2411", "01", 144, 2},
+      {"configurable I/O", "KOB2321", "01", 50, 2},
+      {"plain drive", "ZQ2-24S", "", 20, 1},
+  };
+  AppRun& r = StartSerial();
+  for (const GreetingCase& c : table) {
+    SCOPED_TRACE(c.what);
+    link().HelloCount = 0;  // each drive's greeting is the first since start-up
+    Select(QString::fromLatin1(c.model), QString::fromLatin1(c.subModel));
+    serialDrive.id.model = c.modelNumber;
+    serialDrive.id.subModel = c.subModelId;
+    // Values no limit touches, none of them a default.
+    const QByteArray held = ImageOf([](DriveConfig& rec) {
+      rec.StepsPerRev = 12800;
+      rec.Accel = 55;
+      rec.Decel = 45;
+      rec.HardStopTime = 321;
+    });
+    serialDrive.id.image = held;
+    if (c.modelNumber == 170) serialDrive.id.imageLength = held.size();
+    r.state().doc.DataChanged = false;  // nothing to ask about: the loss was silent
+    prompt.Clear();
+    prompt.fallback.answer = PromptAnswer::Ok;
+    serialDrive.ClearLog();
+
+    serialDrive.SendMessage(255, 7, static_cast<uint8_t>(c.modelNumber));
+    // The upload, then the greeting's own identification, which ends with the address query.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const QList<QByteArray> cmds = serialDrive.Commands();
+          const int u = cmds.indexOf("u");
+          return u >= 0 && cmds.indexOf("C", u) >= 0 && cmds.indexOf("y\x92", cmds.indexOf("C", u)) >= 0;
+        },
+        5000))
+        << prompt.Texts().join(" | ").toStdString();
+    Settle(100);
+
+    EXPECT_TRUE(prompt.Texts().contains(kUploadOffer)) << prompt.Texts().join(" | ").toStdString();
+    EXPECT_EQ(TransferOf(r.form())->transfer().LastOutcome(), TransferOutcome::Done);
+    const DriveConfig& now = r.state().doc.Current();
+    EXPECT_EQ(now.StepsPerRev, 12800);
+    EXPECT_NEAR(now.Accel, 55, 0.2);
+    EXPECT_NEAR(now.Decel, 45, 0.2);
+    EXPECT_EQ(now.HardStopTime, 321);
+    EXPECT_FALSE(r.state().doc.DataChanged);
+    EXPECT_FALSE(r.state().guards.Busy);
+    EXPECT_EQ(r.ui().ModelList->currentText(), QString::fromLatin1(c.model));
+    if (*c.subModel) {
+      EXPECT_EQ(r.ui().SubModelList->currentText(), QString::fromLatin1(c.subModel));
+    }
+  }
+}
+
 // ---- currents after an upload ----
 
 struct LimitCase {

@@ -92,6 +92,7 @@ struct RecordingHost : LinkHost {
   QString title;
   QString driveVersion;
   int ethernetChosen = 0, serialChosen = 0, uploads = 0, beeps = 0, summaryCleared = 0;
+  bool uploaded = false;  // what UploadClick reports
   void SetPortEntries(const QStringList& e) override { entries = e; }
   void ShowPortChosen(int index) override { chosen = index; }
   void SetReconnectEnabled(bool on) override { reconnectEnabled = on; }
@@ -101,7 +102,10 @@ struct RecordingHost : LinkHost {
   void Beep() override { ++beeps; }
   void ChooseSerialInterface() override { ++serialChosen; }
   void ChooseEthernetInterface() override { ++ethernetChosen; }
-  void UploadClick() override { ++uploads; }
+  bool UploadClick() override {
+    ++uploads;
+    return uploaded;
+  }
 };
 
 struct RecordingFaults : FaultWindow {
