@@ -60,7 +60,9 @@ class PulseShown : public PulseDirTest {
   static QString SignalShown(PulseDirDialogBase& d) {
     if (auto* list = d.findChild<QComboBox*>(QStringLiteral("ListPulseType"))) return list->currentText();
     for (const char* o : {"optPulseDir", "optPulsePulse", "optQuad"})
-      if (Child<QRadioButton>(d, o)->isChecked()) return Child<QRadioButton>(d, o)->text();
+      // "&&" shows one literal ampersand on a button.
+      if (Child<QRadioButton>(d, o)->isChecked())
+        return Child<QRadioButton>(d, o)->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
     return QString();
   }
   static void PressOk(PulseDirDialogBase& d) {
@@ -78,7 +80,7 @@ TEST_F(PulseShown, SignalTypeTheListCannotShowIsStoredAsTheEntryShown) {
       Rec().PulseType = odd;
       Rec().DirectionSense = true;
       PulseDirDialogBase& d = OpenForm(f);
-      EXPECT_EQ(SignalShown(d), "Pulse & Direction");
+      EXPECT_EQ(SignalShown(d), QStringLiteral("Pulse & Direction"));
       EXPECT_FALSE(Child<QRadioButton>(d, "optDir1")->isVisible());
       PressOk(d);
       EXPECT_EQ(Rec().PulseType, 0);
