@@ -13,6 +13,7 @@
 #include "common/Prompt.h"
 #include "files/ConfigFileText.h"
 #include "files/SummaryGrid.h"
+#include "model/ControlModeCodec.h"
 #include "model/DriveFamilies.h"
 #include "model/Units.h"
 
@@ -239,7 +240,7 @@ std::vector<ReportLine> PrintConfiguration(const AppState& app, const DriveConfi
       break;
     case OpModeCode::HardwareMode:
       if (c.ControlClass == ControlMode::StepDirection) PulseLines(out, c);
-      else if (c.ControlClass == ControlMode::AnalogVel) VelocityLines(out, c);
+      else if (IsVelocityRecord(c)) VelocityLines(out, c);
       break;
     case OpModeCode::HubMode:
       out.At(2, QStringLiteral("Hub mode"));

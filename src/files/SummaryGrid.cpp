@@ -12,6 +12,7 @@
 #include "common/FormRegistry.h"
 #include "common/ProgramFont.h"
 #include "link/CommandSet.h"
+#include "model/ControlModeCodec.h"
 #include "model/DriveFamilies.h"
 
 namespace zq {
@@ -155,7 +156,7 @@ QString FormatFixedDecimals(double value, int decimals) {
 QString GetFlexIOFunctionDescription(const DriveConfig& c, int index) {
   if (index < 1 || index > kFlexIOPoints) return QString();
   if (c.OpMode == OpModeCode::HubMode) return QStringLiteral("set by Hub");
-  if (c.ControlClass == ControlMode::AnalogVel) {
+  if (IsVelocityRecord(c)) {
     if (index == 1) return c.RunStopInput ? QStringLiteral("Run/Stop") : PointText(c, 1, false);
     if (index == 2) return QStringLiteral("Direction");
     if (index == 3 && c.UseSpeed2) return QStringLiteral("Change Speed");
@@ -505,7 +506,7 @@ void SummaryGrid::SummarizeMotion() {
     SetCell(7, 0, QStringLiteral("Address"));
     SetCell(7, 1, QString::number(CharToAddress(c.RS485Address)));
     AlignLeft(7, 1);
-  } else if (c.ControlClass == ControlMode::AnalogVel) {
+  } else if (IsVelocityRecord(c)) {
     if (c.AnalogVelocity) {
       SetCell(7, 0, FormatFixedDecimals(c.CmdScale, 3));
       const bool tenVolts = c.AnalogRange == AnalogRangeCode::Bipolar10V ||
@@ -588,7 +589,7 @@ void SummaryGrid::SumIOKOBFlexIO() {
     ain = QStringLiteral("General Purpose");
   } else if (c.OpMode == OpModeCode::KwlMode) {
     ain = QStringLiteral("set by KWL");
-  } else if (c.ControlClass == ControlMode::AnalogVel && c.AnalogVelocity) {
+  } else if (IsVelocityRecord(c) && c.AnalogVelocity) {
     ain = QStringLiteral("Speed");
   } else {
     ain = QStringLiteral("General Purpose");
