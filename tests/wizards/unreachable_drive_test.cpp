@@ -92,8 +92,10 @@ class UnreachableDrive : public ::testing::TestWithParam<FaultCase> {
         break;
       case Fault::LostPort:
         if (Udp()) {
-          // The link says it cannot reach the drive; the window adds nothing.
-          EXPECT_EQ(texts, QStringList{kCannotConnect});
+          // One message: the link's that it cannot reach the drive when the
+          // system reports the bounce, else the window's that the drive is silent.
+          ASSERT_EQ(texts.size(), 1) << texts.join(" | ").toStdString();
+          EXPECT_TRUE(texts[0] == kCannotConnect || texts[0] == NotRespondingText(true)) << texts[0].toStdString();
         } else {
           ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
           EXPECT_TRUE(texts[0].startsWith("The connection on port")) << texts[0].toStdString();
@@ -224,9 +226,17 @@ TEST(UnreachableDriveWizard, CancelWhileASilentDriveIsAskedSendsTheStopAndSaysNo
     if (kind == LinkKind::Udp) rig.udpDrive.silent = true;
     else rig.drive.failure = sim::Failure::Silent;
     Harmonizer& h = rig.OpenHarmonizer(0.2);
-    ASSERT_TRUE(MonitorRig::Until([&] { return rig.Commands().contains("HP"); }, 8000));
-    ClickAt(h.ui().Cancel);
+    // The click comes in the wait that follows the phase query.
+    bool clicked = false;
+    auto counted = h.Session().sent;
+    h.Session().sent = [&, counted](const QByteArray& text) {
+      counted(text);
+      if (text != "HP\r" || clicked) return;
+      clicked = true;
+      QTimer::singleShot(0, [&] { ClickAt(h.ui().Cancel); });
+    };
     ASSERT_TRUE(rig.Left());
+    EXPECT_TRUE(clicked);
     EXPECT_TRUE(rig.prompts.Texts().isEmpty()) << rig.prompts.Texts().join(" | ").toStdString();
     const Cmds tail = *rig.After("HP");
     EXPECT_EQ(tail, kind == LinkKind::Udp ? Cmds{"SJ"} : (Cmds{"SJ", "QT"}));
