@@ -12,7 +12,11 @@ TextSession::TextSession(SessionLink& link, SessionRules rules) : link_(link), r
   clock_.start();
   pump_.setSingleShot(true);
   pump_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&pump_, &QTimer::timeout, [this] { Pump(); });
+  QObject::connect(&pump_, &QTimer::timeout, [this] {
+    Pump();
+    // Waits for a text sent late, or for the queue to go idle, look again.
+    NotifyWaiters();
+  });
 }
 
 void TextSession::ProcessChar(uint8_t c) {
@@ -91,7 +95,6 @@ void TextSession::Pump() {
     lastSent_ = item.ticket;
     freeAt_ = now + std::max(0, item.out.gapMs);
     afterGap_ = std::move(item.out.after);
-    NotifyWaiters();
   }
   pumping_ = false;
   Arm();
@@ -105,7 +108,6 @@ void TextSession::Arm() {
   else if (now < freeAt_) wake = freeAt_;  // Flush waits the gap out
   if (wake < 0) {
     pump_.stop();
-    NotifyWaiters();
     return;
   }
   pump_.start(static_cast<int>(std::max<qint64>(0, wake - now)));
