@@ -221,6 +221,7 @@ void FileCommands::FileOpen() {
     }
 
     // The records and what the file says besides them.
+    if (!DriveIsFlexIO(app_)) cfgfile::TakePointsAsWritten(r);
     for (int i = 0; i < r.recordCount; ++i) app_.doc.Configs[i] = r.configs[i];
     if (r.multipleConfigs) host_.SetMultipleConfigs(*r.multipleConfigs);
     if (v.M < 3) {

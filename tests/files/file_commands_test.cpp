@@ -10,6 +10,7 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <set>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "files/ConfigFile.h"
 #include "files/FileCommands.h"
 #include "model/ConfigDefaults.h"
+#include "model/ControlModeCodec.h"
 
 // Readable failure output for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -60,6 +62,7 @@ class FakeHost : public ConfigFileHost, public ModelListView {
     (e ? ethernetModel : serialModel) = index;
     const auto it = families.find({e, index});
     app_.sel.DriveFamily = it == families.end() ? DriveFamilyCode::GIR : it->second;
+    app_.sel.HasFlexIO = pointModels.count({e, index}) > 0;
     app_.sel.HasEthernet = e;
     app_.sel.ModelNumber = 100 + index;
     subModel = -1;
@@ -101,6 +104,7 @@ class FakeHost : public ConfigFileHost, public ModelListView {
   int serialCount = 20, ethernetCount = 5;
   bool multiple = false;
   std::map<std::pair<bool, int>, DriveFamilyCode> families;
+  std::set<std::pair<bool, int>> pointModels;  // models with configurable points
   QStringList log;
 };
 
@@ -208,8 +212,59 @@ TEST_F(FileCommandsTest, SaveAsThenOpenGivesBackTheRecordsOfEveryFamily) {
   EXPECT_EQ(app.doc.Configs[5].Motor.partNo, "HT,23 \xC3\xA9");
   EXPECT_EQ(app.doc.Configs[9].IdleCurrentPct, INT32_MAX);
   EXPECT_EQ(app.doc.Configs[9].FlexIO[1].Priority, 3);
-  EXPECT_EQ(app.doc.Configs[9].FlexIO[3].IOFunction, 8);
-  EXPECT_EQ(app.doc.Configs[9].FlexIO[3].Priority, 2);
+  // The file's drive (GIR) has no configurable points, so no mode dedicates
+  // one: point #3 comes back as the plain fields of its byte, the same byte.
+  EXPECT_EQ(app.doc.Configs[9].FlexIO[3].IOFunction, 0);
+  EXPECT_EQ(app.doc.Configs[9].FlexIO[3].Priority, 3);
+}
+
+// Records in the second-speed modes with the default points (as the velocity
+// dialog of a drive without points leaves them) are saved, and opened again as
+// the file's drive reads them: with configurable points point #3 is the mode's
+// change-speed input, without them the point it was. Saving again writes the
+// same file.
+TEST_F(FileCommandsTest, SecondSpeedModesWithDefaultPointsAreSavedAndOpened) {
+  host.pointModels.insert({false, 7});
+  auto messages = [this] {
+    QStringList m;
+    for (const PromptRequest& r : prompt.Requests())
+      if (r.kind == PromptKind::Message) m << r.text;
+    return m;
+  };
+  struct Case {
+    int model;
+    FlexIOPoint third;  // point #3 after opening
+  };
+  for (const Case& c : {Case{4, {3, 0, 2, 0}}, Case{7, {3, 0, 1, 8}}}) {
+    SCOPED_TRACE(c.model);
+    host.SelectModel(false, c.model);
+    InitVars(app);
+    for (int i = 0; i < kConfigCount; ++i) {
+      DriveConfig& r = app.doc.Configs[i];
+      r.CommandMode = 13 + i % 6;  // 13 to 18
+      r.ControlClass = ControlMode::AnalogVel;
+      DecodeControlMode(r);
+    }
+    const std::string saved = AsFile(app);
+    const QString path = Path(QStringLiteral("speed2-%1.zq").arg(c.model));
+    prompt.Clear();
+    prompt.PushText(path);
+    files.DoSaveAs();
+    ASSERT_EQ(messages(), QStringList{});
+    EXPECT_EQ(Contents(path).count("\r\n192,192,208,112\r\n"), kConfigCount);  // the sums of the defaults
+
+    InitVars(app);
+    prompt.PushText(path);
+    files.FileOpen();
+    ASSERT_EQ(messages(), QStringList{});
+    for (int i : {0, 1, 4, 5}) {  // modes 13, 14, 17, 18
+      const FlexIOPoint& p = app.doc.Configs[i].FlexIO[3];
+      EXPECT_TRUE(p.State == c.third.State && p.InputOrOutput == c.third.InputOrOutput &&
+                  p.Priority == c.third.Priority && p.IOFunction == c.third.IOFunction)
+          << "record " << i << ": priority " << int(p.Priority) << " function " << int(p.IOFunction);
+    }
+    EXPECT_TRUE(AsFile(app) == saved);
+  }
 }
 
 // A name the file cannot carry (read from the drive or an older file) is
