@@ -68,6 +68,7 @@ void TextSession::Write(const QByteArray& text, SendPath path) {
 TextSession::Ticket TextSession::Enqueue(Outgoing item) {
   const qint64 due = clock_.elapsed() + std::max(0, item.delayMs);
   const Ticket t = ++nextTicket_;
+  if (queued && !item.text.isEmpty()) queued(item.text);
   queue_.push_back(Item{std::move(item), t, due});
   Pump();
   return t;

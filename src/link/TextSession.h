@@ -94,8 +94,10 @@ class TextSession {
   Ticket Send(const QByteArray& command, SendPath path);
   // A text without CR (the caller's CRs stand inside it).
   Ticket SendText(const QByteArray& text, SendPath path);
-  // Told each text right after it went out (tests follow a session's steps by it).
+  // Told each text right after it went out, and each text as it joins the
+  // queue (tests follow a session's steps by them).
   std::function<void(const QByteArray& text)> sent;
+  std::function<void(const QByteArray& text)> queued;
 
   struct Reply {
     QByteArray text;        // what had been collected when the wait ended

@@ -63,39 +63,34 @@ std::string LinkName(const LinkCase& c) { return c.kind == LinkKind::Udp ? "udp"
 
 // Clicks buttons in turn from timers, so each click lands in whatever wait
 // of the window runs then, as a user's click does; notes how many texts the
-// session had sent at each click.
+// session had been given at each click.
 class ClickPlan {
  public:
-  ClickPlan(const QList<QPushButton*>& buttons, int spacingMs, const Cmds& sent) {
+  ClickPlan(const QList<QPushButton*>& buttons, int spacingMs, const Cmds& queued) {
     for (int i = 0; i < buttons.size(); ++i) {
-      QTimer::singleShot(spacingMs * (i + 1), Qt::PreciseTimer, &context_, [this, &sent, b = buttons[i]] {
-        sentAtClick << static_cast<int>(sent.size());
+      QTimer::singleShot(spacingMs * (i + 1), Qt::PreciseTimer, &context_, [this, &queued, b = buttons[i]] {
+        queuedAtClick << static_cast<int>(queued.size());
         ClickAt(b);
       });
     }
   }
-  QList<int> sentAtClick;
+  QList<int> queuedAtClick;
 
  private:
   QObject context_;  // the pending clicks go with the plan
 };
 
-// Each click's text left the program after the click and in click order, and
-// between a click and its text only earlier clicks' texts went out: no poll
-// query, no later click.
-void ExpectClickOrder(const Cmds& sent, const QList<int>& sentAtClick, const Cmds& texts) {
-  ASSERT_EQ(sentAtClick.size(), texts.size());
-  QList<int> at;
-  for (int i = 0; i < sent.size(); ++i)
-    if (texts.contains(sent[i])) at << i;
-  ASSERT_EQ(at.size(), texts.size()) << sent.join(' ').toStdString();
+// Each click gave its text at once, and the texts left the program in the
+// order they were given: so a click's text went before any later click's and
+// any poll query asked after the click.
+void ExpectClickOrder(const Cmds& queued, const Cmds& sent, const QList<int>& queuedAtClick, const Cmds& texts) {
+  ASSERT_EQ(queuedAtClick.size(), texts.size());
   for (int i = 0; i < texts.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(sent[at[i]], texts[i]);
-    EXPECT_GE(at[i], sentAtClick[i]);
-    for (int k = sentAtClick[i]; k < at[i]; ++k)
-      EXPECT_TRUE(at.mid(0, i).contains(k)) << "went before the click's text: " << sent[k].toStdString();
+    ASSERT_LT(queuedAtClick[i], queued.size());
+    EXPECT_EQ(queued[queuedAtClick[i]], texts[i]) << "click " << i;
   }
+  ASSERT_LE(sent.size(), queued.size());
+  EXPECT_EQ(sent, queued.mid(0, sent.size()));
 }
 
 class Monitors : public ::testing::TestWithParam<LinkCase> {
@@ -119,7 +114,8 @@ class Monitors : public ::testing::TestWithParam<LinkCase> {
     rig->state.sel.ModelNumber = v.family == DriveFamilyCode::KEVA6 ? 43 : 20;
     window = MakeWindow(v, rig->host, *rig->link);
     window->Engine().SetTimeScale(scale);
-    // Every text as it leaves the program, in order.
+    // Every text as it is given and as it leaves the program, in order.
+    window->Engine().Session().queued = [this](const QByteArray& t) { queued << t; };
     window->Engine().Session().sent = [this](const QByteArray& t) { sent << t; };
     window->show();
     return *window;
@@ -148,7 +144,7 @@ class Monitors : public ::testing::TestWithParam<LinkCase> {
 
   std::unique_ptr<MonitorRig> rig;
   QPointer<MonitorWindow> window;
-  Cmds sent;
+  Cmds queued, sent;
   std::string records;
 };
 
@@ -172,11 +168,11 @@ TEST_P(Monitors, EnableAndDisableReachTheDriveInClickOrderWhilePolling) {
     expected << "ME" << "MD";
     texts << "ME\r" << "MD\r";
   }
-  ClickPlan plan(clicks, 300, sent);
+  ClickPlan plan(clicks, 300, queued);
   ASSERT_TRUE(MonitorRig::Until([&] { return Only({"ME", "MD"}).size() == expected.size(); }, 15000))
       << Only({"ME", "MD"}).join(' ').toStdString();
   EXPECT_EQ(Only({"ME", "MD"}), expected);
-  ExpectClickOrder(sent, plan.sentAtClick, texts);
+  ExpectClickOrder(queued, sent, plan.queuedAtClick, texts);
   // Polling went on meanwhile, and the drive ends as the last click left it.
   EXPECT_GE(rig->Commands().count("ISX") - cyclesBefore, 3);
   EXPECT_EQ(rig->Persona().statusWord & 1, 0);
@@ -196,12 +192,12 @@ TEST_P(Monitors, OutputButtonsWithTheirHalfSecondPauseReachTheDriveInClickOrder)
     expected << "IHY1" << "IHY2" << "ILY1" << "ILY2";
   }
   for (const QByteArray& e : expected) texts << e + '\r';
-  ClickPlan plan(clicks, 300, sent);
+  ClickPlan plan(clicks, 300, queued);
   const Cmds outputs{"IHY1", "IHY2", "ILY1", "ILY2"};
   ASSERT_TRUE(MonitorRig::Until([&] { return Only(outputs).size() == expected.size(); }, 15000))
       << Only(outputs).join(' ').toStdString();
   EXPECT_EQ(Only(outputs), expected);
-  ExpectClickOrder(sent, plan.sentAtClick, texts);
+  ExpectClickOrder(queued, sent, plan.queuedAtClick, texts);
   // Both outputs low, as the last clicks left them; polling starts again.
   EXPECT_TRUE(rig->Persona().outputs.endsWith("00")) << rig->Persona().outputs.toStdString();
   rig->ClearLogs();
@@ -223,6 +219,7 @@ TEST_P(Monitors, ACloseRightAfterAClickSendsTheClickFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.variant.name) + " " + c.button);
+    queued.clear();
     sent.clear();
     Open(c.variant, 1.0);
     ASSERT_TRUE(MonitorRig::Until([&] { return Polled("IT"); }, 8000));
