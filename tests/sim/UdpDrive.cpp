@@ -45,6 +45,7 @@ UdpDrive::UdpDrive(uint16_t port, QObject* parent) : QObject(parent) {
   for (auto& s : flashSlots) s.name = QByteArray(32, ' ');
   socket_ = new QUdpSocket(this);
   socket_->bind(QHostAddress(QHostAddress::LocalHost), port, QAbstractSocket::DontShareAddress);
+  port_ = socket_->localPort();
   connect(socket_, &QUdpSocket::readyRead, this, &UdpDrive::OnReadyRead);
   foreign_ = new QUdpSocket(this);
   foreign_->bind(QHostAddress(QHostAddress::LocalHost), 0);
@@ -78,6 +79,11 @@ QByteArray UdpDrive::BinaryLetters() const {
 
 void UdpDrive::Unplug() {
   socket_->close();
+}
+
+bool UdpDrive::Replug() {
+  if (IsListening()) return true;
+  return socket_->bind(QHostAddress(QHostAddress::LocalHost), port_, QAbstractSocket::DontShareAddress);
 }
 
 void UdpDrive::HandleText(const QByteArray& payload) {

@@ -115,6 +115,8 @@ class UdpDrive : public QObject {
   }
   // Closes the drive's socket: datagrams to it now bounce (port unreachable).
   void Unplug();
+  // Listens again on the port it had: the drive is back.
+  bool Replug();
 
   // Sends `datagram` to the last peer (unsolicited messages such as 33 or 7).
   void SendToPeer(const QByteArray& datagram);
@@ -134,6 +136,8 @@ class UdpDrive : public QObject {
   void Answer(const QByteArray& d);
   void HandleTools(int op, const QByteArray& d);
   void HandleText(const QByteArray& payload);
+
+  uint16_t port_ = 0;  // the port bound at construction, for Replug
 
   struct Stray {
     int position;

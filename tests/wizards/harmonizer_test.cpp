@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Version.h"
+#include "dialogs/motor/WizardTexts.h"
 #include "support/form_checks.h"
 #include "wizard_rig.h"
 
@@ -140,18 +141,20 @@ TEST_P(HarmonizerOnDrive, CancelStopsRestoresAndHandsNothingOver) {
   EXPECT_EQ(rig->Commands().first(), Serial() ? QByteArray("HR") : QByteArray("HG"));
 }
 
-TEST_P(HarmonizerOnDrive, ASilentDriveLeavesTheDefaultsAndTheMotorAlone) {
+TEST_P(HarmonizerOnDrive, ASilentDriveIsToldAndNeitherItsModeNorItsRegisterIsTouched) {
   rig->Persona().enabled = false;
   Harmonizer& h = rig->ReadyHarmonizer(0.2);
-  // No mode read: 21 goes back; no register read: it counts as 1.
-  Cmds expected{"HG", "HP", "CM", "CM7", "SR40", "SV", "SV3"};
+  // Nothing answered the reads: no mode change, no register write, no motor.
+  Cmds expected{"HG", "HP", "CM"};
   if (Serial()) expected.prepend("HR");
+  DelayMs(200);
   EXPECT_EQ(rig->Commands(), expected);
   EXPECT_EQ(h.GainValue, 0);
-  EXPECT_EQ(h.SavedCM, 21);
+  EXPECT_EQ(rig->prompts.Texts(), QStringList{NotRespondingText(!Serial())});
+  EXPECT_TRUE(h.ui().Start->isEnabled());
   ClickAt(h.ui().Cancel);
   ASSERT_TRUE(rig->Left());
-  EXPECT_EQ(*rig->After("SV3"), (Cmds{"SJ", "CM21"} + Quit()));
+  EXPECT_EQ(*rig->After("CM"), (Cmds{"SJ"} + Quit()));
 }
 
 TEST_P(HarmonizerOnDrive, ARegisterAlreadySetIsNotWrittenAndTheMotorNotCycled) {

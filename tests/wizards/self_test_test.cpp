@@ -3,6 +3,7 @@
 // Quit, and that every way out at every stage ends with the stop command.
 #include <gtest/gtest.h>
 
+#include "dialogs/motor/WizardTexts.h"
 #include "support/form_checks.h"
 #include "wizard_rig.h"
 
@@ -71,22 +72,30 @@ TEST_P(SelfTestOnDrive, StartSetsUpAndMovesBackAndForthUntilStop) {
   ASSERT_TRUE(MonitorRig::Until([&] { return rig->selfTest.isNull(); }));  // unloaded
 }
 
-TEST_P(SelfTestOnDrive, WithoutAModeAnswerStopPutsNoModeBack) {
+TEST_P(SelfTestOnDrive, WithoutAModeAnswerNothingStartsAndTheNextStartRuns) {
   rig->Persona().silentOn = {"CM"};
   SelfTest& t = rig->OpenSelfTest(0.2);
   ClickAt(t.ui().StartSelfTest);
-  ASSERT_TRUE(MonitorRig::Until([&] { return rig->Commands().contains("FL"); }, 8000));
-  EXPECT_TRUE(t.SavedCM.isEmpty());
-  rig->ClearLogs();
-  ClickAt(t.ui().StopSelfTest);
-  ASSERT_TRUE(rig->Logged(1));
-  DelayMs(100);
-  EXPECT_EQ(rig->Commands(), Cmds{"SK"});
-  // The next Start records mode 21, which the first one set.
+  ASSERT_TRUE(MonitorRig::Until([&] { return !rig->prompts.Texts().isEmpty(); }, 8000));
+  DelayMs(2250 * 0.2 + 200);
+  EXPECT_EQ(rig->prompts.Texts(), QStringList{NotRespondingText(!Serial())});
+  // Nothing after the mode query: no set-up, no move, the drive's mode unchanged.
+  EXPECT_EQ(rig->Commands(), (Cmds{"HR", "CM"}));
+  EXPECT_EQ(rig->Persona().controlMode, 7);
+  EXPECT_TRUE(t.ui().StartSelfTest->isEnabled());
+  EXPECT_TRUE(t.ui().QuitSelfTest->isEnabled());
+  EXPECT_FALSE(t.ui().StopSelfTest->isEnabled());
+  // The next Start, with the drive answering, records its mode and runs.
   rig->Persona().silentOn.clear();
+  rig->prompts.Clear();
   ClickAt(t.ui().StartSelfTest);
   ASSERT_TRUE(MonitorRig::Until([&] { return rig->Commands().contains("FL"); }, 8000));
-  EXPECT_EQ(t.SavedCM, "21");
+  EXPECT_EQ(t.SavedCM, "7");
+  EXPECT_TRUE(rig->prompts.Texts().isEmpty());
+  rig->ClearLogs();
+  ClickAt(t.ui().StopSelfTest);
+  ASSERT_TRUE(rig->Logged(2));
+  EXPECT_EQ(rig->Commands().mid(0, 2), (Cmds{"SK", "CM7"}));
   t.close();
   ASSERT_TRUE(MonitorRig::Until([&] { return rig->selfTestClosed == 1; }));
 }

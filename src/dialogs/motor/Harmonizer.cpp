@@ -11,6 +11,7 @@
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "dialogs/motor/SmoothingSliders.h"
+#include "dialogs/motor/WizardTexts.h"
 #include "link/ReplyText.h"
 #include "link/SessionLink.h"
 #include "ui_Harmonizer.h"
@@ -33,6 +34,7 @@ const QString kPhaseText = QStringLiteral(
     "Find the phase setting where the motor produces the least noise or vibration, then press DONE.");
 const QString kDoneText =
     QStringLiteral("Don't forget to download the new settings to the drive to make them permanent.");
+const QString kWhat = QStringLiteral("the Waveform Smoothing Wizard");
 
 // The jog speed in rev/sec, as the label shows it and the drive gets it.
 QString SpeedText(int hundredths) { return QString::number(hundredths / 100.0, 'f', 2); }
@@ -111,6 +113,7 @@ std::optional<QByteArray> Harmonizer::Ask(const QByteArray& command, const TextS
   QByteArray reply;
   session_.WaitFor(complete, Ms(1000), &reply);
   if (!Going()) return std::nullopt;
+  if (!reply.isEmpty()) heard_ = true;
   return reply;
 }
 
@@ -133,6 +136,8 @@ void Harmonizer::SaveCM() {
   SavedCM = v && *v >= std::numeric_limits<int16_t>::min() && *v <= std::numeric_limits<int16_t>::max()
                 ? static_cast<int16_t>(*v)
                 : int16_t{21};
+  // A drive that answered nothing so far is not told to change its mode.
+  if (!heard_) return;
   Send("CM7");
   modeChanged_ = true;
   Pause(150);
@@ -163,6 +168,8 @@ void Harmonizer::Activate() {
   ++showing_;
   leaving_ = false;
   finishPosted_ = false;
+  setUp_ = false;
+  linkWasUsable_ = false;
   session_.Resume();
   Ui::Harmonizer& u = *ui_;
   u.Instructions->setText(kFirstText);
@@ -173,6 +180,17 @@ void Harmonizer::Activate() {
   u.SliderFrame->setEnabled(false);
   u.SliderFrame->setTitle(QStringLiteral("Motor Speed"));
   u.ParamSlider->setEnabled(false);
+  // Nothing of an earlier run stays: the speed step's range at rest (Start
+  // moves it to its first speed, which goes to the drive), the record's values.
+  SetRangeQuietly(0, 500, 25, 1, 100);
+  {
+    QSignalBlocker quiet(u.ParamSlider);
+    u.ParamSlider->setValue(0);
+  }
+  PinCurrentRecord();
+  const DriveConfig& rec = Record();
+  GainValue = rec.UseCustomMotor ? rec.Custom.HarmonicGain : rec.Motor.HarmonicGain;
+  PhaseValue = rec.UseCustomMotor ? rec.Custom.Harmonicphase : rec.Motor.Harmonicphase;
   u.lblParam->setEnabled(false);
   u.Start->setEnabled(false);
   u.Cancel->setEnabled(true);
@@ -185,22 +203,38 @@ void Harmonizer::Activate() {
 void Harmonizer::RunActivation(int showing) {
   if (showing != showing_ || leaving_ || !isVisible()) return;
   BusyScope busy(busy_);
+  if (SetUpDrive() == SetUp::Aborted) return;
+  // After a failure too: Start tries the drive again.
+  ui_->Start->setEnabled(true);
+}
+
+Harmonizer::SetUp Harmonizer::SetUpDrive() {
+  BusyScope busy(busy_);
+  if (SayWhenNoLink(link_, kWhat, this)) return SetUp::NoLink;
+  // The link may tell once in this attempt that it cannot reach the drive.
+  link_.ResetLinkFailureTold();
   sessionOpen_ = true;
   enableAtStart_ = false;
-  linkWasUsable_ = link_.Usable();
+  heard_ = false;
+  linkWasUsable_ = true;
   if (!link_.IsEthernet()) {
     link_.SendACL(QByteArrayLiteral("HR\r"));
     link_.SetHostMode(true);
     hostModeSet_ = true;
   }
   watch_.start();
-  if (!Delay(0.5)) return;
+  if (!Delay(0.5)) return SetUp::Aborted;
   ReadHGHP();
-  if (!Delay(0.05)) return;
+  if (!Delay(0.05)) return SetUp::Aborted;
   SaveCM();
-  if (!Delay(0.05)) return;
+  if (!Going()) return SetUp::Aborted;
+  if (!heard_) {
+    SayNotResponding(link_, this);
+    return Going() ? SetUp::Silent : SetUp::Aborted;
+  }
+  if (!Delay(0.05)) return SetUp::Aborted;
   const qint64 v = GetSR40();
-  if (!Going()) return;
+  if (!Going()) return SetUp::Aborted;
   if ((v & 2) == 0) {
     Send("SV" + QByteArray::number(v + 2));
     // The register takes effect when the motor is disabled and enabled again;
@@ -208,7 +242,8 @@ void Harmonizer::RunActivation(int showing) {
     enableAtStart_ = true;
   }
   if (hooks_.clearSmoothingOff) hooks_.clearSmoothingOff();
-  ui_->Start->setEnabled(true);
+  setUp_ = true;
+  return SetUp::Ready;
 }
 
 // ---------------------------------------------------------------- steps
@@ -239,6 +274,15 @@ void Harmonizer::Start_Click() {
   if (!PlainCurrent(current)) return;
   Ui::Harmonizer& u = *ui_;
   u.Start->setEnabled(false);
+  if (!setUp_) {
+    // The activation could not reach the drive: try again, and jog only when it answers.
+    const SetUp r = SetUpDrive();
+    if (r == SetUp::Aborted) return;
+    if (r != SetUp::Ready) {
+      u.Start->setEnabled(true);
+      return;
+    }
+  }
   SpeedStage = true;
   u.RPSlabel->setVisible(true);
   u.SliderFrame->setEnabled(true);

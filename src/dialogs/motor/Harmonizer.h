@@ -13,6 +13,11 @@
 // nothing more, and restoring the control mode and ending the text session
 // follow as soon as none of it waits any more. Changing the slider's range
 // sends nothing; a new position goes to the drive.
+//
+// Each showing starts from the record's gain and phase and the speed step's
+// slider. Without a link, or when the drive answers none of the first
+// queries, the wizard says so once, changes nothing in the drive and offers
+// Start, which tries the drive again before it jogs.
 #include <QByteArray>
 #include <QTimer>
 #include <cstdint>
@@ -95,9 +100,12 @@ class Harmonizer : public SettingsForm, public CharSink {
 
  private:
   enum class Exit { Done, Cancel };
+  enum class SetUp { Ready, NoLink, Silent, Aborted };
   using BusyScope = BusyCount::Scope;
 
   void RunActivation(int showing);
+  // Opens the session and reads and prepares the drive; says why when it cannot.
+  SetUp SetUpDrive();
   void Start_Click();
   void NextDone_Click();
   void Slider_Change(int position);
@@ -135,6 +143,8 @@ class Harmonizer : public SettingsForm, public CharSink {
   bool modeChanged_ = false;   // "CM7" went out: the saved mode goes back
   bool enableAtStart_ = false; // the register change wants "MD", "ME" before the jog
   bool linkWasUsable_ = false;
+  bool setUp_ = false;         // the drive was read and prepared in this showing
+  bool heard_ = false;         // the drive answered a query of the set-up
 };
 
 }  // namespace zq

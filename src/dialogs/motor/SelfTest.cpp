@@ -5,11 +5,16 @@
 #include <cmath>
 
 #include "common/Wait.h"
+#include "dialogs/motor/WizardTexts.h"
 #include "link/ReplyText.h"
 #include "link/SessionLink.h"
 #include "ui_SelfTest.h"
 
 namespace zq {
+
+namespace {
+const QString kWhat = QStringLiteral("the self test");
+}  // namespace
 
 SelfTest::SelfTest(DialogHost& host, SessionLink& link, QWidget* parent)
     : SettingsForm(host, QStringLiteral("SelfTest"), CancelRule::Unload, parent),
@@ -81,7 +86,8 @@ void SelfTest::RecordCMsetting() {
   reply = session_.RxBuffer();
   if (Aborted(run)) return;
   SavedCM.clear();
-  if (KeyAt(reply, "CM=") < 0) return;
+  modeAnswered_ = KeyAt(reply, "CM=") >= 0;
+  if (!modeAnswered_) return;
   // Only the mode's digits go back into a command.
   for (char c : CharsAfterKey(reply, "CM=", 0, 2)) {
     if (c < '0' || c > '9') break;
@@ -96,6 +102,10 @@ void SelfTest::RestoreCMSetting() {
 void SelfTest::StartSelfTest_Click() {
   if (closing_ || running_) return;
   BusyScope busy(busy_);
+  // Nothing would reach the drive: the test does not start.
+  if (SayWhenNoLink(link_, kWhat, this)) return;
+  // The link may tell once in this attempt that it cannot reach the drive.
+  link_.ResetLinkFailureTold();
   ui_->QuitSelfTest->setEnabled(false);
   ui_->StopSelfTest->setEnabled(true);
   ui_->StartSelfTest->setEnabled(false);
@@ -106,8 +116,13 @@ void SelfTest::StartSelfTest_Click() {
   watch_.start();
   SendHostReady();
   if (!Wait(0.1, run)) return;
+  modeAnswered_ = false;
   RecordCMsetting();
   if (Aborted(run)) return;
+  if (!modeAnswered_) {
+    StartFailed();
+    return;
+  }
   for (const char* command : {"SK", "CM21", "DI25000", "MR16", "VE.25"}) {
     Send(command);
     if (QByteArray(command) == "CM21") modeChanged_ = true;
@@ -142,6 +157,17 @@ void SelfTest::StopMotion() {
   // The mode goes back only when this run changed it.
   if (modeChanged_) RestoreCMSetting();
   modeChanged_ = false;
+}
+
+void SelfTest::StartFailed() {
+  // Nothing that moves went out: no stop is due, and the mode was not changed.
+  running_ = false;
+  ++run_;
+  NotifyWaiters();
+  ui_->QuitSelfTest->setEnabled(true);
+  ui_->StopSelfTest->setEnabled(false);
+  ui_->StartSelfTest->setEnabled(true);
+  SayNotResponding(link_, this);
 }
 
 void SelfTest::StopSelfTest_Click() {

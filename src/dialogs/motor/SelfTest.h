@@ -8,6 +8,10 @@
 // a lost link), sends the stop command "SK" at once and puts the recorded
 // control mode back; a move or a set-up command that was waiting is not sent
 // after it. A Stop or a close during Start's waits ends the start-up there.
+//
+// Start without a link says so and starts nothing; a drive that does not
+// answer the mode query is told to the user, and the window is idle again
+// (Start offered) without having sent anything that moves the motor.
 #include <QByteArray>
 #include <QTimer>
 #include <cstdint>
@@ -68,6 +72,8 @@ class SelfTest : public SettingsForm, public CharSink {
 
   void StartSelfTest_Click();
   void StopSelfTest_Click();
+  // The drive did not answer at Start: back to idle, and the user is told.
+  void StartFailed();
   void Timer1_Timer();
   void RequestClose();
   void AfterBusy();
@@ -96,6 +102,7 @@ class SelfTest : public SettingsForm, public CharSink {
   bool running_ = false;
   bool tickBusy_ = false;
   bool modeChanged_ = false;  // "CM21" went out in this run
+  bool modeAnswered_ = false; // the drive answered the last mode query
   bool closing_ = false;
   bool closePosted_ = false;
   bool linkWasUsable_ = false;
