@@ -1,6 +1,6 @@
 #include "link/TextSession.h"
 
-#include <QElapsedTimer>
+#include <algorithm>
 
 #include "common/Wait.h"
 #include "link/ReplyText.h"
@@ -8,9 +8,19 @@
 
 namespace zq {
 
-TextSession::TextSession(SessionLink& link, SessionRules rules) : link_(link), rules_(rules) {}
+TextSession::TextSession(SessionLink& link, SessionRules rules) : link_(link), rules_(rules) {
+  clock_.start();
+  pump_.setSingleShot(true);
+  pump_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&pump_, &QTimer::timeout, [this] {
+    Pump();
+    // Waits for a text sent late, or for the queue to go idle, look again.
+    NotifyWaiters();
+  });
+}
 
 void TextSession::ProcessChar(uint8_t c) {
+  ++received_;
   if (capturing_) {
     powerUp_.push_back(c);
     if (powerUp_.size() >= 3) DoPowerUp(powerUp_);
@@ -49,20 +59,95 @@ void TextSession::DoPowerUp(const std::vector<uint8_t>& msg) {
   powerUp_.clear();
 }
 
-void TextSession::SendText(const QByteArray& text, SendPath path) {
+void TextSession::Write(const QByteArray& text, SendPath path) {
   if (path == SendPath::Port || (path == SendPath::PortOrUdp && !link_.IsEthernet())) link_.WritePort(text);
   else link_.SendKWL(text);
   if (sent) sent(text);
 }
 
-void TextSession::Send(const QByteArray& command, SendPath path) { SendText(command + '\r', path); }
+TextSession::Ticket TextSession::Enqueue(Outgoing item) {
+  const qint64 due = clock_.elapsed() + std::max(0, item.delayMs);
+  const Ticket t = ++nextTicket_;
+  if (queued && !item.text.isEmpty()) queued(item.text);
+  queue_.push_back(Item{std::move(item), t, due});
+  Pump();
+  return t;
+}
+
+void TextSession::Pump() {
+  // A text's own steps (a message box of the link, say) may run events: the
+  // outer pass goes on with the queue afterwards.
+  if (pumping_) return;
+  pumping_ = true;
+  for (;;) {
+    const qint64 now = clock_.elapsed();
+    if (afterGap_) {
+      if (now < freeAt_) break;
+      const std::function<void()> after = std::move(afterGap_);
+      afterGap_ = nullptr;
+      after();
+      continue;
+    }
+    if (queue_.empty() || now < queue_.front().due || now < freeAt_) break;
+    Item item = std::move(queue_.front());
+    queue_.pop_front();
+    if (item.out.before) item.out.before();
+    if (!item.out.text.isEmpty()) Write(item.out.text, item.out.path);
+    lastSent_ = item.ticket;
+    freeAt_ = now + std::max(0, item.out.gapMs);
+    afterGap_ = std::move(item.out.after);
+  }
+  pumping_ = false;
+  Arm();
+}
+
+void TextSession::Arm() {
+  const qint64 now = clock_.elapsed();
+  qint64 wake = -1;
+  if (afterGap_) wake = freeAt_;
+  else if (!queue_.empty()) wake = std::max(queue_.front().due, freeAt_);
+  else if (now < freeAt_) wake = freeAt_;  // Flush waits the gap out
+  if (wake < 0) {
+    pump_.stop();
+    return;
+  }
+  pump_.start(static_cast<int>(std::max<qint64>(0, wake - now)));
+}
+
+bool TextSession::Queued() const { return !queue_.empty() || afterGap_ || clock_.elapsed() < freeAt_; }
+
+bool TextSession::Flush(int timeoutMs) {
+  if (!Queued()) return true;
+  return WaitUntil([this] { return !Queued(); }, timeoutMs);
+}
+
+bool TextSession::WaitSent(Ticket t) {
+  if (!IsSent(t)) WaitUntil([this, t] { return IsSent(t) || !Going(); }, 30000);
+  return IsSent(t);
+}
+
+TextSession::Ticket TextSession::SendText(const QByteArray& text, SendPath path) {
+  Outgoing o;
+  o.text = text;
+  o.path = path;
+  return Enqueue(std::move(o));
+}
+
+TextSession::Ticket TextSession::Send(const QByteArray& command, SendPath path) {
+  return SendText(command + '\r', path);
+}
 
 TextSession::Reply TextSession::Query(const QByteArray& command, const Complete& complete, int timeoutMs,
                                       SendPath path, bool renewBefore) {
-  if (renewBefore) Renew();
-  Send(command, path);
+  Outgoing o;
+  o.text = command + '\r';
+  o.path = path;
+  o.poll = true;
+  // Renewed when it goes out: what came before belongs to earlier texts.
+  if (renewBefore) o.before = [this] { Renew(); };
+  const Ticket t = Enqueue(std::move(o));
   Reply r;
-  r.complete = WaitFor(complete, timeoutMs, &r.text);
+  if (WaitSent(t)) r.complete = WaitFor(complete, timeoutMs, &r.text);
   Renew();
   return r;
 }
@@ -120,6 +205,9 @@ bool TextSession::Pause(int ms) {
 
 void TextSession::Stop() {
   stopped_ = true;
+  // The queries not yet sent have no one to wait for their replies.
+  queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [](const Item& i) { return i.out.poll; }), queue_.end());
+  Arm();
   NotifyWaiters();
 }
 

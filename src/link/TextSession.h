@@ -9,11 +9,20 @@
 // its time lands in a buffer the next query renews, so it is never taken for
 // another query's answer unless it carries that query's key.
 //
-// Stop() ends every wait of the session at once (its window is closing); a
-// wait also ends when the link can no longer carry commands (a pulled cable).
+// Every command leaves through one queue, in the order it was given: a
+// click's command that has to wait a moment before it goes out still goes
+// before anything queued after it, whatever waits run meanwhile. An idle
+// queue sends at once, so a plain Send goes out before it returns.
+//
+// Stop() ends every wait of the session at once (its window is closing) and
+// drops the queries not yet sent; commands still go out. A wait also ends
+// when the link can no longer carry commands (a pulled cable).
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -60,12 +69,35 @@ class TextSession {
   const QByteArray& RxBuffer() const { return rx_; }
   void Renew() { rx_.clear(); }
 
+  // One text for the outgoing queue.
+  struct Outgoing {
+    QByteArray text;  // as it stands (CRs inside); empty: a pause only
+    SendPath path = SendPath::Kwl;
+    int delayMs = 0;    // goes out no sooner than this long after it was queued
+    int gapMs = 0;      // nothing goes out for this long after it
+    bool poll = false;  // a query: Stop() drops it while it waits
+    std::function<void()> before;  // right before it goes out
+    std::function<void()> after;   // once its gap has passed
+  };
+  using Ticket = quint64;
+  Ticket Enqueue(Outgoing item);
+  bool IsSent(Ticket t) const { return t <= lastSent_; }
+  // Something waits to go out, or the gap after the last text still runs.
+  bool Queued() const;
+  // Waits until the queue is idle; false when `timeoutMs` passed first.
+  bool Flush(int timeoutMs = 30000);
+  // Waits until `t` went out; false when the session stopped or the link
+  // went away first.
+  bool WaitSent(Ticket t);
+
   // One command followed by its CR.
-  void Send(const QByteArray& command, SendPath path);
+  Ticket Send(const QByteArray& command, SendPath path);
   // A text without CR (the caller's CRs stand inside it).
-  void SendText(const QByteArray& text, SendPath path);
-  // Told each text right after it went out (tests follow a session's steps by it).
+  Ticket SendText(const QByteArray& text, SendPath path);
+  // Told each text right after it went out, and each text as it joins the
+  // queue (tests follow a session's steps by them).
   std::function<void(const QByteArray& text)> sent;
+  std::function<void(const QByteArray& text)> queued;
 
   struct Reply {
     QByteArray text;        // what had been collected when the wait ended
@@ -95,13 +127,35 @@ class TextSession {
   // Neither stopped nor lost: a caller goes on after a wait only then.
   bool Going() const { return !stopped_ && !LinkLost(); }
 
+  // Bytes received so far (kept or not).
+  quint64 Received() const { return received_; }
+
  private:
+  struct Item {
+    Outgoing out;
+    Ticket ticket;
+    qint64 due;
+  };
+  void Pump();
+  void Arm();
+  void Write(const QByteArray& text, SendPath path);
+
   SessionLink& link_;
   SessionRules rules_;
   QByteArray rx_;
   std::vector<uint8_t> powerUp_;
   bool capturing_ = false;
   bool stopped_ = false;
+  quint64 received_ = 0;
+
+  std::deque<Item> queue_;
+  Ticket nextTicket_ = 0;
+  Ticket lastSent_ = 0;
+  qint64 freeAt_ = 0;  // on clock_: the gap of the last text ends
+  std::function<void()> afterGap_;
+  bool pumping_ = false;
+  QElapsedTimer clock_;
+  QTimer pump_;
 };
 
 }  // namespace zq

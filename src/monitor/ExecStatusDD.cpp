@@ -15,7 +15,6 @@ const MonitorProfile& FamilyZeroProfile() {
     m.modelQueryHR = false;
     m.pollWhen = PollWhen::ModelOnly;
     m.lockedRows = {4};
-    m.moEndsAtKey = true;
     m.scaleHexVolts = true;
     // "ISX": the 6th, 7th and 8th characters are EN, DIR and STEP.
     IoQuery isx{"ISX", "IS=", 5, IndicatorGroup::Input, {2, 1, 0}, '1'};

@@ -17,7 +17,6 @@ MonitorProfile Make() {
   m.modelTimeoutMs = 2000;
   m.pollWhen = PollWhen::Always;
   m.eipLockout = false;
-  m.moEndsAtKey = true;
   m.savedChars = 2;
   m.formatTimeoutMs = 200;
   m.slowIntervalMs = 500;

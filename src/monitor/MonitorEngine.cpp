@@ -34,18 +34,29 @@ QString MonitorEngine::SilentDriveText() {
       "power, then open the status monitor again.");
 }
 
+QString MonitorEngine::NoLinkText(bool udp) {
+  return udp ? QStringLiteral(
+                   "There is no link to the drive: the network link is not open. Check the network settings, then "
+                   "open the status monitor again.")
+             : QStringLiteral(
+                   "There is no link to the drive: the serial port is not open. Choose the drive's port, then open "
+                   "the status monitor again.");
+}
+
 int MonitorEngine::Ms(int ms) const { return ms <= 0 ? 0 : std::max(1, static_cast<int>(std::lround(ms * scale_))); }
 
 // ---------------------------------------------------------------- session start
 
 void MonitorEngine::Load() {
-  if (!profile_.eipLockout || closeRequested_) return;
+  // Without a link the session start says so; nothing is asked before.
+  if (!profile_.eipLockout || closeRequested_ || !link_.Usable()) return;
   BusyScope busy(busy_);
   if (link_.QueryEIP([this] { return closeRequested_; }) && !closeRequested_) view_.SetLockableButtonsEnabled(false);
 }
 
 void MonitorEngine::SendHostReady() {
-  session_.Send("HR", profile_.queries);
+  // Its pause counts from when it went out (a click's command may go first).
+  session_.WaitSent(session_.Send("HR", profile_.queries));
   if (profile_.hostReadyPauseMs > 0) {
     session_.Pause(Ms(profile_.hostReadyPauseMs));
     link_.RenewReplyBytes();
@@ -58,12 +69,21 @@ void MonitorEngine::Activate() {
   BusyScope busy(busy_);
   starting_ = true;
   routedThroughCycle_ = false;
+  const bool first = !everStarted_;
   if (!everStarted_) {
     // The UDP link's "cannot reach the drive" may speak once in this session.
     link_.ResetLinkFailureTold();
     everStarted_ = true;
   }
   linkWasUsable_ = link_.Usable();
+  if (!linkWasUsable_) {
+    // Nothing can be asked or sent. A link lost while another window was in
+    // front has told the user itself.
+    starting_ = false;
+    EndSession(first ? End::NoLink : End::LinkLost);
+    return;
+  }
+  const quint64 heardBefore = session_.Received();
   if (profile_.beforeStart) profile_.beforeStart(*this);
   session_.SetCapturingPowerUp(false);
   SendHostReady();
@@ -87,7 +107,13 @@ void MonitorEngine::Activate() {
     if (udp && profile_.eipLockout && !Timer2.isActive()) Timer2.start(1000);
   }
   starting_ = false;
-  if (linkWasUsable_ && session_.LinkLost()) EndSession(End::LinkLost);
+  if (session_.LinkLost()) {
+    EndSession(End::LinkLost);
+  } else if (session_.Going() && session_.Received() == heardBefore &&
+             FormRegistry::instance().ActiveName() == profile_.name) {
+    // Not a byte came back to the whole session start: no drive answers.
+    EndSession(End::DriveSilent);
+  }
 }
 
 void MonitorEngine::Deactivated() { routedThroughCycle_ = false; }
@@ -119,20 +145,25 @@ void MonitorEngine::RecordOutSettings() {
     if (!s.saved->isEmpty()) continue;
     const QByteArray command(s.command);
     const QByteArray key = command + '=';
-    const bool atKey = profile_.moEndsAtKey && command == "MO";
-    const TextSession::Reply r =
-        session_.Query(command, atKey ? TextSession::KeyRule(key) : TextSession::AnyCRRule(),
-                       Ms(profile_.queryTimeoutMs), profile_.queries);
+    // Each waits for its own whole reply: a wait that ended at the key, or at
+    // a CR left of the reply before, read the rest into the next query, and
+    // closing then put back the wrong settings or none.
+    const TextSession::Reply r = session_.Query(command, TextSession::KeyAndCRRule(key),
+                                                Ms(profile_.queryTimeoutMs), profile_.queries);
     *s.saved = CharsAfterKey(r.text, key, 0, profile_.savedChars);
   }
 }
 
 void MonitorEngine::RestoreOutSettings() {
+  // Queued behind every command clicked before; the pause follows each, sent or not.
   for (const auto& [command, saved] : {std::pair<const char*, QByteArray*>{"MO", &SavedMO},
                                        std::pair<const char*, QByteArray*>{"BO", &SavedBO},
                                        std::pair<const char*, QByteArray*>{"AO", &SavedAO}}) {
-    if (!saved->isEmpty()) session_.Send(QByteArray(command) + *saved, profile_.queries);
-    if (profile_.restorePauseMs > 0) DelayMs(Ms(profile_.restorePauseMs));
+    TextSession::Outgoing o;
+    if (!saved->isEmpty()) o.text = QByteArray(command) + *saved + '\r';
+    o.path = profile_.queries;
+    o.gapMs = Ms(profile_.restorePauseMs);
+    if (!o.text.isEmpty() || o.gapMs > 0) session_.Enqueue(std::move(o));
   }
 }
 
@@ -291,7 +322,9 @@ void MonitorEngine::RunValue(const ValueQuery& v) {
 // ---------------------------------------------------------------- EtherNet/IP lock-out
 
 void MonitorEngine::Timer2_Timer() {
-  if (eipBusy_ || closeRequested_) return;
+  // Its queries go out past the session's queue: while a command waits
+  // there, they wait for the next tick.
+  if (eipBusy_ || closeRequested_ || session_.Queued()) return;
   BusyScope busy(busy_);
   eipBusy_ = true;
   const auto closing = [this] { return closeRequested_; };
@@ -314,16 +347,36 @@ bool MonitorEngine::ModelListed() const {
 
 void MonitorEngine::SendButton(const QByteArray& text) {
   if (closeRequested_) return;
-  BusyScope busy(busy_);
-  const bool pauseTimer = profile_.buttonTimerPauseMs > 0;
-  if (pauseTimer) {
+  // Nothing here waits: the commands are queued in click order and go out
+  // with their pauses, before anything a later click or poll sends.
+  const bool holdTimer = profile_.buttonTimerPauseMs > 0;
+  if (holdTimer) {
     Timer1.stop();
-    if (!session_.Pause(Ms(profile_.buttonTimerPauseMs))) return;
+    ++timerHeld_;
   }
-  if (profile_.buttonHostReady) SendHostReady();
-  if (!text.isEmpty()) session_.SendText(text, profile_.queries);
-  session_.Pause(Ms(profile_.buttonWaitMs));
-  if (pauseTimer && !closeRequested_) Timer1.start(profile_.pollIntervalMs);
+  if (profile_.buttonHostReady) {
+    TextSession::Outgoing hr;
+    hr.text = "HR\r";
+    hr.path = profile_.queries;
+    hr.gapMs = Ms(profile_.hostReadyPauseMs);
+    hr.after = [this] {
+      link_.RenewReplyBytes();
+      link_.SetHostMode(true);
+    };
+    session_.Enqueue(std::move(hr));
+  }
+  TextSession::Outgoing o;
+  o.text = text;
+  o.path = profile_.queries;
+  o.delayMs = holdTimer ? Ms(profile_.buttonTimerPauseMs) : 0;
+  o.gapMs = Ms(profile_.buttonWaitMs);
+  if (holdTimer) {
+    o.after = [this] {
+      // The last of the clicks that held the timer starts it again.
+      if (--timerHeld_ == 0 && !closeRequested_) Timer1.start(profile_.pollIntervalMs);
+    };
+  }
+  session_.Enqueue(std::move(o));
 }
 
 void MonitorEngine::HI_Click(int index) {
@@ -337,21 +390,19 @@ void MonitorEngine::LO_Click(int index) {
   SendButton(b.loListedSet && ModelListed() ? b.loListed : b.lo);
 }
 
-void MonitorEngine::Play_Click() {
+void MonitorEngine::SendMotorCommand(const QByteArray& command) {
   if (closeRequested_) return;
-  BusyScope busy(busy_);
-  if (!session_.Pause(Ms(profile_.enableWaitMs))) return;
-  session_.Send("ME", SendPath::Kwl);
-  session_.Pause(Ms(profile_.enableWaitMs));
+  TextSession::Outgoing o;
+  o.text = command + '\r';
+  o.path = SendPath::Kwl;
+  o.delayMs = Ms(profile_.enableWaitMs);
+  o.gapMs = Ms(profile_.enableWaitMs);
+  session_.Enqueue(std::move(o));
 }
 
-void MonitorEngine::Pause_Click() {
-  if (closeRequested_) return;
-  BusyScope busy(busy_);
-  if (!session_.Pause(Ms(profile_.enableWaitMs))) return;
-  session_.Send("MD", SendPath::Kwl);
-  session_.Pause(Ms(profile_.enableWaitMs));
-}
+void MonitorEngine::Play_Click() { SendMotorCommand("ME"); }
+
+void MonitorEngine::Pause_Click() { SendMotorCommand("MD"); }
 
 // ---------------------------------------------------------------- closing
 
@@ -380,8 +431,12 @@ void MonitorEngine::AfterBusy() {
 
 void MonitorEngine::SendQuit() {
   if (link_.IsEthernet()) return;  // over UDP nothing is sent and HostMode stays set
-  session_.Send(profile_.quitCommand, SendPath::Kwl);
-  if (profile_.quitPauseMs > 0) DelayMs(Ms(profile_.quitPauseMs));
+  TextSession::Outgoing o;
+  o.text = profile_.quitCommand + '\r';
+  o.path = SendPath::Kwl;
+  o.gapMs = Ms(profile_.quitPauseMs);
+  session_.Enqueue(std::move(o));
+  session_.Flush();
   link_.RenewReplyBytes();
   link_.SetHostMode(false);
 }
@@ -391,16 +446,25 @@ void MonitorEngine::FinishClose() {
   closing_ = true;
   if (profile_.closeWaitBeforeFirstTickMs > 0 && pollStarted_ && !ticked_)
     DelayMs(Ms(profile_.closeWaitBeforeFirstTickMs));
-  RestoreOutSettings();
-  SendQuit();
-  DelayMs(Ms(profile_.closingPauseMs));
+  const End why = endReason_;
+  // Without a link the session never began: nothing to put back or end.
+  if (why != End::NoLink) {
+    RestoreOutSettings();
+    SendQuit();
+    // Every command clicked or queued so far goes out before the window goes.
+    session_.Flush();
+    DelayMs(Ms(profile_.closingPauseMs));
+  }
   session_.Renew();
   finished_ = true;
-  const End why = endReason_;
   const bool told = link_.LinkFailureTold();
   // Said once the window is gone; a link that already told the user says it all.
   if (why == End::DriveSilent && !told)
     QTimer::singleShot(0, [] { Prompt::Message(SilentDriveText(), QString(), PromptButtons::Ok); });
+  if (why == End::NoLink) {
+    const QString text = NoLinkText(link_.IsEthernet());
+    QTimer::singleShot(0, [text] { Prompt::Message(text, QString(), PromptButtons::Ok); });
+  }
   emit finished();
 }
 

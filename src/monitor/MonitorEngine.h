@@ -11,9 +11,15 @@
 // session) run when the last of them has returned. Only then does the engine
 // say it is finished, and only then may its window go away.
 //
-// A session ends by itself, with one message, when the drive stops answering
-// (a poll cycle without a single reply while the window had the link) or the
-// link goes away (the serial port's own message is that one message).
+// A session ends by itself, with one message, when there is no link as it
+// opens (nothing is sent then), when the drive stops answering (a session
+// start or a poll cycle without a single reply while the window had the
+// link) or the link goes away (the serial port's own message is that one
+// message).
+//
+// The buttons never wait: their commands join the session's one queue of
+// outgoing texts, so they reach the drive in click order, before anything a
+// later click, poll or the closing steps send.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -49,7 +55,7 @@ class MonitorEngine : public QObject {
   Q_OBJECT
  public:
   // Why a session ended.
-  enum class End { Closed, DriveSilent, LinkLost };
+  enum class End { Closed, NoLink, DriveSilent, LinkLost };
 
   MonitorEngine(const MonitorProfile& profile, SessionLink& link, MonitorView& view,
                 QObject* parent = nullptr);
@@ -114,6 +120,8 @@ class MonitorEngine : public QObject {
 
   // The text after the session ended because the drive was silent.
   static QString SilentDriveText();
+  // The text when the monitor opened without a link to the drive.
+  static QString NoLinkText(bool udp);
 
  signals:
   // The closing steps are done: the window may go.
@@ -129,6 +137,7 @@ class MonitorEngine : public QObject {
   void RunFormat();
   void RunValue(const ValueQuery& v);
   void SendButton(const QByteArray& text);
+  void SendMotorCommand(const QByteArray& command);
   void EndSession(End why);
   void AfterBusy();
   void FinishClose();
@@ -153,6 +162,7 @@ class MonitorEngine : public QObject {
   bool linkWasUsable_ = false;
   bool pollStarted_ = false;  // Timer1 was started in this session
   bool ticked_ = false;       // and a cycle has run since
+  int timerHeld_ = 0;         // queued clicks that stopped the poll timer
   End endReason_ = End::Closed;
 
   // Within a cycle: queries asked and answered, the chosen reading of values,

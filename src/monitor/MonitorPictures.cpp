@@ -19,6 +19,18 @@ QPixmap Lamp(const QColor& fill) {
   return p;
 }
 
+// Not read from the drive yet: a pale lamp in a dotted ring, neither lit nor dark.
+QPixmap UnknownLamp() {
+  QPixmap p(16, 16);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
+  g.setBrush(QColor(225, 225, 225));
+  g.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+  return p;
+}
+
 QPixmap Play(const QColor& fill) {
   QPixmap p(20, 20);
   p.fill(Qt::transparent);
@@ -56,6 +68,7 @@ QPixmap MonitorPicture(const QString& name) {
   if (name == QLatin1String("LEDblack")) p = Lamp(Qt::black);
   else if (name == QLatin1String("LEDgreen")) p = Lamp(QColor(0, 200, 0));
   else if (name == QLatin1String("LEDorange")) p = Lamp(QColor(255, 140, 0));
+  else if (name == QLatin1String("LEDunknown")) p = UnknownLamp();
   else if (name == QLatin1String("PlayGreen")) p = Play(QColor(0, 190, 0));
   else if (name == QLatin1String("PlayGray")) p = Play(QColor(160, 160, 160));
   else if (name == QLatin1String("PauseRed")) p = PauseFace(QColor(220, 0, 0));
@@ -77,6 +90,7 @@ void SetShapeFilled(QLabel* shape, LampColour colour, bool filled) {
   if (!shape) return;
   if (shape->property("filled").isValid() && shape->property("filled").toBool() == filled) return;
   shape->setProperty("filled", filled);
+  shape->setProperty("unknown", false);
   // Drawn pictures, not style sheets: a window of forty shapes opens without a stall.
   static QHash<int, QPixmap> cache;
   const int key = static_cast<int>(colour) * 2 + (filled ? 1 : 0);
@@ -92,6 +106,23 @@ void SetShapeFilled(QLabel* shape, LampColour colour, bool filled) {
     it = cache.insert(key, p);
   }
   shape->setPixmap(*it);
+}
+
+void SetShapeUnknown(QLabel* shape) {
+  if (!shape) return;
+  shape->setProperty("filled", QVariant());
+  shape->setProperty("unknown", true);
+  static const QPixmap ring = [] {
+    QPixmap p(12, 12);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
+    g.setBrush(QColor(225, 225, 225));
+    g.drawEllipse(QRectF(0.5, 0.5, 11, 11));
+    return p;
+  }();
+  shape->setPixmap(ring);
 }
 
 void SetSquareRed(QWidget* square, bool red) {

@@ -1,8 +1,9 @@
 #pragma once
 // The pictures of the monitor windows, drawn once: the indicator lamps
-// (LEDblack, LEDgreen, LEDorange) and the Enable/Disable button faces
-// (PlayGreen, PlayGray, PauseRed, PauseGray); and the look of the coloured
-// status and alarm shapes and of the red squares of the fault windows.
+// (LEDblack, LEDgreen, LEDorange, and LEDunknown for one not read yet) and
+// the Enable/Disable button faces (PlayGreen, PlayGray, PauseRed, PauseGray);
+// and the look of the coloured status and alarm shapes and of the red
+// squares of the fault windows.
 #include <QColor>
 #include <QPixmap>
 #include <QString>
@@ -22,6 +23,9 @@ QColor LampQColor(LampColour c);
 // A round shape with a black outline: filled with its colour, or hollow.
 // The property "filled" tells tests which.
 void SetShapeFilled(QLabel* shape, LampColour colour, bool filled);
+// A shape whose bit has not been read: grey in a dotted ring, neither filled
+// nor hollow. The property "unknown" tells tests so ("filled" is unset).
+void SetShapeUnknown(QLabel* shape);
 
 // A square of the fault windows: pure red, or light grey (192, 192, 192).
 // The property "red" tells tests which.

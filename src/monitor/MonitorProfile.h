@@ -119,9 +119,8 @@ struct MonitorProfile {
   // and Disable are always covered.
   std::vector<int> lockedRows;
 
-  // Output settings: the "MO" wait ends at its key rather than at a CR; how
-  // many characters after the key are kept; the pause after each restore.
-  bool moEndsAtKey = false;
+  // Output settings: how many characters after the key are kept; the pause
+  // after each restore.
   int savedChars = 1;
   int restorePauseMs = 0;
 

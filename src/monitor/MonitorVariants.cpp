@@ -22,7 +22,6 @@ MonitorProfile KobBase() {
   m.sendIFD = false;
   m.modelQueryHR = false;  // the session start has sent "HR" just before
   m.modelTimeoutMs = 2000;
-  m.moEndsAtKey = true;
   m.restorePauseMs = 20;
   m.scaleHexVolts = true;
   m.enableWaitMs = 20;
@@ -78,7 +77,6 @@ const MonitorProfile& KevaProfile() {
     MonitorProfile m = ReferenceProfile();
     m.name = QStringLiteral("ExecStatusKEVA");
     m.rules.powerUpAnswer = PowerUpAnswer::Acl;
-    m.moEndsAtKey = true;
     m.decimalAlways = true;
     // "ISX": X0 first, then X7 down to X1; "IOY": five characters on, Y3..Y1.
     IoQuery isx{"ISX", "IS=", 0, IndicatorGroup::Input, {8, 15, 14, 13, 12, 11, 10, 9}, '1'};

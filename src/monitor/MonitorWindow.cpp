@@ -57,11 +57,12 @@ void MonitorWindow::Build() {
   // The legends show the lit pictures.
   if (auto* l = findChild<QLabel*>(QStringLiteral("LegendIn"))) SetPicture(l, QStringLiteral("LEDgreen"));
   if (auto* l = findChild<QLabel*>(QStringLiteral("LegendOut"))) SetPicture(l, QStringLiteral("LEDorange"));
-  // Every indicator starts black, every shape hollow, the values empty.
+  // Nothing is read yet: every indicator and shape looks unknown (black or
+  // hollow would read as "off"), the values are empty.
   for (auto& [group, byIndex] : indicators_)
-    for (auto& [index, label] : byIndex) SetPicture(label, QStringLiteral("LEDblack"));
-  ShowStatusWord(0);
-  ShowAlarmWord(0);
+    for (auto& [index, label] : byIndex) SetPicture(label, QStringLiteral("LEDunknown"));
+  for (QLabel* shape : statusLeds_) SetShapeUnknown(shape);
+  for (QLabel* shape : alarmLeds_) SetShapeUnknown(shape);
   SetFace(play_, QStringLiteral("PlayGreen"));
   SetFace(pause_, QStringLiteral("PauseGray"));
 

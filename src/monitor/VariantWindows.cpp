@@ -100,7 +100,7 @@ int ExecStatusKEVA::GetSubModelNum(MonitorEngine& e) {
   TextSession& ts = e.Session();
   SessionLink& link = e.Link();
   ts.Renew();
-  ts.Send("HM", e.Profile().queries);
+  ts.WaitSent(ts.Send("HM", e.Profile().queries));
   link.SetHostMode(false);  // the reply comes on the binary path
   ts.Pause(e.Ms(100));
   ReplyBytes& reply = link.serial().Reply();
@@ -109,6 +109,8 @@ int ExecStatusKEVA::GetSubModelNum(MonitorEngine& e) {
   // The request goes straight to the serial port: over UDP it cannot reach
   // the drive, and a drive on the serial port must not answer for it.
   if (ts.Going() && !link.IsEthernet()) {
+    // Behind whatever a click queued meanwhile, as the drive must hear them in order.
+    ts.Flush();
     link.serial().Write2Bytes(121, 0x90);
     WaitUntil([&] { return !ts.Going() || reply.Count() >= 4; }, e.Ms(1000));
     if (reply.Count() >= 4) {

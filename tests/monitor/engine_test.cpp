@@ -283,7 +283,7 @@ TEST_P(EngineOnDrive, ReactivationRestartsTheSessionButKeepsTheRecordedSettings)
   MonitorEngine& e = Open();
   ASSERT_TRUE(MonitorRig::Until([&] { return rig->Commands().contains("IT"); }));
   e.HI_Click(1);  // "MO3": the drive's setting is now 3
-  MonitorRig::Until([&] { return !e.Busy(); });
+  ASSERT_TRUE(MonitorRig::Until([&] { return !e.Busy() && rig->Commands().contains("IH2"); }));
   e.Deactivated();
   rig->ClearLogs();
   e.Activate();

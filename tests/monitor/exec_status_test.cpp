@@ -39,7 +39,7 @@ class Window : public ::testing::TestWithParam<LinkKind> {
 INSTANTIATE_TEST_SUITE_P(Links, Window, ::testing::Values(LinkKind::Serial, LinkKind::Udp),
                          [](const auto& info) { return std::string(Name(info.param)); });
 
-TEST_P(Window, StartsBlackAndHollowThenShowsTheDrive) {
+TEST_P(Window, StartsUnknownThenShowsTheDrive) {
   sim::TextPersona& p = rig->Persona();
   p.inputs = "000000001";
   p.outputs = "000000111";
@@ -48,8 +48,12 @@ TEST_P(Window, StartsBlackAndHollowThenShowsTheDrive) {
   p.values = {{"IV", "599"}, {"IA", "-2.5"}, {"IE", "-1200"}, {"IT", "95"}};
   ExecStatus& w = rig->OpenWindow();
   EXPECT_EQ(w.windowTitle(), "Drive Status Monitor");
-  for (const char* n : {"INlo_0", "INlo_8", "OUTlo_0", "OUTlo_3"}) EXPECT_EQ(Picture(n), "LEDblack") << n;
-  EXPECT_FALSE(Filled("StatusLED_0"));
+  // Nothing read yet: neither dark nor lit, neither filled nor hollow.
+  for (const char* n : {"INlo_0", "INlo_8", "OUTlo_0", "OUTlo_3"}) EXPECT_EQ(Picture(n), "LEDunknown") << n;
+  for (const char* n : {"StatusLED_0", "AlarmLED_13"}) {
+    EXPECT_TRUE(rig->window->findChild<QWidget*>(QString::fromLatin1(n))->property("unknown").toBool()) << n;
+    EXPECT_FALSE(Filled(n));
+  }
   EXPECT_EQ(ui().MotorSpeed->text(), "");
   EXPECT_EQ(Picture("Play"), "PlayGreen");
   EXPECT_EQ(Picture("Pause"), "PauseGray");
@@ -61,6 +65,7 @@ TEST_P(Window, StartsBlackAndHollowThenShowsTheDrive) {
   EXPECT_EQ(Picture("OUTlo_3"), "LEDorange");  // Y4: "0"
   for (const char* n : {"OUTlo_0", "OUTlo_1", "OUTlo_2"}) EXPECT_EQ(Picture(n), "LEDblack") << n;
   EXPECT_TRUE(Filled("StatusLED_0"));
+  EXPECT_FALSE(rig->window->findChild<QWidget*>(QStringLiteral("AlarmLED_13"))->property("unknown").toBool());
   EXPECT_TRUE(Filled("StatusLED_2"));
   EXPECT_TRUE(Filled("StatusLED_9"));
   EXPECT_FALSE(Filled("StatusLED_3"));

@@ -183,18 +183,20 @@ TEST_P(FamilyZero, NoModelNumberNoPollingOnEitherLinkButButtonsStillSend) {
   EXPECT_EQ(rig->Commands(), Closing());
 }
 
-TEST(FamilyZeroSerial, MoReplyInTwoPiecesSavesNothingAndClosingLeavesMoAlone) {
+TEST(FamilyZeroSerial, MoReplyInTwoPiecesIsStillReadWholeAndPutBackOnClosing) {
+  // Each setting waits for its own whole reply: the rest of "MO" must not
+  // end the "AO" wait either.
   MonitorRig rig(LinkKind::Serial);
   rig.drive.splitTextReplyMs["MO"] = 150;
   MonitorEngine& e = rig.Make(FamilyZeroProfile());
   e.Activate();
-  EXPECT_EQ(e.SavedMO, "");
+  EXPECT_EQ(e.SavedMO, "1");
   EXPECT_EQ(e.SavedAO, "2");
   EXPECT_EQ(e.SavedBO, "4");
   rig.ClearLogs();
   e.RequestClose();
   ASSERT_TRUE(MonitorRig::Until([&] { return rig.finished; }));
-  EXPECT_EQ(rig.Commands(), (QList<QByteArray>{"BO4", "AO2", "QT"}));
+  EXPECT_EQ(rig.Commands(), (QList<QByteArray>{"MO1", "BO4", "AO2", "QT"}));
 }
 
 TEST(FamilyZeroSerial, AddressCharacterOnlyBeforeEnableAndDisable) {
