@@ -3,6 +3,7 @@
 // UDP on 127.0.0.1. Prints, as its last lines:
 //   serial_ratio: R     time over the floor (wire time of the bytes exchanged
 //                       plus the fixed pauses of the transfers)
+//   serial_download_ratio, serial_upload_ratio: R   the same for each kind alone
 //   udp_extra_ms: N     time beyond the fixed pauses of the UDP transfers
 //   max_tick_gap_ms: N  longest gap between ticks of a 10 ms timer meanwhile
 #include <QApplication>
@@ -118,6 +119,7 @@ int main(int argc, char* argv[]) {
 
   // --- serial: downloads and uploads ---
   double serialElapsed = 0, serialFloor = 0;
+  double kindElapsed[2] = {0, 0}, kindFloor[2] = {0, 0};  // [0] download, [1] upload
   for (int i = 0; i < kRuns; ++i) {
     for (bool download : {true, false}) {
       const qint64 out0 = wire.bytesOut, in0 = wire.bytesIn;
@@ -142,6 +144,8 @@ int main(int argc, char* argv[]) {
       if (!ok) return 1;
       serialElapsed += ms;
       serialFloor += floor;
+      kindElapsed[download ? 0 : 1] += ms;
+      kindFloor[download ? 0 : 1] += floor;
     }
   }
 
@@ -168,6 +172,8 @@ int main(int argc, char* argv[]) {
   }
   ticks.timer.stop();
 
+  std::printf("serial_download_ratio: %.3f\n", kindElapsed[0] / kindFloor[0]);
+  std::printf("serial_upload_ratio: %.3f\n", kindElapsed[1] / kindFloor[1]);
   std::printf("serial_ratio: %.3f\n", serialElapsed / serialFloor);
   std::printf("udp_extra_ms: %.0f\n", udpElapsed - udpFixed);
   std::printf("max_tick_gap_ms: %lld\n", static_cast<long long>(ticks.maxGap));

@@ -58,7 +58,7 @@ Application::Application(ApplicationOptions options) : options_(std::move(option
     // Then the folders above this library (the program registers them).
     for (ExtensionInstaller install : LateInstallers()) install(*this);
     // Which forms this build leaves out (their buttons and menu entries say so).
-    FormRegistry::instance().CheckForms(ProgramFormNames());
+    FormRegistry::instance().CheckForms(DeclaredFormNames());
   }
 }
 

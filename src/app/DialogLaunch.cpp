@@ -17,6 +17,7 @@
 #include "app/MainFormModels.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
+#include "model/ControlModeCodec.h"
 #include "model/DialogCodes.h"
 #include "model/DriveFamilies.h"
 #include "ui_MainForm.h"
@@ -169,9 +170,8 @@ void DialogLauncher::Motion_ShiftClick() {
       if (openKwlDialog) openKwlDialog(OpModeCode::ZProgramMode);
       break;
     case OpModeCode::HardwareMode:
-      // The KOB11 configurable-point form (and a decoded file or upload) keeps
-      // the velocity mode itself, 12..18, as the control class.
-      if (r.ControlClass >= ControlMode::AnalogVel && r.ControlClass <= ControlMode::FixedVelRunSpeed2) {
+      // A decoded upload keeps the velocity mode itself, 12..18, as the class.
+      if (IsVelocityRecord(r)) {
         // The menu's dialog for the drive: each class keeps its own alarm-reset
         // and I/O lists whichever way the dialog is opened.
         OpenSettingsDialog(QString::fromLatin1(VelocityFormFor(state_)));

@@ -6,6 +6,7 @@
 
 #include "app/Calculator.h"
 #include "app/HelpBrowserView.h"
+#include "app/WindowPlacement.h"
 #include "common/FormRegistry.h"
 #include "ui_HelpKWL.h"
 #include "ui_HelpScreen.h"
@@ -19,6 +20,7 @@ constexpr int kNominalFrameWidthTwips = 75;
 constexpr int kNominalFrameHeightTwips = 505;
 
 void ShowModeless(QWidget* w) {
+  PlaceOverMainWindowOnce(w);
   w->show();
   w->raise();
   w->activateWindow();

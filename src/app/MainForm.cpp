@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <cmath>
 #include <optional>
@@ -427,8 +428,18 @@ void MainForm::ShowConfigButtonUp(int k) {
   configSelect_[k]->setPressed(false);
 }
 
+QString MainForm::RenameToolTip() { return QStringLiteral("Click to rename this configuration"); }
+
 void MainForm::ShowConfigName() {
-  ui_->lblConfigName->setText(QString::fromStdString(state_.doc.Current().ConfigName));
+  // A name longer than the label shows as much as fits, ending in an ellipsis;
+  // its tool tip then holds the whole name.
+  QLabel* label = ui_->lblConfigName;
+  const QString name = QString::fromStdString(state_.doc.Current().ConfigName);
+  const int m = label->margin();
+  const int room = label->contentsRect().adjusted(m, m, -m, -m).width();
+  const QString shown = label->fontMetrics().elidedText(name, Qt::ElideRight, room);
+  label->setText(shown);
+  label->setToolTip(shown == name ? RenameToolTip() : name + QLatin1Char('\n') + RenameToolTip());
 }
 
 void MainForm::ShowHideConfigButtons() {
@@ -453,6 +464,8 @@ void MainForm::ConfigSelect_DragDrop(int target, int source) {
   if (source == target) {
     ShowConfigButtonUp(state_.doc.CurrentConfigIndex);
     ShowConfigButtonDown(target);
+    // The caption under the Motion button names this record's mode, as the grid does.
+    Call(hooks.showMotionMode);
     return;
   }
   auto& configs = state_.doc.Configs;

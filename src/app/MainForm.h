@@ -75,7 +75,10 @@ class MainForm : public QMainWindow, public ModelListView {
   void ResetConfigSelection();
   void ShowConfigButtonDown(int k);
   void ShowConfigButtonUp(int k);
+  // Shows the current configuration's name, cut with an ellipsis when it is
+  // longer than the label (the tool tip then holds the whole name).
   void ShowConfigName();
+  static QString RenameToolTip();  // the label's own tool tip
   void ShowHideConfigButtons();
   void lblConfigName_Click();
   void ConfigSelect_DragDrop(int target, int source);

@@ -13,6 +13,7 @@
 #include "app/DialogLaunch.h"
 #include "app/HelpWindows.h"
 #include "app/KWLterm.h"
+#include "app/WindowPlacement.h"
 #include "app/MainForm.h"
 #include "app/PictureWiring.h"
 #include "app/SerialLinkWiring.h"
@@ -202,7 +203,10 @@ KWLterm& MenuCommands::Terminal() {
 
 KWLterm* MenuCommands::LoadedTerminal() const { return terminal_.data(); }
 
-void MenuCommands::ShowTerminal() { DialogLauncher::ShowModeless(&Terminal()); }
+void MenuCommands::ShowTerminal() {
+  PlaceOverMainWindowOnce(&Terminal());
+  DialogLauncher::ShowModeless(&Terminal());
+}
 
 void MenuCommands::MenuHistory_Click() {
   if (!IsEthernet() && serial_.NoCommPort()) return;

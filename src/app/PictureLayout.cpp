@@ -290,7 +290,10 @@ std::array<LinePlan, 6> PlanLines(int d, const PictureFacts& f) {
       put(5, 520, 50);
       break;
     case 2: case 9:
-      put(0, 170, 60); put(1, 418, 168); hide(2); put(3, 123, 350);
+      // The CANopen models show the I/O button: its line goes with it.
+      put(0, 170, 60); put(1, 418, 168);
+      if (f.canOpen) put(2, 426, 360); else hide(2);
+      put(3, 123, 350);
       if (f.encoderOption) put(4, 147, 210); else hide(4);
       put(5, 520, 50);
       break;

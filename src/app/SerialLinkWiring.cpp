@@ -180,6 +180,14 @@ bool SerialLinkWiring::DriveIsKEVA6() const { return zq::DriveIsKEVA6(form_.stat
 bool SerialLinkWiring::DriveIsZQ() const { return zq::DriveIsZQ(form_.state()); }
 int SerialLinkWiring::EIPmodel(int model) const { return zq::EIPmodel(model); }
 
+void SerialLinkWiring::BeginProgramChange() {
+  if (selection_) selection_->BeginProgramChange();
+}
+
+void SerialLinkWiring::EndProgramChange() {
+  if (selection_) selection_->EndProgramChange();
+}
+
 // ---- installation ----
 
 SerialLinkWiring& InstallSerialLink(Application& app) {

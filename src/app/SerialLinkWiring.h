@@ -67,6 +67,8 @@ class SerialLinkWiring : public QObject, public LinkHost, public DriveModelSelec
   bool DriveIsKEVA6() const override;
   bool DriveIsZQ() const override;
   int EIPmodel(int model) const override;
+  void BeginProgramChange() override;
+  void EndProgramChange() override;
 
  private:
   MainForm& form_;

@@ -424,6 +424,8 @@ void ModelSelection::SubModelList_Click(SelectionTrigger trigger) {
     if (lines >= 0) {
       view_.MoveLines(lines);
       view_.MoveHotSpots(lines);
+      // As the model lists do: a CANopen model's picture has the CANopen areas.
+      if (DriveIsCanOpen(app_)) view_.MoveHotSpots(static_cast<int>(F::KOBCANopen));
     }
   }
   view_.AdjustSubModelWidth();

@@ -170,14 +170,23 @@ class ModelSelection {
   static QString ResetQuestion();
   static QString ResetTitle();
 
+  // Brackets one change of model that the program makes by itself (an
+  // identification, a drive's power-up message): however many selections it
+  // runs, the reset question is asked at most once and its answer holds for
+  // all of them. Pairs nest; the answer is forgotten when the outermost ends.
+  void BeginProgramChange() {
+    if (depth_++ == 0) resetAnswer_.reset();
+  }
+  void EndProgramChange() {
+    if (depth_ > 0) --depth_;
+  }
+
  private:
   // One selection (a model with its sub-model) asks at most once about a reset.
   class SelectionScope {
    public:
-    explicit SelectionScope(ModelSelection& s) : s_(s) {
-      if (s_.depth_++ == 0) s_.resetAnswer_.reset();
-    }
-    ~SelectionScope() { --s_.depth_; }
+    explicit SelectionScope(ModelSelection& s) : s_(s) { s_.BeginProgramChange(); }
+    ~SelectionScope() { s_.EndProgramChange(); }
    private:
     ModelSelection& s_;
   };

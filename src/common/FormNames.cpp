@@ -1,15 +1,21 @@
-// Every form the program opens by name. A form joins the program by being
-// declared in the FormRegistry; this list is what the start-up check and the
-// tests compare the declarations with, so a misspelt name is caught.
+// Every form the program opens by name. The main window makes its own tool
+// windows; every other form joins the program by being declared in the
+// FormRegistry, and this list is what the start-up check and the tests
+// compare the declarations with, so a misspelt name is caught.
 #include "common/FormRegistry.h"
 
 namespace zq {
 
-const QStringList& ProgramFormNames() {
+const QStringList& ShellFormNames() {
   static const QStringList names = {
-      // Main window and its tools.
       QStringLiteral("MainForm"), QStringLiteral("KWLterm"), QStringLiteral("Calculator"),
       QStringLiteral("HelpScreen"), QStringLiteral("HelpKWL"),
+  };
+  return names;
+}
+
+const QStringList& DeclaredFormNames() {
+  static const QStringList names = {
       // Command modes.
       QStringLiteral("MotionMenu"), QStringLiteral("CANopenNodeIDSelect"), QStringLiteral("CANopenNodeIDSelectDAV"),
       QStringLiteral("KWLdialog"), QStringLiteral("KWLdialogKOB"), QStringLiteral("KWLdialogForNewKOB11"),
@@ -34,6 +40,11 @@ const QStringList& ProgramFormNames() {
       QStringLiteral("ExecStatusKEVA"), QStringLiteral("ExecStatusKOB"), QStringLiteral("ExecStatusNewKOB11"),
       QStringLiteral("ServoFault"), QStringLiteral("AlarmHistory"),
   };
+  return names;
+}
+
+const QStringList& ProgramFormNames() {
+  static const QStringList names = ShellFormNames() + DeclaredFormNames();
   return names;
 }
 

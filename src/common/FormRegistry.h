@@ -13,8 +13,9 @@
 //    never take the routing of the drive's replies away from the window that
 //    asked.
 //
-// Start-up check: CheckForms(ProgramFormNames()) lists the forms the program
-// opens but nobody declared. A lookup by a name that is neither declared nor
+// Start-up check: CheckForms(DeclaredFormNames()) lists the forms the program
+// opens but nobody declared (the main window makes its own tool windows,
+// ShellFormNames(), without a declaration). A lookup by a name that is neither declared nor
 // in ProgramFormNames() (a misspelt name) is logged as critical and counted in
 // UnknownLookups(), which tests assert empty.
 #include <QObject>
@@ -38,8 +39,12 @@ class CharSink {
   virtual void ProcessChar(uint8_t c) = 0;
 };
 
-// Every form name the program opens by name (FormNames.cpp). A dialog that
-// joins the program adds its name there.
+// Every form name the program opens by name (FormNames.cpp): the main window
+// and the tool windows it makes itself, and the forms that join the program
+// by a declaration. A dialog that joins the program adds its name to the
+// second list.
+const QStringList& ShellFormNames();
+const QStringList& DeclaredFormNames();
 const QStringList& ProgramFormNames();
 
 class FormRegistry : public QObject {
@@ -72,7 +77,8 @@ class FormRegistry : public QObject {
   // Hides and deletes (later) the made form; the next reference makes a new one.
   void Unload(const QString& name);
 
-  // The names of `expected` that nobody declared (logged once, as info).
+  // The names of `expected` that nobody declared (logged as info; nothing is
+  // logged when every one is declared).
   QStringList CheckForms(const QStringList& expected) const;
   // Names looked up that are neither declared nor program form names.
   const QStringList& UnknownLookups() const { return unknown_; }

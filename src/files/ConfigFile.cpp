@@ -111,7 +111,7 @@ class RecordReader {
   void ReadLines22To24(DriveConfig& c);
   void ReadOldLeadAnglesAndVolts(CustomMotorParams& m);
   void ReadCatalogueMotor(MotorParams& m);  // L8 to L12
-  void EndRecord(DriveConfig& c);
+  void EndRecord(DriveConfig& c, int recordIndex);
 
   ItemReader& in_;
   ReadResult& out_;
@@ -170,12 +170,14 @@ void RecordReader::ReadPoints(DriveConfig& c) {
   points_ = bytes;
 }
 
-void RecordReader::EndRecord(DriveConfig& c) {
+void RecordReader::EndRecord(DriveConfig& c, int recordIndex) {
   // The command mode that stays (L25) comes after the points: a point it
   // dedicates gets its function back now.
-  if (points_)
+  if (points_) {
     for (int n = 1; n <= kFlexIOPoints; ++n)
       c.FlexIO[n] = ReadFlexIOPoint((*points_)[n], c.CommandMode, n);
+    if (recordIndex >= 0 && recordIndex < kConfigCount) out_.pointBytes[static_cast<size_t>(recordIndex)] = points_;
+  }
   points_.reset();
   c.Unconfigured = false;
   literal_ = false;
@@ -250,7 +252,7 @@ void RecordReader::ReadCurrent(DriveConfig& c, int recordIndex) {
     c.FallingEdge = in_.Bool();   // L28
     c.ReverseMotor = in_.Bool();  // L29
   }
-  EndRecord(c);
+  EndRecord(c, recordIndex);
 }
 
 void RecordReader::ReadOldLeadAnglesAndVolts(CustomMotorParams& m) {
@@ -365,7 +367,7 @@ void RecordReader::ReadOld(DriveConfig& c, int recordIndex) {
   }
   // 12, 13.
   if (v_.M < 3) out_.selectEthernet = !(IsVersion0(0) && v_.r <= 40) && !IsVersion2();
-  EndRecord(c);
+  EndRecord(c, recordIndex);
 }
 
 }  // namespace
@@ -393,7 +395,7 @@ int RecordCountOf(const FileVersion& v) { return v.M >= 3 ? kConfigCount : 1; }
 
 namespace {
 
-// L21: a point goes as the plain sum of its parts when reading gives it back.
+// L21: a point goes as the plain sum of its parts; a part beyond its bits is refused.
 uint8_t PointByte(const DriveConfig& c, int n) {
   const FlexIOPoint& p = c.FlexIO[n];
   if (const std::optional<uint8_t> b = PackFlexIOPoint(p, c.CommandMode, n)) return *b;
@@ -406,6 +408,14 @@ uint8_t PointByte(const DriveConfig& c, int n) {
 }
 
 }  // namespace
+
+void TakePointsAsWritten(ReadResult& r) {
+  for (size_t i = 0; i < r.pointBytes.size(); ++i) {
+    if (!r.pointBytes[i]) continue;
+    for (int n = 1; n <= kFlexIOPoints; ++n)
+      r.configs[i].FlexIO[static_cast<size_t>(n)] = UnpackFlexIOPoint((*r.pointBytes[i])[static_cast<size_t>(n)]);
+  }
+}
 
 void WriteConfigRecord(ItemWriter& w, const DriveConfig& c, int commIndex, int recordIndex) {
   try {

@@ -43,8 +43,8 @@ struct SaveHeader {
 };
 
 // The whole file. Throws FileFailure(Unstorable) when a record holds a value
-// the file cannot hold (nothing is written then): a point that would read back
-// as another one, a name with a double quote, a line break or a character
+// the file cannot hold (nothing is written then): a point part beyond its
+// bits, a name with a double quote, a line break or a character
 // outside Windows-1252; the description names the configuration.
 std::string WriteConfigFile(const SaveHeader& header, const Records& configs);
 
@@ -73,10 +73,18 @@ struct ReadResult {
   int commLine = 0;
   std::optional<bool> selectEthernet;   // the interface the version implies
   std::optional<CustomMotorParams> catalogueMotor;  // the catalogue motor, in custom layout
+
+  // The bytes of each record's configurable points (L21), when the file has them.
+  std::array<std::optional<std::array<uint8_t, kFlexIOPoints + 1>>, kConfigCount> pointBytes;
 };
 
 // Reads a whole file. `current` are the records now in use: fields and records
 // the file does not carry keep their values. Throws FileFailure.
 ReadResult ReadConfigFile(std::string_view bytes, const Records& current);
+
+// For a drive without configurable points, where no command mode dedicates a
+// point: each record's points as the plain fields of their bytes, so that a
+// default point read in a second-speed mode stays the point it was.
+void TakePointsAsWritten(ReadResult& r);
 
 }  // namespace zq::cfgfile

@@ -1,5 +1,6 @@
 #include "files/FileCommands.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -78,6 +79,10 @@ QString FileCommands::OpenQuestion() {
       "replace your program?");
 }
 
+QString FileCommands::SaveFailureText(const QString& path, const QString& why) {
+  return QStringLiteral("Error saving file: ") + QDir::toNativeSeparators(path) + QLatin1Char('\n') + why;
+}
+
 QString FileCommands::CaptionFor(const QString& path) const {
   return host_.ProgramTitle() + QStringLiteral("  V") + Q(app_.VersionString) + QStringLiteral(" - ") + path;
 }
@@ -111,7 +116,7 @@ bool FileCommands::WriteFile(const QString& path, QString& error) {
     return false;
   }
   if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-    error = QStringLiteral("the file could not be written completely (%1)").arg(file.errorString());
+    error = QStringLiteral("The file could not be written completely (%1)").arg(file.errorString());
     file.cancelWriting();
     return false;
   }
@@ -127,16 +132,28 @@ void FileCommands::DoSave() {
   const QString path = Q(app_.ConfigFileName);
   QString error;
   if (!WriteFile(path, error)) {
-    Prompt::Message(QStringLiteral("Error saving file: ") + error, QString());
+    Prompt::Message(SaveFailureText(path, error), QString());
     return;
   }
   app_.doc.DataChanged = false;
   Prompt::Message(QStringLiteral("Data saved to file: ") + path, host_.ProgramTitle());
 }
 
-void FileCommands::DoSaveAs() {
-  QString path = Prompt::SaveFileName(QStringLiteral("Save As"), host_.DialogFolder(), SaveFilter());
+QString FileCommands::StartFolder() const {
+  const QString folder = host_.DialogFolder();
+  return folder.isEmpty() ? lastFolder_ : folder;
+}
+
+void FileCommands::DialogClosed(const QString& startedIn, const QString& path) {
   host_.SetDialogFolder(QString());
+  if (!path.isEmpty()) lastFolder_ = QFileInfo(path).absolutePath();
+  else if (lastFolder_.isEmpty()) lastFolder_ = startedIn;  // cancelled before any folder was used
+}
+
+void FileCommands::DoSaveAs() {
+  const QString folder = StartFolder();
+  QString path = Prompt::SaveFileName(QStringLiteral("Save As"), folder, SaveFilter());
+  DialogClosed(folder, path);
   if (path.isEmpty()) return;
   // The default extension; a name that gets it is checked for an existing file
   // here, since the dialog asked only about the name as typed.
@@ -151,7 +168,7 @@ void FileCommands::DoSaveAs() {
   QString error;
   if (!WriteFile(path, error)) {
     // The old file stays as it was, and so do the caption and the file name.
-    Prompt::Message(QStringLiteral("Error saving file: ") + error, QString());
+    Prompt::Message(SaveFailureText(path, error), QString());
     return;
   }
   host_.SetCaption(CaptionFor(path));
@@ -165,8 +182,9 @@ void FileCommands::FileOpen() {
                       PromptIcon::Question) != PromptAnswer::Ok)
     return;
   BusyScope busy(app_);
-  const QString path = Prompt::OpenFileName(QStringLiteral("Open"), host_.DialogFolder(), OpenFilter());
-  host_.SetDialogFolder(QString());
+  const QString folder = StartFolder();
+  const QString path = Prompt::OpenFileName(QStringLiteral("Open"), folder, OpenFilter());
+  DialogClosed(folder, path);
   if (path.isEmpty()) return;
 
   QFile file(path);
@@ -221,6 +239,7 @@ void FileCommands::FileOpen() {
     }
 
     // The records and what the file says besides them.
+    if (!DriveIsFlexIO(app_)) cfgfile::TakePointsAsWritten(r);
     for (int i = 0; i < r.recordCount; ++i) app_.doc.Configs[i] = r.configs[i];
     if (r.multipleConfigs) host_.SetMultipleConfigs(*r.multipleConfigs);
     if (v.M < 3) {
@@ -237,11 +256,13 @@ void FileCommands::FileOpen() {
     }
   } catch (const FileFailure& f) {
     QString text;
+    const QString where = QDir::toNativeSeparators(path) + QStringLiteral("\n");
     if (f.Kind() == FailureKind::Overflow)
       text = QStringLiteral("Error: incompatible file format, file version: ") + VersionOfBytes(bytes) +
-             QStringLiteral("\n") + Q(cfgfile::Describe(f)) + QStringLiteral(".");
+             QStringLiteral("\n") + where + Q(cfgfile::Describe(f)) + QStringLiteral(".");
     else
-      text = QStringLiteral("Error: couldn't read config file.  ") + Q(cfgfile::Describe(f)) + QStringLiteral(".");
+      text = QStringLiteral("Error: couldn't read config file.  ") + where + Q(cfgfile::Describe(f)) +
+             QStringLiteral(".");
     Prompt::Message(text, host_.ProgramTitle());
     return;
   }

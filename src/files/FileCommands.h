@@ -19,7 +19,9 @@ class ConfigFileHost {
   virtual ~ConfigFileHost() = default;
 
   virtual QString ProgramTitle() const = 0;
-  // Start folder of the file dialogs; "" lets the dialog take the last one used.
+  // Start folder of the file dialogs, the program's folder at start; the
+  // commands empty it after their first dialog and then start in the folder
+  // last used.
   virtual QString DialogFolder() const = 0;
   virtual void SetDialogFolder(const QString& folder) = 0;
   virtual void SetCaption(const QString& caption) = 0;
@@ -65,14 +67,22 @@ class FileCommands {
   static QString SaveFilter();  // "Zazudedazava Files (*.zq)"
   static QString OpenFilter();  // "Zazudedazava Files (*.cnf *.zq)"
   static QString OpenQuestion();
+  // "Error saving file: " with the file and, on the next line, why.
+  static QString SaveFailureText(const QString& path, const QString& why);
 
  private:
   // Writes the document to `path`; false with the reason in `error`.
   bool WriteFile(const QString& path, QString& error);
   QString CaptionFor(const QString& path) const;
+  // The folder a file dialog starts in: the host's while it names one, else
+  // the folder of the file last chosen (the platform's dialogs do not all
+  // remember it).
+  QString StartFolder() const;
+  void DialogClosed(const QString& startedIn, const QString& chosenPath);
 
   AppState& app_;
   ConfigFileHost& host_;
+  QString lastFolder_;
 };
 
 }  // namespace zq

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "model/ControlModeCodec.h"
 #include "model/DriveFamilies.h"
 
 namespace zq {
@@ -16,8 +17,7 @@ std::optional<QString> MotionModeCaption(const AppState& app) {
     case OpModeCode::KwlMode:
       return QStringLiteral("KWL Mode");
     case OpModeCode::HardwareMode:
-      if (c.ControlClass >= ControlMode::AnalogVel && c.ControlClass <= ControlMode::FixedVelRunSpeed2)
-        return QStringLiteral("Velocity Mode");
+      if (IsVelocityRecord(c)) return QStringLiteral("Velocity Mode");
       if (c.ControlClass == ControlMode::PointToPoint) return QStringLiteral("KWL Mode");
       if (c.ControlClass == ControlMode::StepDirection) {
         if (c.PulseType == PulseTypeCode::Quadrature) return QStringLiteral("Quadrature Following");

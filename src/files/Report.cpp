@@ -1,5 +1,7 @@
 #include "files/Report.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -11,6 +13,7 @@
 #include "common/Prompt.h"
 #include "files/ConfigFileText.h"
 #include "files/SummaryGrid.h"
+#include "model/ControlModeCodec.h"
 #include "model/DriveFamilies.h"
 #include "model/Units.h"
 
@@ -237,7 +240,7 @@ std::vector<ReportLine> PrintConfiguration(const AppState& app, const DriveConfi
       break;
     case OpModeCode::HardwareMode:
       if (c.ControlClass == ControlMode::StepDirection) PulseLines(out, c);
-      else if (c.ControlClass == ControlMode::AnalogVel) VelocityLines(out, c);
+      else if (IsVelocityRecord(c)) VelocityLines(out, c);
       break;
     case OpModeCode::HubMode:
       out.At(2, QStringLiteral("Hub mode"));
@@ -371,31 +374,53 @@ bool PrintReportLines(const std::vector<ReportLine>& lines, QPrinter& printer, Q
   return true;
 }
 
+QString DefaultReportPdf(const AppState& app) {
+  // Beside the configuration file when there is one, named like it.
+  if (!app.ConfigFileName.empty()) {
+    const QFileInfo file(QString::fromStdString(app.ConfigFileName));
+    return file.dir().filePath(file.completeBaseName() + QStringLiteral(".pdf"));
+  }
+  return QDir::home().filePath(QStringLiteral("Drive Setup.pdf"));
+}
+
+void OfferPdfPrinter(QPrinter& printer, bool printersInstalled, const QString& pdfPath) {
+  if (printersInstalled) return;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdfPath);
+}
+
+void SetPrintDialogOptions(QPrintDialog& dialog) {
+  // Printing to a file stays offered: on many desktops the PDF printer is the
+  // only way to the report.
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+}
+
 void ConfigurationReport::MenuPrint_Click() {
   const QString title = QStringLiteral("DARododo");
-  const bool available = printerAvailable ? printerAvailable()
+  const bool installed = printerAvailable ? printerAvailable()
                                           : !QPrinterInfo::availablePrinterNames().isEmpty();
-  if (!available) {
-    Prompt::Message(QStringLiteral("No printer is installed. The configuration report was not printed."),
-                    title, PromptButtons::Ok, PromptIcon::Critical);
-    return;
-  }
   QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QStringLiteral("DI Zavodizuzaze Drive Setup"));
+  OfferPdfPrinter(printer, installed, DefaultReportPdf(app_));
   const bool chosen = Prompt::Custom(QStringLiteral("print"), [&] {
     QPrintDialog dialog(&printer, dialogParent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    SetPrintDialogOptions(dialog);
     return dialog.exec() == QDialog::Accepted;
   });
   if (!chosen) return;
   if (preparePrinter) preparePrinter(printer);
   const std::vector<ReportLine> lines = BuildConfigurationReport(app_, header ? header() : ReportHeader{});
   QString why;
-  if (!PrintReportLines(lines, printer, &why))
+  if (!PrintReportLines(lines, printer, &why)) {
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+      why = QStringLiteral("The file ") + QDir::toNativeSeparators(printer.outputFileName()) +
+            QStringLiteral(" could not be written.");
     Prompt::Message(QStringLiteral("The configuration report could not be printed. ") + why, title,
                     PromptButtons::Ok, PromptIcon::Critical);
+  }
 }
 
 }  // namespace zq

@@ -12,6 +12,7 @@
 
 #include "model/AppState.h"
 
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -51,15 +52,27 @@ std::vector<ReportLine> BuildConfigurationReport(const AppState& app, const Repo
 // page is full. False with a reason when the printer could not take them.
 bool PrintReportLines(const std::vector<ReportLine>& lines, QPrinter& printer, QString* error);
 
+// Where the report goes when printed to a PDF file: beside the configuration
+// file last saved or opened, named like it, else in the home folder.
+QString DefaultReportPdf(const AppState& app);
+// With no printer installed the printer is the PDF printer, writing `pdfPath`;
+// the printer chooser then comes up with it chosen.
+void OfferPdfPrinter(QPrinter& printer, bool printersInstalled, const QString& pdfPath);
+// The printer chooser offers every printer and the PDF printer; no page
+// range or selection choice.
+void SetPrintDialogOptions(QPrintDialog& dialog);
+
 // The Print command: the printer choice, then the report. Cancelling prints
-// nothing and says nothing; no printer, or a printer that fails, is reported.
+// nothing and says nothing; a printer that fails is reported (a PDF file that
+// cannot be written by its name).
 class ConfigurationReport {
  public:
   explicit ConfigurationReport(const AppState& app) : app_(app) {}
 
   // Reads the main window's controls at the time of printing.
   std::function<ReportHeader()> header;
-  // Whether any printer is installed (default: asks the print system).
+  // Whether any printer is installed (default: asks the print system); with
+  // none the PDF printer is chosen.
   std::function<bool()> printerAvailable;
   // Runs after the printer choice, before printing (tests: PDF output).
   std::function<void(QPrinter&)> preparePrinter;

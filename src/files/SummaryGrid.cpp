@@ -6,11 +6,13 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "common/FormRegistry.h"
 #include "common/ProgramFont.h"
 #include "link/CommandSet.h"
+#include "model/ControlModeCodec.h"
 #include "model/DriveFamilies.h"
 
 namespace zq {
@@ -18,6 +20,11 @@ namespace zq {
 namespace {
 
 constexpr int kPictureRole = Qt::UserRole + 1;
+// The text a refresh wrote; the cell shows it, or a shorter form of it where
+// it does not fit.
+constexpr int kWholeTextRole = Qt::UserRole + 2;
+// The delegate's margin on each side of a cell's text.
+constexpr int kTextMargin = 2;
 
 // The grid's longest texts, "Node ID Prefix" on the left and "General Purpose"
 // on the right, fit the grid's width only with the left column wider than the
@@ -50,7 +57,7 @@ class SummaryDelegate : public QStyledItemDelegate {
     const QFont font = index.data(Qt::FontRole).value<QFont>();
     painter->setFont(font);
     painter->setPen(index.data(Qt::ForegroundRole).value<QBrush>().color());
-    const QRect text = option.rect.adjusted(2, 0, -2, 0);
+    const QRect text = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
     int flags = index.data(Qt::TextAlignmentRole).toInt();
     if (text.height() >= 2 * QFontMetrics(font).lineSpacing()) flags |= Qt::TextWordWrap;
     painter->drawText(text, flags, index.data(Qt::DisplayRole).toString());
@@ -63,6 +70,48 @@ bool LooksNumeric(const QString& text) {
   bool ok = false;
   text.trimmed().toDouble(&ok);
   return ok;
+}
+
+// Whether `text` fits `room` drawn in `fm`: on one line, or wrapped where the
+// room is tall enough for two lines (as the delegate draws it).
+bool TextFits(const QString& text, const QFontMetrics& fm, const QSize& room) {
+  if (room.height() >= 2 * fm.lineSpacing()) {
+    const QRect need = fm.boundingRect(0, 0, room.width(), 100000, Qt::TextWordWrap, text);
+    return need.width() <= room.width() && need.height() <= room.height();
+  }
+  return fm.size(0, text).width() <= room.width();
+}
+
+// `whole` as the cell can show it: the whole text when it fits; a number
+// with fewer decimals, then in exponent form; any other text cut with an
+// ellipsis.
+QString FittingText(const QString& whole, const QFontMetrics& fm, const QSize& room) {
+  if (whole.isEmpty() || TextFits(whole, fm, room)) return whole;
+  if (LooksNumeric(whole)) {
+    const QString trimmed = whole.trimmed();
+    const double value = trimmed.toDouble();
+    const int point = trimmed.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 || trimmed.contains(QLatin1Char('E'), Qt::CaseInsensitive)
+                             ? 0 : static_cast<int>(trimmed.size()) - point - 1;
+    for (int d = decimals - 1; d >= 0; --d) {
+      const QString t = FormatFixedDecimals(value, d);
+      if (TextFits(t, fm, room)) return t;
+    }
+    for (int p = 6; p >= 0; --p) {
+      const QString t = QString::number(value, 'E', p);
+      if (TextFits(t, fm, room)) return t;
+    }
+  }
+  // The longest beginning that fits with the ellipsis.
+  const QString ellipsis(QChar(0x2026));
+  int lo = 0;
+  int hi = static_cast<int>(whole.size()) - 1;
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (TextFits(whole.left(mid) + ellipsis, fm, room)) lo = mid;
+    else hi = mid - 1;
+  }
+  return whole.left(lo) + ellipsis;
 }
 
 // The point's own function text; `analogEntry` adds the analog input of the
@@ -107,7 +156,7 @@ QString FormatFixedDecimals(double value, int decimals) {
 QString GetFlexIOFunctionDescription(const DriveConfig& c, int index) {
   if (index < 1 || index > kFlexIOPoints) return QString();
   if (c.OpMode == OpModeCode::HubMode) return QStringLiteral("set by Hub");
-  if (c.ControlClass == ControlMode::AnalogVel) {
+  if (IsVelocityRecord(c)) {
     if (index == 1) return c.RunStopInput ? QStringLiteral("Run/Stop") : PointText(c, 1, false);
     if (index == 2) return QStringLiteral("Direction");
     if (index == 3 && c.UseSpeed2) return QStringLiteral("Change Speed");
@@ -192,11 +241,9 @@ void SummaryGrid::ApplyBandAvailability() {
     const bool available = forms.AnyDeclared(band.forms);
     for (int r = band.first; r <= band.last; ++r)
       for (int c = 0; c < kColumns; ++c)
-        if (QTableWidgetItem* item = Cell(r, c)) {
-          item->setFlags(available ? Qt::ItemIsEnabled : Qt::NoItemFlags);
-          item->setToolTip(available ? QString() : FormRegistry::NotAvailableText());
-        }
+        if (QTableWidgetItem* item = Cell(r, c)) item->setFlags(available ? Qt::ItemIsEnabled : Qt::NoItemFlags);
   }
+  FitTexts();
 }
 
 bool SummaryGrid::RowEnabled(int row) const {
@@ -214,11 +261,47 @@ QTableWidgetItem* SummaryGrid::Cell(int row, int column) const { return table_->
 
 QString SummaryGrid::CellText(int row, int column) const {
   const QTableWidgetItem* item = Cell(row, column);
+  if (!item) return QString();
+  const QVariant whole = item->data(kWholeTextRole);
+  return whole.isValid() ? whole.toString() : item->text();
+}
+
+QString SummaryGrid::ShownText(int row, int column) const {
+  const QTableWidgetItem* item = Cell(row, column);
   return item ? item->text() : QString();
+}
+
+void SummaryGrid::FitTexts() {
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      QTableWidgetItem* item = Cell(r, c);
+      if (!item) continue;
+      const QString whole = CellText(r, c);
+      // A cell under another's span is not drawn; the span's first cell is.
+      int width = 0;
+      for (int k = c; k < c + std::max(1, table_->columnSpan(r, c)) && k < kColumns; ++k)
+        width += table_->columnWidth(k);
+      int height = 0;
+      for (int k = r; k < r + std::max(1, table_->rowSpan(r, c)) && k < kRows; ++k)
+        height += table_->rowHeight(k);
+      // The grid line takes the last pixel of a cell.
+      const int line = table_->showGrid() ? 1 : 0;
+      const QFontMetrics fm(item->font());
+      const QString shown = c == kColumns - 1
+                                ? whole
+                                : FittingText(whole, fm, QSize(width - line - 2 * kTextMargin, height - line));
+      if (item->text() != shown) item->setText(shown);
+      QString tip;
+      if (!(item->flags() & Qt::ItemIsEnabled)) tip = FormRegistry::NotAvailableText();
+      else if (shown != whole) tip = whole;
+      item->setToolTip(tip);
+    }
+  }
 }
 
 void SummaryGrid::SetCell(int row, int column, const QString& text) {
   QTableWidgetItem* item = Cell(row, column);
+  item->setData(kWholeTextRole, text);
   item->setText(text);
   const bool right = !leftAligned_[row][column] && LooksNumeric(text);
   item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -267,6 +350,7 @@ void SummaryGrid::UpdateMerges() {
     if (end - r > 1) table_->setSpan(r, 1, end - r, 1);
     r = end;
   }
+  FitTexts();
 }
 
 void SummaryGrid::DesignTime() {
@@ -381,6 +465,14 @@ void SummaryGrid::SummarizeMotor() {
 }
 
 void SummaryGrid::ClearMotorSummary() {
+  if (wholeRenewal_ && laidOut_) {
+    // The records stay: row 0 shows the record's motor across the grid, as
+    // every other row shows the record; only the lines tell that the drive
+    // on the link has not been asked yet.
+    SummarizeAll();
+    SetLines(SummaryLines::Motor, SummaryLineLightYellow());
+    return;
+  }
   SetCell(0, 0, QStringLiteral("Motor: "));
   SetLines(SummaryLines::Motor, SummaryLineLightYellow());
   UpdateMerges();
@@ -414,7 +506,7 @@ void SummaryGrid::SummarizeMotion() {
     SetCell(7, 0, QStringLiteral("Address"));
     SetCell(7, 1, QString::number(CharToAddress(c.RS485Address)));
     AlignLeft(7, 1);
-  } else if (c.ControlClass == ControlMode::AnalogVel) {
+  } else if (IsVelocityRecord(c)) {
     if (c.AnalogVelocity) {
       SetCell(7, 0, FormatFixedDecimals(c.CmdScale, 3));
       const bool tenVolts = c.AnalogRange == AnalogRangeCode::Bipolar10V ||
@@ -497,7 +589,7 @@ void SummaryGrid::SumIOKOBFlexIO() {
     ain = QStringLiteral("General Purpose");
   } else if (c.OpMode == OpModeCode::KwlMode) {
     ain = QStringLiteral("set by KWL");
-  } else if (c.ControlClass == ControlMode::AnalogVel && c.AnalogVelocity) {
+  } else if (IsVelocityRecord(c) && c.AnalogVelocity) {
     ain = QStringLiteral("Speed");
   } else {
     ain = QStringLiteral("General Purpose");

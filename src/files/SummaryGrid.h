@@ -101,6 +101,9 @@ class SummaryGrid : public QObject {
 
   void SummarizeAll();
   void SummarizeMotor();
+  // Marks the motor section as not checked against the drive on the link
+  // (light-yellow lines). The plain grid writes "Motor: " into column 0 of
+  // row 0 only; in whole renewal the rows show the record, whole.
   void ClearMotorSummary();
   void SummarizeMotion();
   void SummarizeIO();
@@ -118,8 +121,12 @@ class SummaryGrid : public QObject {
   void ApplyBandAvailability();
   bool RowEnabled(int row) const;
 
-  // What the grid shows, for the click handler and for tests.
+  // The text a refresh wrote into a cell, for the click handler and for tests.
   QString CellText(int row, int column) const;
+  // What the cell shows of it: the whole text, or where that does not fit a
+  // shorter form (a number with fewer decimals or in exponent form, other text
+  // cut with an ellipsis) with the whole text as the cell's tool tip.
+  QString ShownText(int row, int column) const;
   bool RowMergeable(int row) const { return mergeable_.at(row); }
   // Colour the grid last gave a group of lines; invalid before.
   QColor LineColour(SummaryLines lines) const { return lineColours_.at(static_cast<int>(lines)); }
@@ -136,6 +143,8 @@ class SummaryGrid : public QObject {
   void AlignLeft(int row, int column);
   void SetLines(SummaryLines lines, const QColor& colour);
   void UpdateMerges();
+  // Gives every cell the form of its text that fits it, and its tool tip.
+  void FitTexts();
   QString ModelText() const;
   // In whole renewal, a section refresh asked from outside renews all; true then.
   bool RenewedWhole();

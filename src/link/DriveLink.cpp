@@ -22,6 +22,7 @@ const QStringList& SerialTextWindows() {
 DriveLink::DriveLink(AppState& state, const PortProvider& ports, QObject* parent)
     : QObject(parent), state_(state), ports_(&ports), confirmCode_(ConfirmCode::Default()) {
   RxBufClear(serialRx_);
+  rxClock_.start();
 }
 
 DriveLink::~DriveLink() = default;
@@ -122,7 +123,12 @@ void DriveLink::SetRThreshold(int n) {
 
 qint64 DriveLink::InputCount() const { return NoCommPort() ? 0 : port_->BytesAvailable(); }
 
-QByteArray DriveLink::ReadInput() { return NoCommPort() ? QByteArray() : port_->ReadAll(); }
+QByteArray DriveLink::ReadInput() {
+  if (NoCommPort()) return QByteArray();
+  QByteArray bytes = port_->ReadAll();
+  if (!bytes.isEmpty()) lastRxMs_ = rxClock_.elapsed();
+  return bytes;
+}
 
 void DriveLink::DiscardInput() { ReadInput(); }
 
@@ -135,6 +141,7 @@ void DriveLink::OnReadyRead() {
   if (state_.guards.HostMode) {
     const QByteArray bytes = port_->ReadAll();
     if (bytes.isEmpty()) return;
+    lastRxMs_ = rxClock_.elapsed();
     RxBufPutBytes(serialRx_, reinterpret_cast<const uint8_t*>(bytes.constData()),
                   static_cast<size_t>(bytes.size()));
     if (!deliverPosted_) {
@@ -146,6 +153,7 @@ void DriveLink::OnReadyRead() {
     bool any = false;
     while (port_->BytesAvailable() > 0 && port_->BytesAvailable() >= threshold_) {
       const QByteArray bytes = port_->ReadAll();
+      lastRxMs_ = rxClock_.elapsed();
       FeedBinary(serialRx_, reinterpret_cast<const uint8_t*>(bytes.constData()),
                  static_cast<size_t>(bytes.size()), reply_, messages);
       any = true;

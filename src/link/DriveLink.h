@@ -3,6 +3,7 @@
 // its list, the receive path with the drive's own messages, and identification.
 // The UDP path plugs in through EthernetTransport.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,9 @@ struct LinkTimings {
   int powerUpAnswerMs = 1000;     // after "HM" to an integrated drive's power-up
   int powerUpIdentifyMs = 500;    // before the power-up identification
   int modelQueryPauseMs = 100;    // before "HR" and before "MN" of the model query
-  int replyQuietMs = 30;          // after a whole reply: time for a stray byte to show
+  // After a whole reply, the line must stay quiet this long (a few byte times
+  // at 9600 baud) for a stray or added byte to show.
+  int replyQuietMs = 4;
 };
 
 // What identification returns: the two bytes of the answer to "C" (firmware
@@ -150,8 +153,24 @@ class DriveLink : public QObject {
   void ShowReflashMessage(const QString& chip, const QString& tool);
   bool OpenPort(const QString& name, PortFailure* why);
   bool WaitForReply(int count, int timeoutMs);
-  // The reply of the pending request has exactly `count` items.
-  bool ReplyHasForm(int count);
+  // What an identification reply holds: the firmware code and model number of
+  // "C", or hexadecimal characters.
+  enum class ReplyForm { Identity, HexWord };
+  // Sends one serial identification query and reads its reply, at least
+  // `count` items: true with exactly the reply's `count` items left in the
+  // reply store. Items beyond them are taken only when they are plainly behind
+  // the reply, so a stray byte in front is never read as part of it.
+  bool Ask(const QByteArray& query, int count, ReplyForm form);
+  bool AskByte2(uint8_t b1, uint8_t b2, int count, ReplyForm form);
+  // The first `count` items have the form.
+  bool HasForm(int count, ReplyForm form) const;
+  // The items after the first `count` cannot be the reply's own.
+  bool ExtraIsBehind(int count, ReplyForm form) const;
+  // A model number of one of the identification groups or of the serial list.
+  bool IsKnownModel(int model) const;
+  // Waits until nothing has come from the drive for `replyQuietMs`; false when
+  // the line does not fall quiet within `replyMs` or the wait was ended.
+  bool WaitForQuiet();
   struct ListChoice {
     int index = -1;
     std::string name;
@@ -185,6 +204,9 @@ class DriveLink : public QObject {
 
   RxRing serialRx_;
   ReplyBytes reply_;
+  // When bytes last came from the port (ms on rxClock_).
+  QElapsedTimer rxClock_;
+  qint64 lastRxMs_ = 0;
   int threshold_ = 1;
   std::deque<DriveMessage> pending_;
   bool pendingPosted_ = false;

@@ -66,6 +66,9 @@ void DriveLink::ShowReflashMessage(const QString& chip, const QString& tool) {
 }
 
 void DriveLink::PowerUp(uint8_t fwCode, uint8_t model) {
+  // The greeting selects the model and then identifies the drive, which may
+  // select it again with its sub-model: all of it is one change, asked about once.
+  ProgramChangeScope change(*selector_);
   ++HelloCount;
   host_->ChooseSerialInterface();
   SetRThreshold(1);

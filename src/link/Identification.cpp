@@ -1,5 +1,8 @@
 // Asking the drive who it is: firmware, revision, model, sub-model and the
 // RS-485 address character.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "link/CommandSet.h"
@@ -26,25 +29,90 @@ void DriveLink::ApplyFirmwareText(const std::string& text, bool serial) {
   if (serial && text >= "1.20N") fw.Fw120N = true;
 }
 
-bool DriveLink::ReplyHasForm(int count) {
-  // Over UDP the exchange gives the whole reply or nothing.
-  if (IsEthernet()) return reply_.Count() == count;
-  if (!WaitForReply(count, timings_.replyMs)) return false;
-  // A stray byte in front of or inside the reply shows as one item more, a
-  // few byte times after the reply seemed complete.
-  WaitUntil([this, count] { return reply_.Count() > count; }, timings_.replyQuietMs);
-  return reply_.Count() == count;
+namespace {
+
+bool IsHexDigit(uint8_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+}  // namespace
+
+bool DriveLink::HasForm(int count, ReplyForm form) const {
+  if (reply_.Count() < count) return false;
+  if (form == ReplyForm::HexWord)
+    for (int i = 1; i <= count; ++i)
+      if (!IsHexDigit(reply_.Item(i))) return false;
+  return true;
+}
+
+bool DriveLink::WaitForQuiet() {
+  const int gapMs = timings_.replyQuietMs;
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    // Bytes that came due while the program was held up count as just come.
+    QCoreApplication::processEvents();
+    if (WaitsAborted() || NoCommPort()) return false;
+    const qint64 quietMs = rxClock_.elapsed() - lastRxMs_;
+    if (quietMs >= gapMs) return true;
+    // A line that never falls quiet carries no reply that can be trusted.
+    if (clock.elapsed() > timings_.replyMs) return false;
+    DelayMs(static_cast<int>(gapMs - quietMs));
+  }
+}
+
+bool DriveLink::IsKnownModel(int model) const {
+  return SerialModelGroup(model) != ModelGroup::Other || selector_->SerialIndexOfModel(model) >= 0;
+}
+
+bool DriveLink::ExtraIsBehind(int count, ReplyForm form) const {
+  const uint8_t next = reply_.Item(count + 1);
+  if (form == ReplyForm::HexWord) return !IsHexDigit(next);
+  // A byte in front would shift the firmware code into the model's place and
+  // the model behind it: a firmware code is seldom a model number.
+  return IsKnownModel(reply_.Item(2)) && !IsKnownModel(next);
+}
+
+bool DriveLink::Ask(const QByteArray& query, int count, ReplyForm form) {
+  // What waits from before is not the reply.
+  reply_.Renew();
+  DiscardInput();
+  WriteRaw(query);
+  // A byte in front of or inside the reply, or one the drive adds behind it,
+  // arrives within a few byte times of the rest.
+  bool ok = WaitForReply(count, timings_.replyMs) && WaitForQuiet() && HasForm(count, form);
+  // More items than the reply has: the first ones are the reply only when the
+  // extra ones are plainly behind it.
+  if (ok && reply_.Count() > count) ok = ExtraIsBehind(count, form);
+  if (!ok) {
+    reply_.Renew();
+    return false;
+  }
+  const std::vector<uint8_t> head(reply_.Items().begin(), reply_.Items().begin() + count);
+  reply_.Renew();
+  for (uint8_t b : head) reply_.Add(b);
+  return true;
+}
+
+bool DriveLink::AskByte2(uint8_t b1, uint8_t b2, int count, ReplyForm form) {
+  QByteArray q;
+  q.append(static_cast<char>(b1));
+  q.append(static_cast<char>(b2));
+  return Ask(q, count, form);
 }
 
 QString DriveLink::GetMinorRev() {
-  reply_.Renew();
+  bool answered = false;
   if (IsEthernet()) {
+    reply_.Renew();
     if (ethernet_)
       ethernet_->UDP_ACLcommandBuf(QByteArray("y") + char(cmd::kRevisionLetter), 4, reply_);
+    // Over UDP the exchange gives the whole reply or nothing.
+    answered = reply_.Count() == 4;
   } else {
-    Write2Bytes(cmd::kQuery, cmd::kRevisionLetter);
+    answered = AskByte2(cmd::kQuery, cmd::kRevisionLetter, 4, ReplyForm::HexWord);
   }
-  if (!ReplyHasForm(4)) {
+  if (!answered) {
     reply_.Renew();
     return QString();
   }
@@ -88,6 +156,8 @@ void DriveLink::CompareWithSelection(DriveAnswer& result, const ListChoice& sele
 }
 
 DriveAnswer DriveLink::CheckDrive(bool checkSelectDriveList, bool showMessages, bool silentCheck) {
+  // The model and then its sub-model may be selected: one question about the records.
+  ProgramChangeScope change(*selector_);
   if (IsEthernet()) return CheckDriveEthernet(checkSelectDriveList, showMessages, true);
 
   DriveAnswer result;
@@ -95,9 +165,7 @@ DriveAnswer DriveLink::CheckDrive(bool checkSelectDriveList, bool showMessages, 
   if (silentCheck) SilentCheckDrive(false);
   const ListChoice selected = SelectedEntry(false);
 
-  reply_.Renew();
-  WriteRaw(cmd::Identify);
-  if (!ReplyHasForm(2)) {
+  if (!Ask(cmd::Identify, 2, ReplyForm::Identity)) {
     if (showMessages)
       Prompt::Message(QStringLiteral("The drive is not responding.  Is it connected to the right port and turned on?"),
                       QStringLiteral("CheckDrive 0"), PromptButtons::Ok, PromptIcon::Question);
@@ -140,14 +208,15 @@ void DriveLink::ShowNotFound(int model, int subModel) {
 
 int DriveLink::IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool checkSelectDriveList,
                                       bool showMessages, int selectedIndex, bool* stop) {
-  reply_.Renew();
+  QByteArray query;
   if (keva5cn) {
     EnterBinaryMode();
   } else {
-    WriteRaw(cmd::HostModeNoCr);
+    query = cmd::HostModeNoCr;
   }
-  Write2Bytes(cmd::kQuery, cmd::kSubModel);
-  const auto value = ReplyHasForm(4) ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
+  query.append(static_cast<char>(cmd::kQuery));
+  query.append(static_cast<char>(cmd::kSubModel));
+  const auto value = Ask(query, 4, ReplyForm::HexWord) ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
   if (value) {
     state_.sel.SubModelID = *value;
     const int limit = keva5cn ? 18 : 48;
@@ -182,6 +251,7 @@ int DriveLink::IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool ch
 
 DriveAnswer DriveLink::CheckDriveBeforeDownload() {
   if (!IsEthernet()) return DriveAnswer{};
+  ProgramChangeScope change(*selector_);
   return CheckDriveEthernet(false, true, false);
 }
 
@@ -192,7 +262,8 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
   const bool eip = ethernet_->QueryEIP();
   reply_.Renew();
   ethernet_->UDP_ACLcommand(cmd::Identify, 2, reply_);
-  if (!ReplyHasForm(2)) {
+  // Over UDP the exchange gives the whole reply or nothing.
+  if (reply_.Count() != 2) {
     if (showMessages) SayOk(QStringLiteral("The drive is not responding.  Is the IP address correct?"));
     return result;
   }
@@ -209,7 +280,7 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
   reply_.Renew();
   ethernet_->UDP_ACLcommandBuf(QByteArray("y") + char(cmd::kSubModel), 4, reply_);
   int sub = 0;
-  const auto value = ReplyHasForm(4) ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
+  const auto value = reply_.Count() == 4 ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
   if (value) {
     sub = *value;
     if ((sub < 1 || sub > 12) && showMessages)
@@ -242,12 +313,10 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
 }
 
 DriveAnswer DriveLink::SilentCheckDrive(bool setindex) {
+  ProgramChangeScope change(*selector_);
   DriveAnswer result;
   if (state_.guards.HostMode) EnterBinaryMode();
-  reply_.Renew();
-  DiscardInput();
-  WriteRaw(cmd::Identify);
-  if (!ReplyHasForm(2)) return result;
+  if (!Ask(cmd::Identify, 2, ReplyForm::Identity)) return result;
   result.items = {reply_.Item(1), reply_.Item(2)};
   reply_.RemoveFirst(2);
   state_.fw.FirmwareVersion = FirmwareVersionOf(result.items[0]);
@@ -260,10 +329,8 @@ DriveAnswer DriveLink::SilentCheckDrive(bool setindex) {
 }
 
 void DriveLink::CheckSubModel(bool showMsgs) {
-  reply_.Renew();
-  DiscardInput();
-  Write2Bytes(cmd::kQuery, cmd::kSubModel);
-  const auto value = ReplyHasForm(4) ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
+  const auto value =
+      AskByte2(cmd::kQuery, cmd::kSubModel, 4, ReplyForm::HexWord) ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
   if (value) {
     state_.sel.SubModelID = *value;
     if ((*value < 1 || *value > 12) && showMsgs)
@@ -277,16 +344,14 @@ std::string DriveLink::CheckRS485Address() {
   if (state_.guards.HostMode) EnterBinaryMode();
   state_.guards.HostMode = false;
 
-  reply_.Renew();
-  DiscardInput();
-  Write2Bytes(cmd::kQuery, cmd::kProtocolWord);
-  const auto word = ReplyHasForm(4) ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
+  const auto word = AskByte2(cmd::kQuery, cmd::kProtocolWord, 4, ReplyForm::HexWord)
+                        ? ParseHexWord(reply_.Text(1, 4))
+                        : std::nullopt;
   if (!word || (*word & 2) == 0) return {};
 
-  reply_.Renew();
-  DiscardInput();
-  Write2Bytes(cmd::kQuery, selector_->DriveIsKOB11() ? cmd::kAddressCharKob11 : cmd::kAddressChar);
-  const auto code = ReplyHasForm(4) ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
+  const uint8_t selector = selector_->DriveIsKOB11() ? cmd::kAddressCharKob11 : cmd::kAddressChar;
+  const auto code =
+      AskByte2(cmd::kQuery, selector, 4, ReplyForm::HexWord) ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
   // Only the characters of bus addresses 1 to 32 can stand before a command.
   if (!code || *code < '!' || *code > '@') return {};
   return std::string(1, static_cast<char>(*code));
@@ -303,7 +368,7 @@ int DriveLink::BeginModelNumberQuery() {
   // Only a byte that came in answer counts; an old one at the write position does not.
   if (!WaitUntil([&] { return arrived() > 0; }, timings_.replyMs)) return 0;
   // The answer is one byte: with a stray one before or after it, neither is the model code.
-  WaitUntil([&] { return arrived() > 1; }, timings_.replyQuietMs);
+  WaitForQuiet();
   const int n = arrived();
   const uint8_t reply = serialRx_.Data[serialRx_.Tail];
   if (n == 1 && reply == 0) return 0;

@@ -73,6 +73,22 @@ class DriveModelSelector {
   virtual bool DriveIsZQ() const { return false; }
   // EtherNet/IP twin of a model number.
   virtual int EIPmodel(int model) const { return model; }
+  // Bracket one change of model that the program makes by itself: the
+  // selections between them ask at most once before resetting records.
+  virtual void BeginProgramChange() {}
+  virtual void EndProgramChange() {}
+};
+
+// Holds one program-made change of model open for its lifetime.
+class ProgramChangeScope {
+ public:
+  explicit ProgramChangeScope(DriveModelSelector& s) : s_(s) { s_.BeginProgramChange(); }
+  ~ProgramChangeScope() { s_.EndProgramChange(); }
+  ProgramChangeScope(const ProgramChangeScope&) = delete;
+  ProgramChangeScope& operator=(const ProgramChangeScope&) = delete;
+
+ private:
+  DriveModelSelector& s_;
 };
 
 // The drive-error window.

@@ -113,23 +113,26 @@ void DriveLink::Reconnect_Click() {
   }
   ReconnectExchange("QT\r", "HM\r", timings_.reconnectPauseMs, true);
   DelayMs(timings_.reconnectSettleMs);
-  bool answered = false;
-  if (reply_.Count() >= 2) {
-    state_.guards.HostMode = false;
-    answered = SilentCheckDrive(selector_->DriveIsKEVA6()).Answered();
-  }
-  DelayMs(timings_.reconnectSettleMs);
-  if (answered) {
-    const DriveAnswer id = CheckDrive(true, false, false);
-    if (id.Answered()) {
-      state_.fw.FirmwareVersion = FirmwareVersionOf(id.items[0]);
-      ReconnectedModel = id.items[1];
-      SendACL(cmd::Start);
-      if (Prompt::Message(QStringLiteral(" Drive connected.Do you want to upload data from drive?"),
-                          QStringLiteral("Upload"), PromptButtons::OkCancel) == PromptAnswer::Ok)
-        host_->UploadClick();
-      return;
+  DriveAnswer id;
+  {
+    // Both identifications may select a model: one question about the records.
+    ProgramChangeScope change(*selector_);
+    bool answered = false;
+    if (reply_.Count() >= 2) {
+      state_.guards.HostMode = false;
+      answered = SilentCheckDrive(selector_->DriveIsKEVA6()).Answered();
     }
+    DelayMs(timings_.reconnectSettleMs);
+    if (answered) id = CheckDrive(true, false, false);
+  }
+  if (id.Answered()) {
+    state_.fw.FirmwareVersion = FirmwareVersionOf(id.items[0]);
+    ReconnectedModel = id.items[1];
+    SendACL(cmd::Start);
+    if (Prompt::Message(QStringLiteral(" Drive connected.Do you want to upload data from drive?"),
+                        QStringLiteral("Upload"), PromptButtons::OkCancel) == PromptAnswer::Ok)
+      host_->UploadClick();
+    return;
   }
   Prompt::Message(ReconnectFailedText(), QString(), PromptButtons::Ok);
 }
@@ -149,6 +152,7 @@ bool DriveLink::ReconnectSerial(bool showMsgs) {
     return false;
   }
   ReconnectExchange("HM\r", "QT\r", timings_.uploadReconnectPauseMs, true);
+  ProgramChangeScope change(*selector_);
   bool answered = false;
   if (reply_.Count() >= 2) {
     state_.guards.HostMode = false;

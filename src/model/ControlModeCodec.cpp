@@ -26,4 +26,8 @@ void DecodeControlMode(DriveConfig& c) {
   c.ControlClass = c.CommandMode;
 }
 
+bool IsVelocityRecord(const DriveConfig& c) {
+  return c.ControlClass >= ControlMode::AnalogVel && c.ControlClass <= ControlMode::FixedVelRunSpeed2;
+}
+
 }  // namespace zq

@@ -12,4 +12,10 @@ void EncodeControlMode(DriveConfig& config);
 // CommandMode 11..19 -> choices; ControlClass always takes CommandMode.
 void DecodeControlMode(DriveConfig& config);
 
+// Whether the record holds a velocity mode: ControlClass 11 as the velocity
+// dialogs store it, or 12..18 as a decoded upload (and earlier builds' KOB11
+// form with points) left it. The summary, the report and the openers that
+// pick a form by the record ask this one question.
+bool IsVelocityRecord(const DriveConfig& config);
+
 }  // namespace zq

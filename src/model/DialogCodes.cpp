@@ -135,8 +135,7 @@ void StoreKob11Io(const Kob11IoIndexes& i, bool withSpeed2, DriveConfig& r) {
 
 int PulseTypeEntry(int32_t pulseType) { return pulseType >= 0 && pulseType <= 2 ? pulseType : 0; }
 
-int32_t PulseTypeToStore(int entry, int filledEntry, int32_t filledValue) {
-  if (entry == filledEntry && PulseTypeEntry(filledValue) != filledValue) return filledValue;
+int32_t PulseTypeToStore(int entry) {
   return entry == 0 ? 0 : entry == 1 ? 1 : 2;
 }
 

@@ -71,10 +71,10 @@ void StoreKob11Io(const Kob11IoIndexes& i, bool withSpeed2, DriveConfig& r);
 // Entry = PulseType 0 "Pulse & Direction", 1 "CW & CCW Pulse", 2 "A/B Quadrature";
 // a value outside 0..2 shows entry 0.
 int PulseTypeEntry(int32_t pulseType);
-// What OK stores for an entry: 0, 1, any other entry 2. When the entry is still
-// the one the fill showed for a value outside 0..2 (from a file or an upload),
-// the record keeps that value: the user did not choose another.
-int32_t PulseTypeToStore(int entry, int filledEntry, int32_t filledValue);
+// What OK stores for the entry shown: 0, 1, any other entry 2. A value outside
+// 0..2 (from a file or an upload) shows entry 0 and so is stored as 0: the
+// drive gets the type the user confirmed.
+int32_t PulseTypeToStore(int entry);
 
 // ---- limit inputs list: 0 "closed" (1), 1 "open" (2), 2 "General Purpose" (3) ----
 int LimitIndex(int32_t limitInputs);

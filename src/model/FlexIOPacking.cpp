@@ -29,7 +29,8 @@ FlexIOPoint ReadFlexIOPoint(uint8_t b, int32_t commandMode, int point) {
   FlexIOPoint p = UnpackFlexIOPoint(b);
   const int32_t code = DedicatedFlexIOFunction(commandMode, point);
   const int32_t function = code / 10;
-  if (code < 0 || function <= 7) return p;
+  // The dedicated functions beyond the function bits are inputs: an output byte is not their sum.
+  if (code < 0 || function <= 7 || p.InputOrOutput != 0) return p;
   // The sum put function / 8 into the priority bits and function % 8 below them.
   const int32_t carried = function / 8;
   if (b % 8 != function % 8 || p.Priority < carried) return p;
@@ -39,23 +40,18 @@ FlexIOPoint ReadFlexIOPoint(uint8_t b, int32_t commandMode, int point) {
 }
 
 std::optional<uint8_t> PackFlexIOPoint(const FlexIOPoint& p, int32_t commandMode, int point) {
-  const int32_t sum = FlexIOPointSum(p);
-  if (p.InputOrOutput > 1 || sum > 255) return std::nullopt;
-  const auto b = static_cast<uint8_t>(sum);
-  const FlexIOPoint back = ReadFlexIOPoint(b, commandMode, point);
-  if (back.IOFunction != p.IOFunction || back.Priority != p.Priority || back.InputOrOutput != p.InputOrOutput ||
-      back.State != (p.State == 0 ? 3 : p.State))
-    return std::nullopt;
-  return b;
+  if (p.InputOrOutput > 1 || p.State > 3 || p.Priority > 3) return std::nullopt;
+  if (p.IOFunction > 7) {
+    // Only the mode's own function may carry, and only as far as the priority bits reach.
+    const int32_t code = DedicatedFlexIOFunction(commandMode, point);
+    if (code / 10 != p.IOFunction || p.Priority + p.IOFunction / 8 > 3) return std::nullopt;
+  }
+  return static_cast<uint8_t>(FlexIOPointSum(p));
 }
 
 std::string FlexIOModeConflict(const FlexIOPoint& p, int32_t commandMode, int point) {
-  const int32_t code = DedicatedFlexIOFunction(commandMode, point);
   const bool speed2 = p.IOFunction * 10 == FlexIOFunction::Speed2Input;
-  if (code == FlexIOFunction::Speed2Input && !speed2)
-    return "command mode " + std::to_string(commandMode) + " makes point " + std::to_string(point) +
-           " the change-speed input";
-  if (speed2 && code != FlexIOFunction::Speed2Input)
+  if (speed2 && DedicatedFlexIOFunction(commandMode, point) != FlexIOFunction::Speed2Input)
     return "only command modes 13, 14, 17 and 18 make point 3 the change-speed input";
   return std::string();
 }

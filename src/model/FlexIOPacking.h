@@ -27,20 +27,23 @@ int32_t DedicatedFlexIOFunction(int32_t commandMode, int point);
 
 // A byte read back for point n of a record in `commandMode`: unpacked; when
 // the mode dedicates the point to a function beyond the function bits and the
-// byte is that function's sum (its low bits, the priority carried one up), the
+// byte is that input's sum (its low bits, the priority carried one up), the
 // point gets the function back with its own priority. Another byte reads as
 // its plain fields.
 FlexIOPoint ReadFlexIOPoint(uint8_t b, int32_t commandMode, int point);
 
-// The byte of point n of a record in `commandMode`, or nullopt when reading it
-// back would give another point (a value beyond its field, a change-speed input
-// on a point the mode does not dedicate to it, a general-purpose point whose
-// sum reads as the mode's change-speed input).
+// The byte of point n of a record in `commandMode`: the sum of its parts, or
+// nullopt when a part does not fit its bits (a direction above 1, a state or a
+// priority above 3, a function above 7). The one function beyond its bits that
+// fits is the one the mode dedicates the point to (the change-speed input on
+// point #3 of modes 13, 14, 17, 18), carried into a priority that still fits.
+// Whatever else such a point holds goes as its plain sum: the mode gives the
+// point its meaning, and reading gives the dedicated function back.
 std::optional<uint8_t> PackFlexIOPoint(const FlexIOPoint& p, int32_t commandMode, int point);
 
 // Why a refused point does not fit, when the command mode is the reason:
-// "command mode 13 makes point 3 the change-speed input", or "only command
-// modes 13, 14, 17 and 18 make point 3 the change-speed input"; else "".
+// "only command modes 13, 14, 17 and 18 make point 3 the change-speed input";
+// else "".
 std::string FlexIOModeConflict(const FlexIOPoint& p, int32_t commandMode, int point);
 
 }  // namespace zq

@@ -229,8 +229,8 @@ ImageBuildResult BuildDownloadImage(AppState& st, DriveConfig& rec, int frameSiz
   image_detail::PutMotorTuning(w, 74 - s, 76 - s, r);
 
   // Bytes 78..81: the configurable points, or two carried parameters. A point
-  // goes as the plain sum of its parts when the upload gives it back: the
-  // change-speed input only where the command mode sent makes point #3 one.
+  // goes as the plain sum of its parts; only a part beyond its bits is refused
+  // (the change-speed input fits where the mode sent makes point #3 one).
   if (DriveIsFlexIO(st)) {
     for (int p = 1; p <= kFlexIOPoints; ++p) {
       const FlexIOPoint& io = r.FlexIO[static_cast<size_t>(p)];

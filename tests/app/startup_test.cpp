@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "common/FormRegistry.h"
 #include "app/Version.h"
 #include "app/StartForms.h"
 #include "ui_AboutTalvik.h"
@@ -76,6 +77,29 @@ TEST_F(AppTest, StartUpOpensThePortOnce) {
     ASSERT_TRUE(ports->last);
     EXPECT_TRUE(ports->last->written.startsWith("0"));  // the opened port is greeted
   }
+}
+
+// What the program logs while the main window starts.
+QStringList g_logged;
+void Capture(QtMsgType, const QMessageLogContext&, const QString& text) { g_logged << text; }
+
+// The start-up check lists only forms that nobody declared: the main window's
+// own windows are no declared forms, and with every form built nothing is said.
+TEST_F(AppTest, TheStartUpCheckSaysNothingWhenEveryFormIsBuilt) {
+  QObject owner;
+  for (const QString& name : DeclaredFormNames())
+    if (!FormRegistry::instance().IsDeclared(name))
+      FormRegistry::instance().Declare(name, [] { return new QWidget; }, &owner);
+  g_logged.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(Capture);
+  Start();
+  qInstallMessageHandler(previous);
+  for (const QString& line : g_logged) EXPECT_FALSE(line.contains("not part of this version")) << line.toStdString();
+  for (const QString& shell : ShellFormNames()) {
+    EXPECT_FALSE(DeclaredFormNames().contains(shell)) << shell.toStdString();
+    EXPECT_TRUE(ProgramFormNames().contains(shell)) << shell.toStdString();
+  }
+  EXPECT_TRUE(FormRegistry::instance().CheckForms(DeclaredFormNames()).isEmpty());
 }
 
 TEST(VersionString, RevisionIsAppendedOnlyWhenNotZero) {

@@ -1,4 +1,6 @@
 // The custom motor editor, opened from the motor window's button.
+#include <functional>
+
 #include "dialogs_motor/motor_fixture.h"
 
 namespace zq::test {
@@ -65,7 +67,7 @@ TEST_F(EditMotorTest, BoxesAreHeldToTheirRanges) {
       {e.ui.txtDeg, "400", "360"},        {e.ui.txtDeg, "30", "45"},
       {e.ui.txtRPS, "4", "5"},            {e.ui.txtRPS, "150", "100"},
       {e.ui.txtR, "0", "0.1"},            {e.ui.txtL, "999", "320"},
-      {e.ui.txtMaxVolts, "5", "10"},      {e.ui.txtMaxVolts, "88.6", "89"},
+      {e.ui.txtMaxVolts, "5", "10"},      {e.ui.txtMaxVolts, "88.6", "88.6"},
       {e.ui.Gain, "20000", "10000"},      {e.ui.Gain, "1234.6", "1235"},
       {e.ui.Phase, "-200", "-128"},       {e.ui.Phase, "12.6", "13"},
       {e.ui.txtRatedTorque, "x", "0"},
@@ -75,10 +77,10 @@ TEST_F(EditMotorTest, BoxesAreHeldToTheirRanges) {
     Enter(c.box, QString::fromLatin1(c.typed));
     EXPECT_EQ(c.box->text(), c.shown);
   }
-  // Each box and its slider show one value.
+  // Gain and phase move their sliders; the voltage box leaves its slider alone.
   EXPECT_EQ(e.ui.SliderGain->value(), 1235);
   EXPECT_EQ(e.ui.SliderPhase->value(), 13);
-  EXPECT_EQ(e.ui.SliderMaxVolts->value(), 89);
+  EXPECT_EQ(e.ui.SliderMaxVolts->value(), 94);
   ActivateWindowOf(e.ui.SliderGain);
   QTest::keyClick(e.ui.SliderGain, Qt::Key_Home);
   for (int i = 0; i < 15; ++i) QTest::keyClick(e.ui.SliderGain, Qt::Key_PageUp);
@@ -87,7 +89,53 @@ TEST_F(EditMotorTest, BoxesAreHeldToTheirRanges) {
   Click(e.ui.OK);
   EXPECT_EQ(record().Custom.HarmonicGain, 1235);
   EXPECT_EQ(record().Custom.Harmonicphase, 13);
-  EXPECT_DOUBLE_EQ(record().Custom.Volts, 89);
+  EXPECT_DOUBLE_EQ(record().Custom.Volts, 88.6);
+}
+
+// What is typed into a box is what OK stores, to the field's resolution (the
+// lead angle and its speed, the gain and the phase are whole numbers). The
+// voltage slider shows whole percents: moving it writes its value into the box.
+TEST_F(EditMotorTest, TypedValuesAreStoredAsTyped) {
+  SelectDrive(drive::ZQ5_48_Z);
+  EditMotor& e = OpenEditor();
+  const CustomMotorParams& c = record().Custom;
+  struct Case {
+    QLineEdit* box;
+    const char* typed;
+    std::function<double()> stored;
+    double expected;
+  };
+  const Case cases[] = {
+      {e.ui.txtRatedCurrent, "1.37", [&] { return c.Current; }, 1.37},
+      {e.ui.txtRatedTorque, "85.25", [&] { return c.Torque; }, 85.25},
+      {e.ui.txtRotorInertia, "0.125", [&] { return c.Inertia; }, 0.125},
+      {e.ui.txtR, "2.35", [&] { return c.R; }, 2.35},
+      {e.ui.txtL, "7.75", [&] { return c.L; }, 7.75},
+      {e.ui.txtMaxVolts, "55.5", [&] { return c.Volts; }, 55.5},
+      {e.ui.txtDeg, "100.4", [&] { return double(c.LeadangleDeg); }, 100},
+      {e.ui.txtRPS, "33", [&] { return double(c.LeadangleRps); }, 33},
+      {e.ui.Gain, "2750", [&] { return double(c.HarmonicGain); }, 2750},
+      {e.ui.Phase, "-21", [&] { return double(c.Harmonicphase); }, -21},
+  };
+  for (const Case& k : cases) Enter(k.box, QString::fromLatin1(k.typed));
+  for (const Case& k : cases) EXPECT_EQ(k.box->text(), k.typed) << k.box->objectName().toStdString();
+  EXPECT_EQ(e.ui.SliderMaxVolts->value(), 94);
+  EXPECT_EQ(e.ui.SliderGain->value(), 2750);
+  EXPECT_EQ(e.ui.SliderPhase->value(), -21);
+  Click(e.ui.OK);
+  for (const Case& k : cases) EXPECT_DOUBLE_EQ(k.stored(), k.expected) << k.box->objectName().toStdString();
+  EXPECT_EQ(motor->ui.OtherCurrent->text(), "1.37");
+
+  // Opened again: the slider shows the stored 55.5 as 56, and so does its box.
+  Click(motor->ui.DefineNewMotor);
+  EXPECT_EQ(e.ui.SliderMaxVolts->value(), 56);
+  EXPECT_EQ(e.ui.txtMaxVolts->text(), "56");
+  ActivateWindowOf(e.ui.SliderMaxVolts);
+  e.ui.SliderMaxVolts->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(e.ui.SliderMaxVolts, Qt::Key_PageUp);
+  EXPECT_EQ(e.ui.txtMaxVolts->text(), "66");
+  Click(e.ui.OK);
+  EXPECT_DOUBLE_EQ(c.Volts, 66);
 }
 
 TEST_F(EditMotorTest, ARatingAboveTheDriveIsKeptWhileTheRunningCurrentIsHeldToTheDrive) {

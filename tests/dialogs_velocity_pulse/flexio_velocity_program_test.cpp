@@ -127,9 +127,14 @@ TEST_F(FlexVelocityInProgram, Kob11WithConfigurablePointsOpensItsOwnForm) {
   Click(d->form().chkChangeSpeedto);
   Click(d->form().OK);
   EXPECT_EQ(r.state().doc.Current().CommandMode, 17);
-  EXPECT_EQ(r.state().doc.Current().ControlClass, 17);
+  EXPECT_EQ(r.state().doc.Current().ControlClass, 11);
   EXPECT_EQ(r.ui().MotionDesc->text(), "Velocity Mode");
   EXPECT_TRUE(r.state().doc.DataChanged);
+  // The summary shows the velocity record's speed and the points' roles.
+  QTableWidget* grid = r.ui().Summary;
+  EXPECT_EQ(grid->item(7, 1)->text(), "rev/sec");
+  EXPECT_EQ(grid->item(11, 1)->text(), "Direction");
+  EXPECT_EQ(grid->item(12, 1)->text(), "Change Speed");
 
   // Shift on the motion button opens it again for the record it stored.
   QPushButton* motion = r.ui().Motion;

@@ -1,6 +1,6 @@
 // The three pulse-and-direction dialogs driven through their controls: the
 // entry checks, the code tables both ways, record -> dialog -> OK -> record
-// for each class, and what the dialogs keep of a record they cannot show.
+// for each class, and what they store of a record they cannot show.
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
@@ -208,14 +208,14 @@ TEST_F(PulseDirTest, ReferenceDialogRecordToDialogToRecord) {
   EXPECT_EQ(r.PulseType, 1);
   EXPECT_EQ(r.StepsPerRev, 1000);
   EXPECT_EQ(r.NoiseFilter, 1875);
-  EXPECT_TRUE(r.DirectionSense);  // chosen while shown, then hidden: nothing new stored
+  EXPECT_FALSE(r.DirectionSense);  // chosen while shown, then hidden: stored all the same
   Open<PulseDirDialog>();
   ClickOn(ui.optPulseDir);
   ClickOn(ui.OK);
   EXPECT_EQ(r.PulseType, 0);
 }
 
-TEST_F(PulseDirTest, DirectionIsStoredOnlyWhileShown) {
+TEST_F(PulseDirTest, DirectionChosenUnderQuadratureIsStored) {
   Model(DriveFamilyCode::ZVx, 20);
   Rec().PulseType = 0;
   Rec().DirectionSense = true;
@@ -231,8 +231,8 @@ TEST_F(PulseDirTest, DirectionIsStoredOnlyWhileShown) {
 }
 
 // A signal type the dialog cannot show (from a file or an upload) opens as
-// "Pulse & Direction" and stays in the record unless the user picks another.
-TEST_F(PulseDirTest, UnknownSignalTypeIsKeptUnlessChanged) {
+// "Pulse & Direction", and OK stores that entry or the one the user picks.
+TEST_F(PulseDirTest, UnknownSignalTypeStoresTheEntryShown) {
   Model(DriveFamilyCode::ZVx, 20);
   for (int32_t odd : {3, 5, -1}) {
     SCOPED_TRACE(odd);
@@ -240,7 +240,8 @@ TEST_F(PulseDirTest, UnknownSignalTypeIsKeptUnlessChanged) {
     auto& d = Open<PulseDirDialog>();
     EXPECT_TRUE(d.form().optPulseDir->isChecked());
     ClickOn(d.form().OK);
-    EXPECT_EQ(Rec().PulseType, odd);
+    EXPECT_EQ(Rec().PulseType, 0);
+    Rec().PulseType = odd;
     Open<PulseDirDialog>();
     ClickOn(d.form().optPulsePulse);
     ClickOn(d.form().OK);
@@ -251,7 +252,8 @@ TEST_F(PulseDirTest, UnknownSignalTypeIsKeptUnlessChanged) {
   auto& dd = Open<PulseDirDialogDD>();
   EXPECT_EQ(dd.form().ListPulseType->currentIndex(), 0);
   ClickOn(dd.form().OK);
-  EXPECT_EQ(Rec().PulseType, 5);
+  EXPECT_EQ(Rec().PulseType, 0);
+  Rec().PulseType = 5;
   Open<PulseDirDialogDD>();
   PickEntry(dd.form().ListPulseType, 2);
   EXPECT_TRUE(dd.form().optDir0->isVisible());
@@ -259,9 +261,9 @@ TEST_F(PulseDirTest, UnknownSignalTypeIsKeptUnlessChanged) {
   EXPECT_EQ(Rec().PulseType, 2);
 }
 
-// A stored noise filter is shown in MHz and kept while the box is not edited,
-// even off the grid or out of the box's range.
-TEST_F(PulseDirTest, NoiseFilterTheUserDidNotEditIsKept) {
+// A stored noise filter is shown in MHz and OK stores the box's value, which
+// is the stored one again, even off the grid or out of the box's range.
+TEST_F(PulseDirTest, StoredNoiseFilterComesBackUnchanged) {
   Model(DriveFamilyCode::KOB, 170);
   for (int32_t stored : {2143, 20000, 1, 2857}) {
     SCOPED_TRACE(stored);
@@ -466,8 +468,8 @@ TEST_F(PulseDirTest, DedicatedDialogRecordToDialogToRecord) {
 }
 
 // Brake delays typed while a brake function was chosen, then hidden by
-// another output function, store nothing new.
-TEST_F(PulseDirTest, HiddenBrakeDelaysStoreNothing) {
+// another output function, are stored all the same.
+TEST_F(PulseDirTest, HiddenBrakeDelaysAreStored) {
   Model(DriveFamilyCode::GIR, 20);
   Rec().BrakeDelay = 150;
   Rec().FaultOutput = 1;
@@ -481,7 +483,7 @@ TEST_F(PulseDirTest, HiddenBrakeDelaysStoreNothing) {
   EXPECT_FALSE(ui.BrakeParams->isVisible());
   ClickOn(ui.OK);
   EXPECT_EQ(Rec().FaultOutput, 1);
-  EXPECT_EQ(Rec().BrakeDelay, 150);
+  EXPECT_EQ(Rec().BrakeDelay, 500);
 }
 
 // ---- the KOB11 dialog ----

@@ -228,7 +228,8 @@ TEST_F(FlexVelocity, ChoicesStoreTheCommandModeAndTheConstants) {
       EXPECT_FALSE(d.isVisible());
       const DriveConfig& r = Rec();
       EXPECT_EQ(r.CommandMode, c.mode);
-      EXPECT_EQ(r.ControlClass, kob11 ? c.mode : 11);
+      // Both forms group every velocity mode as class 11, as the record defines it.
+      EXPECT_EQ(r.ControlClass, 11);
       EXPECT_EQ(r.UseSpeed2, c.speed2);
       EXPECT_EQ(r.AnalogVelocity, c.analog);
       EXPECT_EQ(r.RunStopInput, c.run);

@@ -95,6 +95,44 @@ TEST(ConfigFilePoints, SecondSpeedModesKeepTheChangeSpeedInput) {
   }
 }
 
+// A record put into a second-speed mode by a form without points (a drive
+// with fixed I/O, the velocity dialog's "change speed") keeps the default
+// points: the file holds their plain sums. Read for a drive with points, point
+// #3 gets the mode's change-speed input back; read for a drive without, the
+// points stay as they were. Either way, saving again writes the same file.
+TEST(ConfigFilePoints, DefaultPointsOfTheSecondSpeedModesAreSavedAndOpened) {
+  for (int mode : {13, 14, 17, 18}) {
+    SCOPED_TRACE(mode);
+    Records records = Normal();
+    for (size_t i = 0; i < records.size(); ++i) {
+      DriveConfig& c = records[i];
+      c.FlexIO[1] = {3, 0, 0, 0};  // the defaults of every new record
+      c.FlexIO[2] = {3, 0, 0, 0};
+      c.FlexIO[3] = {3, 0, 2, 0};
+      c.FlexIO[4] = {1, 1, 2, 0};
+      c.CommandMode = c.ControlClass = i % 5 == 0 ? mode : ControlMode::AnalogVel;
+      c.UseSpeed2 = i % 5 == 0;
+    }
+    const std::string text = WriteConfigFile(Header(), records);
+    const std::vector<std::string> lines = Lines(text);
+    for (int i : {0, 5, 10, 15}) EXPECT_EQ(lines.at(PointsLine(i)), "192,192,208,112") << i;
+
+    ReadResult withPoints = ReadConfigFile(text, Records{});
+    EXPECT_TRUE(SamePoint(withPoints.configs[5].FlexIO[3], {3, 0, 1, 8}));
+    EXPECT_TRUE(SamePoint(withPoints.configs[4].FlexIO[3], {3, 0, 2, 0}));  // mode 11: no input
+    ReadResult fixedIO = withPoints;
+    TakePointsAsWritten(fixedIO);
+    for (size_t i = 0; i < records.size(); ++i)
+      for (int n = 1; n <= 4; ++n)
+        EXPECT_TRUE(SamePoint(fixedIO.configs[i].FlexIO[size_t(n)], records[i].FlexIO[size_t(n)]))
+            << "record " << i << " point " << n;
+    for (ReadResult* r : {&withPoints, &fixedIO}) {
+      for (DriveConfig& back : r->configs) back.Motor.partNo = back.Motor.PartNoX;  // as the open does
+      EXPECT_TRUE(WriteConfigFile(Header(), r->configs) == text);
+    }
+  }
+}
+
 // The byte another writer gave the input: read by the record's command mode
 // (the second one, of L25), which comes after the points in the file.
 TEST(ConfigFilePoints, OtherWritersBytesAreReadByTheCommandMode) {

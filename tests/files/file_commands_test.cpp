@@ -10,6 +10,8 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "files/ConfigFile.h"
 #include "files/FileCommands.h"
 #include "model/ConfigDefaults.h"
+#include "model/ControlModeCodec.h"
 
 // Readable failure output for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -60,6 +63,7 @@ class FakeHost : public ConfigFileHost, public ModelListView {
     (e ? ethernetModel : serialModel) = index;
     const auto it = families.find({e, index});
     app_.sel.DriveFamily = it == families.end() ? DriveFamilyCode::GIR : it->second;
+    app_.sel.HasFlexIO = pointModels.count({e, index}) > 0;
     app_.sel.HasEthernet = e;
     app_.sel.ModelNumber = 100 + index;
     subModel = -1;
@@ -101,6 +105,7 @@ class FakeHost : public ConfigFileHost, public ModelListView {
   int serialCount = 20, ethernetCount = 5;
   bool multiple = false;
   std::map<std::pair<bool, int>, DriveFamilyCode> families;
+  std::set<std::pair<bool, int>> pointModels;  // models with configurable points
   QStringList log;
 };
 
@@ -208,8 +213,59 @@ TEST_F(FileCommandsTest, SaveAsThenOpenGivesBackTheRecordsOfEveryFamily) {
   EXPECT_EQ(app.doc.Configs[5].Motor.partNo, "HT,23 \xC3\xA9");
   EXPECT_EQ(app.doc.Configs[9].IdleCurrentPct, INT32_MAX);
   EXPECT_EQ(app.doc.Configs[9].FlexIO[1].Priority, 3);
-  EXPECT_EQ(app.doc.Configs[9].FlexIO[3].IOFunction, 8);
-  EXPECT_EQ(app.doc.Configs[9].FlexIO[3].Priority, 2);
+  // The file's drive (GIR) has no configurable points, so no mode dedicates
+  // one: point #3 comes back as the plain fields of its byte, the same byte.
+  EXPECT_EQ(app.doc.Configs[9].FlexIO[3].IOFunction, 0);
+  EXPECT_EQ(app.doc.Configs[9].FlexIO[3].Priority, 3);
+}
+
+// Records in the second-speed modes with the default points (as the velocity
+// dialog of a drive without points leaves them) are saved, and opened again as
+// the file's drive reads them: with configurable points point #3 is the mode's
+// change-speed input, without them the point it was. Saving again writes the
+// same file.
+TEST_F(FileCommandsTest, SecondSpeedModesWithDefaultPointsAreSavedAndOpened) {
+  host.pointModels.insert({false, 7});
+  auto messages = [this] {
+    QStringList m;
+    for (const PromptRequest& r : prompt.Requests())
+      if (r.kind == PromptKind::Message) m << r.text;
+    return m;
+  };
+  struct Case {
+    int model;
+    FlexIOPoint third;  // point #3 after opening
+  };
+  for (const Case& c : {Case{4, {3, 0, 2, 0}}, Case{7, {3, 0, 1, 8}}}) {
+    SCOPED_TRACE(c.model);
+    host.SelectModel(false, c.model);
+    InitVars(app);
+    for (int i = 0; i < kConfigCount; ++i) {
+      DriveConfig& r = app.doc.Configs[i];
+      r.CommandMode = 13 + i % 6;  // 13 to 18
+      r.ControlClass = ControlMode::AnalogVel;
+      DecodeControlMode(r);
+    }
+    const std::string saved = AsFile(app);
+    const QString path = Path(QStringLiteral("speed2-%1.zq").arg(c.model));
+    prompt.Clear();
+    prompt.PushText(path);
+    files.DoSaveAs();
+    ASSERT_EQ(messages(), QStringList{});
+    EXPECT_EQ(Contents(path).count("\r\n192,192,208,112\r\n"), kConfigCount);  // the sums of the defaults
+
+    InitVars(app);
+    prompt.PushText(path);
+    files.FileOpen();
+    ASSERT_EQ(messages(), QStringList{});
+    for (int i : {0, 1, 4, 5}) {  // modes 13, 14, 17, 18
+      const FlexIOPoint& p = app.doc.Configs[i].FlexIO[3];
+      EXPECT_TRUE(p.State == c.third.State && p.InputOrOutput == c.third.InputOrOutput &&
+                  p.Priority == c.third.Priority && p.IOFunction == c.third.IOFunction)
+          << "record " << i << ": priority " << int(p.Priority) << " function " << int(p.IOFunction);
+    }
+    EXPECT_TRUE(AsFile(app) == saved);
+  }
 }
 
 // A name the file cannot carry (read from the drive or an older file) is
@@ -222,8 +278,9 @@ TEST_F(FileCommandsTest, SaveReportsANameTheFileCannotCarry) {
   files.DoSave();
   ASSERT_EQ(prompt.Requests().size(), 1u);
   EXPECT_EQ(prompt.Texts()[0],
-            "Error saving file: The record of configuration E: the configuration name \"Axis \"X\"\" holds a "
-            "double quote (\"), which a configuration file cannot carry");
+            "Error saving file: " + path +
+                "\nThe record of configuration E: the configuration name \"Axis \"X\"\" holds a "
+                "double quote (\"), which a configuration file cannot carry");
   EXPECT_EQ(prompt.Titles()[0], "");
   EXPECT_TRUE(app.doc.DataChanged);
   EXPECT_FALSE(QFile::exists(path));
@@ -286,6 +343,42 @@ TEST_F(FileCommandsTest, SaveAsAddsTheExtensionAndAsksBeforeReplacingThatFile) {
   EXPECT_TRUE(Contents(existing).startsWith("3.3.10\r\n"));
 }
 
+// The first file dialog starts in the program's folder, every later one in
+// the folder last used, whichever command it was; a cancelled dialog changes
+// neither.
+TEST_F(FileCommandsTest, FileDialogsStartInTheProgramFolderThenInTheFolderLastUsed) {
+  QDir(dir.path()).mkpath("first");
+  QDir(dir.path()).mkpath("second");
+  FillEveryFamily(app);
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    std::optional<QString> answer;  // the file chosen, nullopt: cancelled
+    QString startsIn;
+  };
+  const Step steps[] = {
+      {"first dialog, cancelled", [&] { files.DoSaveAs(); }, std::nullopt, "/program/folder"},
+      {"second dialog", [&] { files.DoSaveAs(); }, Path("first/a.zq"), "/program/folder"},
+      {"open after a save", [&] { files.FileOpen(); }, Path("first/a.zq"), Path("first")},
+      {"save into another folder", [&] { files.DoSaveAs(); }, Path("second/b.zq"), Path("first")},
+      {"cancelled open", [&] { files.FileOpen(); }, std::nullopt, Path("second")},
+      {"open after the cancel", [&] { files.FileOpen(); }, Path("first/a.zq"), Path("second")},
+      {"save as after an open", [&] { files.DoSaveAs(); }, std::nullopt, Path("first")},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    prompt.Clear();
+    app.doc.DataChanged = false;
+    prompt.PushText(step.answer);
+    step.run();
+    ASSERT_GE(prompt.Requests().size(), 1u);
+    const PromptRequest& chooser = prompt.Requests()[0];
+    EXPECT_TRUE(chooser.kind == PromptKind::SaveFile || chooser.kind == PromptKind::OpenFile);
+    EXPECT_EQ(chooser.defaultText, step.startsIn);
+    EXPECT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join("|").toStdString();
+  }
+}
+
 TEST_F(FileCommandsTest, AFailedSaveLeavesTheOldFileAndTheDocumentState) {
   struct Case {
     const char* what;
@@ -335,8 +428,10 @@ TEST_F(FileCommandsTest, AFailedSaveLeavesTheOldFileAndTheDocumentState) {
       if (saveAs) prompt.PushText(target);
       files.MenuSave_Click();
       ASSERT_EQ(prompt.Requests().size(), saveAs ? 2u : 1u) << prompt.Texts().join("|").toStdString();
-      EXPECT_TRUE(prompt.Texts().back().startsWith("Error saving file: ")) << prompt.Texts().back().toStdString();
-      EXPECT_GT(prompt.Texts().back().size(), QStringLiteral("Error saving file: ").size());
+      // The file, then why it failed.
+      const QString head = "Error saving file: " + target + "\n";
+      EXPECT_TRUE(prompt.Texts().back().startsWith(head)) << prompt.Texts().back().toStdString();
+      EXPECT_GT(prompt.Texts().back().size(), head.size());
       EXPECT_EQ(prompt.Titles().back(), "");
       EXPECT_TRUE(app.doc.DataChanged);
       EXPECT_EQ(app.ConfigFileName, saveAs ? "" : target.toStdString());
@@ -359,7 +454,7 @@ TEST_F(FileCommandsTest, AFolderThatCannotBeWrittenKeepsTheOldFile) {
   app.doc.DataChanged = true;
   files.DoSave();
   QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  EXPECT_TRUE(prompt.Texts().value(0).startsWith("Error saving file: "));
+  EXPECT_TRUE(prompt.Texts().value(0).startsWith("Error saving file: " + sub + "/old.zq\n"));
   EXPECT_EQ(Contents(sub + "/old.zq"), before);
   EXPECT_TRUE(app.doc.DataChanged);
 }
@@ -494,27 +589,27 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadChangesNothing) {
   };
   const Case cases[] = {
       {"truncated in record 5", good.left(good.indexOf("Switch Position 5") - 10),
-       "Error: couldn't read config file.  Line 169: the file ends too early.", nullptr},
+       "Error: couldn't read config file.  {file}\nLine 169: the file ends too early.", nullptr},
       {"wrong version line", replaced("3.3.10", "3.3.x"),
-       "Error: couldn't read config file.  Line 1: \"3.3.x\" is not a version number.", nullptr},
+       "Error: couldn't read config file.  {file}\nLine 1: \"3.3.x\" is not a version number.", nullptr},
       {"version part beyond 16 bits", replaced("3.3.10", "3.3.70000"),
-       "Error: incompatible file format, file version: 3.3.70000\nLine 1: the version 3.3.70000 does not fit its "
+       "Error: incompatible file format, file version: 3.3.70000\n{file}\nLine 1: the version 3.3.70000 does not fit its "
        "fields.",
        nullptr},
       {"Boolean beyond a number", replaced("1.25,2.5,30,40,#TRUE#", "1.25,2.5,30,40,1E+999"),
-       "Error: incompatible file format, file version: 3.3.10\nLine 6: the number 1E+999 does not fit its field.",
+       "Error: incompatible file format, file version: 3.3.10\n{file}\nLine 6: the number 1E+999 does not fit its field.",
        nullptr},
       {"not a number", replaced("3.5,50,.4", "3.5,50,.4x"),
-       "Error: couldn't read config file.  Line 7: \".4x\" is not a number.", nullptr},
+       "Error: couldn't read config file.  {file}\nLine 7: \".4x\" is not a number.", nullptr},
       {"number too large", replaced("\"CUSTOM-1\",1.8,62.5,0,", "\"CUSTOM-1\",1.8,62.5,99999,"),
-       "Error: incompatible file format, file version: 3.3.10\nLine 9: the number 99999 does not fit its field.",
+       "Error: incompatible file format, file version: 3.3.10\n{file}\nLine 9: the number 99999 does not fit its field.",
        nullptr},
       {"sub-model index beyond the list", replaced("#FALSE#\r\n-1\r\n12,", "#FALSE#\r\n9\r\n7,"),
-       "Error: couldn't read config file.  Line 3: sub-model entry 9 does not exist for this model.", nullptr},
+       "Error: couldn't read config file.  {file}\nLine 3: sub-model entry 9 does not exist for this model.", nullptr},
       {"serial port index beyond the list", QByteArray(oldFile).replace("\r\n1\r\n3,3,3", "\r\n5\r\n3,3,3"),
-       "Error: couldn't read config file.  Line 21: serial port entry 5 does not exist.", nullptr},
+       "Error: couldn't read config file.  {file}\nLine 21: serial port entry 5 does not exist.", nullptr},
       {"drive model not in the list", oldFile,
-       "Error: couldn't read config file.  Line 2: the drive model 21 is not in the model list.",
+       "Error: couldn't read config file.  {file}\nLine 2: the drive model 21 is not in the model list.",
        [](FakeHost& h) { h.ethernet = true, h.app_.sel.HasEthernet = true, h.ethernetCount = 1; }},
   };
   for (const Case& c : cases) {
@@ -540,7 +635,8 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadChangesNothing) {
     prompt.PushText(path);
     files.FileOpen();
     ASSERT_EQ(prompt.Requests().size(), 3u);
-    EXPECT_EQ(prompt.Texts()[2], c.message);
+    // The message names the file it could not read.
+    EXPECT_EQ(prompt.Texts()[2], QString(c.message).replace("{file}", path));
     EXPECT_EQ(prompt.Titles()[2], kTitle);
     EXPECT_EQ(AsFile(app), before);
     EXPECT_TRUE(app.doc.DataChanged);

@@ -1,9 +1,15 @@
 // The printed configuration report: its lines for single records and for the
 // 16-configuration document, and the Print command through the printer choice,
 // printed to a PDF file whose text is read back with pdftotext.
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTest>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -502,14 +508,61 @@ TEST_F(PrintCommandTest, CancelPrintsNothingAndSaysNothing) {
   EXPECT_FALSE(QFile::exists(pdfPath));
 }
 
-TEST_F(PrintCommandTest, NoPrinterIsReported) {
+// With no printer installed the PDF printer is chosen: the report goes to a
+// PDF file beside the configuration file, and nothing else is said.
+TEST_F(PrintCommandTest, WithNoPrinterThePdfPrinterIsChosen) {
   report.printerAvailable = [] { return false; };
+  report.preparePrinter = nullptr;  // the printer as the command sets it up
+  app.ConfigFileName = dir.filePath("line 3.zq").toStdString();
+  const QString pdf = dir.filePath("line 3.pdf");
+  EXPECT_EQ(DefaultReportPdf(app), pdf);
+  prompt.Push(PromptAnswer::Ok);
   report.MenuPrint_Click();
-  ASSERT_EQ(prompt.Requests().size(), 1u);
-  EXPECT_EQ(prompt.Requests()[0].kind, PromptKind::Message);
-  EXPECT_TRUE(prompt.Requests()[0].text.contains("No printer")) << prompt.Requests()[0].text.toStdString();
-  EXPECT_EQ(prompt.Requests()[0].title, "DARododo");
-  EXPECT_FALSE(QFile::exists(pdfPath));
+  ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join("|").toStdString();
+  EXPECT_EQ(prompt.Requests()[0].kind, PromptKind::Custom);
+  ASSERT_TRUE(QFile::exists(pdf));
+  EXPECT_EQ(PdfLines(pdf), Simplified(BuildConfigurationReport(app, header)));
+
+  // No configuration file yet: the home folder.
+  app.ConfigFileName.clear();
+  EXPECT_EQ(DefaultReportPdf(app), QDir::home().filePath("Drive Setup.pdf"));
+}
+
+// The real printer chooser with no printer installed: the PDF printer is
+// offered and chosen, with the report's file; printing to it writes the report.
+TEST_F(PrintCommandTest, ThePrinterChooserOffersAndChoosesThePdfPrinter) {
+  const QString pdf = dir.filePath("chosen.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  OfferPdfPrinter(printer, false, pdf);
+  QPrintDialog dialog(&printer);
+  SetPrintDialogOptions(dialog);
+  EXPECT_TRUE(dialog.testOption(QAbstractPrintDialog::PrintToFile));
+  dialog.open();
+  auto* printers = dialog.findChild<QComboBox*>("printers");
+  ASSERT_NE(printers, nullptr);
+  ASSERT_TRUE(printers->isVisible());
+  EXPECT_TRUE(printers->currentText().contains("PDF")) << printers->currentText().toStdString();
+  auto* file = dialog.findChild<QLineEdit*>("filename");
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(file->isVisible());
+  EXPECT_EQ(file->text(), pdf);
+
+  // The user accepts with the dialog's own button.
+  auto* buttons = dialog.findChild<QDialogButtonBox*>();
+  ASSERT_NE(buttons, nullptr);
+  QPushButton* print = buttons->button(QDialogButtonBox::Ok);
+  ASSERT_NE(print, nullptr);
+  QTest::mouseClick(print, Qt::LeftButton);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+  EXPECT_EQ(printer.outputFileName(), pdf);
+  ASSERT_TRUE(PrintReportLines(BuildConfigurationReport(app, header), printer, nullptr));
+  EXPECT_TRUE(PdfLines(pdf).contains("DI Zavodizuzaze Drive Setup"));
+
+  // With printers installed the chooser starts on the platform's own choice.
+  QPrinter other(QPrinter::HighResolution);
+  OfferPdfPrinter(other, true, pdf);
+  EXPECT_NE(other.outputFileName(), pdf);
 }
 
 TEST_F(PrintCommandTest, PrinterFailureIsReported) {
@@ -519,6 +572,7 @@ TEST_F(PrintCommandTest, PrinterFailureIsReported) {
   ASSERT_EQ(prompt.Requests().size(), 2u);
   EXPECT_EQ(prompt.Requests()[1].kind, PromptKind::Message);
   EXPECT_TRUE(prompt.Requests()[1].text.startsWith("The configuration report could not be printed."));
+  EXPECT_TRUE(prompt.Requests()[1].text.contains(pdfPath)) << prompt.Requests()[1].text.toStdString();
   EXPECT_EQ(prompt.Requests()[1].icon, PromptIcon::Critical);
 }
 

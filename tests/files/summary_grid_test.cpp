@@ -1,6 +1,8 @@
 // The summary grid driven through its refreshes, checked on what the grid
 // shows: cell texts, merged cells, row heights, colours and the line colours.
 #include <QTableWidgetItem>
+#include <cmath>
+#include <functional>
 
 #include "common/FormRegistry.h"
 
@@ -464,8 +466,13 @@ TEST_F(SummaryGridTest, WholeRenewalRewritesEverySectionForAnyRefresh) {
     EXPECT_EQ(Text(19, 0), "Fault drive if motor stalls");
     EXPECT_EQ(configNameShown, 1);
   }
+  // A motor clear (another port, address or interface; the records stay)
+  // leaves no half row: the record's motor across the grid, the lines light
+  // yellow until the motor is summarised for the drive again.
   grid.ClearMotorSummary();
-  EXPECT_EQ(Row(0), "Motor:  | Motor: ZM-23-2");
+  EXPECT_EQ(Row(0), "Motor: ZM-23-2 | Motor: ZM-23-2");
+  EXPECT_EQ(ColumnSpan(0, 0), 2);
+  EXPECT_EQ(lines[SummaryLines::Motor], QColor(255, 255, 128));
 }
 
 // A band whose forms are not part of the program is disabled, saying so; it
@@ -492,6 +499,66 @@ TEST(SummaryGridBands, BandWithoutItsFormsIsDisabledWithItsToolTip) {
     EXPECT_FALSE(grid.RowEnabled(0));  // the motor band still has none
   }
   EXPECT_FALSE(grid.RowEnabled(5));  // its owner gone, the declaration went too
+}
+
+// A value or a name longer than its cell shows a form that fits: a number with
+// fewer decimals or in exponent form, other text cut with an ellipsis; the
+// cell's tool tip holds the whole text. What fits is shown whole, no tip.
+TEST_F(SummaryGridTest, TextsLongerThanTheirCellShowAFormThatFits) {
+  struct FitCase {
+    const char* name;
+    std::function<void()> set;
+    int row, column;
+    QString whole;
+    bool number;
+  };
+  const FitCase cases[] = {
+      {"large speed", [this] { record().Speed = 123118336; }, 7, 0, "123118336.000", true},
+      {"large negative speed", [this] { record().Speed = -98765432.25; }, 7, 0,
+       "-98765432.250", true},
+      {"huge speed", [this] { record().Speed = 1.5e300; }, 7, 0,
+       FormatFixedDecimals(1.5e300, 3), true},
+      {"long custom motor name", [this] {
+         record().UseCustomMotor = true;
+         record().Custom.partNo = "A custom motor with a name far longer than the grid";
+       }, 0, 0, "Motor: A custom motor with a name far longer than the grid", false},
+      {"long node-ID text", [this] {
+         Select(kKOBCan);
+         nodeIdRange = "0x10-0x1F (extended node-ID range)";
+       }, 7, 1, "0x10-0x1F (extended node-ID range)", false},
+  };
+  // Every band's forms are part of the program, as in the program itself.
+  QObject owner;
+  for (const SummaryBand& band : SummaryBands())
+    for (const QString& form : band.forms) FormRegistry::instance().Declare(form, [] { return new QWidget; }, &owner);
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(kZQ);
+    InitVars(app);
+    nodeIdRange = "0x10-0x1F";
+    record().OpMode = OpModeCode::HardwareMode;
+    record().ControlClass = ControlMode::AnalogVel;
+    record().Speed = 10;
+    grid.SummaryInit();
+    grid.SummarizeAll();
+    EXPECT_EQ(table.item(c.row, c.column)->toolTip(), "");
+    c.set();
+    grid.SummarizeAll();
+    EXPECT_TRUE(GridTextsFit());
+    EXPECT_EQ(Text(c.row, c.column), c.whole);
+    const QString shown = grid.ShownText(c.row, c.column);
+    EXPECT_NE(shown, c.whole);
+    EXPECT_EQ(table.item(c.row, c.column)->toolTip(), c.whole);
+    if (c.number) {
+      bool ok = false;
+      const double value = shown.toDouble(&ok);
+      EXPECT_TRUE(ok) << shown.toStdString();
+      EXPECT_NEAR(value, c.whole.toDouble(), std::fabs(c.whole.toDouble()) * 1e-3) << shown.toStdString();
+    } else {
+      EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+      EXPECT_TRUE(c.whole.startsWith(shown.chopped(1))) << shown.toStdString();
+    }
+  }
 }
 
 }  // namespace

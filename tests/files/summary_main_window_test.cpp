@@ -113,8 +113,11 @@ TEST_F(SummaryMainWindow, RefreshesReachTheWindowCaptionAndLines) {
   for (LineGroup g : {LineGroup::Motor, LineGroup::Motion, LineGroup::Encoder})
     EXPECT_EQ(Line(g), SummaryLineGreen());
 
+  // A change of port, address or interface keeps the records: row 0 still
+  // shows the record's motor across the grid, and the motor lines say that the
+  // drive on the link has not been asked yet.
   form().hooks.clearMotorSummary();
-  EXPECT_EQ(Cell(0, 0), "Motor: ");
+  EXPECT_EQ(Cell(0, 0), "Motor: bench motor");
   EXPECT_EQ(Cell(0, 1), "Motor: bench motor");
   EXPECT_EQ(Line(LineGroup::Motor), SummaryLineLightYellow());
 }

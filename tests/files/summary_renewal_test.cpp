@@ -3,18 +3,23 @@
 // sub-model, record, interface, upload, open), and shows the record's own
 // values: what the grid shows equals what a full refresh of the current record
 // shows, at every step.
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
+#include "app/ConfigButton.h"
 #include "app/MainForm.h"
 #include "app/SerialLinkWiring.h"
 #include "app/TransferWiring.h"
+#include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "common/SettingsStore.h"
 #include "common/Wait.h"
@@ -23,6 +28,7 @@
 #include "files/SummaryWiring.h"
 #include "link/PortIo.h"
 #include "sim/UdpDrive.h"
+#include "support/form_checks.h"
 
 namespace zq::test {
 namespace {
@@ -214,6 +220,108 @@ TEST_F(SummaryRenewal, AnUploadShowsTheDrivesRecord) {
   EXPECT_TRUE(Renewed());
   EXPECT_EQ(Cell(3, 0), "50");
   EXPECT_EQ(Cell(2, 0), FormatFixedDecimals(record().RunCurrent, 2));
+}
+
+// Switching the interface and keeping the records (the reset question
+// answered Cancel) shows the record's own motor in the whole of row 0.
+TEST_F(SummaryRenewal, AnInterfaceSwitchThatKeepsTheRecordsShowsTheirMotor) {
+  Start(false);
+  ASSERT_TRUE(Control<QRadioButton>("optEthernet")->isChecked());
+  PickModel("ZQ5-48-IE");
+  auto setMotor = [&] {
+    for (DriveConfig& c : app->state().doc.Configs) {
+      c.Motor.PartNoX = "HT23-397";
+      c.Motor.partNo = "HT23-397";
+      c.Motor.Connection = "Series";
+    }
+    app->state().doc.DataChanged = true;
+    form().hooks.summarizeAll();
+  };
+  struct { const char* option; } switches[] = {{"optSerial"}, {"optEthernet"}, {"optSerial"}};
+  setMotor();
+  for (const auto& sw : switches) {
+    SCOPED_TRACE(sw.option);
+    prompt.Clear();
+    prompt.fallback = {PromptAnswer::Cancel, QString()};  // keep the records whatever is asked
+    auto* option = Control<QRadioButton>(sw.option);
+    QTest::mouseClick(option, Qt::LeftButton, {}, ClickPoint(*option));
+    ASSERT_TRUE(option->isChecked());
+    EXPECT_EQ(record().Motor.PartNoX, "HT23-397") << prompt.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Cell(0, 0), "Motor: HT23-397");
+    EXPECT_EQ(Cell(0, 1), "Motor: HT23-397");
+    EXPECT_EQ(grid->table()->columnSpan(0, 0), 2);
+    EXPECT_EQ(Cell(1, 0), "Connection: Series");
+    EXPECT_TRUE(Renewed());
+  }
+}
+
+// In 16-configuration mode a click on another configuration button shows that
+// record's mode under the Motion button as in the grid; values and names too
+// long for their place show a form that fits, the whole one in a tool tip.
+TEST_F(SummaryRenewal, AnotherConfigurationShowsItsModeCaptionAndItsValuesFit) {
+  // Every band's forms are part of the program, as in the program itself.
+  QObject owner;
+  for (const SummaryBand& band : SummaryBands())
+    for (const QString& form : band.forms) FormRegistry::instance().Declare(form, [] { return new QWidget; }, &owner);
+  Start(true);
+  PickModel("ZQ5-48-Z");
+  // What opening a file saved in 16-configuration mode leaves.
+  Control<QAction>("MenuMultipleConfigs")->setChecked(true);
+  form().ShowHideConfigButtons();
+  auto& configs = app->state().doc.Configs;
+  configs[0].OpMode = OpModeCode::ProgramMode;
+  configs[0].ConfigName = "Infeed";
+  DriveConfig& big = configs[5];
+  big.OpMode = OpModeCode::HardwareMode;
+  big.ControlClass = ControlMode::AnalogVel;
+  big.AnalogVelocity = false;
+  big.Speed = 123118336;
+  big.StepsPerRev = -2000000000;
+  big.Motor.PartNoX = "HT34-504D-WITH-A-VERY-LONG-CATALOGUE-SUFFIX";
+  const std::string longName = "Conveyor infeed, left-hand station beside the second press";
+  big.ConfigName = longName;
+  auto* caption = Control<QLabel>("MotionDesc");
+  auto* name = Control<QLabel>("lblConfigName");
+  auto click = [&](int k) {
+    ConfigButton* b = form().configButton(k);
+    ASSERT_TRUE(ClickReaches(*b));
+    QTest::mouseClick(b, Qt::LeftButton, {}, ClickPoint(*b));
+    ASSERT_EQ(app->state().doc.CurrentConfigIndex, k);
+  };
+
+  click(0);
+  EXPECT_EQ(caption->text(), "Pel Program");
+  EXPECT_EQ(name->text(), "Infeed");
+  EXPECT_EQ(name->toolTip(), "Click to rename this configuration");
+
+  click(5);
+  EXPECT_EQ(caption->text(), "Velocity Mode");
+  EXPECT_EQ(Cell(5, 0), "Mode: Velocity Mode");
+  // Every cell fits; what was shortened keeps its whole text in the tool tip.
+  EXPECT_TRUE(TextsFit(*grid->table()));
+  struct { int row, column; const char* whole; } cut[] = {
+      {7, 0, "123118336.000"},
+      {0, 0, "Motor: HT34-504D-WITH-A-VERY-LONG-CATALOGUE-SUFFIX"}};
+  for (const auto& c : cut) {
+    SCOPED_TRACE(c.whole);
+    EXPECT_EQ(Cell(c.row, c.column), c.whole);
+    EXPECT_NE(grid->ShownText(c.row, c.column), c.whole);
+    EXPECT_EQ(grid->table()->item(c.row, c.column)->toolTip(), c.whole);
+  }
+  // A number stays a number, near enough to read.
+  EXPECT_NEAR(grid->ShownText(7, 0).toDouble(), 123118336.0, 123118336.0 * 1e-3);
+  EXPECT_TRUE(grid->ShownText(0, 0).startsWith("Motor: HT34"));
+  EXPECT_TRUE(TextsFit(*name));
+  EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+  EXPECT_TRUE(name->toolTip().contains(QString::fromStdString(longName)));
+  EXPECT_TRUE(name->toolTip().contains("Click to rename this configuration"));
+
+  click(0);
+  EXPECT_EQ(caption->text(), "Pel Program");
+  EXPECT_EQ(grid->ShownText(7, 0), Cell(7, 0));
+  EXPECT_EQ(grid->table()->item(7, 0)->toolTip(), "");
+  EXPECT_EQ(name->toolTip(), "Click to rename this configuration");
+  EXPECT_EQ(prompt.Unscripted(), 0) << prompt.Texts().join(" | ").toStdString();
 }
 
 }  // namespace

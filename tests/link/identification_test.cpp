@@ -386,3 +386,157 @@ TEST_F(Identification, StrayByteSpoilsTheQuietCheckAndTheModelQuery) {
 }
 
 }  // namespace
+
+// The forms a serial reply comes in, for every group of models identification
+// tells apart. Bytes the drive adds behind a reply are not the reply's, and a
+// byte waiting before the question is drained: both still identify the drive.
+// A stray byte in front of or inside a reply makes it no reply, never
+// another drive's identity or word.
+namespace forms {
+
+struct Group {
+  const char* name;
+  int model;
+  bool subModel;  // identification asks for the sub-model
+};
+
+enum class Outcome {
+  Identified,  // everything read
+  WordsLost,   // the identity read; the revision, sub-model and address words not
+  NoIdentity,  // the identity refused: the drive counts as not answering
+};
+
+struct Form {
+  const char* name;
+  std::function<void(SerialRig&)> arrange;
+  Outcome outcome;
+};
+
+const QByteArray kWords[] = {"y\x8E", "y\x90", "y\x92", "y\x39"};
+
+}  // namespace forms
+
+TEST_F(Identification, ReplyFormsForEveryModelGroup) {
+  using namespace forms;
+  const Group groups[] = {
+      {"plain", 41, false},
+      {"KEVA5CN", 81, true},
+      {"integrated", 55, true},
+      {"others, listed", 34, false},
+  };
+  const Form table[] = {
+      {"exact", [](SerialRig&) {}, Outcome::Identified},
+      {"one byte behind", [](SerialRig& r) { r.drive.behindEveryReply = "\r"; }, Outcome::Identified},
+      {"several bytes behind", [](SerialRig& r) { r.drive.behindEveryReply = QByteArray("\r\n\0", 3); },
+       Outcome::Identified},
+      {"stray byte waiting before the question",
+       [](SerialRig& r) {
+         r.drive.Send(QByteArray(1, 9));
+         SerialRig::Settle(20);
+       },
+       Outcome::Identified},
+      {"stray byte in front of the identity", [](SerialRig& r) { r.drive.AddStray("C", 0, 5); },
+       Outcome::NoIdentity},
+      {"stray byte inside the identity", [](SerialRig& r) { r.drive.AddStray("C", 1, 60); },
+       Outcome::NoIdentity},
+      {"stray digit in front of every word",
+       [](SerialRig& r) {
+         for (const QByteArray& w : kWords) r.drive.AddStray(w, 0, '1');
+       },
+       Outcome::WordsLost},
+      {"stray byte inside every word",
+       [](SerialRig& r) {
+         for (const QByteArray& w : kWords) r.drive.AddStray(w, 2, '7');
+       },
+       Outcome::WordsLost},
+      {"garbled words",
+       [](SerialRig& r) {
+         r.drive.SetReply("y\x8E", "0?41");
+         r.drive.SetReply("y\x90", "00Z3");
+         r.drive.SetReply("y\x92", "0?02");
+       },
+       Outcome::WordsLost},
+  };
+  const QString notResponding = "The drive is not responding.  Is it connected to the right port and turned on?";
+  for (const Group& g : groups) {
+    for (const Form& f : table) {
+      SCOPED_TRACE(std::string(g.name) + ", " + f.name);
+      SerialRig r;
+      ASSERT_TRUE(r.Ready());
+      r.selector.models.push_back(34);
+      r.selector.names.push_back("PEX");
+      r.selector.selected = r.selector.SerialIndexOfModel(g.model);
+      r.drive.id.firmwareCode = 7;
+      r.drive.id.revision = 'A';
+      r.drive.id.model = g.model;
+      r.drive.id.subModel = 3;
+      r.drive.id.protocolWord = 2;
+      r.drive.id.address = '!';
+      r.state.fw.FirmwareVersion = 1.05;
+      r.state.sel.SubModelID = 13;  // listed too: an unread sub-model keeps it
+      r.state.AddressPrefix = "5";
+      f.arrange(r);
+      r.drive.ClearLog();
+
+      const DriveAnswer a = r.link->CheckDrive(true, true, false);
+
+      if (f.outcome == Outcome::NoIdentity) {
+        EXPECT_FALSE(a.Answered());
+        EXPECT_EQ(r.prompts.Texts(), QStringList{notResponding});
+        EXPECT_DOUBLE_EQ(r.state.fw.FirmwareVersion, 1.05);
+        EXPECT_EQ(r.link->IdentifiedModel, 0);
+        EXPECT_EQ(r.host.driveVersion, "");
+        EXPECT_TRUE(r.selector.selections.empty());
+        EXPECT_EQ(r.state.AddressPrefix, "5");
+        continue;
+      }
+      const bool read = f.outcome == Outcome::Identified;
+      ASSERT_TRUE(a.Answered());
+      EXPECT_EQ(a.items, (std::vector<uint8_t>{7, static_cast<uint8_t>(g.model)}));
+      EXPECT_FALSE(a.otherModel);
+      EXPECT_EQ(r.link->IdentifiedModel, g.model);
+      EXPECT_FLOAT_EQ(r.state.fw.FirmwareVersion, 1.07f);
+      EXPECT_EQ(r.host.driveVersion, read ? "1.07A" : "1.07");
+      EXPECT_EQ(r.state.AddressPrefix, read ? "!" : "");
+      if (g.subModel) {
+        EXPECT_EQ(r.state.sel.SubModelID, read ? 3 : 13);
+        EXPECT_EQ(r.selector.subSelections, std::vector<int>{read ? 3 : 13});
+        EXPECT_EQ(r.prompts.Texts(), read ? QStringList{} : QStringList{"Fail to read Sub Model ID."});
+      } else {
+        EXPECT_TRUE(r.selector.selections.empty());
+        EXPECT_TRUE(r.prompts.Texts().isEmpty()) << r.prompts.Texts().join(" | ").toStdString();
+      }
+      // Every question once: nothing is asked again.
+      const QList<QByteArray> commands = r.drive.Commands();
+      for (const QByteArray& c : commands) EXPECT_EQ(commands.count(c), 1) << c.toHex().toStdString();
+    }
+  }
+}
+
+// A model the program does not know, with a byte behind its identity, cannot
+// be told from a stray byte in front of a known firmware code: it is refused.
+// A firmware code that is a model number, with a stray byte in front, is too.
+TEST_F(Identification, AmbiguousIdentityIsRefused) {
+  struct Case {
+    const char* name;
+    int firmwareCode;
+    int model;
+    std::function<void(sim::SimDrive&)> arrange;
+  };
+  const Case table[] = {
+      {"unknown model, byte behind", 7, 99, [](sim::SimDrive& d) { d.behindEveryReply = "\r"; }},
+      {"firmware code 41, stray in front", 41, 20, [](sim::SimDrive& d) { d.AddStray("C", 0, 5); }},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    SerialRig r;
+    ASSERT_TRUE(r.Ready());
+    r.drive.id.firmwareCode = c.firmwareCode;
+    r.drive.id.model = c.model;
+    c.arrange(r.drive);
+    EXPECT_FALSE(r.link->CheckDrive(true, false, false).Answered());
+    EXPECT_FALSE(r.link->SilentCheckDrive(true).Answered());
+    EXPECT_EQ(r.link->IdentifiedModel, 0);
+    EXPECT_TRUE(r.selector.selections.empty());
+  }
+}

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "common/Wait.h"
+#include "model/ControlModeCodec.h"
+#include "model/DriveFamilies.h"
 #include "transfer_test_support.h"
 
 using namespace zq;
@@ -382,6 +384,59 @@ TEST(UdpKob11, FlashSlotGetsTheFullFrame) {
   EXPECT_EQ(sent[0].left(5), Bytes({0, 26, 2, 0, 161}));
   EXPECT_EQ(sent[0].mid(5, 161), Kob11EthernetRig::InEthernetFrame(serial));
   EXPECT_EQ(sent[0].mid(166, 62), QByteArray(62, '\0'));
+}
+
+// A record in a second-speed mode with the default points: point #3 is the
+// mode's change-speed input. The download and the flash slot send the plain
+// sums; on a drive with points the upload gives the mode's input back, and
+// sending that record again sends the same image. Without points nothing of
+// them is sent, and nothing is refused either.
+TEST(UdpSecondSpeed, DefaultPointsAreSentAndComeBack) {
+  for (const bool points : {false, true}) {
+    for (const int mode : {13, 14, 17, 18}) {
+      SCOPED_TRACE(std::string(points ? "points" : "fixed I/O") + " mode " + std::to_string(mode));
+      std::unique_ptr<TransferRig> made;
+      if (points) {
+        auto kob11 = std::make_unique<Kob11EthernetRig>();
+        kob11->state.sel.HasFlexIO = true;
+        made = std::move(kob11);
+      } else {
+        made = std::make_unique<TransferRig>();
+      }
+      TransferRig& rig = *made;
+      ASSERT_EQ(DriveIsFlexIO(rig.state), points);
+      DriveConfig& rec = rig.state.doc.Current();
+      rec.OpMode = OpModeCode::KwlMode;
+      rec.CommandMode = mode;
+      DecodeControlMode(rec);
+      ASSERT_EQ(rec.FlexIO[3].Priority, 2);  // the default point
+      rig.state.doc.DataChanged = true;
+      const QByteArray downloaded = rig.ImageOfCurrent();
+      ASSERT_FALSE(downloaded.isEmpty());
+
+      rig.transfer.DoDownload();
+      ASSERT_EQ(rig.transfer.LastOutcome(), TransferOutcome::Done) << rig.udp.prompts.Texts().join("|").toStdString();
+      EXPECT_TRUE(rig.udp.prompts.Texts().isEmpty());
+      EXPECT_FALSE(rig.state.doc.DataChanged);
+      const QByteArray image = rig.udp.drive.image;
+      if (points) {
+        EXPECT_EQ(static_cast<uint8_t>(image[72 + 2]), 16 + 192);  // KOB11 map: points from byte 72
+        EXPECT_EQ(static_cast<uint8_t>(image[44]), mode);
+      }
+      EXPECT_EQ(rig.transfer.UDPdownloadFlashConfig(1), TransferOutcome::Done)
+          << rig.udp.prompts.Texts().join("|").toStdString();
+
+      rig.udp.drive.ClearLog();
+      rig.transfer.Upload_Click();
+      ASSERT_EQ(rig.transfer.LastOutcome(), TransferOutcome::Done) << rig.udp.prompts.Texts().join("|").toStdString();
+      const FlexIOPoint& p3 = rig.state.doc.Current().FlexIO[3];
+      if (points) {
+        EXPECT_EQ(p3.IOFunction, 8);
+        EXPECT_EQ(p3.Priority, 1);
+      }
+      EXPECT_EQ(rig.ImageOfCurrent(), downloaded);
+    }
+  }
 }
 
 TEST(UdpUpload, StrayAndForeignDatagramsCannotChangeTheResult) {

@@ -84,5 +84,26 @@ TEST(ControlModeCodec, ModesOutsideTheVelocityGroup) {
   EXPECT_EQ(c.ControlClass, 19);
 }
 
+// A velocity record: class 11 as the dialogs store it, 12..18 as a decoded
+// upload leaves it; every other class is not.
+TEST(ControlModeCodec, VelocityRecordByClass) {
+  for (int32_t cls = 0; cls <= 25; ++cls) {
+    DriveConfig c;
+    c.ControlClass = cls;
+    c.CommandMode = 21;  // the question is the class's, not the command mode's
+    EXPECT_EQ(IsVelocityRecord(c), cls >= 11 && cls <= 18) << cls;
+  }
+  for (int32_t mode = 11; mode <= 18; ++mode) {
+    DriveConfig c;
+    c.CommandMode = mode;
+    DecodeControlMode(c);
+    EXPECT_TRUE(IsVelocityRecord(c)) << mode;
+    c.CommandMode = ControlMode::AnalogVel;
+    EncodeControlMode(c);
+    EXPECT_TRUE(IsVelocityRecord(c)) << mode;
+    EXPECT_EQ(c.CommandMode, mode);
+  }
+}
+
 }  // namespace
 }  // namespace zq

@@ -113,8 +113,62 @@ TEST(SecondSpeedPointTest, UploadedBytesReadByTheCommandMode) {
   }
 }
 
-// A change-speed input where the command mode does not make one, or one whose
-// sum would run into the direction bit, cannot come back: refused, named.
+// A record put into a second-speed mode by a form without points keeps point
+// #3 at its default (state 3, priority 2, function 0), and the byte of any
+// other plain point there may read as the change-speed input. The mode gives
+// the point its meaning: each goes as its plain sum, the upload gives the
+// mode's input back, and sending that again gives the same bytes.
+TEST(SecondSpeedPointTest, PlainPointsOfASecondSpeedModeAreSentAsTheirSums) {
+  struct Case {
+    FlexIOPoint point3;
+    uint8_t byte;
+    FlexIOPoint back;
+  };
+  const Case cases[] = {
+      {{3, 0, 2, 0}, 16 + 192, {3, 0, 1, 8}},  // the default
+      {{3, 0, 1, 0}, 8 + 192, {3, 0, 0, 8}},   // reads as the input the forms store
+      {{1, 0, 3, 0}, 24 + 64, {1, 0, 2, 8}},
+      {{2, 0, 2, 5}, 5 + 16 + 128, {2, 0, 2, 5}},  // a limit: its low bits are no change-speed input
+      {{3, 1, 2, 0}, 32 + 16 + 192, {3, 1, 2, 0}},  // an output stays one
+  };
+  for (const FlexDrive& d : kFlexDrives) {
+    for (int mode : {13, 14, 17, 18}) {
+      for (int opMode : {OpModeCode::KwlMode, OpModeCode::HardwareMode}) {
+        for (const Case& c : cases) {
+          SCOPED_TRACE(std::string(d.name) + " mode " + std::to_string(mode) + " op " + std::to_string(opMode) +
+                       " byte " + std::to_string(c.byte));
+          ImageEnv env(d.family, d.model, true);
+          DriveConfig rec = BaseRecord();
+          rec.OpMode = opMode;
+          rec.CommandMode = mode;
+          DecodeControlMode(rec);
+          if (opMode == OpModeCode::HardwareMode) rec.ControlClass = ControlMode::AnalogVel;
+          rec.FlexIO[1] = {3, 0, 0, 0};
+          rec.FlexIO[2] = {3, 0, 0, 0};
+          rec.FlexIO[3] = c.point3;
+          rec.FlexIO[4] = {1, 1, 2, 0};
+          DriveConfig sent = rec;
+          const ImageBuildResult built = BuildDownloadImage(env.st, sent);
+          ASSERT_TRUE(built.ok()) << built.Message();
+          EXPECT_EQ(built.image.at(size_t(d.pointByte + 2)), c.byte);
+          EXPECT_EQ(built.image.at(size_t(d.pointByte + 3)), 2 * 8 + 32 + 64);
+
+          env.st.doc.Current() = DriveConfig{};
+          ASSERT_TRUE(ParseUploadImage(env.st, built.image, env.hooks).ok);
+          DriveConfig back = env.st.doc.Current();
+          EXPECT_TRUE(SamePoint(back.FlexIO[3], c.back)) << PointText(back.FlexIO[3]);
+          const ImageBuildResult again = BuildDownloadImage(env.st, back);
+          ASSERT_TRUE(again.ok()) << again.Message();
+          EXPECT_EQ(again.image.at(size_t(d.pointByte + 2)), c.byte);
+        }
+      }
+    }
+  }
+}
+
+// A change-speed input where the command mode does not make one, one whose
+// sum would run into the direction bit, or a part beyond its bits cannot come
+// back: refused, named.
 TEST(SecondSpeedPointTest, AChangeSpeedInputTheModeDoesNotGiveIsRefused) {
   struct Case {
     int mode, point;
@@ -127,10 +181,9 @@ TEST(SecondSpeedPointTest, AChangeSpeedInputTheModeDoesNotGiveIsRefused) {
       {21, 3, {3, 0, 2, 8}, "function 80, priority 2, state 3, input" + only},
       {13, 4, {3, 0, 0, 8}, "function 80, priority 0, state 3, input" + only},
       {13, 3, {3, 0, 3, 8}, "function 80, priority 3, state 3, input"},
-      {13, 3, {3, 0, 1, 0},
-       "function 0, priority 1, state 3, input (command mode 13 makes point 3 the change-speed input)"},
-      {13, 3, {3, 1, 0, 9},
-       "function 90, priority 0, state 3, output (command mode 13 makes point 3 the change-speed input)"},
+      {13, 3, {3, 1, 0, 9}, "function 90, priority 0, state 3, output"},
+      {17, 3, {3, 0, 4, 0}, "function 0, priority 4, state 3, input"},
+      {17, 2, {3, 2, 0, 0}, "function 0, priority 0, state 3, direction 2"},
       {13, 1, {4, 0, 0, 1}, "function 10, priority 0, state 4, input"},
   };
   for (const Case& c : cases) {

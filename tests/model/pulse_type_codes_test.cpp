@@ -14,17 +14,16 @@ TEST(PulseTypeCodes, EntryShownForARecordValue) {
     EXPECT_EQ(PulseTypeEntry(c.value), c.entry) << c.value;
 }
 
-// What OK stores: the entry's code, except that a value the list cannot show
-// stays while its entry is still the one chosen.
-TEST(PulseTypeCodes, StoredForTheEntryChosen) {
+// What OK stores: the code of the entry shown, and a value the list cannot
+// show comes back as the entry that showed it.
+TEST(PulseTypeCodes, StoredForTheEntryShown) {
   struct Case {
-    int entry, filledEntry;
-    int32_t filledValue, stored;
+    int entry;
+    int32_t stored;
   };
-  for (const Case& c : {Case{0, 0, 0, 0}, Case{1, 0, 0, 1}, Case{2, 1, 1, 2}, Case{3, 0, 0, 2}, Case{-1, 0, 0, 2},
-                        Case{0, 0, 5, 5}, Case{0, 0, 3, 3}, Case{1, 0, 5, 1}, Case{2, 0, -1, 2}, Case{0, 0, -1, -1}})
-    EXPECT_EQ(PulseTypeToStore(c.entry, c.filledEntry, c.filledValue), c.stored)
-        << c.entry << " " << c.filledEntry << " " << c.filledValue;
+  for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 2}, Case{-1, 2}})
+    EXPECT_EQ(PulseTypeToStore(c.entry), c.stored) << c.entry;
+  for (int32_t odd : {3, 5, 9, -1}) EXPECT_EQ(PulseTypeToStore(PulseTypeEntry(odd)), 0) << odd;
 }
 
 }  // namespace

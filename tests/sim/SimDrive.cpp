@@ -198,7 +198,9 @@ void SimDrive::TakeText(uint8_t b) {
 void SimDrive::Finish(const QByteArray& cmd, const QByteArray& reply) {
   pending_.clear();
   Log(cmd);
-  Reply(WithStray(cmd, overrides_.contains(cmd) ? overrides_.value(cmd) : reply));
+  QByteArray bytes = WithStray(cmd, overrides_.contains(cmd) ? overrides_.value(cmd) : reply);
+  if (!bytes.isEmpty()) bytes += behindEveryReply;
+  Reply(bytes);
 }
 
 QByteArray SimDrive::WithStray(const QByteArray& command, QByteArray reply) {

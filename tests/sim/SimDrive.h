@@ -79,6 +79,8 @@ class SimDrive : public QObject {
     strays_[command] = Stray{position, byte, count};
   }
   void ClearStrays() { strays_.clear(); }
+  // A drive that says more than it is asked: these bytes follow every binary reply.
+  QByteArray behindEveryReply;
 
   // Bytes the drive sends on its own.
   void Send(const QByteArray& bytes);

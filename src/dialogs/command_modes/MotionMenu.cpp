@@ -8,6 +8,7 @@
 #include "dialogs/command_modes/CommandModeDialogs.h"
 #include "dialogs/command_modes/CommandModeHost.h"
 #include "dialogs/command_modes/FormGeometry.h"
+#include "model/ControlModeCodec.h"
 #include "model/DriveFamilies.h"
 #include "ui_MotionMenu.h"
 
@@ -209,7 +210,7 @@ void MotionMenu::Form_Activate() {
     }
     case OpModeCode::HardwareMode:
       if (r.ControlClass == ControlMode::StepDirection) focus = ui_->PulseDirMode;
-      else if (r.ControlClass == ControlMode::AnalogVel) focus = ui_->VelocityMode;
+      else if (IsVelocityRecord(r)) focus = ui_->VelocityMode;
       break;
     default:
       break;

@@ -36,7 +36,7 @@ EditMotor::EditMotor(DialogHost& host, QWidget* parent)
   add(ui.txtRotorInertia, kRotorInertiaRange);
   add(ui.txtR, kResistanceRange);
   add(ui.txtL, kInductanceRange);
-  add(ui.txtMaxVolts, kMaxVoltsRange, 0);
+  add(ui.txtMaxVolts, kMaxVoltsRange);  // kept as typed: the slider only shows whole percents
   add(ui.txtDeg, kLeadAngleRange);
   add(ui.txtRPS, kLeadSpeedRange);
   add(ui.Gain, kGainRange, 0);
@@ -110,11 +110,12 @@ void EditMotor::LeaveBox(QLineEdit* box) {
     return;
   }
   boxes().Leave(box);
-  // A box and its slider show one value.
+  // Gain and phase are whole numbers: the slider takes the box's value and
+  // writes it back. The voltage box leaves its slider alone, so a typed 55.5
+  // is not turned into the slider's 56.
   const int v = WholeNumber(BoxNumber(box->text()));
   if (box == ui.Gain) SetSliderValue(ui.SliderGain, v);
   else if (box == ui.Phase) SetSliderValue(ui.SliderPhase, v);
-  else if (box == ui.txtMaxVolts) SetSliderValue(ui.SliderMaxVolts, v);
 }
 
 void EditMotor::OkClicked() {

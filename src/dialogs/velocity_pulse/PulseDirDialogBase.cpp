@@ -42,9 +42,7 @@ void PulseDirDialogBase::ChoosePulseType(int entry) {
 void PulseDirDialogBase::LoadPulseDir() {
   PinCurrentRecord();
   const DriveConfig& r = Record();
-  filledPulseType_ = r.PulseType;
-  filledEntry_ = PulseTypeEntry(r.PulseType);
-  ChoosePulseType(filledEntry_);
+  ChoosePulseType(PulseTypeEntry(r.PulseType));
   (r.DirectionSense ? c_.dir1 : c_.dir0)->setChecked(true);
   boxes().Fill(c_.stepFilter, r.StepFilterFreq);
   boxes().Fill(c_.noiseFilter, r.NoiseFilter / 1000.0);
@@ -59,8 +57,6 @@ void PulseDirDialogBase::ShowHideOptions() {
     if (w) w->setVisible(quad);
 }
 
-bool PulseDirDialogBase::Shown(const QWidget* w) const { return w && w->isVisibleTo(this); }
-
 void PulseDirDialogBase::Activate() { ShowHideOptions(); }
 
 void PulseDirDialogBase::Ok() {
@@ -69,10 +65,10 @@ void PulseDirDialogBase::Ok() {
   r.OpMode = OpModeCode::HardwareMode;
   r.CommandMode = ControlMode::StepDirection;
   r.ControlClass = ControlMode::StepDirection;
-  r.PulseType = PulseTypeToStore(PulseTypeChosen(), filledEntry_, filledPulseType_);
-  if (Shown(c_.dir1)) r.DirectionSense = c_.dir1->isChecked();
+  r.PulseType = PulseTypeToStore(PulseTypeChosen());
+  r.DirectionSense = c_.dir1->isChecked();
   r.StepFilterFreq = boxes().WholeValue(c_.stepFilter);
-  if (boxes().Edited(c_.noiseFilter)) r.NoiseFilter = WholeNumber(boxes().Value(c_.noiseFilter) * 1000);
+  r.NoiseFilter = WholeNumber(boxes().Value(c_.noiseFilter) * 1000);
   StorePanel(r);
   FinishOk(MotionMode | Motion | (variant_.renewsIO ? IO : None));
 }

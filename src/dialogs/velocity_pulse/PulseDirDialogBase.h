@@ -10,12 +10,13 @@
 // step-and-direction hardware mode (OpMode 3, command mode and class 7), sets
 // DataChanged, hides and renews the mode caption and the summary.
 //
-// What the record holds and the dialog cannot show is kept unless the user
-// changes it: a signal type outside 0..2 stays while the entry shown for it is
-// still chosen, and a noise filter the box was not edited in stays as it was
-// (2143 kHz shows 2.143 and is stored as 2143 again). A hidden control stores
-// nothing: the direction only while the quadrature signal is chosen, the brake
-// delays only while a brake function is.
+// OK stores what the dialog shows: a signal type outside 0..2 (a file or an
+// upload) shows "Pulse & Direction" and is stored as 0; the noise filter is
+// stored from its box (2143 kHz shows 2.143 and is stored as 2143 again).
+// Controls hidden by the current choice store all the same: the direction
+// while another signal type than quadrature is chosen, the brake delays while
+// the output has no brake function, so a choice made under one setting
+// survives a switch to another.
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -113,16 +114,11 @@ class PulseDirDialogBase : public SettingsForm {
   void Ok() override;
   QString HelpPage() const override { return QString::fromLatin1(kHelpPage); }
 
-  // Whether `w` is shown on the form (whether the form itself is shown or not).
-  bool Shown(const QWidget* w) const;
-
  private:
   void ChoosePulseType(int entry);
 
   const PulseDirVariant& variant_;
   PulseDirControls c_;
-  int filledEntry_ = 0;
-  int32_t filledPulseType_ = 0;
 };
 
 }  // namespace zq

@@ -52,10 +52,8 @@ void PulseDirDialogDD::LoadPanel(const DriveConfig& r) {
 }
 
 void PulseDirDialogDD::StorePanel(DriveConfig& r) {
-  if (Shown(ui.BrakeParams)) {
-    r.BrakeDelay = boxes().WholeValue(ui.txtBrakeDelay);
-    r.BrakeEngageDelay = boxes().WholeValue(ui.txtBrakeEngage);
-  }
+  r.BrakeDelay = boxes().WholeValue(ui.txtBrakeDelay);
+  r.BrakeEngageDelay = boxes().WholeValue(ui.txtBrakeEngage);
   StoreOutput(ui.ListY1->currentIndex(), ui.TachPPR->currentIndex(), r);
   StoreEnInput(ui.ListX3->currentIndex(), kEnList, r);
   r.LimitInputs = FixedIOCode::NotUsed;
@@ -91,10 +89,8 @@ void PulseDirDialogForNewKOB11::LoadPanel(const DriveConfig& r) {
 }
 
 void PulseDirDialogForNewKOB11::StorePanel(DriveConfig& r) {
-  if (Shown(ui.BrakeParams)) {
-    r.BrakeDelay = boxes().WholeValue(ui.txtBrakeDelay);
-    r.BrakeEngageDelay = boxes().WholeValue(ui.txtBrakeEngage);
-  }
+  r.BrakeDelay = boxes().WholeValue(ui.txtBrakeDelay);
+  r.BrakeEngageDelay = boxes().WholeValue(ui.txtBrakeEngage);
   Kob11IoIndexes i;
   i.x3 = ui.ListX3->currentIndex();
   i.x4 = ui.ListX4->currentIndex();

@@ -133,7 +133,6 @@ void VelocityDialogBase::Ok() {
   PanelFields(f);
   StorePanel(r);
   StoreVelocity(f, r);
-  if (variant_.controlClassIsCommandMode) r.ControlClass = r.CommandMode;
   FinishOk(MotionMode | Motion | IO);
 }
 

@@ -82,8 +82,6 @@ struct VelocityVariant {
   double accelLow = 0.167, accelHigh = 5460;
   double scaleLow = -100, scaleHigh = 100;
   int scaleDecimals = 3;  // "0.000"
-  // OK stores ControlClass = the command mode (11..18) instead of 11.
-  bool controlClassIsCommandMode = false;
 };
 
 class VelocityDialogBase : public SettingsForm {

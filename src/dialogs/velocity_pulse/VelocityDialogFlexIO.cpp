@@ -13,7 +13,6 @@ FlexVelocityForm MakeForm(bool kob11) {
   FlexVelocityForm f;
   f.core.name = kob11 ? VelocityDialogFlexIO::kKob11Name : VelocityDialogFlexIO::kName;
   f.core.fixedAnalogRange = AnalogRangeCode::Unipolar5V;
-  f.core.controlClassIsCommandMode = kob11;
   f.title = kob11 ? "Velocity Control Mode(KOB11)" : "Velocity Control Mode";
   f.frames.kob11 = kob11;
   if (kob11) f.frames.captions = {"Input #1", "Input #2", "Flex I/O #3", "Flex I/O #4"};

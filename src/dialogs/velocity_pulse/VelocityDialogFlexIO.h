@@ -4,7 +4,9 @@
 // change-speed boxes that set the points' command mode, and the four point
 // controls, kept consistent and stored with the fixed-I/O fields on OK.
 // The KOB11 form is the same dialog with the KOB11 point controls, its frame
-// captions, LimitInputs kept "not used" and ControlClass = the command mode.
+// captions and LimitInputs kept "not used"; like every velocity form it
+// stores ControlClass 11 (the record's grouping of the velocity modes), so
+// the summary and the report show its records as velocity records.
 #include <array>
 #include <memory>
 
