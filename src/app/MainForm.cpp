@@ -301,14 +301,13 @@ void MainForm::LoadStartupSettings() {
     else ui_->optEthernet->setChecked(true);
   }
 
+  // The remembered port is chosen straight away ("NONE" when it is gone): a
+  // detour over "NONE" would let go of a port the start-up holds open, and
+  // another program could take it before it is opened again.
   const QString port = settings_.Get(kStartup, QStringLiteral("commPort"), QStringLiteral("NONE"));
-  SelectEntry(ui_->CommList, 0, hooks.commListClick);
-  for (int i = 0; i < ui_->CommList->count(); ++i) {
-    if (ui_->CommList->itemText(i) == port) {
-      SelectEntry(ui_->CommList, i, hooks.commListClick);
-      break;
-    }
-  }
+  int entry = 0;
+  while (entry < ui_->CommList->count() && ui_->CommList->itemText(entry) != port) ++entry;
+  SelectEntry(ui_->CommList, entry < ui_->CommList->count() ? entry : 0, hooks.commListClick);
 
   if (ui_->optSerial->isChecked()) optSerial_Click();
   else optEthernet_Click();

@@ -19,7 +19,7 @@ namespace zq {
 SerialLinkWiring::SerialLinkWiring(MainForm& form)
     : QObject(&form),
       form_(form),
-      ports_(std::make_unique<SystemPortProvider>()),
+      ports_(MakeDefaultPortProvider()),
       link_(form.state(), *ports_),
       query_(link_) {
   setObjectName(QStringLiteral("SerialLinkWiring"));

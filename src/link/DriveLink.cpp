@@ -93,6 +93,7 @@ bool DriveLink::OpenPort(const QString& name, PortFailure* why) {
     connect(port_.get(), &PortIo::failed, this, &DriveLink::OnPortFailed);
   }
   const bool ok = port_->Open(name, why);
+  openPortName_ = ok ? name : QString();
   if (ok) failureTold_ = false;
   return ok;
 }
@@ -105,6 +106,7 @@ void DriveLink::SetPortProvider(const PortProvider& ports) {
 
 void DriveLink::ClosePort() {
   if (port_) port_->Close();
+  openPortName_.clear();
 }
 
 bool DriveLink::ReopenPort() {

@@ -216,6 +216,7 @@ class DriveLink : public QObject {
   QStringList commList_{QStringLiteral("NONE")};
   int commIndex_ = 0;
   QString commPortName_;
+  QString openPortName_;  // the port that port_ has open, if any
 };
 
 }  // namespace zq

@@ -30,6 +30,9 @@ void DriveLink::LoadCommList() {
 }
 
 void DriveLink::StartComm() {
+  // Each port is opened once: the first that opens stays open and is chosen as
+  // it is (CommList_Click keeps it), so no other program can take it between a
+  // probe and a second opening.
   for (int i = 1; i < commList_.size() && NoCommPort(); ++i) {
     PortFailure why;
     if (!OpenPort(commList_.at(i), &why)) continue;  // skipped silently
@@ -57,9 +60,12 @@ void DriveLink::CommList_Click(int index) {
   host_->ShowSerialTitleBar(entry);
   const QString previous = commPortName_;
   commPortName_ = entry;
-  ClosePort();
   PortFailure why = PortFailure::Other;
-  if (OpenPort(entry, &why)) {
+  // The entry's port is open already (start-up, or the serial interface chosen
+  // again): it stays open rather than being let go and taken again.
+  const bool alreadyOpen = !NoCommPort() && openPortName_ == entry;
+  if (!alreadyOpen) ClosePort();
+  if (alreadyOpen || OpenPort(entry, &why)) {
     commIndex_ = index;
     host_->ShowPortChosen(index);
     WriteRaw(cmd::PortOpened);

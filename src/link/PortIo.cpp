@@ -108,4 +108,18 @@ bool SystemPortProvider::Exists(const QString& name) const {
 
 std::unique_ptr<PortIo> SystemPortProvider::Create() const { return std::make_unique<QtPortIo>(); }
 
+namespace {
+PortProviderMaker& DefaultMaker() {
+  static PortProviderMaker maker = nullptr;
+  return maker;
+}
+}  // namespace
+
+void SetDefaultPortProviderMaker(PortProviderMaker maker) { DefaultMaker() = maker; }
+
+std::unique_ptr<PortProvider> MakeDefaultPortProvider() {
+  if (DefaultMaker()) return DefaultMaker()();
+  return std::make_unique<SystemPortProvider>();
+}
+
 }  // namespace zq

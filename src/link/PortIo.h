@@ -67,6 +67,13 @@ class SystemPortProvider : public PortProvider {
   std::unique_ptr<PortIo> Create() const override;
 };
 
+// The provider a link gets when its owner names none: the system's ports. A
+// process that must leave the machine's ports alone (a test program) puts its
+// own maker in place once, before any window is made.
+using PortProviderMaker = std::unique_ptr<PortProvider> (*)();
+void SetDefaultPortProviderMaker(PortProviderMaker maker);
+std::unique_ptr<PortProvider> MakeDefaultPortProvider();
+
 // Device path of a port name ("ttyUSB0" or "/dev/ttyUSB0").
 QString PortDevicePath(const QString& name);
 // Tells "held by another program" from "no permission" for a device that

@@ -157,7 +157,8 @@ TEST_F(ShellTest, StoredPortIsSelectedThroughThePortHandler) {
   };
   r.form().hooks.commListClick = [&] { clicks << r.ui().CommList->currentText(); };
   r.app->Start();
-  EXPECT_EQ(clicks, (QStringList{"NONE", "COM3"}));
+  // Straight to the remembered port: a detour over "NONE" would let go of it.
+  EXPECT_EQ(clicks, (QStringList{"COM3"}));
   EXPECT_EQ(r.form().windowTitle(), "COM3 DARododo  V3.3.10");
 }
 

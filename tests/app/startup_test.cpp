@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QTest>
 #include <stdexcept>
+#include "support/contested_port.h"
 #include "support/form_checks.h"
+#include "app/SerialLinkWiring.h"
 
 namespace zq::test {
 namespace {
@@ -35,6 +37,46 @@ TEST_F(AppTest, FirstStartShowsTheNoticeOnceAndTheCaptionCarriesTheVersion) {
   Restart();
   EXPECT_TRUE(prompt.Texts().isEmpty());
   EXPECT_TRUE(run->form().isVisible());
+}
+
+// The start-up opens the first working port once and keeps it while the
+// remembered choice and the interface are restored: a port that another
+// program takes the moment it is let go never turns into an error.
+TEST_F(AppTest, StartUpOpensThePortOnce) {
+  const struct {
+    const char* optSerial;
+    const char* commPort;
+    bool open;  // at the end of the start-up
+    const char* chosen;
+  } cases[] = {
+      {"True", "ttyUSB0", true, "ttyUSB0"},
+      {"True", "NONE", false, "NONE"},
+      {"True", "ttyUSB9", false, "NONE"},  // remembered port gone
+      {"False", "ttyUSB0", false, "ttyUSB0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.optSerial) + " " + c.commPort);
+    QTemporaryDir folder;
+    const QString settings = folder.path() + QStringLiteral("/settings.ini");
+    {
+      SettingsStore s(settings);
+      s.Save("Startup", "DI Zavodizuzaze Dialog", "NoShow");
+      s.Save("Startup", "optSerial", c.optSerial);
+      s.Save("Startup", "commPort", c.commPort);
+    }
+    AppRun r(settings);
+    auto owned = std::make_unique<ContestedPorts>();
+    ContestedPorts* ports = owned.get();
+    SerialLinkOf(r.form())->SetPortProvider(std::move(owned));
+    prompt.Clear();
+    ASSERT_TRUE(r.app->Start());
+    EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+    EXPECT_EQ(ports->opens, 1);
+    EXPECT_EQ(!SerialLinkOf(r.form())->link().NoCommPort(), c.open);
+    EXPECT_EQ(r.ui().CommList->currentText(), QString::fromLatin1(c.chosen));
+    ASSERT_TRUE(ports->last);
+    EXPECT_TRUE(ports->last->written.startsWith("0"));  // the opened port is greeted
+  }
 }
 
 // What the program logs while the main window starts.
@@ -124,8 +166,9 @@ TEST_F(ShellTest, LoadSequenceRunsTheSubsystemStepsInOrder) {
 
     ASSERT_TRUE(r.app->Start());
     const QString iface = QString(c.optSerial) == "True" ? "serial" : "ethernet";
-    QStringList expected = {"loadCommList", "startComm", "initWSock", "commListClick",
-                            "commListClick", iface, "remote 192.168.0.40", "loadPartLists",
+    // The remembered port is chosen once, with no detour over "NONE".
+    QStringList expected = {"loadCommList", "startComm", "initWSock", "commListClick", iface,
+                            "remote 192.168.0.40", "loadPartLists",
                             "clearReceive", "summaryInit", "fillIOLimitLists", "loadModels",
                             "showMotionMode", "loadMotorDialog", "showBackground 1", "hideLines",
                             "disableHotspots"};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "serial_test_support.h"
+#include "support/contested_port.h"
 
 using namespace zq;
 using namespace zq::test;
@@ -80,6 +81,43 @@ struct FailingPorts : PortProvider {
     return p;
   }
 };
+
+// The port that opens at start-up is kept, not let go and opened again; so is
+// the open port when its entry is chosen again (the serial interface chosen).
+TEST(StartComm, OpensThePortOnceAndKeepsIt) {
+  AppState state;
+  ContestedPorts ports;
+  RecordingHost host;
+  ScriptedPrompt prompts;
+  DriveLink link(state, ports);
+  link.SetHost(&host);
+  link.LoadCommList();
+  link.StartComm();
+  ASSERT_FALSE(link.NoCommPort());
+  EXPECT_EQ(ports.opens, 1);
+  EXPECT_TRUE(prompts.Texts().isEmpty());
+  EXPECT_EQ(link.CommListIndex(), 1);
+  EXPECT_EQ(host.chosen, 1);
+  EXPECT_EQ(host.title, "ttyUSB0");
+  EXPECT_TRUE(host.reconnectEnabled);
+  EXPECT_EQ(host.summaryCleared, 1);
+  EXPECT_EQ(ports.last->written, QByteArray("0"));
+
+  link.CommList_Click(1);
+  EXPECT_FALSE(link.NoCommPort());
+  EXPECT_EQ(ports.opens, 1);
+  EXPECT_TRUE(prompts.Texts().isEmpty());
+  EXPECT_EQ(ports.last->written, QByteArray("00"));  // greeted again all the same
+
+  // "NONE" lets it go; choosing it then finds it taken and says so.
+  link.CommList_Click(0);
+  EXPECT_TRUE(link.NoCommPort());
+  link.CommList_Click(1);
+  EXPECT_EQ(ports.opens, 2);
+  ASSERT_EQ(prompts.Texts().size(), 1);
+  EXPECT_TRUE(prompts.Texts()[0].startsWith("Port ttyUSB0 is not available."));
+  EXPECT_EQ(link.CommListIndex(), 0);
+}
 
 TEST(CommList, EachPortProblemHasItsOwnMessageAndFallsBackToNone) {
   const struct { PortFailure why; const char* says; } table[] = {
