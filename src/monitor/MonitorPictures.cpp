@@ -19,15 +19,15 @@ QPixmap Lamp(const QColor& fill) {
   return p;
 }
 
-// Not read from the drive yet: a pale lamp in a dotted ring, neither lit nor dark.
-QPixmap UnknownLamp() {
-  QPixmap p(16, 16);
+// Not read from the drive yet: a pale disc in a dotted ring, neither lit nor dark.
+QPixmap UnknownDisc(int size, qreal margin) {
+  QPixmap p(size, size);
   p.fill(Qt::transparent);
   QPainter g(&p);
   g.setRenderHint(QPainter::Antialiasing);
   g.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
   g.setBrush(QColor(225, 225, 225));
-  g.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+  g.drawEllipse(QRectF(margin, margin, size - 2 * margin, size - 2 * margin));
   return p;
 }
 
@@ -68,7 +68,7 @@ QPixmap MonitorPicture(const QString& name) {
   if (name == QLatin1String("LEDblack")) p = Lamp(Qt::black);
   else if (name == QLatin1String("LEDgreen")) p = Lamp(QColor(0, 200, 0));
   else if (name == QLatin1String("LEDorange")) p = Lamp(QColor(255, 140, 0));
-  else if (name == QLatin1String("LEDunknown")) p = UnknownLamp();
+  else if (name == QLatin1String("LEDunknown")) p = UnknownDisc(16, 1.5);
   else if (name == QLatin1String("PlayGreen")) p = Play(QColor(0, 190, 0));
   else if (name == QLatin1String("PlayGray")) p = Play(QColor(160, 160, 160));
   else if (name == QLatin1String("PauseRed")) p = PauseFace(QColor(220, 0, 0));
@@ -112,16 +112,7 @@ void SetShapeUnknown(QLabel* shape) {
   if (!shape) return;
   shape->setProperty("filled", QVariant());
   shape->setProperty("unknown", true);
-  static const QPixmap ring = [] {
-    QPixmap p(12, 12);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
-    g.setBrush(QColor(225, 225, 225));
-    g.drawEllipse(QRectF(0.5, 0.5, 11, 11));
-    return p;
-  }();
+  static const QPixmap ring = UnknownDisc(12, 0.5);
   shape->setPixmap(ring);
 }
 
