@@ -6,4 +6,5 @@ tools/ensure-packages.sh
 tools/build.sh
 export QT_QPA_PLATFORM=offscreen
 cd "${BUILD_DIR:-build}"
-ctest --output-on-failure -j"$(nproc)" --timeout 300 "$@"
+# Most tests wait on timers and the simulated drive rather than compute: two per core.
+ctest --output-on-failure -j"$(( $(nproc) * 2 ))" --timeout 300 "$@"

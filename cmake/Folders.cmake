@@ -22,22 +22,6 @@ function(zq_folder_library name)
   set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-    # Every folder with dependencies is a Qt folder (the model alone is plain C++).
-    zq_use_qt_pch(${name})
-  endif()
-endfunction()
-
-# Compiles the target with the shared precompiled Qt headers.
-function(zq_use_qt_pch name)
-  if(ZQ_PCH AND TARGET zq_pch_qt)
-    target_precompile_headers(${name} REUSE_FROM zq_pch_qt)
-  endif()
-endfunction()
-
-# The same for test code: Qt and GoogleTest.
-function(zq_use_test_pch name)
-  if(ZQ_PCH AND TARGET zq_pch_test)
-    target_precompile_headers(${name} REUSE_FROM zq_pch_test)
   endif()
 endfunction()
 
@@ -55,12 +39,8 @@ function(zq_folder_tests name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} zq_qt_test_main GTest::gtest GTest::gmock)
-    zq_use_test_pch(${name})
   else()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
-    if(ZQ_PCH)
-      target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <map> <functional>)
-    endif()
   endif()
   target_compile_definitions(${name} PRIVATE
       ZQ_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"

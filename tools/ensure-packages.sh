@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and tests need, only when missing.
 set -euo pipefail
-pkgs=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite
+pkgs=(cmake g++ make ninja-build qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite
       fonts-dejavu-core fonts-dejavu-extra
       libgl-dev libgtest-dev libgmock-dev sqlite3 poppler-utils
       clang libclang-rt-dev)
