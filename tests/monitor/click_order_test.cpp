@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "files/ConfigFile.h"
 #include "model/ConfigDefaults.h"
 #include "monitor/ExecStatusDD.h"
 #include "monitor/ExecStatusFlexIO.h"
@@ -21,12 +20,6 @@ using namespace zq::test;
 namespace {
 
 using Cmds = QList<QByteArray>;
-
-std::string Records(const AppState& s) {
-  cfgfile::SaveHeader h;
-  h.version = "3.3.10";
-  return cfgfile::WriteConfigFile(h, s.doc.Configs);
-}
 
 // A monitor window of one drive class and the drive selection it is opened for.
 struct Variant {

@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 
-#include "files/ConfigFile.h"
 #include "link/UdpFrame.h"
 #include "model/ConfigDefaults.h"
 #include "monitor_rig.h"
@@ -15,14 +14,8 @@ using namespace zq::test;
 
 namespace {
 
-const QList<QByteArray> kStart{"HR", "IFD", "HR", "MN", "MO", "AO", "BO"};
-const QList<QByteArray> kCycle{"ISX", "IOY", "SC", "SC", "AL", "IF", "IV1", "IA", "IE", "IT"};
-
-std::string Records(const AppState& s) {
-  cfgfile::SaveHeader h;
-  h.version = "3.3.10";
-  return cfgfile::WriteConfigFile(h, s.doc.Configs);
-}
+const QList<QByteArray> kReferenceStart{"HR", "IFD", "HR", "MN", "MO", "AO", "BO"};
+const QList<QByteArray> kReferenceCycle{"ISX", "IOY", "SC", "SC", "AL", "IF", "IV1", "IA", "IE", "IT"};
 
 class EngineOnDrive : public ::testing::TestWithParam<LinkKind> {
  protected:
@@ -71,11 +64,11 @@ TEST_P(EngineOnDrive, EachCycleAsksInOrderThenPausesAndClosingRestores) {
   ASSERT_TRUE(MonitorRig::Until([&] { return rig->Commands().count("ISX") >= 3; }, 8000));
   Close();
   const QList<QByteArray> c = rig->Commands();
-  EXPECT_EQ(c.mid(0, kStart.size()), kStart);
+  EXPECT_EQ(c.mid(0, kReferenceStart.size()), kReferenceStart);
   // Two whole cycles, each the ten queries in order.
   const int first = static_cast<int>(c.indexOf("ISX"));
-  EXPECT_EQ(c.mid(first, 10), kCycle);
-  EXPECT_EQ(c.mid(first + 10, 10), kCycle);
+  EXPECT_EQ(c.mid(first, 10), kReferenceCycle);
+  EXPECT_EQ(c.mid(first + 10, 10), kReferenceCycle);
   // The pause: from the last query of one cycle to the first of the next.
   const QList<qint64> t = rig->Times();
   const qint64 gap = t[first + 10] - t[first + 9];

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "files/ConfigFile.h"
 #include "model/ConfigDefaults.h"
 #include "monitor/ExecStatusDD.h"
 #include "monitor_rig.h"
@@ -20,14 +19,8 @@ using namespace zq::test;
 
 namespace {
 
-const QList<QByteArray> kStart{"HR", "MN", "MO", "AO", "BO"};
-const QList<QByteArray> kCycle{"ISX", "IOY", "SC", "SC", "AL", "IF", "IV1", "IA", "IT"};
-
-std::string Records(const AppState& s) {
-  cfgfile::SaveHeader h;
-  h.version = "3.3.10";
-  return cfgfile::WriteConfigFile(h, s.doc.Configs);
-}
+const QList<QByteArray> kFamilyZeroStart{"HR", "MN", "MO", "AO", "BO"};
+const QList<QByteArray> kFamilyZeroCycle{"ISX", "IOY", "SC", "SC", "AL", "IF", "IV1", "IA", "IT"};
 
 class FamilyZero : public ::testing::TestWithParam<LinkKind> {
  protected:
@@ -94,10 +87,10 @@ TEST_P(FamilyZero, SessionAsksWithoutFormatChangeCyclesWithoutEncoderAndRestores
   Close();
   const QList<QByteArray> c = rig->Commands();
   // No "IFD" and no second "HR": the drive keeps its reply format.
-  EXPECT_EQ(c.mid(0, kStart.size()), kStart);
+  EXPECT_EQ(c.mid(0, kFamilyZeroStart.size()), kFamilyZeroStart);
   const int first = static_cast<int>(c.indexOf("ISX"));
-  EXPECT_EQ(c.mid(first, kCycle.size()), kCycle);
-  EXPECT_EQ(c.mid(first + kCycle.size(), kCycle.size()), kCycle);
+  EXPECT_EQ(c.mid(first, kFamilyZeroCycle.size()), kFamilyZeroCycle);
+  EXPECT_EQ(c.mid(first + kFamilyZeroCycle.size(), kFamilyZeroCycle.size()), kFamilyZeroCycle);
   EXPECT_FALSE(c.contains("IE"));
   EXPECT_EQ(c.mid(c.size() - Closing().size()), Closing());
   EXPECT_EQ(rig->state.guards.HostMode, !rig->Serial());

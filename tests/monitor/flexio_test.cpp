@@ -9,7 +9,6 @@
 #include <QPushButton>
 
 #include "catalogue/Catalogue.h"
-#include "files/ConfigFile.h"
 #include "model/ConfigDefaults.h"
 #include "monitor/ExecStatusFlexIO.h"
 #include "monitor_rig.h"
@@ -21,14 +20,8 @@ using namespace zq::test;
 
 namespace {
 
-const QList<QByteArray> kStart{"HR", "MN", "MO", "AO", "BO"};
-const QList<QByteArray> kCycle{"HR", "SD", "IO", "IS", "SC", "SC", "AL", "IF", "IV1", "IA", "IE", "IT"};
-
-std::string Records(const AppState& s) {
-  cfgfile::SaveHeader h;
-  h.version = "3.3.10";
-  return cfgfile::WriteConfigFile(h, s.doc.Configs);
-}
+const QList<QByteArray> kFlexIOStart{"HR", "MN", "MO", "AO", "BO"};
+const QList<QByteArray> kFlexIOCycle{"HR", "SD", "IO", "IS", "SC", "SC", "AL", "IF", "IV1", "IA", "IE", "IT"};
 
 // The main window as the window sees it, with the shipped catalogue and the
 // serial and UDP model lists apart.
@@ -116,12 +109,12 @@ TEST_P(FlexIO, EveryCycleStartsWithHostReadyAndItsQuarterSecond) {
   Close();
   const QList<QByteArray> c = rig->Commands();
   const QList<qint64> t = rig->Times();
-  EXPECT_EQ(c.mid(0, kStart.size()), kStart);
+  EXPECT_EQ(c.mid(0, kFlexIOStart.size()), kFlexIOStart);
   // "HR", a quarter second (scaled), then the model number a tenth later.
   EXPECT_GE(t[1] - t[0], 250 + 100 - 80);
   const int first = static_cast<int>(c.indexOf("SD")) - 1;
-  EXPECT_EQ(c.mid(first, kCycle.size()), kCycle);
-  EXPECT_EQ(c.mid(first + kCycle.size(), kCycle.size()), kCycle);
+  EXPECT_EQ(c.mid(first, kFlexIOCycle.size()), kFlexIOCycle);
+  EXPECT_EQ(c.mid(first + kFlexIOCycle.size(), kFlexIOCycle.size()), kFlexIOCycle);
   EXPECT_GE(t[first + 1] - t[first], 250 - 70);
   // Closing: each setting with the two characters kept ("1" and its CR).
   EXPECT_EQ(c.mid(c.size() - Closing().size()), Closing());

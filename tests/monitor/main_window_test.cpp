@@ -13,7 +13,6 @@
 #include "app/Application.h"
 #include "app/DialogLaunch.h"
 #include "app/drive_rig.h"
-#include "files/ConfigFile.h"
 #include "link/UdpFrame.h"
 #include "monitor/ExecStatus.h"
 #include "monitor/FaultWindows.h"
@@ -32,20 +31,14 @@ using namespace zq::test;
 namespace {
 
 // The program's installer of this folder, as the program registers it.
-const bool installed = (RegisterExtensionInstaller(&InstallMonitors), true);
-
-std::string Records(AppState& s) {
-  cfgfile::SaveHeader h;
-  h.version = "3.3.10";
-  return cfgfile::WriteConfigFile(h, s.doc.Configs);
-}
+const bool kMonitorsInstalledForWindow = (RegisterExtensionInstaller(&InstallMonitors), true);
 
 class Program : public DriveRig, public ::testing::WithParamInterface<LinkKind> {
  protected:
   bool Serial() const { return GetParam() == LinkKind::Serial; }
   AppRun& Start() {
     AppRun& r = Serial() ? StartSerial() : StartEthernet();
-    EXPECT_TRUE(installed);
+    EXPECT_TRUE(kMonitorsInstalledForWindow);
     Select(Serial() ? "ZQ2-24-Z" : "ZQ7-80-ZE");
     serialDrive.id.model = 23;
     serialDrive.persona.enabled = true;
@@ -309,7 +302,7 @@ class OnSerial : public DriveRig {};
 
 TEST_F(OnSerial, KevaMonitorShowsTheDrivesModelRowButKeepsTheRecords) {
   AppRun& r = StartSerial();
-  EXPECT_TRUE(installed);
+  EXPECT_TRUE(kMonitorsInstalledForWindow);
   const int index = r.ui().ModelList->findText(QStringLiteral("KEVA5-48"));
   ASSERT_GE(index, 0);
   MainForm::SelectEntry(r.ui().ModelList, index, r.form().hooks.modelListClick);

@@ -13,7 +13,6 @@
 
 #include "app/Application.h"
 #include "app/drive_rig.h"
-#include "files/ConfigFile.h"
 #include "monitor/MonitorWindow.h"
 #include "monitor/MonitorWiring.h"
 #include "monitor_rig.h"
@@ -24,19 +23,13 @@ using namespace zq::test;
 
 namespace {
 
-const bool installed = (RegisterExtensionInstaller(&InstallMonitors), true);
-
-std::string Records(AppState& s) {
-  cfgfile::SaveHeader h;
-  h.version = "3.3.10";
-  return cfgfile::WriteConfigFile(h, s.doc.Configs);
-}
+const bool kMonitorsInstalledForMenu = (RegisterExtensionInstaller(&InstallMonitors), true);
 
 class MonitorMenu : public DriveRig {
  protected:
   AppRun& Start() {
     AppRun& r = StartSerial();
-    EXPECT_TRUE(installed);
+    EXPECT_TRUE(kMonitorsInstalledForMenu);
     serialDrive.persona.enabled = true;
     return r;
   }

@@ -12,11 +12,13 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "common/DialogHost.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
+#include "files/ConfigFile.h"
 #include "link/DriveLink.h"
 #include "link/UdpLink.h"
 #include "model/AppState.h"
@@ -141,6 +143,13 @@ class DoWhen {
   std::function<void()> action_;
   QTimer timer_;
 };
+
+// The configuration records as a saved file holds them, to compare before and after.
+inline std::string Records(const AppState& s) {
+  cfgfile::SaveHeader h;
+  h.version = "3.3.10";
+  return cfgfile::WriteConfigFile(h, s.doc.Configs);
+}
 
 inline const char* Name(LinkKind k) { return k == LinkKind::Serial ? "serial" : "udp"; }
 

@@ -10,7 +10,6 @@
 #include <QPushButton>
 
 #include "catalogue/Catalogue.h"
-#include "files/ConfigFile.h"
 #include "model/ConfigDefaults.h"
 #include "monitor/VariantWindows.h"
 #include "monitor_rig.h"
@@ -23,12 +22,6 @@ using namespace zq;
 using namespace zq::test;
 
 namespace {
-
-std::string Records(const AppState& s) {
-  cfgfile::SaveHeader h;
-  h.version = "3.3.10";
-  return cfgfile::WriteConfigFile(h, s.doc.Configs);
-}
 
 // The main window's lists and catalogue as the integrated drives' window reads them.
 class VariantHost : public RigHost {

@@ -203,6 +203,8 @@ TEST_P(HarmonizerOnDrive, TheCurrentSentIsTheCheckedNumber) {
 
 // ---------------------------------------------------------------- every way out, at every stage
 
+namespace harmonizer_way_out {
+
 enum class Way { CancelButton, CloseBox, Esc, LinkLost };
 enum class Stage { Activating, Ready, StartingUp, Speed, Gain, Phase };
 
@@ -325,6 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(Name(std::get<0>(info.param))) + "_" + WayName(std::get<1>(info.param)) + "_" +
              StageName(std::get<2>(info.param));
     });
+
+}  // namespace harmonizer_way_out
 
 // ---------------------------------------------------------------- replies
 

@@ -123,6 +123,8 @@ TEST_P(SelfTestOnDrive, ClosingBeforeAnyStartOnlyEndsTheSession) {
 
 // ---------------------------------------------------------------- every way out, at every stage
 
+namespace self_test_way_out {
+
 enum class Way { Stop, CloseBox, Esc, LinkLost };
 enum class Stage { WaitingForHost, RecordingMode, SettingUp, BetweenMoves, InAMove };
 
@@ -237,5 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(Name(std::get<0>(info.param))) + "_" + WayName(std::get<1>(info.param)) + "_" +
              StageName(std::get<2>(info.param));
     });
+
+}  // namespace self_test_way_out
 
 }  // namespace
