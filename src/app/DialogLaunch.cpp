@@ -26,12 +26,12 @@ namespace zq {
 
 namespace {
 
-const char* const kObjectName = "DialogLauncher";
+const char* const kLauncherObjectName = "DialogLauncher";
 
 }  // namespace
 
 DialogLauncher::DialogLauncher(MainForm& form) : QObject(&form), form_(form), state_(form.state()) {
-  setObjectName(QString::fromLatin1(kObjectName));
+  setObjectName(QString::fromLatin1(kLauncherObjectName));
   Ui::MainForm* ui = form.ui();
   for (QWidget* b : {static_cast<QWidget*>(ui->Motion), static_cast<QWidget*>(ui->Motor),
                      static_cast<QWidget*>(ui->Encoder), static_cast<QWidget*>(ui->IO),
@@ -239,7 +239,7 @@ void DialogLauncher::ResolveIOConflicts() {
 }
 
 DialogLauncher* LauncherOf(MainForm& form) {
-  return form.findChild<DialogLauncher*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
+  return form.findChild<DialogLauncher*>(QString::fromLatin1(kLauncherObjectName), Qt::FindDirectChildrenOnly);
 }
 
 }  // namespace zq

@@ -10,11 +10,11 @@
 namespace zq {
 
 namespace {
-const char* const kObjectName = "MainWindowHost";
+const char* const kHostObjectName = "MainWindowHost";
 }
 
 MainWindowHost::MainWindowHost(MainForm& form) : QObject(&form), form_(form) {
-  setObjectName(QString::fromLatin1(kObjectName));
+  setObjectName(QString::fromLatin1(kHostObjectName));
 }
 
 AppState& MainWindowHost::state() { return form_.state(); }
@@ -74,7 +74,7 @@ void MainWindowHost::SummarizeAll() {
 bool MainWindowHost::OpenDialog(const QString& name) { return FormRegistry::instance().Open(name); }
 
 DialogHost& MainWindowHostOf(MainForm& form) {
-  auto* host = form.findChild<MainWindowHost*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
+  auto* host = form.findChild<MainWindowHost*>(QString::fromLatin1(kHostObjectName), Qt::FindDirectChildrenOnly);
   if (!host) host = new MainWindowHost(form);
   return *host;
 }

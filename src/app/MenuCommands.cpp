@@ -31,7 +31,7 @@ namespace zq {
 
 namespace {
 
-const char* const kObjectName = "MenuCommands";
+const char* const kMenuObjectName = "MenuCommands";
 
 void Say(const QString& text, const QString& title = ProgramTitle(), PromptIcon icon = PromptIcon::None) {
   Prompt::Message(text, title, PromptButtons::Ok, icon);
@@ -46,7 +46,7 @@ MenuCommands::MenuCommands(MainForm& form, DriveLink& serial, TransferWiring* tr
       serial_(serial),
       transfer_(transfer),
       launcher_(launcher) {
-  setObjectName(QString::fromLatin1(kObjectName));
+  setObjectName(QString::fromLatin1(kMenuObjectName));
   Ui::MainForm* ui = form.ui();
   auto on = [this](QAction* a, void (MenuCommands::*handler)()) {
     connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
@@ -305,7 +305,7 @@ void InstallMenuCommands(Application& app) {
 }
 
 MenuCommands* MenuCommandsOf(MainForm& form) {
-  return form.findChild<MenuCommands*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
+  return form.findChild<MenuCommands*>(QString::fromLatin1(kMenuObjectName), Qt::FindDirectChildrenOnly);
 }
 
 }  // namespace zq

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "common/Prompt.h"
+#include "common/StdText.h"
 #include "files/ConfigFile.h"
 #include "model/DriveFamilies.h"
 
@@ -27,8 +28,6 @@ class BusyScope {
   AppState& app_;
 };
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 std::string Trimmed(const std::string& s) {
   size_t b = 0, e = s.size();
   while (b < e && s[b] == ' ') ++b;
@@ -42,8 +41,8 @@ QString VersionOfBytes(const std::string& bytes) {
   try {
     cfgfile::ItemReader in(bytes);
     const std::string line = in.LineRead();
-    if (auto v = cfgfile::VersionOfLine(line)) return Q(v->Text());
-    return Q(line).trimmed();
+    if (auto v = cfgfile::VersionOfLine(line)) return FromStd(v->Text());
+    return FromStd(line).trimmed();
   } catch (const FileFailure&) {
   }
   return QString();
@@ -84,7 +83,7 @@ QString FileCommands::SaveFailureText(const QString& path, const QString& why) {
 }
 
 QString FileCommands::CaptionFor(const QString& path) const {
-  return host_.ProgramTitle() + QStringLiteral("  V") + Q(app_.VersionString) + QStringLiteral(" - ") + path;
+  return host_.ProgramTitle() + QStringLiteral("  V") + FromStd(app_.VersionString) + QStringLiteral(" - ") + path;
 }
 
 void FileCommands::MenuSave_Click() {
@@ -104,7 +103,7 @@ bool FileCommands::WriteFile(const QString& path, QString& error) {
   try {
     bytes = cfgfile::WriteConfigFile(h, app_.doc.Configs);
   } catch (const FileFailure& f) {
-    error = Q(f.what());
+    error = FromStd(f.what());
     return false;
   }
   // A temporary file beside the target, renamed over it on commit. Unbuffered,
@@ -129,7 +128,7 @@ bool FileCommands::WriteFile(const QString& path, QString& error) {
 
 void FileCommands::DoSave() {
   if (app_.ConfigFileName.empty()) return;
-  const QString path = Q(app_.ConfigFileName);
+  const QString path = FromStd(app_.ConfigFileName);
   QString error;
   if (!WriteFile(path, error)) {
     Prompt::Message(SaveFailureText(path, error), QString());
@@ -259,9 +258,9 @@ void FileCommands::FileOpen() {
     const QString where = QDir::toNativeSeparators(path) + QStringLiteral("\n");
     if (f.Kind() == FailureKind::Overflow)
       text = QStringLiteral("Error: incompatible file format, file version: ") + VersionOfBytes(bytes) +
-             QStringLiteral("\n") + where + Q(cfgfile::Describe(f)) + QStringLiteral(".");
+             QStringLiteral("\n") + where + FromStd(cfgfile::Describe(f)) + QStringLiteral(".");
     else
-      text = QStringLiteral("Error: couldn't read config file.  ") + where + Q(cfgfile::Describe(f)) +
+      text = QStringLiteral("Error: couldn't read config file.  ") + where + FromStd(cfgfile::Describe(f)) +
              QStringLiteral(".");
     Prompt::Message(text, host_.ProgramTitle());
     return;

@@ -11,6 +11,7 @@
 
 #include "common/FormRegistry.h"
 #include "common/ProgramFont.h"
+#include "common/StdText.h"
 #include "link/CommandSet.h"
 #include "model/ControlModeCodec.h"
 #include "model/DriveFamilies.h"
@@ -37,8 +38,6 @@ constexpr double kGridPointSize = 7.0;
 int TwipsToPx(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 
 QString Call(const std::function<QString()>& f) { return f ? f() : QString(); }
-
-QString U(const std::string& s) { return QString::fromStdString(s); }
 
 // Draws a cell the way the grid shows fixed cells: its colours, its picture at
 // the top left, and its text with a narrow margin, wrapped only where the cell
@@ -196,7 +195,7 @@ QString GetMotionDesc(const AppState& app) {
     case OpModeCode::HubMode:
       return QStringLiteral("VxNet Hub");
     case OpModeCode::ZProgramMode:
-      return U(app.ZMotionDesc);
+      return FromStd(app.ZMotionDesc);
     case OpModeCode::ModbusMode:
       return QStringLiteral("Modbus");
     case OpModeCode::ModbusZProgramMode:
@@ -443,12 +442,12 @@ void SummaryGrid::SummarizeMotor() {
   QString caption;
   QString connection;
   if (c.UseCustomMotor) {
-    caption = QStringLiteral("Motor: ") + U(c.Custom.partNo);
+    caption = QStringLiteral("Motor: ") + FromStd(c.Custom.partNo);
   } else if (!DriveIsKOB(app_) && !DriveIsDAV(app_)) {
-    connection = QStringLiteral("Connection: ") + U(c.Motor.Connection);
+    connection = QStringLiteral("Connection: ") + FromStd(c.Motor.Connection);
     // The record's own motor: one name kept for all records would show another
     // record's or another model's motor after a change of either.
-    caption = QStringLiteral("Motor: ") + U(c.Motor.PartNoX).trimmed();
+    caption = QStringLiteral("Motor: ") + FromStd(c.Motor.PartNoX).trimmed();
   } else {
     caption = QStringLiteral("Motor: ") + ModelText() + QStringLiteral("-") +
               Call(hooks_.subModelListText);
@@ -500,7 +499,7 @@ void SummaryGrid::SummarizeMotion() {
     AlignLeft(7, 1);
   } else if (!InterfaceIsEthernet(app_) && kwlOrZ) {
     SetCell(7, 0, QStringLiteral("Address"));
-    SetCell(7, 1, U(c.RS485Address));
+    SetCell(7, 1, FromStd(c.RS485Address));
     AlignLeft(7, 1);
   } else if (c.OpMode == OpModeCode::ModbusMode || c.OpMode == OpModeCode::ModbusZProgramMode) {
     SetCell(7, 0, QStringLiteral("Address"));

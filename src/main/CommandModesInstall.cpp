@@ -3,5 +3,5 @@
 #include "dialogs/command_modes/CommandModesWiring.h"
 
 namespace {
-const bool registered = (zq::RegisterExtensionInstaller(&zq::InstallCommandModes), true);
+const bool kCommandModesRegistered = (zq::RegisterExtensionInstaller(&zq::InstallCommandModes), true);
 }  // namespace

@@ -3,5 +3,5 @@
 #include "main/FlexIODialogs.h"
 
 namespace {
-const bool registered = (zq::RegisterExtensionInstaller(&zq::InstallFlexIODialogs), true);
+const bool kFlexIODialogsRegistered = (zq::RegisterExtensionInstaller(&zq::InstallFlexIODialogs), true);
 }  // namespace

@@ -3,5 +3,5 @@
 #include "dialogs/io/IODialogsWiring.h"
 
 namespace {
-const bool registered = (zq::RegisterExtensionInstaller(&zq::InstallIODialogs), true);
+const bool kIODialogsRegistered = (zq::RegisterExtensionInstaller(&zq::InstallIODialogs), true);
 }  // namespace

@@ -3,5 +3,5 @@
 #include "dialogs/command_modes/KwlLaunch.h"
 
 namespace {
-const bool registered = (zq::RegisterExtensionInstaller(&zq::InstallKwlLaunch), true);
+const bool kLaunchRegistered = (zq::RegisterExtensionInstaller(&zq::InstallKwlLaunch), true);
 }  // namespace

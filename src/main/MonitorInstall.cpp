@@ -4,5 +4,5 @@
 #include "monitor/MonitorWiring.h"
 
 namespace {
-const bool registered = (zq::RegisterExtensionInstaller(&zq::InstallMonitors), true);
+const bool kMonitorRegistered = (zq::RegisterExtensionInstaller(&zq::InstallMonitors), true);
 }  // namespace

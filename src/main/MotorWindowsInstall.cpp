@@ -3,5 +3,5 @@
 #include "dialogs/motor/MotorWindows.h"
 
 namespace {
-const bool registered = (zq::RegisterExtensionInstaller(&zq::InstallMotorWindows), true);
+const bool kMotorWindowsRegistered = (zq::RegisterExtensionInstaller(&zq::InstallMotorWindows), true);
 }  // namespace

@@ -3,5 +3,5 @@
 #include "dialogs/velocity_pulse/PulseDirInstall.h"
 
 namespace {
-const bool registered = (zq::RegisterExtensionInstaller(&zq::InstallPulseDirDialogs), true);
+const bool kPulseDirDialogsRegistered = (zq::RegisterExtensionInstaller(&zq::InstallPulseDirDialogs), true);
 }  // namespace

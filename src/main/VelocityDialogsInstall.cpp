@@ -3,5 +3,5 @@
 #include "dialogs/velocity_pulse/VelocityPulseInstall.h"
 
 namespace {
-const bool registered = (zq::RegisterExtensionInstaller(&zq::InstallVelocityDialogs), true);
+const bool kVelocityDialogsRegistered = (zq::RegisterExtensionInstaller(&zq::InstallVelocityDialogs), true);
 }  // namespace

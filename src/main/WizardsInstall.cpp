@@ -10,5 +10,5 @@ void InstallWizardsOnMonitorLink(zq::Application& app) {
   zq::InstallMonitors(app);
   zq::InstallWizards(app, zq::MonitorWiringOf(app.mainForm())->link());
 }
-const bool registered = (zq::RegisterExtensionInstaller(&InstallWizardsOnMonitorLink), true);
+const bool kWizardsRegistered = (zq::RegisterExtensionInstaller(&InstallWizardsOnMonitorLink), true);
 }  // namespace

@@ -17,7 +17,7 @@
 namespace zq {
 namespace {
 
-const char* const kObjectName = "MonitorWiring";
+const char* const kMonitorWiringName = "MonitorWiring";
 
 void OpenModal(QWidget* form) { DialogLauncher::ShowModal(form); }
 
@@ -27,7 +27,7 @@ MonitorWiring::MonitorWiring(Application& app)
     : QObject(&app.mainForm()),
       form_(app.mainForm()),
       faults_([] { return qobject_cast<ServoFault*>(FormRegistry::instance().Form(QStringLiteral("ServoFault"))); }) {
-  setObjectName(QString::fromLatin1(kObjectName));
+  setObjectName(QString::fromLatin1(kMonitorWiringName));
   SerialLinkWiring* serial = SerialLinkOf(form_);
   if (!serial) serial = &InstallSerialLink(app);
   TransferWiring* transfer = TransferOf(form_);
@@ -97,7 +97,7 @@ void InstallMonitors(Application& app) {
 }
 
 MonitorWiring* MonitorWiringOf(MainForm& form) {
-  return form.findChild<MonitorWiring*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
+  return form.findChild<MonitorWiring*>(QString::fromLatin1(kMonitorWiringName), Qt::FindDirectChildrenOnly);
 }
 
 }  // namespace zq

@@ -275,7 +275,7 @@ TEST_F(DataSafety, PowerUpGreetingUploadKeepsTheDrivesRecords) {
 
 // ---- currents after an upload ----
 
-struct LimitCase {
+struct CurrentLimitCase {
   const char* what;
   const char* motor;   // catalogue motor in the image (not a "CV" motor: peak 1.5 x its current)
   double motorCurrent;
@@ -283,7 +283,7 @@ struct LimitCase {
   double expected;     // on a drive of 5 A at most
 };
 
-const LimitCase kLimitCases[] = {
+const CurrentLimitCase kLimitCases[] = {
     {"above the motor's peak", "HT23-397", 2.0, 4.5, 3.0},
     {"above the drive's maximum", "HT23-401", 5.6, 5.5, 5.0},
     {"within both", "HT23-397", 2.0, 2.5, 2.5},
@@ -293,7 +293,7 @@ enum class UploadWay { Button, FactoryRestore };
 
 class UploadLimits : public DataSafety {
  protected:
-  void RunCase(const LimitCase& c, bool ethernet, UploadWay way) {
+  void RunCase(const CurrentLimitCase& c, bool ethernet, UploadWay way) {
     SCOPED_TRACE(std::string(c.what) + (ethernet ? ", UDP" : ", serial") +
                  (way == UploadWay::Button ? ", upload button" : ", factory restore"));
     AppRun& r = *run;
@@ -329,7 +329,7 @@ TEST_F(UploadLimits, SerialUploadAndFactoryRestore) {
   StartSerial();
   Select(QStringLiteral("ZQ5-48-Z"));
   serialDrive.id.model = 25;
-  for (const LimitCase& c : kLimitCases) {
+  for (const CurrentLimitCase& c : kLimitCases) {
     RunCase(c, false, UploadWay::Button);
     RunCase(c, false, UploadWay::FactoryRestore);
   }
@@ -340,7 +340,7 @@ TEST_F(UploadLimits, UdpUploadAndFactoryRestore) {
   Select(QStringLiteral("ZQ5-48-IE"));
   udpDrive.modelNumber = 16;
   udpDrive.eipText = "none";
-  for (const LimitCase& c : kLimitCases) {
+  for (const CurrentLimitCase& c : kLimitCases) {
     RunCase(c, true, UploadWay::Button);
     RunCase(c, true, UploadWay::FactoryRestore);
   }

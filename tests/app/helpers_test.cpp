@@ -13,13 +13,13 @@
 namespace zq::test {
 namespace {
 
-struct LimitCase {
+struct LimitValueCase {
   const char* text;
   double lo, hi, expected;
 };
 
 TEST(LimitValue, ReadsTheLeadingNumberAndClampsIt) {
-  const LimitCase cases[] = {
+  const LimitValueCase cases[] = {
       {"", 1, 100, 1},           // no number reads as 0, below the range
       {"", 0, 100, 0},
       {"2 5", 0, 100, 25},       // blanks inside are ignored
@@ -53,7 +53,7 @@ TEST(LimitValue, ReadsTheLeadingNumberAndClampsIt) {
       {"5", 10, 0, 10},          // lowest above highest: below lowest gives lowest
       {"20", 10, 0, 0},          // any other number above highest gives highest
   };
-  for (const LimitCase& c : cases) {
+  for (const LimitValueCase& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_DOUBLE_EQ(LimitValue(QString::fromLatin1(c.text), c.lo, c.hi), c.expected);
   }

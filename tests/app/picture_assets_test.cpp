@@ -16,18 +16,12 @@
 #include <set>
 
 #include "app/PictureLayout.h"
+#include "picture_description.h"
 
 namespace {
 
-// The repository, from this folder's data path (which need not exist).
-const QString kRepo = QDir::cleanPath(QStringLiteral(ZQ_TEST_DATA_DIR "/../../.."));
+using zq::test::kRepo;
 const QString kBin = QStringLiteral(ZQ_BIN_DIR);
-
-QJsonObject Description() {
-  QFile f(kRepo + "/data/pictures/drives.json");
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-  return QJsonDocument::fromJson(f.readAll()).object();
-}
 
 zq::UnitRect Rect(const QJsonValue& v) {
   const QJsonArray a = v.toArray();
@@ -94,7 +88,7 @@ TEST(PictureAssets, EveryCataloguePictureIsDrawnAtTheRightSize) {
 }
 
 TEST(PictureAssets, AvailableAreasLieOnWhatIsDrawn) {
-  const QJsonObject doc = Description();
+  const QJsonObject doc = zq::test::PictureDescription();
   const QJsonObject pics = doc["pictures"].toObject();
   ASSERT_FALSE(pics.isEmpty());
   for (auto it = pics.begin(); it != pics.end(); ++it) {
@@ -121,7 +115,7 @@ TEST(PictureAssets, AvailableAreasLieOnWhatIsDrawn) {
 }
 
 TEST(PictureAssets, LineCoordsRowsEndOnTheDrawnConnectors) {
-  const QJsonObject doc = Description();
+  const QJsonObject doc = zq::test::PictureDescription();
   const QJsonObject pics = doc["pictures"].toObject();
   QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "assets");
   db.setDatabaseName(kBin + "/zazudedazava.sqlite");

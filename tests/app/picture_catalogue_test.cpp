@@ -18,17 +18,10 @@
 #include "app/PicturePanel.h"
 #include "app/PictureWiring.h"
 #include "app_fixture.h"
+#include "picture_description.h"
 
 namespace zq::test {
 namespace {
-
-const QString kRepo = QDir::cleanPath(QStringLiteral(ZQ_TEST_DATA_DIR "/../../.."));
-
-QJsonObject Description() {
-  QFile f(kRepo + "/data/pictures/drives.json");
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-  return QJsonDocument::fromJson(f.readAll()).object();
-}
 
 const QRectF kPicture(kPictureLeftUnits, 0, 3225 / 14.637676, 430);
 
@@ -106,7 +99,7 @@ std::vector<std::string> LabelFaults(const zqpic::Layout& l) {
 }
 
 TEST(PictureDrawing, NoLabelCoversAnotherLabelOrAPart) {
-  const QJsonObject doc = Description();
+  const QJsonObject doc = PictureDescription();
   const QJsonObject pics = doc["pictures"].toObject();
   ASSERT_GT(pics.size(), 20);
   for (auto it = pics.begin(); it != pics.end(); ++it) {
@@ -250,7 +243,7 @@ std::vector<std::string> CataloguePictures::Faults(bool ethernet, const QJsonObj
 
 TEST_P(CataloguePictures, LinesEndOnTheirPartsAndAreasLieOverTheirs) {
   const ListRow& row = GetParam();
-  const QJsonObject doc = Description();
+  const QJsonObject doc = PictureDescription();
   prompt.fallback = {PromptAnswer::Ok, QString()};
   Start();
   ChooseInterface(row.ethernet);

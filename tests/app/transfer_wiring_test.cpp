@@ -12,6 +12,7 @@
 #include "app_fixture.h"
 #include "common/Wait.h"
 #include "sim/UdpDrive.h"
+#include "support/no_ports.h"
 
 using namespace zq;
 using namespace zq::test;
@@ -43,17 +44,9 @@ class TransferOnMainForm : public AppTest {
     run->app->Start();
     return *run;
   }
-  struct NoPorts : PortProvider {
-    QStringList PortNames() const override { return {}; }
-    bool Exists(const QString&) const override { return false; }
-    std::unique_ptr<PortIo> Create() const override { return nullptr; }
-  };
-
   sim::UdpDrive drive{0};
   TransferWiring* wiring = nullptr;
 };
-
-}  // namespace
 
 TEST_F(TransferOnMainForm, InterfaceButtonsSwitchTheLinkAndTheControls) {
   AppRun& r = StartEthernet();
@@ -102,3 +95,5 @@ TEST_F(TransferOnMainForm, LeavingTheAddressBoxWithABadAddressSavesNothing) {
   EXPECT_EQ(r.ui().txtIPComboBox->findText(QStringLiteral("192.168.0.300")), -1);
   EXPECT_TRUE(drive.received.isEmpty());
 }
+
+}  // namespace

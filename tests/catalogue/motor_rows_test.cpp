@@ -3,6 +3,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/MotorRows.h"
+#include "catalogue/ShippedCatalogue.h"
 #include <QSqlField>
 
 #include "common/Prompt.h"
@@ -10,11 +11,11 @@
 namespace zq {
 namespace {
 
-const QString kShipped = QStringLiteral(ZQ_BIN_DIR "/") + kCatalogueFileName;
+using test::kShippedCatalogue;
 
 TEST(MotorRows, CatalogueMotorRowFillsEveryColumnButRAndL) {
   AppState app;
-  Catalogue c(app, kShipped);
+  Catalogue c(app, kShippedCatalogue);
   auto rs = c.SelectMotors(MotorListSQL(QStringLiteral(" CV34-1S"), false));
   ASSERT_TRUE(rs);
   ASSERT_GT(rs->RecordCount(), 0);
@@ -40,7 +41,7 @@ TEST(MotorRows, CatalogueMotorRowFillsEveryColumnButRAndL) {
 
 TEST(MotorRows, IntegratedMotorRowLeavesPartNumbersAlone) {
   AppState app;
-  Catalogue c(app, kShipped);
+  Catalogue c(app, kShippedCatalogue);
   const auto row = c.KOBRow(49, 2);
   ASSERT_TRUE(row);
   MotorParams m;

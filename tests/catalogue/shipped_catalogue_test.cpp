@@ -11,6 +11,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/FakeWindow.h"
 #include "catalogue/ModelSelection.h"
+#include "catalogue/ShippedCatalogue.h"
 #include "common/Prompt.h"
 #include "model/ConfigDefaults.h"
 #include "model/DriveFamilies.h"
@@ -18,12 +19,12 @@
 namespace zq {
 namespace {
 
-const QString kShipped = QStringLiteral(ZQ_BIN_DIR "/") + kCatalogueFileName;
+using test::kShippedCatalogue;
 const QString kManifest = QStringLiteral(ZQ_SOURCE_DATA_DIR "/catalogue-pictures.txt");
 
 RecordSet Rows(const QString& sql) {
   Class_DBOperate db;
-  db.ConnectString = kShipped;
+  db.ConnectString = kShippedCatalogue;
   EXPECT_TRUE(db.DB_Open());
   auto rs = db.DB_Select(sql);
   EXPECT_TRUE(rs.has_value()) << sql.toStdString() << ": " << db.LastError().toStdString();
@@ -156,7 +157,7 @@ TEST(ShippedCatalogue, EveryModelCanBeChosenAndEveryDialogVariantIsReached) {
   ScriptedPrompt prompt;
   AppState app;
   test::FakeWindow win;
-  Catalogue cat(app, kShipped);
+  Catalogue cat(app, kShippedCatalogue);
   ModelSelection sel(app, cat, win);
   app.lists = &win;
   win.selection = &sel;

@@ -13,8 +13,7 @@
 namespace zq::test {
 namespace {
 
-// A KOB with configurable points and the Z program; one without it.
-const Drive kFlex{"KOB23-F", DriveFamilyCode::KOB, 49, "Q2", "", true, false, 0, true, false};
+// The KOB with configurable points (kFlex) without the Z program.
 const Drive kFlexNoZ{"KOB23-F", DriveFamilyCode::KOB, 49, "Q2", "", true, false, 0, false, false};
 
 class FlexTest : public ModesTest {

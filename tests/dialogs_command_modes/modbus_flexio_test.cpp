@@ -14,10 +14,6 @@
 namespace zq::test {
 namespace {
 
-// A KOB with configurable points and the Z program on the serial link: the menu offers Modbus.
-const Drive kFlex{"KOB23-F", DriveFamilyCode::KOB, 49, "Q2", "", true, false, 0, true, false};
-
-
 class ModbusFlexTest : public ModesTest {
  protected:
   ModbusFlexTest() {
@@ -36,7 +32,7 @@ class ModbusFlexTest : public ModesTest {
   }
   // The menu's Modbus button.
   ModbusDialogFlexIO* Open() {
-    Select(kFlex);
+    Select(kFlex);  // on the serial link, so the menu offers Modbus
     if (ModbusDialogFlexIO* open = Form()) open->hide();
     menu.show();
     Click(&menu, "ModbusMode");

@@ -30,10 +30,7 @@
 #include "model/ConfigDefaults.h"
 #include "model/fake_lists.h"
 #include "support/form_checks.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "support/qt_print.h"
 
 namespace zq::test {
 
@@ -192,5 +189,7 @@ inline const Drive kGir{"GIR", DriveFamilyCode::GIR, 20, "", "Z", false, false, 
 inline const Drive kKob{"KOB23", DriveFamilyCode::KOB, 49, "Q2", "", false, false, 0, true, false, false, true};
 inline const Drive kKob11{"KOB11", DriveFamilyCode::KOB, 170, "Q1", "", false, false, 0, true, false};
 inline const Drive kKeva5{"KEVA5", DriveFamilyCode::KEVA5, 30, "", "Z", false, false, 0, false, false, false, true};
+// A KOB with configurable points and the Z program.
+inline const Drive kFlex{"KOB23-F", DriveFamilyCode::KOB, 49, "Q2", "", true, false, 0, true, false};
 
 }  // namespace zq::test

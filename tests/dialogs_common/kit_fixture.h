@@ -14,11 +14,8 @@
 #include "model/ConfigDefaults.h"
 #include "model/DialogCodes.h"
 #include "support/form_checks.h"
+#include "support/qt_print.h"
 #include "ui_KitTestForm.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace zq::test {
 

@@ -29,10 +29,7 @@
 #include "model/DriveFamilies.h"
 #include "model/fake_lists.h"
 #include "support/form_checks.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "support/qt_print.h"
 
 namespace zq::test {
 

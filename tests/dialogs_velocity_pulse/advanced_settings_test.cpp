@@ -4,6 +4,7 @@
 
 #include "velocity_fixture.h"
 
+namespace advanced_settings_test {
 using namespace zq;
 using namespace zq::test;
 
@@ -98,4 +99,7 @@ TEST_F(AdvancedTest, HelpOpensTheAnalogPage) {
   SetHelpHandler({});
 }
 
+
+
 }  // namespace
+}  // namespace advanced_settings_test

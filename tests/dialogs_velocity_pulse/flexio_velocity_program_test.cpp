@@ -23,6 +23,7 @@
 #include "ui_MotionMenu.h"
 #include "velocity_fixture.h"
 
+namespace flexio_velocity_program_test {
 using namespace zq;
 using namespace zq::test;
 
@@ -172,4 +173,7 @@ TEST_F(FlexVelocityInProgram, EthernetDownloadSendsTheKob11FormsPoints) {
   EXPECT_EQ(static_cast<uint8_t>(image[75]), 64 * 3);
 }
 
+
+
 }  // namespace
+}  // namespace flexio_velocity_program_test

@@ -30,6 +30,7 @@
 #include "ui_MotionMenu.h"
 #include "velocity_fixture.h"
 
+namespace program_test {
 using namespace zq;
 using namespace zq::test;
 
@@ -325,8 +326,6 @@ TEST_F(VelocityInProgram, DownloadSendsTheAdvancedValueStillBeingEdited) {
   EXPECT_FALSE(Velocity()->isVisible());
 }
 
-}  // namespace
-
 // The Advanced button of the text-command dialog of drives with configurable
 // I/O points opens the same window with that dialog's values.
 TEST_F(VelocityInProgram, FlexIOTextCommandDialogAdvancedOpensTheWindow) {
@@ -402,3 +401,6 @@ TEST_F(VelocityInProgram, FlexIOModbusDialogFromTheMenuStoresAdvancedValues) {
   EXPECT_EQ(rec.FaultOutput, 1);
   EXPECT_TRUE(r.state().doc.DataChanged);
 }
+
+}  // namespace
+}  // namespace program_test

@@ -8,6 +8,7 @@
 
 #include "pulse_dir_fixture.h"
 
+namespace pulse_dir_dialog_test {
 using namespace zq;
 using namespace zq::pulsetest;
 
@@ -385,7 +386,7 @@ TEST_F(PulseDirTest, DedicatedListsChosenByTheUser) {
       {4, 7, 0, 3, 3, 3, 3, 3},
   };
   for (const DdPickCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "x3 " << c.x3 << " y1 " << c.y1 << " tach " << c.tach);
+    SCOPED_TRACE(::testing::Message() << "x3 " << c.x3 << " y1 " << c.y1 << " tach " << c.tach);
     auto& d = Open<PulseDirDialogDD>();
     const auto& ui = d.form();
     PickEntry(ui.ListX3, c.x3);
@@ -553,7 +554,7 @@ TEST_F(PulseDirTest, Kob11ListsChosenByTheUser) {
       {2, 2, 2, 5, 0, 3, 3, 3, 3, 3},
   };
   for (const Kob11PickCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "y2 " << c.y2);
+    SCOPED_TRACE(::testing::Message() << "y2 " << c.y2);
     auto& d = Open<PulseDirDialogForNewKOB11>();
     const auto& ui = d.form();
     PickEntry(ui.ListX3, c.x3);
@@ -621,4 +622,7 @@ TEST_F(PulseDirTest, Kob11DialogRecordToDialogToRecord) {
   EXPECT_TRUE(test::FormLooksRight(d));
 }
 
+
+
 }  // namespace
+}  // namespace pulse_dir_dialog_test

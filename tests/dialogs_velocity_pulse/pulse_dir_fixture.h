@@ -26,10 +26,7 @@
 #include "ui_PulseDirDialogForNewKOB11.h"
 #include "ui_PulseDirDialogFlexIO.h"
 #include "support/form_checks.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "support/qt_print.h"
 
 namespace zq::pulsetest {
 

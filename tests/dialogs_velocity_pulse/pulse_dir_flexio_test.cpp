@@ -18,6 +18,7 @@
 #include "model/image_test_fixture.h"
 #include "pulse_dir_fixture.h"
 
+namespace pulse_dir_flexio_test {
 using namespace zq;
 using namespace zq::pulsetest;
 using zq::test::In;
@@ -341,8 +342,6 @@ TEST_F(PulseFlexTest, PointsSurviveImageAndFileRoundTrips) {
   EXPECT_EQ(Shows(again.Point(3)), "closed when motor moving");
 }
 
-}  // namespace
-
 // ---- the KOB11 model's form ----
 
 class PulseFlexKob11Test : public PulseFlexTest {
@@ -492,3 +491,6 @@ TEST_F(PulseFlexKob11Test, PointsSurviveImageAndFileRoundTrips) {
   for (size_t k = 1; k <= 4; ++k) EXPECT_TRUE(SameIO(read.configs[0].FlexIO[k], stored.FlexIO[k])) << k;
   EXPECT_EQ(read.configs[0].FallingEdge, stored.FallingEdge);
 }
+
+}  // namespace
+}  // namespace pulse_dir_flexio_test

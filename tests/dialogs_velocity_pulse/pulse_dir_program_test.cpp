@@ -21,6 +21,7 @@
 #include "ui_MainForm.h"
 #include "ui_MotionMenu.h"
 
+namespace pulse_dir_program_test {
 using namespace zq;
 using namespace zq::pulsetest;
 using zq::test::AppRun;
@@ -255,8 +256,6 @@ TEST_F(PulseDirInProgram, DownloadLeavesAClosedDialogAlone) {
   EXPECT_EQ(r.state().doc.Current().OpMode, before.OpMode);
 }
 
-}  // namespace
-
 // A drive with configurable points: the download presses the visible point
 // dialog's OK, and the points the user set go out in the image.
 TEST_F(PulseDirInProgram, SerialDownloadSendsTheFlexPointsShown) {
@@ -283,3 +282,6 @@ TEST_F(PulseDirInProgram, SerialDownloadSendsTheFlexPointsShown) {
   EXPECT_EQ(static_cast<uint8_t>(image[79]), 3 * 64);
   EXPECT_FALSE(d->isVisible());
 }
+
+}  // namespace
+}  // namespace pulse_dir_program_test

@@ -7,6 +7,7 @@
 
 #include "pulse_dir_fixture.h"
 
+namespace pulse_dir_shown_test {
 using namespace zq;
 using namespace zq::pulsetest;
 
@@ -76,7 +77,7 @@ class PulseShown : public PulseDirTest {
 TEST_F(PulseShown, SignalTypeTheListCannotShowIsStoredAsTheEntryShown) {
   for (const Form& f : kForms) {
     for (int32_t odd : {3, 5, 9, -1}) {
-      SCOPED_TRACE(testing::Message() << f.name << " PulseType " << odd);
+      SCOPED_TRACE(::testing::Message() << f.name << " PulseType " << odd);
       Rec().PulseType = odd;
       Rec().DirectionSense = true;
       PulseDirDialogBase& d = OpenForm(f);
@@ -98,7 +99,7 @@ TEST_F(PulseShown, DirectionIsStoredWhateverTheSignalType) {
   };
   for (const Form& f : kForms) {
     for (const Switch s : {Switch{0, 0}, Switch{1, 1}, Switch{2, 2}}) {
-      SCOPED_TRACE(testing::Message() << f.name << " back to " << s.back);
+      SCOPED_TRACE(::testing::Message() << f.name << " back to " << s.back);
       Rec().PulseType = 0;
       Rec().DirectionSense = false;
       PulseDirDialogBase& d = OpenForm(f);
@@ -141,7 +142,7 @@ TEST_F(PulseShown, BrakeDelaysAreStoredWhateverTheOutput) {
       {kForms[2], "ListY2", 1, 5, 2, 3},  // "General Purpose"
   };
   for (const OutputForm& o : forms) {
-    SCOPED_TRACE(testing::Message() << o.form.name << " entry " << o.other);
+    SCOPED_TRACE(::testing::Message() << o.form.name << " entry " << o.other);
     Rec().BrakeDelay = 150;
     Rec().BrakeEngageDelay = 250;
     Rec().BrakeOutput = 3;
@@ -196,4 +197,7 @@ TEST_F(PulseShown, NoiseFilterIsStoredFromItsBox) {
   }
 }
 
+
+
 }  // namespace
+}  // namespace pulse_dir_shown_test

@@ -10,6 +10,7 @@
 
 #include "velocity_fixture.h"
 
+namespace velocity_dialog_test {
 using namespace zq;
 using namespace zq::test;
 
@@ -403,4 +404,7 @@ TEST_F(VelocityTest, AdvancedCancelKeepsTheOpenersValues) {
   EXPECT_EQ(Rec().CmdOffset, 33);
 }
 
+
+
 }  // namespace
+}  // namespace velocity_dialog_test

@@ -24,10 +24,7 @@
 #include "ui_AdvancedSettings.h"
 #include "ui_VelocityDialog.h"
 #include "support/form_checks.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "support/qt_print.h"
 
 namespace zq::test {
 

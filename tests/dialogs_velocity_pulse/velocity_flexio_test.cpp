@@ -19,6 +19,7 @@
 #include "ui_VelocityDialogFlexIO.h"
 #include "velocity_fixture.h"
 
+namespace velocity_flexio_test {
 using namespace zq;
 using namespace zq::test;
 
@@ -456,4 +457,7 @@ TEST_F(FlexVelocity, PointsSurviveTheImageAndTheFile) {
   }
 }
 
+
+
 }  // namespace
+}  // namespace velocity_flexio_test

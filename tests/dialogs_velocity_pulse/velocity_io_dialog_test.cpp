@@ -15,6 +15,7 @@
 #include "ui_VelocityDialogKOB.h"
 #include "velocity_fixture.h"
 
+namespace velocity_io_dialog_test {
 using namespace zq;
 using namespace zq::test;
 
@@ -147,7 +148,7 @@ TEST_F(VelocityIO, TwinListsChosenByTheUser) {
   };
   for (const char* twin : kTwins) {
     for (const TwinPickCase& c : cases) {
-      SCOPED_TRACE(testing::Message() << twin << " x3 " << c.x3 << " y1 " << c.y1 << " tach " << c.tach);
+      SCOPED_TRACE(::testing::Message() << twin << " x3 " << c.x3 << " y1 " << c.y1 << " tach " << c.tach);
       DriveConfig& r = Plain();
       r.UseSpeed2 = true;  // stale: the list decides
       r.MotionOutput = 6;
@@ -480,7 +481,7 @@ TEST_F(VelocityIO, Kob11ListsChosenByTheUser) {
       {2, 2, 2, 4, 4, false, 3, true, 3, 3, 3, 8, 17},
   };
   for (const Kob11PickCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "x3 " << c.x3 << " y2 " << c.y2);
+    SCOPED_TRACE(::testing::Message() << "x3 " << c.x3 << " y2 " << c.y2);
     Plain();
     auto& d = Open<VelocityDialogForNewKOB11>();
     const auto& ui = d.form();
@@ -625,4 +626,7 @@ TEST_F(VelocityIO, Kob11KeepsAnAnalogRecordAsItIs) {
   EXPECT_EQ(r.CommandMode, 11);
 }
 
+
+
 }  // namespace
+}  // namespace velocity_io_dialog_test

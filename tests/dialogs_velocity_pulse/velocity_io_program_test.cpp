@@ -18,6 +18,7 @@
 #include "ui_MotionMenu.h"
 #include "velocity_fixture.h"
 
+namespace velocity_io_program_test {
 using namespace zq;
 using namespace zq::test;
 
@@ -271,4 +272,7 @@ TEST_F(VelocityIOInProgram, SerialDownloadPressesTheGirDialogsOk) {
   EXPECT_FALSE(d->isVisible());
 }
 
+
+
 }  // namespace
+}  // namespace velocity_io_program_test

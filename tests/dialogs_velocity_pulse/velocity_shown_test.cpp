@@ -8,6 +8,7 @@
 #include "dialogs/velocity_pulse/VelocityIODialogs.h"
 #include "velocity_fixture.h"
 
+namespace velocity_shown_test {
 using namespace zq;
 using namespace zq::test;
 
@@ -64,7 +65,7 @@ class VelocityShown : public VelocityTest {
 
 TEST_F(VelocityShown, BrakeDelaysAreStoredWhateverTheOutput) {
   for (const Form& f : kForms) {
-    SCOPED_TRACE(testing::Message() << f.name << " output entry " << f.noBrake);
+    SCOPED_TRACE(::testing::Message() << f.name << " output entry " << f.noBrake);
     Plain();
     VelocityDialogBase& d = OpenForm(f);
     auto* list = Child<QComboBox>(d, f.outputList);
@@ -100,7 +101,7 @@ TEST_F(VelocityShown, BrakeDelaysAreStoredWhateverTheOutput) {
 
 TEST_F(VelocityShown, SecondSpeedIsStoredWhateverTheInput) {
   for (const Form& f : kForms) {
-    SCOPED_TRACE(testing::Message() << f.name << " input entry " << f.noSpeed2);
+    SCOPED_TRACE(::testing::Message() << f.name << " input entry " << f.noSpeed2);
     Plain();
     VelocityDialogBase& d = OpenForm(f);
     auto* list = Child<QComboBox>(d, "ListX3");
@@ -127,4 +128,7 @@ TEST_F(VelocityShown, SecondSpeedIsStoredWhateverTheInput) {
   }
 }
 
+
+
 }  // namespace
+}  // namespace velocity_shown_test

@@ -88,8 +88,6 @@ class EthernetToolsOnMainForm : public AppTest {
   QTemporaryDir toolDir;
 };
 
-}  // namespace
-
 TEST_F(EthernetToolsOnMainForm, DriveMenuEntriesRefuseTheSerialInterface) {
   AppRun& r = StartWith(true);
   ASSERT_TRUE(r.ui().optSerial->isChecked());
@@ -307,3 +305,5 @@ TEST_F(EthernetToolsOnMainForm, ExchangeSwitchAsksBeforeResettingChangedRecords)
   EXPECT_EQ(r.state().doc.Configs[0].ConfigName, "kept");
   EXPECT_TRUE(r.state().doc.DataChanged);
 }
+
+}  // namespace

@@ -277,7 +277,7 @@ TEST(ConfigFileNames, EveryByteOfANameReadsAndWritesBackAsItself) {
 
 // ---- reading -------------------------------------------------------------------------
 
-FileFailure ReadFailure(const std::string& bytes) {
+FileFailure ReadFailureOverDefaults(const std::string& bytes) {
   try {
     ReadConfigFile(bytes, Records{});
   } catch (const FileFailure& f) {
@@ -291,11 +291,11 @@ TEST(ConfigFileReader, VersionPartsBeyondSixteenBitsAreAnOverflow) {
   const std::string good = WriteConfigFile(Header(), Records{});
   for (const char* version : {"3.3.70000", "3.32768.1", "99999.0.0", "3.-32769.1"}) {
     SCOPED_TRACE(version);
-    const FileFailure f = ReadFailure(version + good.substr(good.find("\r\n")));
+    const FileFailure f = ReadFailureOverDefaults(version + good.substr(good.find("\r\n")));
     EXPECT_EQ(f.Kind(), FailureKind::Overflow);
     EXPECT_EQ(f.Line(), 1);
   }
-  const FileFailure f = ReadFailure("3.x.1" + good.substr(good.find("\r\n")));
+  const FileFailure f = ReadFailureOverDefaults("3.x.1" + good.substr(good.find("\r\n")));
   EXPECT_EQ(f.Kind(), FailureKind::BadVersion);
 }
 
@@ -305,14 +305,14 @@ TEST(ConfigFileReader, ABooleanTooLargeForANumberIsAnOverflow) {
   std::string text = good;
   const size_t at = text.find(",#FALSE#,");
   text.replace(at, 9, ",1E+999,");
-  FileFailure f = ReadFailure(text);
+  FileFailure f = ReadFailureOverDefaults(text);
   EXPECT_EQ(f.Kind(), FailureKind::Overflow);
   EXPECT_EQ(f.Line(), 6);
   EXPECT_EQ(ReadConfigFile(good.substr(0, at) + ",1E+99," + good.substr(at + 9), Records{}).configs[0].AnalogVelocity,
             true);
 
   const std::string old = "2.0.5\r\n3,\"; drive model\"\r\n10,5,100,100,-1E+999,0,1\r\n";
-  f = ReadFailure(old);
+  f = ReadFailureOverDefaults(old);
   EXPECT_EQ(f.Kind(), FailureKind::Overflow);
   EXPECT_EQ(f.Line(), 3);
 }
@@ -332,7 +332,7 @@ TEST(ConfigFileReader, AQuotedItemRunsToItsClosingQuote) {
 
   // Never closed: the item takes the rest of the file, which then ends too early.
   text = ReplaceLine(good, NameLine(15), "\"open");
-  const FileFailure f = ReadFailure(text);
+  const FileFailure f = ReadFailureOverDefaults(text);
   EXPECT_EQ(f.Kind(), FailureKind::EndOfText);
 }
 

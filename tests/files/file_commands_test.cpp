@@ -20,10 +20,7 @@
 #include "files/FileCommands.h"
 #include "model/ConfigDefaults.h"
 #include "model/ControlModeCodec.h"
-
-// Readable failure output for Qt strings.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join("|").toStdString() << ']'; }
+#include "support/qt_print.h"
 
 using namespace zq;
 

@@ -15,15 +15,10 @@
 #include "files/FileMenuWiring.h"
 #include "files/SummaryWiring.h"
 #include "link/PortIo.h"
+#include "support/no_ports.h"
 
 namespace zq::test {
 namespace {
-
-struct NoPorts : PortProvider {
-  QStringList PortNames() const override { return {}; }
-  bool Exists(const QString&) const override { return false; }
-  std::unique_ptr<PortIo> Create() const override { return nullptr; }
-};
 
 class FileOpenMainWindow : public ::testing::Test {
  protected:

@@ -26,16 +26,11 @@
 #include "common/SettingsStore.h"
 #include "files/SummaryWiring.h"
 #include "link/PortIo.h"
+#include "support/no_ports.h"
 #include "support/form_checks.h"
 
 namespace zq::test {
 namespace {
-
-struct NoPorts : PortProvider {
-  QStringList PortNames() const override { return {}; }
-  bool Exists(const QString&) const override { return false; }
-  std::unique_ptr<PortIo> Create() const override { return nullptr; }
-};
 
 // A drive row of the catalogue.
 struct DriveRow {

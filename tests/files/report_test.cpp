@@ -20,9 +20,7 @@
 #include "files/Report.h"
 #include "model/ConfigDefaults.h"
 #include "model/fake_lists.h"
-
-// How gtest shows texts.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/qt_print.h"
 
 namespace zq {
 // How gtest shows a report line.

@@ -28,16 +28,11 @@
 #include "files/SummaryGrid.h"
 #include "files/SummaryWiring.h"
 #include "link/PortIo.h"
+#include "support/no_ports.h"
 #include "summary_test_support.h"
 
 namespace zq::test {
 namespace {
-
-struct NoPorts : PortProvider {
-  QStringList PortNames() const override { return {}; }
-  bool Exists(const QString&) const override { return false; }
-  std::unique_ptr<PortIo> Create() const override { return nullptr; }
-};
 
 class SummaryMainWindow : public ::testing::Test {
  protected:

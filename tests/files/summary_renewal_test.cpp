@@ -27,17 +27,12 @@
 #include "files/SummaryGrid.h"
 #include "files/SummaryWiring.h"
 #include "link/PortIo.h"
+#include "support/no_ports.h"
 #include "sim/UdpDrive.h"
 #include "support/form_checks.h"
 
 namespace zq::test {
 namespace {
-
-struct NoPorts : PortProvider {
-  QStringList PortNames() const override { return {}; }
-  bool Exists(const QString&) const override { return false; }
-  std::unique_ptr<PortIo> Create() const override { return nullptr; }
-};
 
 class SummaryRenewal : public ::testing::Test {
  protected:

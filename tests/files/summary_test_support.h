@@ -9,9 +9,8 @@
 #include "model/ConfigDefaults.h"
 #include "model/fake_lists.h"
 #include "support/form_checks.h"
+#include "support/qt_print.h"
 
-// How gtest shows texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace zq::test {
 

@@ -22,7 +22,7 @@ struct ModeCase {
   const char* ain;
 };
 
-const std::vector<ModeCase> kModes = {
+const std::vector<ModeCase> kVelocityModes = {
     {11, false, "2.500 | rev/sec @ 5V", "GP Input", "GP Input", "Speed"},
     {12, true, "2.500 | rev/sec @ 5V", "Run/Stop", "GP Input", "Speed"},
     {13, true, "2.500 | rev/sec @ 5V", "GP Input", "Change Speed", "Speed"},
@@ -52,7 +52,7 @@ using VelocityRecordRows = SummaryFixture;
 
 TEST_F(VelocityRecordRows, SummaryShowsEveryVelocityClassAsVelocity) {
   Select(kKob11Flex);
-  for (const ModeCase& m : kModes) {
+  for (const ModeCase& m : kVelocityModes) {
     SCOPED_TRACE(testing::Message() << "mode " << m.mode << (m.classIsMode ? " class = mode" : " class 11"));
     VelocityRecord(record(), m);
     grid.SummarizeAll();
@@ -74,7 +74,7 @@ TEST_F(VelocityRecordRows, SummaryShowsEveryVelocityClassAsVelocity) {
 
 TEST_F(VelocityRecordRows, ReportPrintsVelocityLinesForEveryVelocityClass) {
   Select(kKob11Flex);
-  for (const ModeCase& m : kModes) {
+  for (const ModeCase& m : kVelocityModes) {
     SCOPED_TRACE(testing::Message() << "mode " << m.mode << (m.classIsMode ? " class = mode" : " class 11"));
     VelocityRecord(record(), m);
     QStringList texts;

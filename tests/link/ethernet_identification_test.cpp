@@ -4,6 +4,7 @@
 #include <map>
 
 #include "serial_test_support.h"
+#include "support/no_ports.h"
 
 using namespace zq;
 using namespace zq::test;
@@ -32,12 +33,6 @@ struct AnsweringUdp : EthernetTransport {
   }
 };
 
-struct NoSerialPorts : PortProvider {
-  QStringList PortNames() const override { return {}; }
-  bool Exists(const QString&) const override { return false; }
-  std::unique_ptr<PortIo> Create() const override { return nullptr; }
-};
-
 struct EthernetSelector : FakeSelector {
   std::vector<int> eModels{20, 55, 90};
   std::vector<std::string> eNames{"ZQ-20", "KOB17", "KOB23-E"};
@@ -63,8 +58,8 @@ struct EthernetSelector : FakeSelector {
 
 struct EthernetRig {
   AppState state;
-  InterfaceView view;
-  NoSerialPorts ports;
+  InterfaceFlagView view;
+  NoPorts ports;
   EthernetSelector selector;
   RecordingHost host;
   AnsweringUdp udp;

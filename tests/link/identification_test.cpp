@@ -385,8 +385,6 @@ TEST_F(Identification, StrayByteSpoilsTheQuietCheckAndTheModelQuery) {
   rig.link->EndModelNumberQuery();
 }
 
-}  // namespace
-
 // The forms a serial reply comes in, for every group of models identification
 // tells apart. Bytes the drive adds behind a reply are not the reply's, and a
 // byte waiting before the question is drained: both still identify the drive.
@@ -540,3 +538,5 @@ TEST_F(Identification, AmbiguousIdentityIsRefused) {
     EXPECT_TRUE(r.selector.selections.empty());
   }
 }
+
+}  // namespace

@@ -11,15 +11,10 @@
 #include "udp_test_support.h"
 
 using namespace zq;
+using zq::test::Bytes;
 using zq::test::UdpRig;
 
 namespace {
-
-QByteArray Bytes(std::initializer_list<int> v) {
-  QByteArray b;
-  for (int x : v) b.append(static_cast<char>(x));
-  return b;
-}
 
 const QByteArray kMac = Bytes({0x00, 0x0C, 0x2F, 0x01, 0xA0, 0xFF});
 

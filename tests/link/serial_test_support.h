@@ -27,7 +27,8 @@ struct ListedPorts : PortProvider {
   std::unique_ptr<PortIo> Create() const override { return std::make_unique<QtPortIo>(); }
 };
 
-struct InterfaceView : ModelListView {
+// A model-list view that tells only which interface is in use.
+struct InterfaceFlagView : ModelListView {
   bool ethernet = false;
   bool IsEthernet() const override { return ethernet; }
   int SelectedModelNumber() const override { return 0; }
@@ -131,7 +132,7 @@ inline LinkTimings FastLinkTimings() {
 
 struct SerialRig {
   AppState state;
-  InterfaceView view;
+  InterfaceFlagView view;
   sim::SimDrive drive;
   ListedPorts ports;
   FakeSelector selector;

@@ -115,8 +115,6 @@ class OutsideToolTest : public ::testing::Test {
   QTimer watch;
 };
 
-}  // namespace
-
 TEST(OutsideToolPaths, SiblingFolderAndProgramFolder) {
   EXPECT_EQ(OutsideTools::ZProgrammerPath(QStringLiteral("/opt/Apps/DI Zavodizuzaze")),
             QStringLiteral("/opt/Apps/D Izovuzidad/D Izovuzidad"));
@@ -217,3 +215,5 @@ TEST_F(OutsideToolTest, FailedStartSaysSoAndTakesTheLinkBack) {
   EXPECT_TRUE(Sent().startsWith("HR\r"));
   EXPECT_TRUE(Sent().contains("HM\r"));
 }
+
+}  // namespace

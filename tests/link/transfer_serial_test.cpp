@@ -5,12 +5,10 @@
 #include "transfer_test_support.h"
 
 using namespace zq;
+using zq::test::kNakText;
 
 namespace {
 
-const char* const kNakText =
-    "The data did not download correctly.  Make sure the cable connections are secure and that you are "
-    "not working around electrical noise, such as a welder, a high powered motor or big relays.";
 const char* const kWaitText =
     "Download  maybe needs several seconds to save the configuration. Please wait until the LED start to "
     "be flashing.";

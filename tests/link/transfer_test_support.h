@@ -19,9 +19,15 @@
 #include "model/KevaImage.h"
 #include "model/ParameterImage.h"
 #include "sim/UdpDrive.h"
+#include "support/no_ports.h"
 #include "udp_test_support.h"
 
 namespace zq::test {
+
+// What the user is told when the drive refuses a download.
+inline constexpr const char* kNakText =
+    "The data did not download correctly.  Make sure the cable connections are secure and that you are "
+    "not working around electrical noise, such as a welder, a high powered motor or big relays.";
 
 struct Lists : ModelListView {
   bool ethernet = true;
@@ -29,12 +35,6 @@ struct Lists : ModelListView {
   bool IsEthernet() const override { return ethernet; }
   int SelectedModelNumber() const override { return model; }
   std::string SelectedSubModelText() const override { return {}; }
-};
-
-struct NoPorts : PortProvider {
-  QStringList PortNames() const override { return {}; }
-  bool Exists(const QString&) const override { return false; }
-  std::unique_ptr<PortIo> Create() const override { return nullptr; }
 };
 
 struct Host : TransferHost {

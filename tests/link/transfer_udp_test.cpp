@@ -7,22 +7,10 @@
 #include "transfer_test_support.h"
 
 using namespace zq;
+using zq::test::Bytes;
+using zq::test::kNakText;
 using zq::test::TransferRig;
 using Reply = zq::sim::UdpDrive::Reply;
-
-namespace {
-
-const char* const kNakText =
-    "The data did not download correctly.  Make sure the cable connections are secure and that you are "
-    "not working around electrical noise, such as a welder, a high powered motor or big relays.";
-
-QByteArray Bytes(std::initializer_list<int> v) {
-  QByteArray b;
-  for (int x : v) b.append(static_cast<char>(x));
-  return b;
-}
-
-}  // namespace
 
 TEST(UdpDownload, SendsStopThenTheImageInOneDatagram) {
   TransferRig rig;

@@ -11,15 +11,10 @@
 #include "udp_test_support.h"
 
 using namespace zq;
+using zq::test::Bytes;
 using zq::test::UdpRig;
 
 namespace {
-
-QByteArray Bytes(std::initializer_list<int> v) {
-  QByteArray b;
-  for (int x : v) b.append(static_cast<char>(x));
-  return b;
-}
 
 // Waits until the drive has logged `n` datagrams.
 bool DriveGot(sim::UdpDrive& d, int n) {

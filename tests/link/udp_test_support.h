@@ -1,8 +1,10 @@
 #pragma once
 // Shared set-up of the UDP tests: a simulated drive on 127.0.0.1 (any free
 // port, so test runs side by side do not collide) and a link pointed at it.
+#include <QByteArray>
 #include <QHostAddress>
 #include <QStringList>
+#include <initializer_list>
 #include <memory>
 
 #include "common/Prompt.h"
@@ -11,6 +13,13 @@
 #include "sim/UdpDrive.h"
 
 namespace zq::test {
+
+// Bytes written as numbers, for datagrams and their parts.
+inline QByteArray Bytes(std::initializer_list<int> v) {
+  QByteArray b;
+  for (int x : v) b.append(static_cast<char>(x));
+  return b;
+}
 
 // Local ports away from the program's own range, so these tests do not crowd
 // out a program or a test that needs 7777..7787.

@@ -2,8 +2,10 @@
 // Shared by the parameter image tests: a drive selection, decoder hooks that
 // record what they were asked, a record with distinct values in every field the
 // image carries, and a field-by-field record comparison.
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -370,6 +372,16 @@ inline std::vector<std::string> DifferingFields(const DriveConfig& a, const Driv
     const std::string name = f.name.rfind("FlexIO", 0) == 0 ? "FlexIO" : f.name;
     if (out.empty() || out.back() != name) out.push_back(name);
   }
+  return out;
+}
+
+// Field-name lists put together, sorted and each name once, to compare with
+// a sorted DifferingFields.
+inline std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
 

@@ -354,13 +354,6 @@ TEST(KevaDecodeTest, RefusedImagesLeaveTheRecordUnchanged) {
 
 // ---- round trip -------------------------------------------------------------------
 
-std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 // Not carried, or not read back, by any KEVA image.
 const std::vector<std::string> kKevaNeverBack = {
     "Unconfigured", "ConfigName", "FileSpareLong", "MaxSpeed", "AccelDecelCurrent", "FlexIO",

@@ -617,14 +617,6 @@ const std::vector<std::string> kKobDavMotors = {
     "Custom.TorqueUnit", "Custom.InertiaUnit", "Custom.LeadangleDeg", "Custom.LeadangleRps",
     "UseCustomMotor"};
 
-std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
-}
-
 struct RoundTripCase {
   const char* name;
   F family;

@@ -1,4 +1,5 @@
 #include "sim/UdpDrive.h"
+#include "sim/DriveFrame.h"
 
 #include <QNetworkDatagram>
 #include <QTimer>
@@ -7,13 +8,6 @@
 
 namespace zq::sim {
 namespace {
-
-QByteArray Frame(int opcode, const QByteArray& payload = QByteArray()) {
-  QByteArray d;
-  d.append(static_cast<char>(opcode >> 8));
-  d.append(static_cast<char>(opcode & 0xFF));
-  return d + payload;
-}
 
 int Sum(const QByteArray& a, int from, int to) {
   int s = 0;
@@ -98,8 +92,8 @@ void UdpDrive::HandleText(const QByteArray& payload) {
       for (char& c : reply)
         if (c >= '0' && c <= '9') c = '?';
     const int late = lateTextReplyMs.value(line, 0);
-    if (late > 0) QTimer::singleShot(late, this, [this, reply] { SendToPeer(Frame(7, reply)); });
-    else Answer(Frame(7, reply));
+    if (late > 0) QTimer::singleShot(late, this, [this, reply] { SendToPeer(DriveFrame(7, reply)); });
+    else Answer(DriveFrame(7, reply));
   }
 }
 
@@ -127,7 +121,7 @@ void UdpDrive::Answer(const QByteArray& d) {
     SendToPeer(d);
     if (strayAfterReply) {
       strayAfterReply = false;
-      SendToPeer(Frame(0, QByteArray("\x12\x34", 2)));
+      SendToPeer(DriveFrame(0, QByteArray("\x12\x34", 2)));
     }
   };
   if (replyDelayMs > 0)
@@ -157,7 +151,7 @@ void UdpDrive::Handle(const QByteArray& d) {
       const bool good = len == img.size() && SumOk(img);
       const int a = ack(downloadReply, good);
       if (a == 6) image = img;
-      if (a >= 0) Answer(Frame(5, QByteArray(1, static_cast<char>(a))));
+      if (a >= 0) Answer(DriveFrame(5, QByteArray(1, static_cast<char>(a))));
       break;
     }
     case 6: {  // upload
@@ -166,14 +160,14 @@ void UdpDrive::Handle(const QByteArray& d) {
       if (uploadReply == Reply::BadSum) img[0] = static_cast<char>(img[0] + 1);
       if (uploadReply == Reply::Short) img = img.left(100);
       if (strayAroundUpload) {
-        SendToPeer(Frame(0, QByteArray("\x01\x02", 2)));
+        SendToPeer(DriveFrame(0, QByteArray("\x01\x02", 2)));
         QByteArray forged(161, '\x55');
         const int fs = Sum(forged, 0, 159) & 0xFFFF;
         forged[159] = static_cast<char>(fs >> 8);
         forged[160] = static_cast<char>(fs & 0xFF);
-        SendForeign(Frame(6, forged));
+        SendForeign(DriveFrame(6, forged));
       }
-      Answer(Frame(6, img));
+      Answer(DriveFrame(6, img));
       break;
     }
     case 7:  // text command: answered above
@@ -203,7 +197,7 @@ void UdpDrive::Handle(const QByteArray& d) {
         if (stray->left > 0) --stray->left;
         reply.insert(std::min<qsizetype>(stray->position, reply.size()), stray->byte);
       }
-      Answer(Frame(8, reply));
+      Answer(DriveFrame(8, reply));
       break;
     }
     case 25: {  // slot read: 0,25,slot,0,0,161,image,62 zeros,name = 261 bytes
@@ -211,7 +205,7 @@ void UdpDrive::Handle(const QByteArray& d) {
       const int n = static_cast<uint8_t>(d[2]);
       if (n > 15) break;
       const Slot& s = flashSlots[n];
-      QByteArray r = Frame(25, QByteArray(1, static_cast<char>(n)) + QByteArray("\0\0\xA1", 3));
+      QByteArray r = DriveFrame(25, QByteArray(1, static_cast<char>(n)) + QByteArray("\0\0\xA1", 3));
       r += s.image.isEmpty() ? QByteArray(161, '\0') : s.image.left(161).leftJustified(161, '\0');
       r += QByteArray(62, '\0');
       r += s.name.left(32).leftJustified(32, ' ');
@@ -226,14 +220,14 @@ void UdpDrive::Handle(const QByteArray& d) {
       const bool good = d.size() == 260 && n <= 15 && SumOk(img);
       const int a = ack(slotReply, good);
       if (a == 6) flashSlots[n] = Slot{img, d.mid(228, 32)};
-      if (a >= 0) Answer(Frame(26, QByteArray(1, static_cast<char>(a))));
+      if (a >= 0) Answer(DriveFrame(26, QByteArray(1, static_cast<char>(a))));
       break;
     }
     case 80:
-      if (!eipText.isEmpty()) Answer(Frame(80, eipText));
+      if (!eipText.isEmpty()) Answer(DriveFrame(80, eipText));
       break;
     case 81:
-      if (eipState >= 0) Answer(Frame(81, QByteArray(1, static_cast<char>(eipState))));
+      if (eipState >= 0) Answer(DriveFrame(81, QByteArray(1, static_cast<char>(eipState))));
       break;
     default:
       HandleTools(op, d);

@@ -1,16 +1,10 @@
 // The simulated drive's Ethernet tools: its IP address table and the answer to
 // the discovery probe.
 #include "sim/UdpDrive.h"
+#include "sim/DriveFrame.h"
 
 namespace zq::sim {
 namespace {
-
-QByteArray Frame(int opcode, const QByteArray& payload) {
-  QByteArray d;
-  d.append(static_cast<char>(opcode >> 8));
-  d.append(static_cast<char>(opcode & 0xFF));
-  return d + payload;
-}
 
 int AddressSum(const QByteArray& t, int from) {
   int s = 0;
@@ -40,7 +34,7 @@ void UdpDrive::HandleTools(int op, const QByteArray& d) {
       QByteArray t = ipTable;
       if (ipTableReply == Reply::BadSum) t[65] = static_cast<char>(t[65] + 1);
       if (ipTableReply == Reply::Short) t = t.left(40);
-      Answer(Frame(23, t));
+      Answer(DriveFrame(23, t));
       break;
     }
     case 24: {  // write the table: 0,24, 64 bytes, sum high, sum low
@@ -52,14 +46,14 @@ void UdpDrive::HandleTools(int op, const QByteArray& d) {
       if (ipTableReply == Reply::Garbled) a = 7;
       if (a == 6) ipTable = d.mid(2, 66);
       if (ipTableReply == Reply::Short)
-        Answer(Frame(24, QByteArray()));
+        Answer(DriveFrame(24, QByteArray()));
       else
-        Answer(Frame(24, QByteArray(1, static_cast<char>(a))));
+        Answer(DriveFrame(24, QByteArray(1, static_cast<char>(a))));
       break;
     }
     case 99:  // discovery probe
       if (discoverReply == Reply::Silent) break;
-      Answer(Frame(99, discoverReply == Reply::Short ? discoverPayload.left(8) : discoverPayload));
+      Answer(DriveFrame(99, discoverReply == Reply::Short ? discoverPayload.left(8) : discoverPayload));
       break;
     default:
       break;

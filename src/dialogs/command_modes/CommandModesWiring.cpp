@@ -23,12 +23,12 @@
 namespace zq {
 
 namespace {
-const char* const kObjectName = "CommandModes";
+const char* const kCommandModesName = "CommandModes";
 }
 
 CommandModes::CommandModes(MainForm& form)
     : QObject(&form), form_(form), dialogs_(std::make_unique<CommandModeDialogs>(*this)) {
-  setObjectName(QString::fromLatin1(kObjectName));
+  setObjectName(QString::fromLatin1(kCommandModesName));
   FormRegistry& forms = FormRegistry::instance();
   forms.Declare(QStringLiteral("MotionMenu"), [this] { return new MotionMenu(*this, *dialogs_); }, this,
                 [this](QWidget*) { ShowMotionMenu(); });
@@ -166,7 +166,7 @@ void InstallCommandModes(Application& app) {
 }
 
 CommandModes* CommandModesOf(MainForm& form) {
-  return form.findChild<CommandModes*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
+  return form.findChild<CommandModes*>(QString::fromLatin1(kCommandModesName), Qt::FindDirectChildrenOnly);
 }
 
 }  // namespace zq

@@ -8,7 +8,7 @@ namespace zq {
 
 namespace {
 
-const ModeDialogSpec& Spec() {
+const ModeDialogSpec& KwlFlexIOSpec() {
   static const ModeDialogSpec spec = [] {
     ModeDialogSpec s;
     s.name = KWLdialogFlexIO::kName;
@@ -59,7 +59,7 @@ const ModeDialogSpec& Kob11Spec() {
 const FlexIOModeForm& KWLdialogFlexIO::Form() {
   static const FlexIOModeForm form = [] {
     FlexIOModeForm f;
-    f.spec = &Spec();
+    f.spec = &KwlFlexIOSpec();
     f.setupUi = [](QDialog* d) {
       Ui::KWLdialogFlexIO ui;
       ui.setupUi(d);

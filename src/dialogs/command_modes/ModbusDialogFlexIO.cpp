@@ -7,7 +7,7 @@ namespace zq {
 
 namespace {
 
-const ModeDialogSpec& Spec() {
+const ModeDialogSpec& ModbusFlexIOSpec() {
   static const ModeDialogSpec spec = [] {
     ModeDialogSpec s;
     s.name = ModbusDialogFlexIO::kName;
@@ -26,7 +26,7 @@ const ModeDialogSpec& Spec() {
 const FlexIOModeForm& ModbusDialogFlexIO::Form() {
   static const FlexIOModeForm form = [] {
     FlexIOModeForm f;
-    f.spec = &Spec();
+    f.spec = &ModbusFlexIOSpec();
     f.setupUi = [](QDialog* d) {
       Ui::ModbusDialogFlexIO ui;
       ui.setupUi(d);

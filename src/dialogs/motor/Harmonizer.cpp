@@ -34,7 +34,7 @@ const QString kPhaseText = QStringLiteral(
     "Find the phase setting where the motor produces the least noise or vibration, then press DONE.");
 const QString kDoneText =
     QStringLiteral("Don't forget to download the new settings to the drive to make them permanent.");
-const QString kWhat = QStringLiteral("the Waveform Smoothing Wizard");
+const QString kWizardWhat = QStringLiteral("the Waveform Smoothing Wizard");
 
 // The jog speed in rev/sec, as the label shows it and the drive gets it.
 QString SpeedText(int hundredths) { return QString::number(hundredths / 100.0, 'f', 2); }
@@ -210,7 +210,7 @@ void Harmonizer::RunActivation(int showing) {
 
 Harmonizer::SetUp Harmonizer::SetUpDrive() {
   BusyScope busy(busy_);
-  if (SayWhenNoLink(link_, kWhat, this)) return SetUp::NoLink;
+  if (SayWhenNoLink(link_, kWizardWhat, this)) return SetUp::NoLink;
   // The link may tell once in this attempt that it cannot reach the drive.
   link_.ResetLinkFailureTold();
   sessionOpen_ = true;

@@ -11,6 +11,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/MotorRows.h"
 #include "common/FormRegistry.h"
+#include "common/StdText.h"
 #include "dialogs/motor/MotorWidgets.h"
 #include "model/DriveFamilies.h"
 #include "model/Units.h"
@@ -18,10 +19,6 @@
 namespace zq {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-int InertiaUnitShown(int index) { return index >= 0 && index <= InertiaUnitCode::KgM2 ? index : InertiaUnitCode::KgM2; }
 
 // The motor columns of the integrated-motor table but the smoothing.
 bool SameIntegratedMotor(const MotorParams& a, const MotorParams& b) {
@@ -112,8 +109,8 @@ void KOBMotorDialog::LoadMotorInfo() {
   loadedSubModel_ = subModel;
   for (DriveConfig& r : st.doc.Configs)
     if (!samePair || !SameIntegratedMotor(r.Motor, m)) CopyKobMotorRow(*row, r.Motor);
-  ui.lblTorqueUnit->setText(Q(TorqueUnitName(m.TorqueUnit)));
-  ui.RotorInertiaUnit->setText(Q(InertiaUnitName(m.InertiaUnit)));
+  ui.lblTorqueUnit->setText(FromStd(TorqueUnitName(m.TorqueUnit)));
+  ui.RotorInertiaUnit->setText(FromStd(InertiaUnitName(m.InertiaUnit)));
   const float driveMax = GetDriveMaxCurrent(Table(host()));
   SetSliderValue(ui.SliderMaxCurrent,
                  m.Current > driveMax ? SliderPosition(driveMax, 100) : SliderPosition(m.Current, 100));
@@ -161,7 +158,7 @@ void KOBMotorDialog::ShowMotorSettings() {
   SetSliderValue(ui.SliderIdleCurrent, r.IdleCurrentPct);
   const int unit = InertiaUnitShown(r.InertiaUnitIndex);
   ui.JUnits->setCurrentIndex(unit);
-  boxes().FillText(ui.txtLoadInertia, Q(FormatSignificant(KgM2ToInertia(r.LoadInertia, unit))));
+  boxes().FillText(ui.txtLoadInertia, FromStd(FormatSignificant(KgM2ToInertia(r.LoadInertia, unit))));
   SetSliderValue(ui.SliderInertiaRatio, SliderPosition(r.InertiaRatio, 10));
   ChooseOption(r.UseInertiaRatio ? ui.optRatio : ui.optValue, [this] { optValue_Click(); });
   ui.chkDampingOff->setChecked(!r.Damping);
@@ -268,7 +265,7 @@ void KOBMotorDialog::LeaveBox(QLineEdit* box) {
     boxes().FillText(box, PlainNumber(ratio));
     SetSliderValue(ui.SliderInertiaRatio, SliderPosition(ratio, 10));
   } else if (box == ui.txtLoadInertia) {
-    boxes().FillText(box, Q(FormatSignificant(LimitLoadInertia(typed))));
+    boxes().FillText(box, FromStd(FormatSignificant(LimitLoadInertia(typed))));
   }
 }
 

@@ -13,23 +13,13 @@
 #include "common/DialogHelpers.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
+#include "common/StdText.h"
 #include "dialogs/motor/MotorWidgets.h"
 #include "files/SummaryGrid.h"
 #include "model/DriveFamilies.h"
 #include "model/Units.h"
 
 namespace zq {
-
-namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// The unit a stored index shows the load inertia in. Indexes beyond the list
-// are read as kg m2 (as the conversion reads them), so the number shown and
-// the unit shown agree and OK stores what was shown.
-int InertiaUnitShown(int index) { return index >= 0 && index <= InertiaUnitCode::KgM2 ? index : InertiaUnitCode::KgM2; }
-
-}  // namespace
 
 MotorDialog::MotorDialog(DialogHost& host, QWidget* parent)
     : SettingsForm(host, QStringLiteral("MotorDialog"), CancelRule::Hide, parent) {
@@ -133,7 +123,7 @@ void MotorDialog::SetMotorList(const QString& mtrname) {
   QStringList entries;
   for (int i = 0; i < ui.MotorList->count(); ++i) entries << ui.MotorList->itemText(i);
   int index = FindMotorEntry(entries, mtrname);
-  const QString recordMotor = MotorListEntry(Q(Record().Motor.PartNoX));
+  const QString recordMotor = MotorListEntry(FromStd(Record().Motor.PartNoX));
   // A record without a motor takes the first entry; a record's own motor that
   // the list does not offer is kept, never swapped for another.
   if (index < 0 && recordMotor.isEmpty() && !entries.isEmpty()) index = 0;
@@ -192,8 +182,8 @@ void MotorDialog::ShowRecordMotor() {
 void MotorDialog::ShowMotorLabels() {
   const MotorParams& m = Record().Motor;
   if (m.PartNoX.empty()) return;
-  ui.RotorInertiaUnit->setText(Q(InertiaUnitName(m.InertiaUnit)));
-  ui.lblTorqueUnit->setText(Q(TorqueUnitName(m.TorqueUnit)));
+  ui.RotorInertiaUnit->setText(FromStd(InertiaUnitName(m.InertiaUnit)));
+  ui.lblTorqueUnit->setText(FromStd(TorqueUnitName(m.TorqueUnit)));
   ui.lblRatedTorque->setText(FormatFixedDecimals(m.Torque, 1));
   ui.lblRatedCurrent->setText(PlainNumber(m.Current));
   ui.lblRotorInertia->setText(FormatFixedDecimals(m.Inertia, 1));
@@ -201,11 +191,11 @@ void MotorDialog::ShowMotorLabels() {
   ui.lblSmoothingPhase->setText(QString::number(m.Harmonicphase));
   ui.lblDeg->setText(QString::number(m.LeadangleDeg));
   ui.lblrps->setText(QString::number(m.LeadangleRps));
-  ui.Connection->setText(Q(m.Connection));
+  ui.Connection->setText(FromStd(m.Connection));
 }
 
 void MotorDialog::ShowListedRecordMotor() {
-  const QString recordMotor = MotorListEntry(Q(Record().Motor.PartNoX));
+  const QString recordMotor = MotorListEntry(FromStd(Record().Motor.PartNoX));
   if (recordMotor.isEmpty()) return;
   QStringList entries;
   for (int i = 0; i < ui.MotorList->count(); ++i) entries << ui.MotorList->itemText(i);
@@ -239,7 +229,7 @@ void MotorDialog::ShowMotorSettings() {
     r.RunCurrent = driveMax;
     r.Motor.PartNoX = st.CurrentMotorName;
   }
-  if (!r.UseCustomMotor) SetMotorList(Q(st.CurrentMotorName));
+  if (!r.UseCustomMotor) SetMotorList(FromStd(st.CurrentMotorName));
   st.FillingDialog = false;
   SetSliderValue(ui.SliderIdleDelay, SliderPosition(r.IdleCurrentDelay, 100));
   if (r.UseCustomMotor) {
@@ -253,7 +243,7 @@ void MotorDialog::ShowMotorSettings() {
   SetSliderValue(ui.SliderIdleCurrent, r.IdleCurrentPct);
   const int unit = InertiaUnitShown(r.InertiaUnitIndex);
   ui.JUnits->setCurrentIndex(unit);
-  boxes().FillText(ui.txtLoadInertia, Q(FormatSignificant(KgM2ToInertia(r.LoadInertia, unit))));
+  boxes().FillText(ui.txtLoadInertia, FromStd(FormatSignificant(KgM2ToInertia(r.LoadInertia, unit))));
   LeaveBox(ui.txtLoadInertia);
   SetSliderValue(ui.SliderInertiaRatio, SliderPosition(r.InertiaRatio, 10));
   if (r.UseInertiaRatio) ChooseOption(ui.optRatio, [this] { optValue_Click(); });
@@ -268,10 +258,10 @@ void MotorDialog::ShowMotorSettings() {
 
 void MotorDialog::ShowCustomSpecs() {
   const CustomMotorParams& c = Record().Custom;
-  ui.OtherTorque->setText(Q(FormatSignificant(c.Torque)));
-  ui.OtherTorqueUnit->setText(Q(TorqueUnitName(c.TorqueUnit)));
-  ui.OtherInertia->setText(Q(FormatSignificant(c.Inertia)));
-  ui.OtherInertiaUnit->setText(Q(InertiaUnitName(c.InertiaUnit)));
+  ui.OtherTorque->setText(FromStd(FormatSignificant(c.Torque)));
+  ui.OtherTorqueUnit->setText(FromStd(TorqueUnitName(c.TorqueUnit)));
+  ui.OtherInertia->setText(FromStd(FormatSignificant(c.Inertia)));
+  ui.OtherInertiaUnit->setText(FromStd(InertiaUnitName(c.InertiaUnit)));
   ui.OtherCurrent->setText(PlainNumber(c.Current));
   ui.OtherHarmonicGain->setText(QString::number(c.HarmonicGain));
   ui.OtherHarmonicPhase->setText(QString::number(c.Harmonicphase));

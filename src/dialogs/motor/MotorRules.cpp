@@ -5,6 +5,7 @@
 
 #include "common/DialogHelpers.h"
 #include "files/SummaryGrid.h"
+#include "model/DriveConfig.h"
 #include "model/Rounding.h"
 
 namespace zq {
@@ -149,6 +150,8 @@ double LimitIdleDelay(const QString& text) { return LimitValue(text, 0, kIdleDel
 double LimitInertiaRatio(const QString& text) { return LimitValue(text, 0, kRatioSliderMax / 10.0); }
 
 double LimitLoadInertia(const QString& text) { return LimitValue(text, 0, 999999); }
+
+int InertiaUnitShown(int index) { return index >= 0 && index <= InertiaUnitCode::KgM2 ? index : InertiaUnitCode::KgM2; }
 
 namespace {
 // A whole number text, as a numeric test would accept it: blanks around it allowed.

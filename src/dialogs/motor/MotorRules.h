@@ -110,6 +110,11 @@ double LimitIdleDelay(const QString& text);       // 0..10 s
 double LimitInertiaRatio(const QString& text);    // 0..20
 double LimitLoadInertia(const QString& text);     // 0..999999
 
+// The unit a stored index shows the load inertia in. Indexes beyond the list
+// are read as kg m2 (as the conversion reads them), so the number shown and
+// the unit shown agree and OK stores what was shown.
+int InertiaUnitShown(int index);
+
 // "%  (1.50 A)" for the idle percentage of the running current; nullopt when
 // the idle box holds no number (the label then stays as it was).
 std::optional<QString> IdleAmpsText(const QString& idlePercent, const QString& runningCurrent);

@@ -19,7 +19,7 @@
 namespace zq {
 
 namespace {
-const char* const kObjectName = "MotorWindows";
+const char* const kMotorWindowsName = "MotorWindows";
 const QString kMotorDialog = QStringLiteral("MotorDialog");
 const QString kEditMotor = QStringLiteral("EditMotor");
 const QString kKobMotorDialog = QStringLiteral("KOBMotorDialog");
@@ -30,7 +30,7 @@ T* Made(const QString& name) { return qobject_cast<T*>(FormRegistry::instance().
 }  // namespace
 
 MotorWindows::MotorWindows(DialogHost& host, QObject* parent) : QObject(parent), host_(host) {
-  setObjectName(QString::fromLatin1(kObjectName));
+  setObjectName(QString::fromLatin1(kMotorWindowsName));
   FormRegistry& forms = FormRegistry::instance();
   forms.Declare(
       kMotorDialog,
@@ -165,7 +165,7 @@ void InstallMotorWindows(Application& app) {
 }
 
 MotorWindows* MotorWindowsOf(MainForm& form) {
-  return form.findChild<MotorWindows*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
+  return form.findChild<MotorWindows*>(QString::fromLatin1(kMotorWindowsName), Qt::FindDirectChildrenOnly);
 }
 
 }  // namespace zq

@@ -13,7 +13,7 @@
 namespace zq {
 
 namespace {
-const QString kWhat = QStringLiteral("the self test");
+const QString kSelfTestWhat = QStringLiteral("the self test");
 }  // namespace
 
 SelfTest::SelfTest(DialogHost& host, SessionLink& link, QWidget* parent)
@@ -103,7 +103,7 @@ void SelfTest::StartSelfTest_Click() {
   if (closing_ || running_) return;
   BusyScope busy(busy_);
   // Nothing would reach the drive: the test does not start.
-  if (SayWhenNoLink(link_, kWhat, this)) return;
+  if (SayWhenNoLink(link_, kSelfTestWhat, this)) return;
   // The link may tell once in this attempt that it cannot reach the drive.
   link_.ResetLinkFailureTold();
   ui_->QuitSelfTest->setEnabled(false);

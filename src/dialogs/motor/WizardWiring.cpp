@@ -13,14 +13,14 @@
 namespace zq {
 namespace {
 
-const char* const kObjectName = "WizardWiring";
+const char* const kWizardWiringName = "WizardWiring";
 
 void OpenModal(QWidget* form) { DialogLauncher::ShowModal(form); }
 
 }  // namespace
 
 WizardWiring::WizardWiring(Application& app, SessionLink& link) : QObject(&app.mainForm()) {
-  setObjectName(QString::fromLatin1(kObjectName));
+  setObjectName(QString::fromLatin1(kWizardWiringName));
   MainForm& form = app.mainForm();
   // The motor windows: whichever installer ran first.
   InstallMotorWindows(app);
@@ -54,7 +54,7 @@ void InstallWizards(Application& app, SessionLink& link) {
 }
 
 WizardWiring* WizardWiringOf(MainForm& form) {
-  return form.findChild<WizardWiring*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
+  return form.findChild<WizardWiring*>(QString::fromLatin1(kWizardWiringName), Qt::FindDirectChildrenOnly);
 }
 
 }  // namespace zq

@@ -7,9 +7,9 @@ namespace {
 const PulseDirVariant kPlain{PulseDirDialog::kName, NoiseRule::Divide15, false};
 const PulseDirVariant kDedicated{PulseDirDialogDD::kName, NoiseRule::Divide15, true};
 // KOB17: 9 MHz / n; KOB11: the register search from 0.1 MHz; else 15 MHz / n.
-const PulseDirVariant kKob11{PulseDirDialogForNewKOB11::kName, NoiseRule::ByModelKwl, true};
+const PulseDirVariant kPulseKob11{PulseDirDialogForNewKOB11::kName, NoiseRule::ByModelKwl, true};
 
-constexpr EnInputList kEnList{false};
+constexpr EnInputList kPulseEnList{false};
 
 }  // namespace
 
@@ -44,7 +44,7 @@ void PulseDirDialogDD::ListY1_Click() {
 }
 
 void PulseDirDialogDD::LoadPanel(const DriveConfig& r) {
-  ui.ListX3->setCurrentIndex(EnInputIndex(r, kEnList));
+  ui.ListX3->setCurrentIndex(EnInputIndex(r, kPulseEnList));
   ui.ListY1->setCurrentIndex(OutputCode(r));
   boxes().Fill(ui.txtBrakeDelay, r.BrakeDelay);
   boxes().Fill(ui.txtBrakeEngage, r.BrakeEngageDelay);
@@ -55,13 +55,13 @@ void PulseDirDialogDD::StorePanel(DriveConfig& r) {
   r.BrakeDelay = boxes().WholeValue(ui.txtBrakeDelay);
   r.BrakeEngageDelay = boxes().WholeValue(ui.txtBrakeEngage);
   StoreOutput(ui.ListY1->currentIndex(), ui.TachPPR->currentIndex(), r);
-  StoreEnInput(ui.ListX3->currentIndex(), kEnList, r);
+  StoreEnInput(ui.ListX3->currentIndex(), kPulseEnList, r);
   r.LimitInputs = FixedIOCode::NotUsed;
 }
 
 // ---- PulseDirDialogForNewKOB11 ----
 
-PulseDirDialogForNewKOB11::PulseDirDialogForNewKOB11(DialogHost& host) : PulseDirDialogBase(host, kKob11) {
+PulseDirDialogForNewKOB11::PulseDirDialogForNewKOB11(DialogHost& host) : PulseDirDialogBase(host, kPulseKob11) {
   ui.setupUi(this);
   BindCore(ListPulseDirControls(ui));
   boxes().Add({{ui.txtBrakeDelay, 0, 32000}, {ui.txtBrakeEngage, 0, 32000}});

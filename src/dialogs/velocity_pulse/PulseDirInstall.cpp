@@ -12,7 +12,7 @@ namespace zq {
 namespace {
 
 template <class Dialog>
-void Declare(DialogHost& host, QObject* owner) {
+void DeclarePulseDirForm(DialogHost& host, QObject* owner) {
   FormRegistry::instance().Declare(
       QString::fromLatin1(Dialog::kName), [&host]() -> QWidget* { return new Dialog(host); }, owner,
       [](QWidget* form) {
@@ -25,10 +25,10 @@ void Declare(DialogHost& host, QObject* owner) {
 }  // namespace
 
 void DeclarePulseDirForms(DialogHost& host, QObject* owner) {
-  Declare<PulseDirDialog>(host, owner);
-  Declare<PulseDirDialogDD>(host, owner);
-  Declare<PulseDirDialogForNewKOB11>(host, owner);
-  Declare<PulseDirDialogFlexIO>(host, owner);
+  DeclarePulseDirForm<PulseDirDialog>(host, owner);
+  DeclarePulseDirForm<PulseDirDialogDD>(host, owner);
+  DeclarePulseDirForm<PulseDirDialogForNewKOB11>(host, owner);
+  DeclarePulseDirForm<PulseDirDialogFlexIO>(host, owner);
   FormRegistry::instance().Declare(
       QString::fromLatin1(PulseDirDialogFlexIO::kNameKOB11),
       [&host]() -> QWidget* { return new PulseDirDialogFlexIO(host, PulseDirDialogFlexIO::Kob11()); }, owner,

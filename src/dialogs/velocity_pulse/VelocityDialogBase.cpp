@@ -10,6 +10,7 @@
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "dialogs/velocity_pulse/AdvancedSettings.h"
+#include "dialogs/velocity_pulse/Ticked.h"
 #include "model/DriveFamilies.h"
 
 namespace zq {
@@ -19,8 +20,6 @@ namespace {
 void SetChecked(QCheckBox* box, bool on) {
   if (box) box->setChecked(on);
 }
-
-bool Ticked(const QCheckBox* box) { return box && box->checkState() == Qt::Checked; }
 
 }  // namespace
 

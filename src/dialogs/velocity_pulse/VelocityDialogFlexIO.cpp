@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 
 #include "dialogs/common/UCFlexIO.h"
+#include "dialogs/velocity_pulse/Ticked.h"
 #include "model/DriveFamilies.h"
 
 namespace zq {
@@ -26,8 +27,6 @@ FlexVelocityForm MakeForm(bool kob11) {
   f.rules.limitInputsNotUsed = kob11;
   return f;
 }
-
-bool Ticked(const QCheckBox* box) { return box->checkState() == Qt::Checked; }
 
 // The fields the dialog shows are as they were (a file opened or an upload
 // meanwhile replaces them).

@@ -7,7 +7,7 @@ namespace zq {
 
 namespace {
 
-constexpr EnInputList kEnList{true};  // with "Change motor speed to"
+constexpr EnInputList kVelocityEnList{true};  // with "Change motor speed to"
 constexpr int kEnSpeed2 = 4;
 constexpr int kKob11Speed2 = 2;
 constexpr double kBrakeHighest = 32000;
@@ -23,10 +23,10 @@ VelocityVariant FixedRange(const char* name, int speed2Decimals) {
 // The KOB twin fills the second speed as "0.0000", the GIR twin as plain text.
 const DedicatedVelocityForm kKob{FixedRange(VelocityDialogKOB::kName, 4), false};
 const DedicatedVelocityForm kDD{FixedRange(VelocityDialogDD::kName, BoxRule::kShortest), true};
-const VelocityVariant kKob11 = FixedRange(VelocityDialogForNewKOB11::kName, BoxRule::kShortest);
+const VelocityVariant kVelocityKob11 = FixedRange(VelocityDialogForNewKOB11::kName, BoxRule::kShortest);
 
 template <class Dialog>
-void Declare(DialogHost& host, QObject* owner) {
+void DeclareVelocityIOForm(DialogHost& host, QObject* owner) {
   FormRegistry::instance().Declare(
       QString::fromLatin1(Dialog::kName), [&host]() -> QWidget* { return new Dialog(host); }, owner,
       [](QWidget* form) {
@@ -69,7 +69,7 @@ void VelocityDialogDedicated::ListY1_Click() {
 }
 
 void VelocityDialogDedicated::LoadPanel(const DriveConfig& r) {
-  ui.ListX3->setCurrentIndex(EnInputIndex(r, kEnList));
+  ui.ListX3->setCurrentIndex(EnInputIndex(r, kVelocityEnList));
   ui.ListY1->setCurrentIndex(OutputCode(r));
   boxes().Fill(ui.txtBrakeDelay, r.BrakeDelay);
   boxes().Fill(ui.txtBrakeEngage, r.BrakeEngageDelay);
@@ -78,7 +78,7 @@ void VelocityDialogDedicated::LoadPanel(const DriveConfig& r) {
 
 void VelocityDialogDedicated::StorePanel(DriveConfig& r) {
   StoreOutput(ui.ListY1->currentIndex(), ui.TachPPR->currentIndex(), r);
-  StoreEnInput(ui.ListX3->currentIndex(), kEnList, r);
+  StoreEnInput(ui.ListX3->currentIndex(), kVelocityEnList, r);
   r.BrakeDelay = boxes().WholeValue(ui.txtBrakeDelay);
   r.BrakeEngageDelay = boxes().WholeValue(ui.txtBrakeEngage);
 }
@@ -93,7 +93,7 @@ VelocityDialogDD::VelocityDialogDD(DialogHost& host) : VelocityDialogDedicated(h
 
 // ---- the KOB11 model ----
 
-VelocityDialogForNewKOB11::VelocityDialogForNewKOB11(DialogHost& host) : VelocityDialogBase(host, kKob11) {
+VelocityDialogForNewKOB11::VelocityDialogForNewKOB11(DialogHost& host) : VelocityDialogBase(host, kVelocityKob11) {
   ui.setupUi(this);
   VelocityControls c = CommonVelocityControls(ui);
   c.speed2 = ui.txtSpeed2;
@@ -156,9 +156,9 @@ void VelocityDialogForNewKOB11::PanelFields(VelocityFields& fields) {
 }
 
 void DeclareVelocityIOForms(DialogHost& host, QObject* owner) {
-  Declare<VelocityDialogKOB>(host, owner);
-  Declare<VelocityDialogDD>(host, owner);
-  Declare<VelocityDialogForNewKOB11>(host, owner);
+  DeclareVelocityIOForm<VelocityDialogKOB>(host, owner);
+  DeclareVelocityIOForm<VelocityDialogDD>(host, owner);
+  DeclareVelocityIOForm<VelocityDialogForNewKOB11>(host, owner);
 }
 
 }  // namespace zq
