@@ -1,6 +1,8 @@
 #include "sim/SimDrive.h"
 
+#include <QSerialPort>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -30,9 +32,27 @@ bool SimDrive::Start() {
   // program closes and reopens its port.
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
   slaveName_ = QString::fromLocal8Bit(name);
+  WaitForLockToGo();
   notifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &SimDrive::OnReadable);
   return true;
+}
+
+// The serial port library closes a port before it removes the port's lock file,
+// so a pseudo-terminal number another test process has just given back can still
+// carry that process's lock for a moment, and the program under test would find
+// the line "in use". Such a lock goes within microseconds: wait until the line
+// can be taken, for 1 s at most.
+void SimDrive::WaitForLockToGo() {
+  for (int i = 0; i < 200; ++i) {
+    QSerialPort probe(slaveName_);
+    if (probe.open(QIODevice::ReadWrite)) {
+      probe.close();
+      return;
+    }
+    if (probe.error() != QSerialPort::PermissionError) return;
+    QThread::msleep(5);
+  }
 }
 
 void SimDrive::OnReadable() {

@@ -104,6 +104,7 @@ class SimDrive : public QObject {
 
  private:
   void OnReadable();
+  void WaitForLockToGo();
   void Take(uint8_t b);
   void TakeText(uint8_t b);
   void Finish(const QByteArray& cmd, const QByteArray& reply);
