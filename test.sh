@@ -3,7 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/ensure-packages.sh
+# The fuzz targets are a clang build of their own: made beside the main build
+# rather than at the start of the fuzz tests (which build them when missing).
+tools/fuzz.sh build "${BUILD_DIR:-build}/fuzz" >/dev/null 2>&1 &
+fuzz_build=$!
 tools/build.sh
+wait "$fuzz_build" || true
 export QT_QPA_PLATFORM=offscreen
 cd "${BUILD_DIR:-build}"
 # Most tests wait on timers and the simulated drive rather than compute: two per core.

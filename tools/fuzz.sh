@@ -2,6 +2,7 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehavior-
 # Sanitizer) and runs one of them for a while over its seeds.
 #   tools/fuzz.sh <target> [seconds] [build folder]
+#   tools/fuzz.sh build [build folder]      builds the targets and runs nothing
 # Targets: config_file_reader_fuzz (the configuration-file reader), image_decoder_fuzz
 # (the parameter-image decoders), link_receive_fuzz (serial receive ring, packet
 # scanner, drive messages, UDP dispatcher). New inputs go to <build folder>/corpus-
@@ -10,9 +11,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TARGET=${1:?target: config_file_reader_fuzz, image_decoder_fuzz or link_receive_fuzz}
-SECONDS_TO_RUN=${2:-20}
-OUT=${3:-build/fuzz}
+if [ "$TARGET" = build ]; then
+  SECONDS_TO_RUN=0
+  OUT=${2:-build/fuzz}
+else
+  SECONDS_TO_RUN=${2:-20}
+  OUT=${3:-build/fuzz}
+fi
 case "$TARGET" in
+  build) ;;
   config_file_reader_fuzz) SEEDS=(fuzz/corpus tests/files/data); MAX_LEN=16384 ;;
   image_decoder_fuzz) SEEDS=(fuzz/corpus-images); MAX_LEN=256 ;;
   link_receive_fuzz) SEEDS=(fuzz/corpus-link); MAX_LEN=1024 ;;
@@ -35,6 +42,7 @@ mkdir -p "$OUT"
   cmake -S fuzz -B "$OUT" -DCMAKE_CXX_COMPILER="$CXX_FUZZ" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
   cmake --build "$OUT" -j"$(nproc)" >/dev/null
 ) 9>"$OUT/.build-lock"
+[ "$TARGET" = build ] && exit 0
 # New inputs go to a scratch folder; the seeds in the repository stay as they are.
 WORK="$OUT/corpus-$TARGET"
 mkdir -p "$WORK"
