@@ -1,4 +1,5 @@
 #include "dialogs/velocity_pulse/PulseDirDialogs.h"
+#include "dialogs/velocity_pulse/Kob11IoPanel.h"
 
 namespace zq {
 
@@ -71,34 +72,10 @@ PulseDirDialogForNewKOB11::PulseDirDialogForNewKOB11(DialogHost& host) : PulseDi
 
 PulseDirDialogForNewKOB11::~PulseDirDialogForNewKOB11() = default;
 
-void PulseDirDialogForNewKOB11::ListY2_Click() {
-  const int entry = ui.ListY2->currentIndex();
-  ui.TachPPR->setVisible(entry == 4);
-  ui.BrakeParams->setVisible(entry == 0 || entry == 1);
-}
+void PulseDirDialogForNewKOB11::ListY2_Click() { ShowKob11Y2Parts(ui); }
 
-void PulseDirDialogForNewKOB11::LoadPanel(const DriveConfig& r) {
-  const Kob11IoIndexes i = Kob11IoFor(r, false);
-  ui.ListX3->setCurrentIndex(i.x3);
-  ui.ListX4->setCurrentIndex(i.x4);
-  ui.ListY1->setCurrentIndex(i.y1);
-  ui.ListY2->setCurrentIndex(i.y2);
-  boxes().Fill(ui.txtBrakeDelay, r.BrakeDelay);
-  boxes().Fill(ui.txtBrakeEngage, r.BrakeEngageDelay);
-  ui.TachPPR->setCurrentIndex(i.tach);
-}
+void PulseDirDialogForNewKOB11::LoadPanel(const DriveConfig& r) { LoadKob11IoPanel(ui, boxes(), r, false); }
 
-void PulseDirDialogForNewKOB11::StorePanel(DriveConfig& r) {
-  r.BrakeDelay = boxes().WholeValue(ui.txtBrakeDelay);
-  r.BrakeEngageDelay = boxes().WholeValue(ui.txtBrakeEngage);
-  Kob11IoIndexes i;
-  i.x3 = ui.ListX3->currentIndex();
-  i.x4 = ui.ListX4->currentIndex();
-  i.y1 = ui.ListY1->currentIndex();
-  i.y2 = ui.ListY2->currentIndex();
-  i.tach = ui.TachPPR->currentIndex();
-  StoreKob11Io(i, false, r);
-  r.LimitInputs = FixedIOCode::NotUsed;
-}
+void PulseDirDialogForNewKOB11::StorePanel(DriveConfig& r) { StoreKob11IoPanel(ui, boxes(), false, r); }
 
 }  // namespace zq

@@ -1,4 +1,5 @@
 #include "dialogs/velocity_pulse/VelocityIODialogs.h"
+#include "dialogs/velocity_pulse/Kob11IoPanel.h"
 
 #include "common/FormRegistry.h"
 #include "model/DialogCodes.h"
@@ -114,11 +115,7 @@ void VelocityDialogForNewKOB11::ListX3_Click() {
   ui.lblRevSec->setVisible(speed2);
 }
 
-void VelocityDialogForNewKOB11::ListY2_Click() {
-  const int entry = ui.ListY2->currentIndex();
-  ui.TachPPR->setVisible(entry == 4);
-  ui.BrakeParams->setVisible(entry == 0 || entry == 1);
-}
+void VelocityDialogForNewKOB11::ListY2_Click() { ShowKob11Y2Parts(ui); }
 
 void VelocityDialogForNewKOB11::Activate() {
   ui.chkAnalog->setEnabled(false);
@@ -127,29 +124,9 @@ void VelocityDialogForNewKOB11::Activate() {
   VelocityDialogBase::Activate();
 }
 
-void VelocityDialogForNewKOB11::LoadPanel(const DriveConfig& r) {
-  const Kob11IoIndexes i = Kob11IoFor(r, true);
-  ui.ListX3->setCurrentIndex(i.x3);
-  ui.ListX4->setCurrentIndex(i.x4);
-  ui.ListY1->setCurrentIndex(i.y1);
-  ui.ListY2->setCurrentIndex(i.y2);
-  boxes().Fill(ui.txtBrakeDelay, r.BrakeDelay);
-  boxes().Fill(ui.txtBrakeEngage, r.BrakeEngageDelay);
-  ui.TachPPR->setCurrentIndex(i.tach);
-}
+void VelocityDialogForNewKOB11::LoadPanel(const DriveConfig& r) { LoadKob11IoPanel(ui, boxes(), r, true); }
 
-void VelocityDialogForNewKOB11::StorePanel(DriveConfig& r) {
-  r.BrakeDelay = boxes().WholeValue(ui.txtBrakeDelay);
-  r.BrakeEngageDelay = boxes().WholeValue(ui.txtBrakeEngage);
-  Kob11IoIndexes i;
-  i.x3 = ui.ListX3->currentIndex();
-  i.x4 = ui.ListX4->currentIndex();
-  i.y1 = ui.ListY1->currentIndex();
-  i.y2 = ui.ListY2->currentIndex();
-  i.tach = ui.TachPPR->currentIndex();
-  StoreKob11Io(i, true, r);
-  r.LimitInputs = FixedIOCode::NotUsed;
-}
+void VelocityDialogForNewKOB11::StorePanel(DriveConfig& r) { StoreKob11IoPanel(ui, boxes(), true, r); }
 
 void VelocityDialogForNewKOB11::PanelFields(VelocityFields& fields) {
   fields.speed2On = ui.ListX3->currentIndex() == kKob11Speed2;
