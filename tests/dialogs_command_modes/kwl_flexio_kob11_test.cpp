@@ -44,19 +44,6 @@ class Kob11FlexTest : public ModesTest {
     }
     return f;
   }
-  void PickMode(ModeDialog* f, int mode) {
-    auto* cm = C<QComboBox>(f, "ListCM");
-    cm->setCurrentIndex(cm->findData(mode));
-  }
-  static void Choose(UCFlexIO* p, const char* caption) {
-    const int i = p->FunctionList()->findText(QString::fromLatin1(caption));
-    ASSERT_GE(i, 0) << caption;
-    p->FunctionList()->setCurrentIndex(i);
-  }
-  static QString Shows(UCFlexIO* p) { return p->FunctionList()->currentText(); }
-  void SetPoints(std::array<FlexIOPoint, 4> pts) {
-    for (size_t k = 0; k < 4; ++k) record().FlexIO[k + 1] = pts[k];
-  }
 };
 
 TEST_F(Kob11FlexTest, MenuOpensTheKob11FormForAKob11WithPoints) {

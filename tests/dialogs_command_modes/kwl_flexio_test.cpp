@@ -42,20 +42,6 @@ class FlexTest : public ModesTest {
     }
     return f;
   }
-  void PickMode(KWLdialogFlexIO* f, int mode) {
-    auto* cm = C<QComboBox>(f, "ListCM");
-    cm->setCurrentIndex(cm->findData(mode));
-  }
-  static void Choose(UCFlexIO* p, const char* caption) {
-    const int i = p->FunctionList()->findText(QString::fromLatin1(caption));
-    ASSERT_GE(i, 0) << caption;
-    p->FunctionList()->setCurrentIndex(i);
-  }
-  static void Direction(UCFlexIO* p, int io) { p->DirectionList()->setCurrentIndex(io); }
-  static QString Shows(UCFlexIO* p) { return p->FunctionList()->currentText(); }
-  void SetPoints(std::array<FlexIOPoint, 4> pts) {
-    for (int k = 0; k < 4; ++k) record().FlexIO[static_cast<size_t>(k + 1)] = pts[static_cast<size_t>(k)];
-  }
   static FlexIOPoint In(int cls, int state = 3, int priority = 1) {
     return {uint8_t(state), 0, uint8_t(priority), uint8_t(cls)};
   }

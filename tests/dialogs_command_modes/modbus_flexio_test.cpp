@@ -44,20 +44,6 @@ class ModbusFlexTest : public ModesTest {
     }
     return f;
   }
-  void PickMode(ModbusDialogFlexIO* f, int mode) {
-    auto* cm = C<QComboBox>(f, "ListCM");
-    cm->setCurrentIndex(cm->findData(mode));
-  }
-  static void Choose(UCFlexIO* p, const char* caption) {
-    const int i = p->FunctionList()->findText(QString::fromLatin1(caption));
-    ASSERT_GE(i, 0) << caption;
-    p->FunctionList()->setCurrentIndex(i);
-  }
-  static void Direction(UCFlexIO* p, int io) { p->DirectionList()->setCurrentIndex(io); }
-  static QString Shows(UCFlexIO* p) { return p->FunctionList()->currentText(); }
-  void SetPoints(std::array<FlexIOPoint, 4> pts) {
-    for (size_t k = 0; k < 4; ++k) record().FlexIO[k + 1] = pts[k];
-  }
 };
 
 TEST_F(ModbusFlexTest, MenuModbusButtonOpensThisFormForFlexDrives) {

@@ -15,12 +15,14 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QWindow>
+#include <array>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 
 #include "common/DialogHelpers.h"
 #include "common/Prompt.h"
+#include "dialogs/common/UCFlexIO.h"
 #include "dialogs/command_modes/CommandModeDialogs.h"
 #include "dialogs/command_modes/KWLdialogFlexIO.h"
 #include "dialogs/command_modes/CommandModeHost.h"
@@ -101,6 +103,22 @@ class ModesTest : public ::testing::Test {
     lists.subModelText = d.subModel;
   }
   DriveConfig& record() { return app.doc.Current(); }
+
+  // The configurable-I/O forms: mode list, point panels, points of the record.
+  void PickMode(QWidget* f, int mode) {
+    auto* cm = C<QComboBox>(f, "ListCM");
+    cm->setCurrentIndex(cm->findData(mode));
+  }
+  static void Choose(UCFlexIO* p, const char* caption) {
+    const int i = p->FunctionList()->findText(QString::fromLatin1(caption));
+    ASSERT_GE(i, 0) << caption;
+    p->FunctionList()->setCurrentIndex(i);
+  }
+  static void Direction(UCFlexIO* p, int io) { p->DirectionList()->setCurrentIndex(io); }
+  static QString Shows(UCFlexIO* p) { return p->FunctionList()->currentText(); }
+  void SetPoints(std::array<FlexIOPoint, 4> pts) {
+    for (size_t k = 0; k < 4; ++k) record().FlexIO[k + 1] = pts[k];
+  }
 
   // Controls of a form by name.
   template <class T>
