@@ -6,7 +6,6 @@
 #include <QSaveFile>
 
 #include "common/Prompt.h"
-#include "common/StdText.h"
 #include "files/ConfigFile.h"
 #include "model/DriveFamilies.h"
 
@@ -41,8 +40,8 @@ QString VersionOfBytes(const std::string& bytes) {
   try {
     cfgfile::ItemReader in(bytes);
     const std::string line = in.LineRead();
-    if (auto v = cfgfile::VersionOfLine(line)) return FromStd(v->Text());
-    return FromStd(line).trimmed();
+    if (auto v = cfgfile::VersionOfLine(line)) return QString::fromStdString(v->Text());
+    return QString::fromStdString(line).trimmed();
   } catch (const FileFailure&) {
   }
   return QString();
@@ -83,7 +82,8 @@ QString FileCommands::SaveFailureText(const QString& path, const QString& why) {
 }
 
 QString FileCommands::CaptionFor(const QString& path) const {
-  return host_.ProgramTitle() + QStringLiteral("  V") + FromStd(app_.VersionString) + QStringLiteral(" - ") + path;
+  return host_.ProgramTitle() + QStringLiteral("  V") + QString::fromStdString(app_.VersionString) +
+         QStringLiteral(" - ") + path;
 }
 
 void FileCommands::MenuSave_Click() {
@@ -103,7 +103,7 @@ bool FileCommands::WriteFile(const QString& path, QString& error) {
   try {
     bytes = cfgfile::WriteConfigFile(h, app_.doc.Configs);
   } catch (const FileFailure& f) {
-    error = FromStd(f.what());
+    error = QString::fromStdString(f.what());
     return false;
   }
   // A temporary file beside the target, renamed over it on commit. Unbuffered,
@@ -128,7 +128,7 @@ bool FileCommands::WriteFile(const QString& path, QString& error) {
 
 void FileCommands::DoSave() {
   if (app_.ConfigFileName.empty()) return;
-  const QString path = FromStd(app_.ConfigFileName);
+  const QString path = QString::fromStdString(app_.ConfigFileName);
   QString error;
   if (!WriteFile(path, error)) {
     Prompt::Message(SaveFailureText(path, error), QString());
@@ -258,10 +258,10 @@ void FileCommands::FileOpen() {
     const QString where = QDir::toNativeSeparators(path) + QStringLiteral("\n");
     if (f.Kind() == FailureKind::Overflow)
       text = QStringLiteral("Error: incompatible file format, file version: ") + VersionOfBytes(bytes) +
-             QStringLiteral("\n") + where + FromStd(cfgfile::Describe(f)) + QStringLiteral(".");
+             QStringLiteral("\n") + where + QString::fromStdString(cfgfile::Describe(f)) + QStringLiteral(".");
     else
-      text = QStringLiteral("Error: couldn't read config file.  ") + where + FromStd(cfgfile::Describe(f)) +
-             QStringLiteral(".");
+      text = QStringLiteral("Error: couldn't read config file.  ") + where +
+             QString::fromStdString(cfgfile::Describe(f)) + QStringLiteral(".");
     Prompt::Message(text, host_.ProgramTitle());
     return;
   }

@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 #include "common/Prompt.h"
-#include "common/StdText.h"
 #include "files/ConfigFileText.h"
 #include "files/SummaryGrid.h"
 #include "model/ControlModeCodec.h"
@@ -73,7 +72,7 @@ void CommunicationLines(Lines& out, const AppState& app, const DriveConfig& c, c
     out.At(2, [&] {
       if (c.RS485Address.empty()) throw std::invalid_argument("no address character");
       const int code = static_cast<unsigned char>(c.RS485Address[0]);
-      return mode + QStringLiteral(", RS-485 address = ") + FromStd(c.RS485Address) +
+      return mode + QStringLiteral(", RS-485 address = ") + QString::fromStdString(c.RS485Address) +
              QStringLiteral("(ascii ") + Num(code) + QStringLiteral("), TXDelay = ") +
              Num(c.TxDelay) + QStringLiteral(" ms, bit rate") + BitRateText(c.BitRate);
     });
@@ -197,11 +196,11 @@ void FixedIOLines(Lines& out, const DriveConfig& c) {
 
 template <typename M>
 void MotorLines(Lines& out, const M& m, double volts) {
-  out.At(4, QStringLiteral("Part number: ") + FromStd(m.partNo));
+  out.At(4, QStringLiteral("Part number: ") + QString::fromStdString(m.partNo));
   out.At(4, [&] {
     return QStringLiteral("Rated current:") + Num(m.Current) + QStringLiteral("A, rated torque:") +
-           Num(m.Torque) + FromStd(TorqueUnitName(m.TorqueUnit)) + QStringLiteral(", rotor inertia: ") +
-           Num(m.Inertia) + FromStd(InertiaUnitName(m.InertiaUnit));
+           Num(m.Torque) + QString::fromStdString(TorqueUnitName(m.TorqueUnit)) + QStringLiteral(", rotor inertia: ") +
+           Num(m.Inertia) + QString::fromStdString(InertiaUnitName(m.InertiaUnit));
   });
   out.At(4, QStringLiteral("Smoothness gain: ") + Num(m.HarmonicGain) +
                 QStringLiteral(", smoothness phase: ") + Num(m.Harmonicphase));
@@ -298,7 +297,8 @@ std::vector<ReportLine> PrintConfiguration(const AppState& app, const DriveConfi
     if (c.UseInertiaRatio)
       return QStringLiteral("Load inertia: ") + FormatFixedDecimals(c.InertiaRatio, 2) +
              QStringLiteral("X motor inertia.");
-    return QStringLiteral("Load inertia:") + Num(c.LoadInertia) + FromStd(InertiaUnitName(c.InertiaUnitIndex));
+    return QStringLiteral("Load inertia:") + Num(c.LoadInertia) +
+           QString::fromStdString(InertiaUnitName(c.InertiaUnitIndex));
   });
   out.At(2, c.Smoothing ? QStringLiteral("Waveform smoothing on.") : QStringLiteral("Waveform smoothing off."));
   out.At(2, c.Damping ? QStringLiteral("Electronic damping on.") : QStringLiteral("Electronic damping off."));
@@ -311,7 +311,7 @@ std::vector<ReportLine> BuildConfigurationReport(const AppState& app, const Repo
   out.Empty();
   out.At(2, ReportMakerLine());
   out.At(2, ReportFaxLine());
-  out.At(2, QStringLiteral("Zazudedazava Software Version: ") + FromStd(app.VersionString));
+  out.At(2, QStringLiteral("Zazudedazava Software Version: ") + QString::fromStdString(app.VersionString));
   out.At(2, QStringLiteral("Drive Firmware Version: ") + h.firmwareVersion);
   if (InterfaceIsEthernet(app)) {
     out.At(2, QStringLiteral("Drive IP Address:") + h.ipAddress);
@@ -327,7 +327,7 @@ std::vector<ReportLine> BuildConfigurationReport(const AppState& app, const Repo
       const DriveConfig& c = app.doc.Configs.at(n);
       out.At(1, hyphens);
       out.At(1, QStringLiteral("Configuration for Rotary Switch Setting ") +
-                    QString::number(n, 16).toUpper() + QStringLiteral("(") + FromStd(c.ConfigName) +
+                    QString::number(n, 16).toUpper() + QStringLiteral("(") + QString::fromStdString(c.ConfigName) +
                     QStringLiteral(")"));
       out.At(1, hyphens);
       out.Append(PrintConfiguration(app, c));

@@ -11,7 +11,6 @@
 
 #include "common/FormRegistry.h"
 #include "common/ProgramFont.h"
-#include "common/StdText.h"
 #include "link/CommandSet.h"
 #include "model/ControlModeCodec.h"
 #include "model/DriveFamilies.h"
@@ -195,7 +194,7 @@ QString GetMotionDesc(const AppState& app) {
     case OpModeCode::HubMode:
       return QStringLiteral("VxNet Hub");
     case OpModeCode::ZProgramMode:
-      return FromStd(app.ZMotionDesc);
+      return QString::fromStdString(app.ZMotionDesc);
     case OpModeCode::ModbusMode:
       return QStringLiteral("Modbus");
     case OpModeCode::ModbusZProgramMode:
@@ -442,12 +441,12 @@ void SummaryGrid::SummarizeMotor() {
   QString caption;
   QString connection;
   if (c.UseCustomMotor) {
-    caption = QStringLiteral("Motor: ") + FromStd(c.Custom.partNo);
+    caption = QStringLiteral("Motor: ") + QString::fromStdString(c.Custom.partNo);
   } else if (!DriveIsKOB(app_) && !DriveIsDAV(app_)) {
-    connection = QStringLiteral("Connection: ") + FromStd(c.Motor.Connection);
+    connection = QStringLiteral("Connection: ") + QString::fromStdString(c.Motor.Connection);
     // The record's own motor: one name kept for all records would show another
     // record's or another model's motor after a change of either.
-    caption = QStringLiteral("Motor: ") + FromStd(c.Motor.PartNoX).trimmed();
+    caption = QStringLiteral("Motor: ") + QString::fromStdString(c.Motor.PartNoX).trimmed();
   } else {
     caption = QStringLiteral("Motor: ") + ModelText() + QStringLiteral("-") +
               Call(hooks_.subModelListText);
@@ -499,7 +498,7 @@ void SummaryGrid::SummarizeMotion() {
     AlignLeft(7, 1);
   } else if (!InterfaceIsEthernet(app_) && kwlOrZ) {
     SetCell(7, 0, QStringLiteral("Address"));
-    SetCell(7, 1, FromStd(c.RS485Address));
+    SetCell(7, 1, QString::fromStdString(c.RS485Address));
     AlignLeft(7, 1);
   } else if (c.OpMode == OpModeCode::ModbusMode || c.OpMode == OpModeCode::ModbusZProgramMode) {
     SetCell(7, 0, QStringLiteral("Address"));

@@ -130,10 +130,7 @@ class Monitors : public ::testing::TestWithParam<LinkCase> {
     if (rig->Serial()) c << v.quit;
     return c;
   }
-  void ExpectRecordsUntouched() {
-    EXPECT_EQ(Records(rig->state), records);
-    EXPECT_TRUE(rig->state.doc.DataChanged);
-  }
+  void ExpectRecordsUntouched() { ExpectRecordsKept(rig->state, records); }
 
   std::unique_ptr<MonitorRig> rig;
   QPointer<MonitorWindow> window;

@@ -48,10 +48,7 @@ class EngineOnDrive : public ::testing::TestWithParam<LinkKind> {
     const int i = c.indexOf("ISX");
     return i < 0 ? QList<QByteArray>() : c.mid(i);
   }
-  void ExpectRecordsUntouched() {
-    EXPECT_EQ(Records(state()), records);
-    EXPECT_TRUE(state().doc.DataChanged);
-  }
+  void ExpectRecordsUntouched() { ExpectRecordsKept(state(), records); }
   std::unique_ptr<MonitorRig> rig;
   std::string records;
 };

@@ -69,10 +69,7 @@ class FamilyZero : public ::testing::TestWithParam<LinkKind> {
     if (rig->Serial()) c << "QT";
     return c;
   }
-  void ExpectRecordsUntouched() {
-    EXPECT_EQ(Records(rig->state), records);
-    EXPECT_TRUE(rig->state.doc.DataChanged);
-  }
+  void ExpectRecordsUntouched() { ExpectRecordsKept(rig->state, records); }
   std::unique_ptr<MonitorRig> rig;
   QPointer<ExecStatusDD> window;
   std::string records;

@@ -89,10 +89,7 @@ class FlexIO : public ::testing::TestWithParam<LinkKind> {
     if (rig->Serial()) c << "QT";
     return c;
   }
-  void ExpectRecordsUntouched() {
-    EXPECT_EQ(Records(rig->state), records);
-    EXPECT_TRUE(rig->state.doc.DataChanged);
-  }
+  void ExpectRecordsUntouched() { ExpectRecordsKept(rig->state, records); }
   std::unique_ptr<MonitorRig> rig;
   std::unique_ptr<CatalogueHost> host;
   QPointer<ExecStatusFlexIO> window;

@@ -82,10 +82,7 @@ class Program : public DriveRig, public ::testing::WithParamInterface<LinkKind> 
   static T* Modal() {
     return qobject_cast<T*>(QApplication::activeModalWidget());
   }
-  void ExpectRecordsUntouched() {
-    EXPECT_EQ(Records(run->state()), records);
-    EXPECT_TRUE(run->state().doc.DataChanged);
-  }
+  void ExpectRecordsUntouched() { ExpectRecordsKept(run->state(), records); }
   std::string records;
 };
 

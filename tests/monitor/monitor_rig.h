@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QHostAddress>
 #include <QWidget>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -149,6 +150,12 @@ inline std::string Records(const AppState& s) {
   cfgfile::SaveHeader h;
   h.version = "3.3.10";
   return cfgfile::WriteConfigFile(h, s.doc.Configs);
+}
+
+// A monitor session leaves the records as they were, unsaved changes and all.
+inline void ExpectRecordsKept(const AppState& s, const std::string& before) {
+  EXPECT_EQ(Records(s), before);
+  EXPECT_TRUE(s.doc.DataChanged);
 }
 
 inline const char* Name(LinkKind k) { return k == LinkKind::Serial ? "serial" : "udp"; }

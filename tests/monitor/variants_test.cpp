@@ -89,10 +89,7 @@ class Variants : public ::testing::TestWithParam<LinkKind> {
     QWidget* w = window->findChild<QWidget*>(name);
     return w && w->isVisibleTo(window.data());
   }
-  void ExpectRecordsUntouched() {
-    EXPECT_EQ(Records(state()), records);
-    EXPECT_TRUE(state().doc.DataChanged);
-  }
+  void ExpectRecordsUntouched() { ExpectRecordsKept(state(), records); }
   // The commands from the first query of the cycle on.
   Cmds From(const QByteArray& first) const {
     const Cmds c = rig->Commands();

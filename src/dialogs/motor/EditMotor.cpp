@@ -9,7 +9,6 @@
 #include "common/FormRegistry.h"
 #include "common/NameEntry.h"
 #include "common/Prompt.h"
-#include "common/StdText.h"
 #include "dialogs/motor/MotorDialog.h"
 #include "dialogs/motor/MotorRules.h"
 #include "dialogs/motor/MotorWidgets.h"
@@ -57,9 +56,9 @@ void EditMotor::Load(MotorDialog* motorWindow) {
   else PinCurrentRecord();
   state().FillingDialog = true;
   const CustomMotorParams& c = Record().Custom;
-  boxes().FillText(ui.txtRatedTorque, FromStd(FormatSignificant(c.Torque)));
+  boxes().FillText(ui.txtRatedTorque, QString::fromStdString(FormatSignificant(c.Torque)));
   ui.TorqueUnit->setCurrentIndex(UnitEntry(c.TorqueUnit, ui.TorqueUnit->count()));
-  boxes().FillText(ui.txtRotorInertia, FromStd(FormatSignificant(c.Inertia)));
+  boxes().FillText(ui.txtRotorInertia, QString::fromStdString(FormatSignificant(c.Inertia)));
   ui.JUnits->setCurrentIndex(UnitEntry(c.InertiaUnit, ui.JUnits->count()));
   SetSliderValue(ui.SliderGain, c.HarmonicGain);
   SetSliderValue(ui.SliderPhase, c.Harmonicphase);
@@ -69,7 +68,7 @@ void EditMotor::Load(MotorDialog* motorWindow) {
   boxes().FillText(ui.txtRatedCurrent, PlainNumber(c.Current));
   boxes().FillText(ui.txtR, PlainNumber(c.R));
   boxes().FillText(ui.txtL, PlainNumber(c.L));
-  ui.txtMotorName->setText(FromStd(c.partNo));
+  ui.txtMotorName->setText(QString::fromStdString(c.partNo));
   acceptedName_ = ui.txtMotorName->text();
   SetSliderValue(ui.SliderMaxVolts, SliderPosition(c.Volts, 1));
   boxes().FillText(ui.txtRPS, QString::number(c.LeadangleRps));
@@ -148,9 +147,9 @@ void EditMotor::Ok() {
 
   if (MotorDialog* m = motorWindow_) {
     m->ui.OtherTorque->setText(ui.txtRatedTorque->text());
-    m->ui.OtherTorqueUnit->setText(FromStd(TorqueUnitName(torqueUnit)));
+    m->ui.OtherTorqueUnit->setText(QString::fromStdString(TorqueUnitName(torqueUnit)));
     m->ui.OtherInertia->setText(ui.txtRotorInertia->text());
-    m->ui.OtherInertiaUnit->setText(FromStd(InertiaUnitName(inertiaUnit)));
+    m->ui.OtherInertiaUnit->setText(QString::fromStdString(InertiaUnitName(inertiaUnit)));
     m->ui.OtherCurrent->setText(ui.txtRatedCurrent->text());
     m->ui.OtherHarmonicGain->setText(ui.Gain->text());
     m->ui.OtherHarmonicPhase->setText(ui.Phase->text());

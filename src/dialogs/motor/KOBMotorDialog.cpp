@@ -11,7 +11,6 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/MotorRows.h"
 #include "common/FormRegistry.h"
-#include "common/StdText.h"
 #include "dialogs/motor/MotorWidgets.h"
 #include "model/DriveFamilies.h"
 #include "model/Units.h"
@@ -109,8 +108,8 @@ void KOBMotorDialog::LoadMotorInfo() {
   loadedSubModel_ = subModel;
   for (DriveConfig& r : st.doc.Configs)
     if (!samePair || !SameIntegratedMotor(r.Motor, m)) CopyKobMotorRow(*row, r.Motor);
-  ui.lblTorqueUnit->setText(FromStd(TorqueUnitName(m.TorqueUnit)));
-  ui.RotorInertiaUnit->setText(FromStd(InertiaUnitName(m.InertiaUnit)));
+  ui.lblTorqueUnit->setText(QString::fromStdString(TorqueUnitName(m.TorqueUnit)));
+  ui.RotorInertiaUnit->setText(QString::fromStdString(InertiaUnitName(m.InertiaUnit)));
   const float driveMax = GetDriveMaxCurrent(Table(host()));
   SetSliderValue(ui.SliderMaxCurrent,
                  m.Current > driveMax ? SliderPosition(driveMax, 100) : SliderPosition(m.Current, 100));
@@ -158,7 +157,7 @@ void KOBMotorDialog::ShowMotorSettings() {
   SetSliderValue(ui.SliderIdleCurrent, r.IdleCurrentPct);
   const int unit = InertiaUnitShown(r.InertiaUnitIndex);
   ui.JUnits->setCurrentIndex(unit);
-  boxes().FillText(ui.txtLoadInertia, FromStd(FormatSignificant(KgM2ToInertia(r.LoadInertia, unit))));
+  boxes().FillText(ui.txtLoadInertia, QString::fromStdString(FormatSignificant(KgM2ToInertia(r.LoadInertia, unit))));
   SetSliderValue(ui.SliderInertiaRatio, SliderPosition(r.InertiaRatio, 10));
   ChooseOption(r.UseInertiaRatio ? ui.optRatio : ui.optValue, [this] { optValue_Click(); });
   ui.chkDampingOff->setChecked(!r.Damping);
@@ -265,7 +264,7 @@ void KOBMotorDialog::LeaveBox(QLineEdit* box) {
     boxes().FillText(box, PlainNumber(ratio));
     SetSliderValue(ui.SliderInertiaRatio, SliderPosition(ratio, 10));
   } else if (box == ui.txtLoadInertia) {
-    boxes().FillText(box, FromStd(FormatSignificant(LimitLoadInertia(typed))));
+    boxes().FillText(box, QString::fromStdString(FormatSignificant(LimitLoadInertia(typed))));
   }
 }
 

@@ -13,7 +13,6 @@
 #include "common/DialogHelpers.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
-#include "common/StdText.h"
 #include "dialogs/motor/MotorWidgets.h"
 #include "files/SummaryGrid.h"
 #include "model/DriveFamilies.h"
@@ -123,7 +122,7 @@ void MotorDialog::SetMotorList(const QString& mtrname) {
   QStringList entries;
   for (int i = 0; i < ui.MotorList->count(); ++i) entries << ui.MotorList->itemText(i);
   int index = FindMotorEntry(entries, mtrname);
-  const QString recordMotor = MotorListEntry(FromStd(Record().Motor.PartNoX));
+  const QString recordMotor = MotorListEntry(QString::fromStdString(Record().Motor.PartNoX));
   // A record without a motor takes the first entry; a record's own motor that
   // the list does not offer is kept, never swapped for another.
   if (index < 0 && recordMotor.isEmpty() && !entries.isEmpty()) index = 0;
@@ -182,8 +181,8 @@ void MotorDialog::ShowRecordMotor() {
 void MotorDialog::ShowMotorLabels() {
   const MotorParams& m = Record().Motor;
   if (m.PartNoX.empty()) return;
-  ui.RotorInertiaUnit->setText(FromStd(InertiaUnitName(m.InertiaUnit)));
-  ui.lblTorqueUnit->setText(FromStd(TorqueUnitName(m.TorqueUnit)));
+  ui.RotorInertiaUnit->setText(QString::fromStdString(InertiaUnitName(m.InertiaUnit)));
+  ui.lblTorqueUnit->setText(QString::fromStdString(TorqueUnitName(m.TorqueUnit)));
   ui.lblRatedTorque->setText(FormatFixedDecimals(m.Torque, 1));
   ui.lblRatedCurrent->setText(PlainNumber(m.Current));
   ui.lblRotorInertia->setText(FormatFixedDecimals(m.Inertia, 1));
@@ -191,11 +190,11 @@ void MotorDialog::ShowMotorLabels() {
   ui.lblSmoothingPhase->setText(QString::number(m.Harmonicphase));
   ui.lblDeg->setText(QString::number(m.LeadangleDeg));
   ui.lblrps->setText(QString::number(m.LeadangleRps));
-  ui.Connection->setText(FromStd(m.Connection));
+  ui.Connection->setText(QString::fromStdString(m.Connection));
 }
 
 void MotorDialog::ShowListedRecordMotor() {
-  const QString recordMotor = MotorListEntry(FromStd(Record().Motor.PartNoX));
+  const QString recordMotor = MotorListEntry(QString::fromStdString(Record().Motor.PartNoX));
   if (recordMotor.isEmpty()) return;
   QStringList entries;
   for (int i = 0; i < ui.MotorList->count(); ++i) entries << ui.MotorList->itemText(i);
@@ -229,7 +228,7 @@ void MotorDialog::ShowMotorSettings() {
     r.RunCurrent = driveMax;
     r.Motor.PartNoX = st.CurrentMotorName;
   }
-  if (!r.UseCustomMotor) SetMotorList(FromStd(st.CurrentMotorName));
+  if (!r.UseCustomMotor) SetMotorList(QString::fromStdString(st.CurrentMotorName));
   st.FillingDialog = false;
   SetSliderValue(ui.SliderIdleDelay, SliderPosition(r.IdleCurrentDelay, 100));
   if (r.UseCustomMotor) {
@@ -243,7 +242,7 @@ void MotorDialog::ShowMotorSettings() {
   SetSliderValue(ui.SliderIdleCurrent, r.IdleCurrentPct);
   const int unit = InertiaUnitShown(r.InertiaUnitIndex);
   ui.JUnits->setCurrentIndex(unit);
-  boxes().FillText(ui.txtLoadInertia, FromStd(FormatSignificant(KgM2ToInertia(r.LoadInertia, unit))));
+  boxes().FillText(ui.txtLoadInertia, QString::fromStdString(FormatSignificant(KgM2ToInertia(r.LoadInertia, unit))));
   LeaveBox(ui.txtLoadInertia);
   SetSliderValue(ui.SliderInertiaRatio, SliderPosition(r.InertiaRatio, 10));
   if (r.UseInertiaRatio) ChooseOption(ui.optRatio, [this] { optValue_Click(); });
@@ -258,10 +257,10 @@ void MotorDialog::ShowMotorSettings() {
 
 void MotorDialog::ShowCustomSpecs() {
   const CustomMotorParams& c = Record().Custom;
-  ui.OtherTorque->setText(FromStd(FormatSignificant(c.Torque)));
-  ui.OtherTorqueUnit->setText(FromStd(TorqueUnitName(c.TorqueUnit)));
-  ui.OtherInertia->setText(FromStd(FormatSignificant(c.Inertia)));
-  ui.OtherInertiaUnit->setText(FromStd(InertiaUnitName(c.InertiaUnit)));
+  ui.OtherTorque->setText(QString::fromStdString(FormatSignificant(c.Torque)));
+  ui.OtherTorqueUnit->setText(QString::fromStdString(TorqueUnitName(c.TorqueUnit)));
+  ui.OtherInertia->setText(QString::fromStdString(FormatSignificant(c.Inertia)));
+  ui.OtherInertiaUnit->setText(QString::fromStdString(InertiaUnitName(c.InertiaUnit)));
   ui.OtherCurrent->setText(PlainNumber(c.Current));
   ui.OtherHarmonicGain->setText(QString::number(c.HarmonicGain));
   ui.OtherHarmonicPhase->setText(QString::number(c.Harmonicphase));
