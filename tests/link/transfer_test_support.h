@@ -153,6 +153,9 @@ struct TransferRig {
                      [this](int v) { fills.push_back(v); });
   }
 
+  // Rigs of one model (Kob11EthernetRig ...) are held as a TransferRig too.
+  virtual ~TransferRig() = default;
+
   // The image the encoder gives for the current record now (without changing it).
   QByteArray ImageOfCurrent() {
     AppState copy = state;

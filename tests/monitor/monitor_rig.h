@@ -202,7 +202,8 @@ class MonitorRig {
     drive.ClearLog();
     udpDrive.ClearLog();
   }
-  ~MonitorRig() {
+  // WizardRig and others build on it.
+  virtual ~MonitorRig() {
     delete window.data();
     engine.reset();
     if (form) FormRegistry::instance().Unregister(form.get());
