@@ -49,11 +49,14 @@ TEST(HostPortGuard, RefusesEveryRouteAndFailsTheTest) {
   EXPECT_NONFATAL_FAILURE(fd = ::openat(AT_FDCWD, "/dev/ttyACM9", O_RDONLY), "/dev/ttyACM9");
   EXPECT_EQ(fd, -1);
 
-  // Qt's own route: the port the program opens.
+  // Qt's own route: the port the program opens. Qt takes a lock named after
+  // the device first and gives up while any process on the machine holds it,
+  // so the device is one no other process names: this process's own number.
+  const QString own = QStringLiteral("ttyUSB%1").arg(::getpid());
   QtPortIo port;
   PortFailure why = PortFailure::None;
   bool opened = true;
-  EXPECT_NONFATAL_FAILURE(opened = port.Open(QStringLiteral("ttyS0"), &why), "/dev/ttyS0");
+  EXPECT_NONFATAL_FAILURE(opened = port.Open(own, &why), ("/dev/" + own).toStdString());
   EXPECT_FALSE(opened);
   EXPECT_FALSE(port.IsOpen());
   EXPECT_EQ(test::HostPortRefusals(), before + 3);
