@@ -265,7 +265,9 @@ TEST_P(Variants, KevaModelNumberAnswerAndTheSerialModelList) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     rig->ClearLogs();
-    rowsShown.clear();
+    // A new list, not an emptied one: Qt 6.4 compares an emptied list with an
+    // empty new one by memcmp on a null pointer (undefined behaviour).
+    rowsShown = QList<int>();
     state().sel.ModelNumber = 43;
     state().sel.DriveFamily = c.canOpen ? DriveFamilyCode::KEVA6CANopen : DriveFamilyCode::KEVA6;
     rig->Persona().mnReply = c.mn;
