@@ -80,7 +80,7 @@ class UnreachableDrive : public ::testing::TestWithParam<FaultCase> {
     DelayMs(100);  // what reopening the port wrote has reached the drive
     // Lines sent while the link was down never reach the drive: start afresh.
     rig->MonitorRig::ClearLogs();
-    rig->sentSinceClear = 0;
+    rig->sentSinceClear.clear();
     sent.clear();
   }
   // What the user is told, in order: the link's own message, then the window's.
@@ -163,7 +163,10 @@ TEST_P(UnreachableDrive, SaysWhyOnceMovesNothingAndARetryRuns) {
     EXPECT_EQ(t.SavedCM, "7");
     EXPECT_TRUE(u.StopSelfTest->isEnabled());
     ClickAt(u.StopSelfTest);
-    ASSERT_TRUE(MonitorRig::Until([&] { return rig->After("SK") && !rig->After("SK")->isEmpty(); }));
+    // Every line up to the stop's own "SK" and what follows it (the run's
+    // first "SK" is in the log already).
+    ASSERT_TRUE(MonitorRig::Until([&] { return rig->Delivered(); }))
+        << rig->Commands().join(' ').toStdString();
     EXPECT_EQ(*rig->After("SK"), Cmds{"CM7"});
     EXPECT_TRUE(rig->prompts.Texts().isEmpty()) << rig->prompts.Texts().join(" | ").toStdString();
     t.close();

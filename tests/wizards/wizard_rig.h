@@ -44,7 +44,7 @@ class WizardRig : public MonitorRig {
     hooks.clearSmoothingOff = [this] { ++smoothingOffCleared; };
     hooks.target = [this]() -> SmoothingSliders* { return &sliders; };
   }
-  ~WizardRig() {
+  ~WizardRig() override {
     delete harmonizer.data();
     delete selfTest.data();
   }
@@ -72,26 +72,41 @@ class WizardRig : public MonitorRig {
     EXPECT_TRUE(Until([&] { return h.ui().NextDone->isEnabled(); }, 8000));
     return h;
   }
-  // The wizard has left (and the drive has had time to log the last commands).
+  // The wizard has left (and the drive has logged the last commands).
   bool Left(int count = 1) {
     const bool ok = Until([&] { return lefts >= count; }, 8000);
-    Until([&] { return Commands().size() >= sentSinceClear; }, 8000);
+    Until([&] { return Delivered(); }, 8000);
     DelayMs(100);
     return ok;
   }
   bool SelfTestClosed() {
     const bool ok = Until([&] { return selfTestClosed >= 1; }, 8000);
-    Until([&] { return Commands().size() >= sentSinceClear; }, 8000);
+    Until([&] { return Delivered(); }, 8000);
     DelayMs(100);
     return ok;
+  }
+  // The drive has logged every line the window's session sent since the log
+  // was cleared, in order. A count is not enough: the link sends lines of its
+  // own (the wizard's "HR"), so the drive may have logged as many lines while
+  // the window's last one is still on its way.
+  bool Delivered() const {
+    const QList<QByteArray> logged = Commands();
+    qsizetype from = 0;
+    for (const QByteArray& line : sentSinceClear) {
+      from = logged.indexOf(line, from);
+      if (from < 0) return false;
+      ++from;
+    }
+    return true;
   }
   // The drive has logged every line the window sent so far (the paced port
   // delivers them a while after they went out), then its log starts afresh.
   void ClearLogs() {
-    EXPECT_TRUE(Until([&] { return Commands().size() >= sentSinceClear; }, 8000))
-        << "the drive logged " << Commands().size() << " of " << sentSinceClear << " lines";
+    EXPECT_TRUE(Until([&] { return Delivered(); }, 8000))
+        << "the drive logged " << Commands().join(' ').toStdString() << " of "
+        << sentSinceClear.join(' ').toStdString();
     MonitorRig::ClearLogs();
-    sentSinceClear = 0;
+    sentSinceClear.clear();
   }
   // Until the drive has logged `n` commands.
   bool Logged(int n) { return Until([&] { return Commands().size() >= n; }, 5000); }
@@ -124,11 +139,11 @@ class WizardRig : public MonitorRig {
   void Count(TextSession& session) {
     session.sent = [this](const QByteArray& text) {
       for (const QByteArray& line : text.split('\r'))
-        if (!line.isEmpty()) ++sentSinceClear;
+        if (!line.isEmpty()) sentSinceClear.append(line);
     };
   }
 
-  qsizetype sentSinceClear = 0;
+  QList<QByteArray> sentSinceClear;  // by the counted sessions, since the log was cleared
   SmoothingHooks hooks;
   QString current = QStringLiteral("3.00");
   FakeSliders sliders;
