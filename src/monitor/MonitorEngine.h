@@ -93,7 +93,7 @@ class MonitorEngine : public QObject {
   // Code of the window waits for the drive now.
   bool Busy() const { return busy_.Busy(); }
 
-  // Public operations of the Parts.
+  // What the window's buttons and its opening and closing call.
   int GetModelNum();
   void RecordOutSettings();
   void RestoreOutSettings();
