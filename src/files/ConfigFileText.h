@@ -127,6 +127,8 @@ class ItemReader {
   explicit ItemReader(std::string_view bytes) : view_(bytes) {}
   // Pulls the file in pieces: it holds no more than a line or a text at a time.
   explicit ItemReader(Source source) : source_(std::move(source)) {}
+  ItemReader(const ItemReader&) = delete;  // the view may point into its own buffer
+  ItemReader& operator=(const ItemReader&) = delete;
 
   struct Item {
     std::string text;  // UTF-8; quoted: what stands between the quotes; else trimmed

@@ -148,7 +148,11 @@ void FillEveryFamily(AppState& app) {
 std::string AsFile(const AppState& app) {
   cfgfile::SaveHeader h;
   h.version = "3.3.10";
-  return cfgfile::WriteConfigFile(h, app.doc.Configs);
+  try {
+    return cfgfile::WriteConfigFile(h, app.doc.Configs);
+  } catch (const cfgfile::FileFailure& f) {
+    return "(no file can hold it: " + f.Description() + ")";
+  }
 }
 
 class FileCommandsTest : public ::testing::Test {
@@ -681,10 +685,10 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadChangesNothing) {
     prompt.Push(PromptAnswer::Ok);
     prompt.PushText(path);
     files.FileOpen();
-    ASSERT_EQ(prompt.Requests().size(), 3u);
+    EXPECT_EQ(prompt.Requests().size(), 3u);
     // The message names the file it could not read.
-    EXPECT_EQ(prompt.Texts()[2], QString(c.message).replace("{file}", path));
-    EXPECT_EQ(prompt.Titles()[2], kTitle);
+    EXPECT_EQ(prompt.Texts().value(2), QString(c.message).replace("{file}", path));
+    EXPECT_EQ(prompt.Titles().value(2), kTitle);
     EXPECT_EQ(AsFile(app), before);
     EXPECT_TRUE(app.doc.DataChanged);
     EXPECT_EQ(app.ConfigFileName, "/earlier/file.zq");

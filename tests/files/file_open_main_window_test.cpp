@@ -106,6 +106,24 @@ struct LargeFile {
   bool refused;
 };
 
+void PrintTo(const LargeFile& f, std::ostream* os) { *os << f.what; }
+
+// The peak resident memory of this process from the reset on (the kernel's
+// high-water mark), in MB.
+void ResetPeakMemory() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+long PeakMemoryMB() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (f.open(QIODevice::ReadOnly))
+    for (const QByteArray& line : f.readAll().split('\n'))
+      if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
 class LargeFileOpen : public FileOpenMainWindow, public ::testing::WithParamInterface<LargeFile> {};
 
 TEST_P(LargeFileOpen, AnswersAtOnceWithLittleMemory) {
@@ -132,14 +150,13 @@ TEST_P(LargeFileOpen, AnswersAtOnceWithLittleMemory) {
   app->state().doc.DataChanged = true;
   prompt.Push(PromptAnswer::Ok);
   prompt.PushText(path);
+  ResetPeakMemory();
   QElapsedTimer clock;
   clock.start();
   files->FileOpen();
   const qint64 ms = clock.elapsed();
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  EXPECT_LT(ms, 2000);
-  EXPECT_LT(usage.ru_maxrss / 1024, 300) << "peak resident memory, MB";
+  EXPECT_LT(ms, 2000) << "ms to answer";
+  EXPECT_LT(PeakMemoryMB(), 300) << "peak resident memory, MB";
   if (c.refused) {
     ASSERT_EQ(prompt.Requests().size(), 3u);
     EXPECT_TRUE(prompt.Texts()[2].startsWith("Error: couldn't read config file.  ")) << prompt.Texts()[2].toStdString();
