@@ -1,6 +1,6 @@
 #pragma once
 // The model lists of the main window wired to the catalogue: the catalogue and
-// the model selection live here, with the main window as their view. Parts of
+// the model selection live here, with the main window as their view. Areas of
 // the window that other subsystems draw (picture, lines, summary rows, motor
 // and mode dialogs) are reached through the hooks below, which those subsystems
 // fill when they install themselves.

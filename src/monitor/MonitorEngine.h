@@ -93,7 +93,7 @@ class MonitorEngine : public QObject {
   // Code of the window waits for the drive now.
   bool Busy() const { return busy_.Busy(); }
 
-  // Steps of the session: the model number, the output settings recorded and put back.
+  // What the window's buttons and its opening and closing call.
   int GetModelNum();
   // The model-number query of the profile: its pauses, "HR" again when the
   // profile says so, then "MN" until `answered` holds or the profile's time
