@@ -32,8 +32,6 @@ struct ModelSelectionHooks {
   // Summary grid (default: row 0 and the motion cell of Summary directly).
   std::function<void(const QString&)> setMotorLine;
   std::function<QString()> motionSummary;
-  std::function<void()> summarizeMotion;
-  std::function<void()> summarizeIO;
   // Dialogs.
   std::function<void(const std::string& name)> enableDialog;
   std::function<void()> loadMotorList;
