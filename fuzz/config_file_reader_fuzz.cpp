@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the configuration-file reader. Pulled in small
-// pieces they read as the whole text does. Whatever it reads must write back,
+// chunks they read as the whole text does. Whatever it reads must write back,
 // and what was written must read and write back the same.
 #include <algorithm>
 #include <cstddef>
@@ -55,13 +55,13 @@ std::string Outcome(const std::function<ReadResult()>& read) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  // The file pulled in small pieces (as the program reads it) reads as the whole text.
-  const size_t piece = 1 + (size > 0 ? data[size - 1] % 7 : 0);
+  // The file pulled in small chunks (as the program reads it) reads as the whole text.
+  const size_t chunk = 1 + (size > 0 ? data[size - 1] % 7 : 0);
   size_t at = 0;
   const std::string whole = Outcome([&] { return ReadConfigFile(bytes, Records{}); });
-  const std::string pieces = Outcome([&] {
+  const std::string chunks = Outcome([&] {
     ItemReader in([&](char* to, size_t room) {
-      const size_t n = std::min({piece, room, bytes.size() - at});
+      const size_t n = std::min({chunk, room, bytes.size() - at});
       bytes.copy(to, n, at);
       at += n;
       return n;
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadConfigFile(in, r);
     return r;
   });
-  if (whole != pieces) __builtin_trap();
+  if (whole != chunks) __builtin_trap();
 
   ReadResult first;
   try {

@@ -125,7 +125,7 @@ class ItemReader {
   using Source = std::function<size_t(char* to, size_t room)>;
 
   explicit ItemReader(std::string_view bytes) : view_(bytes) {}
-  // Pulls the file in pieces: it holds no more than a line or a text at a time.
+  // Pulls the file in chunks: it holds no more than a line or a text at a time.
   explicit ItemReader(Source source) : source_(std::move(source)) {}
   ItemReader(const ItemReader&) = delete;  // the view may point into its own buffer
   ItemReader& operator=(const ItemReader&) = delete;

@@ -190,7 +190,7 @@ void FileCommands::FileOpen() {
   cfgfile::ReadResult r;
   r.configs = app_.doc.Configs;
   try {
-    // The file into scratch records, a piece at a time (a damaged file is
+    // The file into scratch records, a chunk at a time (a damaged file is
     // refused at its first bad line); nothing is selected or taken yet.
     cfgfile::ItemReader in([&file](char* to, size_t room) -> size_t {
       const qint64 got = file.read(to, static_cast<qint64>(room));

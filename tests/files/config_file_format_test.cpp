@@ -580,9 +580,9 @@ TEST(ConfigFileFormat, DamagedFilesFailAtTheLineThatIsWrong) {
   }
 }
 
-// The program reads a file in pieces as it pulls them: any size of piece gives
+// The program reads a file in chunks as it pulls them: any size of chunk gives
 // the records, or the failure, that the whole text gives.
-TEST(ConfigFileFormat, AFileReadInPiecesReadsAsTheWholeText) {
+TEST(ConfigFileFormat, AFileReadInChunksReadsAsTheWholeText) {
   const std::string good = ReadFixture("sixteen.zq");
   auto replaced = [&](const std::string& from, const std::string& to) {
     std::string s = good;
@@ -635,11 +635,11 @@ TEST(ConfigFileFormat, AFileReadInPiecesReadsAsTheWholeText) {
     const std::string whole = outcome([&] { return ReadConfigFile(text, Previous()); });
     const std::string wholeRecords = records([&] { return ReadConfigFile(text, Previous()); });
     EXPECT_EQ(whole.rfind(cases[t].outcome, 0), 0u) << "text " << t << ": " << whole;
-    for (size_t piece : {1, 2, 3, 7, 65536}) {
-      SCOPED_TRACE("text " + std::to_string(t) + ", pieces of " + std::to_string(piece));
+    for (size_t chunk : {1, 2, 3, 7, 65536}) {
+      SCOPED_TRACE("text " + std::to_string(t) + ", chunks of " + std::to_string(chunk));
       size_t at = 0;
       ItemReader in([&](char* to, size_t room) {
-        const size_t n = std::min({piece, room, text.size() - at});
+        const size_t n = std::min({chunk, room, text.size() - at});
         text.copy(to, n, at);
         at += n;
         return n;
