@@ -10,6 +10,7 @@
 // by field. Then other values are entered and Cancel pressed.
 #include <QApplication>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "common/FormRegistry.h"
 #include "files/FileMenuWiring.h"
 #include "files/SummaryWiring.h"
+#include "support/qt_print.h"
 #include "program/form_steps.h"
 #include "support/record_fields.h"
 #include "ui_MainForm.h"
@@ -212,6 +214,14 @@ std::vector<Row> Rows() {
                         {On("chkAckNak"), T("txtTxDelay", "9.5")}}))
           .Other(Join({{Off("chk_FallingEdge")}, Point("UCFlexIOForKOB11_2", "Input", "General purpose input")})));
 
+  rows.push_back(
+      Row("KWLdialogFlexIO_DAV", "KWLdialogFlexIO", Serial("DAV2421", "01"))
+          .Open(Menu("KWLmode"))
+          .Script(Join({{P("ListCM", "18: Fixed Vel, I/O1=run, I/O3=change speed"), T("txtSpeed", "2.71828")},
+                        Point("UCFlexIO_2", nullptr, "Change Speed to", {{"txtSpeed2", "45.6789"}}),
+                        Point("UCFlexIO_3", "Output", "closed when motor moving"), {On("chkRedLion")}}))
+          .Other({T("txtSpeed", "9")}));
+
   // ---- Modbus forms ----
   rows.push_back(Row("ModbusDialog", "ModbusDialog", Identified(Serial("ZQ2-24-Z"), Fw106D))
                      .Open(Menu("ModbusMode"))
@@ -260,6 +270,11 @@ std::vector<Row> Rows() {
                      .Script({P("UpperNodeID", "0x30 - 0x3F")})
                      .Other({P("UpperNodeID", "0x70 - 0x7F")})
                      .Cancel({C("Close")}));
+  rows.push_back(Row("CANopenNodeIDSelect_KOB", "CANopenNodeIDSelect", Serial("KOB2431C", "01"))
+                     .Open({Click("", "Motion")})
+                     .Script({P("UpperNodeID", "0x50 - 0x5F")})
+                     .Other({P("UpperNodeID", "0x01 - 0x0F")})
+                     .Cancel({C("Close")}));
   rows.push_back(Row("CANopenNodeIDSelectDAV", "CANopenNodeIDSelectDAV", Serial("DAV2431C", "00"))
                      .Open({Click("", "Motion")})
                      .Script({T("txtNodeID", "55.5"), P("cmbBitRate", "125 kbps")})
@@ -291,6 +306,11 @@ std::vector<Row> Rows() {
                               T("txtBrakeEngage", "250.25")})
                      .Other({P("ListX3", "General Purpose"), P("ListY1", "Tach Out")})
                      .Stored([](const DriveConfig& r) { EXPECT_DOUBLE_EQ(r.Speed2, 7.12345); }));
+  rows.push_back(Row("VelocityDialogKOB_DAV", "VelocityDialogKOB", Serial("DAV2411", "01"))
+                     .Open(Menu("VelocityMode"))
+                     .Script({On("chkAnalog"), T("CmdScale", "33.3333"), P("ListX3", "Change motor speed to"),
+                              T("txtSpeed2", "0.01255"), P("ListY1", "Closed when motor moving")})
+                     .Other({Off("chkAnalog"), P("ListX3", "Enable motor when closed")}));
   rows.push_back(Row("VelocityDialogDD", "VelocityDialogDD", Serial("ZQ3-48S"))
                      .Open(Menu("VelocityMode"))
                      .Script({On("chkAnalog"), T("CmdScale", "-12.3456"), P("ListX3", "Change motor speed to"),
@@ -382,6 +402,10 @@ std::vector<Row> Rows() {
                               On("chkDampingOff"), On("chkSmoothingOff"), On("chk_ReverseMotor")})
                      .Other({P("MotorList", "CV23-2S"), T("txtDriveCurrent", "2.5"), C("optValue"),
                              T("txtLoadInertia", "99.9"), Off("chkDampingOff")}));
+  rows.push_back(Row("MotorDialog_3Phase", "MotorDialog", Serial("ZQ3P-220"))
+                     .Open({Click("", "Motor")})
+                     .Script({P("MotorList", "TS3692-N4"), T("txtDriveCurrent", "3.33"), T("txtIdlePercent", "45")})
+                     .Other({P("MotorList", "CV3P-60S"), T("txtIdlePercent", "5")}));
   rows.push_back(Row("MotorDialog_LoadInertia", "MotorDialog", Serial("ZQ5-48-I"))
                      .Open({Click("", "Motor")})
                      .Script({C("optValue"), P("JUnits", "kg cm2"), T("txtLoadInertia", "1.23456")})
@@ -539,6 +563,45 @@ TEST_P(UntouchedOk, KeepsEveryRecordAndCancelKeepsThemToo) {
   ASSERT_FALSE(HasFatalFailure());
   NoPrompts("cancel");
   EXPECT_TRUE(SameRecords(stored, r.state().doc.Configs)) << "Cancel";
+}
+
+// The forms that keep no setting of a record: every other form the program
+// declares has a row.
+const std::map<QString, const char*>& FormsThatStoreNothing() {
+  static const std::map<QString, const char*> forms = {
+      {"Harmonizer", "the smoothing wizard moves the motor windows' sliders; their OK stores"},
+      {"SelfTest", "runs the drive's self test"},
+      {"ExecStatus", "status monitor"},
+      {"ExecStatusDD", "status monitor"},
+      {"ExecStatusFlexIO", "status monitor"},
+      {"ExecStatusKEVA", "status monitor"},
+      {"ExecStatusKOB", "status monitor"},
+      {"ExecStatusNewKOB11", "status monitor"},
+      {"ServoFault", "the drive's fault window"},
+      {"AlarmHistory", "the drive's alarm history"},
+  };
+  return forms;
+}
+
+TEST(UntouchedOkTable, EveryDeclaredFormHasARowOrStoresNothing) {
+  std::set<QString> covered;
+  for (const Row& row : Rows()) covered.insert(QString::fromLatin1(row.form));
+  const QStringList& declared = DeclaredFormNames();
+  for (const QString& name : declared)
+    EXPECT_TRUE(covered.count(name) || FormsThatStoreNothing().count(name)) << name.toStdString() << " has no row";
+  for (const QString& name : covered) EXPECT_TRUE(declared.contains(name)) << name.toStdString();
+  for (const auto& [name, why] : FormsThatStoreNothing()) {
+    EXPECT_TRUE(declared.contains(name)) << name.toStdString();
+    EXPECT_FALSE(covered.count(name)) << name.toStdString();
+  }
+}
+
+// The program as the table drives it: every form it declares is there.
+class ProgramForms : public DriveRig {};
+
+TEST_F(ProgramForms, AreAllDeclaredHereAsInTheProgram) {
+  StartSerial(false);
+  EXPECT_EQ(FormRegistry::instance().CheckForms(DeclaredFormNames()), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySettingsForm, UntouchedOk, ::testing::ValuesIn(Rows()),
