@@ -61,14 +61,7 @@ TEST_F(MotorTest, ACatalogueMotorComesWithTheRowOfTheDrivesVoltage) {
   SelectDrive(drive::ZQ5_48_Z);
   MotorDialog& d = OpenMotorDialog();
   Pick(d.ui.MotorList, QStringLiteral("CV23-1S"));
-  const MotorParams& m = record().Motor;
-  EXPECT_EQ(m.PartNoX, " CV23-1S");  // looked up with its blank
-  EXPECT_DOUBLE_EQ(m.Current, 3.4);
-  EXPECT_EQ(m.HarmonicGain, 21);     // the 48 V row, not the 24 V one
-  EXPECT_EQ(m.Harmonicphase, -4);
-  EXPECT_EQ(m.LeadangleDeg, 20);
-  EXPECT_EQ(m.LeadangleRps, 9);
-  EXPECT_EQ(d.ui.lblSmoothingGain->text(), "21");
+  EXPECT_EQ(d.ui.lblSmoothingGain->text(), "21");  // the 48 V row, not the 24 V one
   EXPECT_EQ(d.ui.lblSmoothingPhase->text(), "-4");
   EXPECT_EQ(d.ui.lblDeg->text(), "20");
   EXPECT_EQ(d.ui.lblrps->text(), "9");
@@ -82,6 +75,15 @@ TEST_F(MotorTest, ACatalogueMotorComesWithTheRowOfTheDrivesVoltage) {
   // Its rated current is put into the running current.
   EXPECT_EQ(d.ui.txtDriveCurrent->text(), "3.40");
   EXPECT_EQ(d.ui.SliderMaxCurrent->value(), 340);
+  // OK stores the row in the record's motor.
+  Click(d.ui.OK);
+  const MotorParams& m = record().Motor;
+  EXPECT_EQ(m.PartNoX, " CV23-1S");  // looked up with its blank
+  EXPECT_DOUBLE_EQ(m.Current, 3.4);
+  EXPECT_EQ(m.HarmonicGain, 21);
+  EXPECT_EQ(m.Harmonicphase, -4);
+  EXPECT_EQ(m.LeadangleDeg, 20);
+  EXPECT_EQ(m.LeadangleRps, 9);
 }
 
 TEST_F(MotorTest, ARecordsMotorMissingFromTheListIsKeptNotReplaced) {
@@ -112,8 +114,9 @@ TEST_F(MotorTest, ARecordsMotorMissingFromTheListIsKeptNotReplaced) {
   EXPECT_EQ(app.CurrentMotorName, "HT23-401");
   FormRegistry::instance().Open(QStringLiteral("MotorDialog"));
   Pick(d.ui.MotorList, QStringLiteral("HT23-397"));
-  EXPECT_EQ(record().Motor.PartNoX, "HT23-397");
   EXPECT_TRUE(d.ui.MotorList->placeholderText().isEmpty());
+  Click(d.ui.OK);
+  EXPECT_EQ(record().Motor.PartNoX, "HT23-397");
 }
 
 TEST_F(MotorTest, ARecordWithoutAMotorTakesTheFirstEntry) {
@@ -192,6 +195,33 @@ TEST_F(MotorTest, CustomMotorSliderSpringsBackToItsRatedCurrent) {
   EXPECT_EQ(d.ui.txtDriveCurrent->text(), "3.00");
   EXPECT_EQ(s->value(), 300);
   EXPECT_EQ(d.ui.OtherCurrent->text(), "2");
+}
+
+// The motor options (standard, custom) and the load-inertia options (value,
+// ratio) are two pairs: a click in one never changes the other, and a click on
+// the option already chosen leaves it chosen.
+TEST_F(MotorTest, MotorAndInertiaOptionsAreSeparatePairs) {
+  SelectDrive(drive::ZQ5_48_Z);
+  record().UseInertiaRatio = true;
+  record().UseCustomMotor = false;
+  MotorDialog& d = OpenMotorDialog();
+  ASSERT_TRUE(d.ui.optRatio->isChecked());
+  ASSERT_TRUE(d.ui.optStandard->isChecked());
+  Click(d.ui.optStandard);
+  EXPECT_TRUE(d.ui.optStandard->isChecked());
+  Click(d.ui.optCustom);
+  EXPECT_TRUE(d.ui.optCustom->isChecked());
+  EXPECT_FALSE(d.ui.optStandard->isChecked());
+  EXPECT_TRUE(d.ui.optRatio->isChecked());
+  Click(d.ui.optCustom);
+  EXPECT_TRUE(d.ui.optCustom->isChecked());
+  Click(d.ui.optValue);
+  EXPECT_TRUE(d.ui.optCustom->isChecked());
+  Click(d.ui.optStandard);
+  EXPECT_TRUE(d.ui.optValue->isChecked());
+  Click(d.ui.OK);
+  EXPECT_FALSE(record().UseCustomMotor);
+  EXPECT_FALSE(record().UseInertiaRatio);
 }
 
 TEST_F(MotorTest, RecordToWindowToOkToRecord) {
@@ -284,17 +314,23 @@ TEST_F(MotorTest, RecordToWindowToOkToRecord) {
   EXPECT_DOUBLE_EQ(r.InertiaRatio, 1.5);
 }
 
-TEST_F(MotorTest, CancelKeepsTheNewMotorButNotTheNewCurrent) {
+// The motor picked reaches the record on OK with the rest: Cancel keeps the
+// record's motor (whose values a download sends) as well as its current.
+TEST_F(MotorTest, CancelKeepsTheRecordsMotorAndCurrent) {
   SelectDrive(drive::ZQ5_48_Z);
   MakeWindows();
   windows->LoadMotorList();
   record().RunCurrent = 1.5;
+  const MotorParams before = record().Motor;
+  ASSERT_NE(before.PartNoX, "HT23-397");
   MotorDialog& d = OpenMotorDialog();
   Pick(d.ui.MotorList, QStringLiteral("HT23-397"));
   EXPECT_EQ(d.ui.txtDriveCurrent->text(), "2.80");
+  EXPECT_EQ(d.ui.lblRatedCurrent->text(), "2.8");
   Click(d.ui.Cancel);
   EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(record().Motor.PartNoX, "HT23-397");
+  EXPECT_EQ(record().Motor.PartNoX, before.PartNoX);
+  EXPECT_EQ(record().Motor.HarmonicGain, before.HarmonicGain);
   EXPECT_DOUBLE_EQ(record().RunCurrent, 1.5);
   EXPECT_FALSE(app.doc.DataChanged);
   EXPECT_NE(app.CurrentMotorName, "HT23-397");
@@ -302,9 +338,11 @@ TEST_F(MotorTest, CancelKeepsTheNewMotorButNotTheNewCurrent) {
   // OK after it stores both and names the motor.
   FormRegistry::instance().Open(QStringLiteral("MotorDialog"));
   EXPECT_EQ(d.ui.txtDriveCurrent->text(), "1.50");  // refilled from the record
+  EXPECT_EQ(d.ui.MotorList->currentText(), MotorListEntry(QString::fromStdString(before.PartNoX)));
   Pick(d.ui.MotorList, QStringLiteral("HT23-397"));
   Click(d.ui.OK);
   EXPECT_DOUBLE_EQ(record().RunCurrent, 2.8);
+  EXPECT_EQ(record().Motor.PartNoX, "HT23-397");
   EXPECT_EQ(app.CurrentMotorName, "HT23-397");
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/motor/MotorDialog.h"
 
+#include <QButtonGroup>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,7 +39,13 @@ MotorDialog::MotorDialog(DialogHost& host, QWidget* parent)
   connect(ui.MoreOrLess, &QPushButton::clicked, this, [this] { MoreOrLess_Click(); });
   FormRegistry::instance().BindControl(ui.DefineNewMotor, {QStringLiteral("EditMotor")});
 
-  connect(ui.MotorList, &QComboBox::currentIndexChanged, this, [this] { MotorList_Click(); });
+  connect(ui.MotorList, &QComboBox::currentIndexChanged, this, [this] { MotorList_Click(true); });
+  // The motor options are a pair of their own: without a group Qt counts the
+  // inertia options in the frame below as theirs, so a click on the chosen
+  // option cleared it and choosing one cleared the inertia option.
+  auto* motorKind = new QButtonGroup(this);
+  motorKind->addButton(ui.optStandard);
+  motorKind->addButton(ui.optCustom);
   connect(ui.optStandard, &QRadioButton::toggled, this, [this](bool on) { if (on) optStandard_Click(); });
   connect(ui.optCustom, &QRadioButton::toggled, this, [this](bool on) { if (on) optCustom_Click(); });
   connect(ui.optValue, &QRadioButton::toggled, this, [this] { optValue_Click(); });
@@ -77,6 +84,7 @@ void MotorDialog::MoreOrLess_Click() {
 void MotorDialog::FollowCurrentRecord() {
   if (FilledIndex() == state().doc.CurrentConfigIndex) return;
   PinCurrentRecord();
+  picked_.reset();
   // What the window shows must be the record it will write.
   if (isVisible()) initVarFlag_ = true;
 }
@@ -130,11 +138,13 @@ void MotorDialog::SetMotorList(const QString& mtrname) {
   ui.MotorList->setCurrentIndex(index);
   listFilling_ = false;
   ui.MotorList->setPlaceholderText(index < 0 ? recordMotor : QString());
-  MotorList_Click();
+  MotorList_Click(false);
   if (initVarFlag_ && isVisible() && !filling_) Activate();
 }
 
-void MotorDialog::MotorList_Click() {
+const MotorParams& MotorDialog::ShownMotor() const { return picked_ ? *picked_ : Record().Motor; }
+
+void MotorDialog::MotorList_Click(bool userPick) {
   if (listFilling_) return;
   DriveConfig& r = Record();
   if (ui.MotorList->currentIndex() >= 0) {
@@ -158,11 +168,18 @@ void MotorDialog::MotorList_Click() {
           break;
         }
       }
-      CopyMotorRow(*chosen, r.Motor);
-      HarmonicGain = r.Motor.HarmonicGain;
-      Harmonicphase = r.Motor.Harmonicphase;
-      LeadangleDeg = r.Motor.LeadangleDeg;
-      LeadangleRps = r.Motor.LeadangleRps;
+      MotorParams m = ShownMotor();
+      CopyMotorRow(*chosen, m);
+      HarmonicGain = m.HarmonicGain;
+      Harmonicphase = m.Harmonicphase;
+      LeadangleDeg = m.LeadangleDeg;
+      LeadangleRps = m.LeadangleRps;
+      if (userPick) {
+        picked_ = m;
+      } else {
+        r.Motor = m;
+        picked_.reset();
+      }
     }
   }
   ShowRecordMotor();
@@ -170,7 +187,7 @@ void MotorDialog::MotorList_Click() {
 }
 
 void MotorDialog::ShowRecordMotor() {
-  const MotorParams& m = Record().Motor;
+  const MotorParams& m = ShownMotor();
   if (m.PartNoX.empty()) return;
   const CurrentLimits l = Limits();
   SetSliderValue(ui.SliderMaxCurrent, l.driveMax < static_cast<float>(m.Current) ? SliderPosition(l.driveMax, 100)
@@ -179,7 +196,7 @@ void MotorDialog::ShowRecordMotor() {
 }
 
 void MotorDialog::ShowMotorLabels() {
-  const MotorParams& m = Record().Motor;
+  const MotorParams& m = ShownMotor();
   if (m.PartNoX.empty()) return;
   ui.RotorInertiaUnit->setText(QString::fromStdString(InertiaUnitName(m.InertiaUnit)));
   ui.lblTorqueUnit->setText(QString::fromStdString(TorqueUnitName(m.TorqueUnit)));
@@ -194,7 +211,7 @@ void MotorDialog::ShowMotorLabels() {
 }
 
 void MotorDialog::ShowListedRecordMotor() {
-  const QString recordMotor = MotorListEntry(QString::fromStdString(Record().Motor.PartNoX));
+  const QString recordMotor = MotorListEntry(QString::fromStdString(ShownMotor().PartNoX));
   if (recordMotor.isEmpty()) return;
   QStringList entries;
   for (int i = 0; i < ui.MotorList->count(); ++i) entries << ui.MotorList->itemText(i);
@@ -215,6 +232,7 @@ void MotorDialog::Activate() {
 
 void MotorDialog::ShowMotorSettings() {
   PinCurrentRecord();
+  picked_.reset();
   filling_ = true;
   AppState& st = state();
   DriveConfig& r = Record();
@@ -277,8 +295,9 @@ void MotorDialog::optStandard_Click() {
   ui.DefineNewMotor->setEnabled(false);
   st.FillingDialog = false;
   const float driveMax = Limits().driveMax;
-  SetSliderValue(ui.SliderMaxCurrent, driveMax >= static_cast<float>(r.RunCurrent) ? SliderPosition(r.Motor.Current, 100)
-                                                                              : SliderPosition(driveMax, 100));
+  SetSliderValue(ui.SliderMaxCurrent, driveMax >= static_cast<float>(r.RunCurrent)
+                                          ? SliderPosition(ShownMotor().Current, 100)
+                                          : SliderPosition(driveMax, 100));
   st.FillingDialog = true;
   ui.FrameOtherMotor->hide();
   ui.FrameMotorSpecs->show();
@@ -322,7 +341,9 @@ CurrentLimits MotorDialog::Limits() const {
   CurrentLimits l;
   l.driveMax = GetDriveMaxCurrent(table);
   l.custom = ui.optCustom->isChecked();
-  l.peak = CalcPeakCurrent(Record(), table, MotorDialogChoice{l.custom});
+  DriveConfig shown = Record();
+  shown.Motor = ShownMotor();
+  l.peak = CalcPeakCurrent(shown, table, MotorDialogChoice{l.custom});
   l.customRated = Record().Custom.Current;
   return l;
 }
@@ -402,6 +423,8 @@ void MotorDialog::Ok() {
   if (!r.UseCustomMotor && 100.0 * l.peak < ui.SliderMaxCurrent->value())
     SetSliderValue(ui.SliderMaxCurrent, SliderPosition(l.peak, 100));
   r.Unconfigured = false;
+  if (picked_) r.Motor = *picked_;
+  picked_.reset();
   r.IdleCurrentDelay = boxes().Value(ui.IdleDelayTime);
   r.IdleCurrentPct = boxes().WholeValue(ui.txtIdlePercent);
   r.InertiaUnitIndex = static_cast<int16_t>(InertiaUnitShown(ui.JUnits->currentIndex()));
@@ -418,6 +441,8 @@ void MotorDialog::Ok() {
     st.CurrentMotorName = ui.MotorList->currentText().toStdString();
   FinishOk(All);
 }
+
+void MotorDialog::OnCancel() { picked_.reset(); }
 
 void MotorDialog::DefineNewMotor_Click() {
   state().FillingDialog = true;
