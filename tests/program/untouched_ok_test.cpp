@@ -7,7 +7,8 @@
 // whole-number slider or a short format would not keep (55.5 %, 12.34567
 // rev/s, 1.37 A, a list's middle entry), and presses OK. Then the form is
 // opened again and OK pressed with a click; the 16 records are compared field
-// by field. Then other values are entered and Cancel pressed.
+// by field. Then other values are entered and Cancel pressed. A form added to
+// the program needs a row here (or a place among the forms that store nothing).
 #include <QApplication>
 #include <functional>
 #include <map>
@@ -21,8 +22,8 @@
 #include "common/FormRegistry.h"
 #include "files/FileMenuWiring.h"
 #include "files/SummaryWiring.h"
-#include "support/qt_print.h"
 #include "program/form_steps.h"
+#include "support/qt_print.h"
 #include "support/record_fields.h"
 #include "ui_MainForm.h"
 
@@ -85,9 +86,6 @@ const std::vector<Step> kCancel = {Click(nullptr, "Cancel")};
 
 // Firmware flags a connected drive's identification sets.
 void Fw106D(AppState& s) { s.fw.Fw106D = true; }
-
-// ---- the table -----------------------------------------------------------------
-
 void Fw106B(AppState& s) { s.fw.Fw106B = true; }
 void Fw107A(AppState& s) { s.fw.Fw107A = true; }
 void Fw120N(AppState& s) { s.fw.Fw120N = true; }
@@ -519,6 +517,13 @@ class UntouchedOk : public DriveRig, public ::testing::WithParamInterface<Row> {
   void Steps(AppRun& r, const Row& row, const std::vector<Step>& steps, const std::vector<Step>& fallback) {
     PerformAll(&r.form(), QString::fromLatin1(row.form), steps.empty() ? fallback : steps);
   }
+  // OK or Cancel, and the form is closed.
+  void Close(AppRun& r, const Row& row, const std::vector<Step>& steps, const std::vector<Step>& fallback) {
+    Steps(r, row, steps, fallback);
+    if (HasFatalFailure()) return;
+    QWidget* form = Window(&r.form(), QString::fromLatin1(row.form));
+    ASSERT_FALSE(form && form->isVisible()) << row.form << " stayed open";
+  }
   // Nothing asked or told on the way: a prompt means the steps went astray.
   void NoPrompts(const char* when) {
     EXPECT_TRUE(prompt.Texts().isEmpty()) << when << ": " << prompt.Texts().join(" | ").toStdString();
@@ -539,7 +544,7 @@ TEST_P(UntouchedOk, KeepsEveryRecordAndCancelKeepsThemToo) {
   ASSERT_FALSE(HasFatalFailure());
   Steps(r, row, row.script, {});
   ASSERT_FALSE(HasFatalFailure());
-  Steps(r, row, row.ok, kOk);
+  Close(r, row, row.ok, kOk);
   ASSERT_FALSE(HasFatalFailure());
   NoPrompts("storing");
   const auto stored = r.state().doc.Configs;
@@ -549,7 +554,7 @@ TEST_P(UntouchedOk, KeepsEveryRecordAndCancelKeepsThemToo) {
   // Opened again on what it stored: OK untouched changes nothing.
   Open(r, row);
   ASSERT_FALSE(HasFatalFailure());
-  Steps(r, row, row.ok, kOk);
+  Close(r, row, row.ok, kOk);
   ASSERT_FALSE(HasFatalFailure());
   NoPrompts("untouched OK");
   EXPECT_TRUE(SameRecords(stored, r.state().doc.Configs)) << "untouched OK";
@@ -559,7 +564,7 @@ TEST_P(UntouchedOk, KeepsEveryRecordAndCancelKeepsThemToo) {
   ASSERT_FALSE(HasFatalFailure());
   Steps(r, row, row.other, {});
   ASSERT_FALSE(HasFatalFailure());
-  Steps(r, row, row.cancel, kCancel);
+  Close(r, row, row.cancel, kCancel);
   ASSERT_FALSE(HasFatalFailure());
   NoPrompts("cancel");
   EXPECT_TRUE(SameRecords(stored, r.state().doc.Configs)) << "Cancel";
