@@ -232,21 +232,17 @@ TEST_F(KobTest, RecordToWindowToOkToRecord) {
   EXPECT_TRUE(app.doc.DataChanged);
   EXPECT_EQ(host.summaries, 1);
 
-  // Cancel writes nothing, the smoothing switch included: it reaches the record on OK.
+  // Cancel writes nothing, but the smoothing switch acts at once.
   app.doc.DataChanged = false;
   FormRegistry::instance().Open(QStringLiteral("KOBMotorDialog"));
   Enter(d.ui.txtDriveCurrent, QStringLiteral("2"));
   Click(d.ui.chkSmoothingOff);
   EXPECT_FALSE(d.ui.Advance->isEnabled());
+  EXPECT_FALSE(r.Smoothing);
   Click(d.ui.Cancel);
   EXPECT_DOUBLE_EQ(r.RunCurrent, 3.0);
-  EXPECT_TRUE(r.Smoothing);
-  EXPECT_FALSE(app.doc.DataChanged);
-  FormRegistry::instance().Open(QStringLiteral("KOBMotorDialog"));
-  EXPECT_FALSE(d.ui.chkSmoothingOff->isChecked());
-  Click(d.ui.chkSmoothingOff);
-  Click(d.ui.OK);
   EXPECT_FALSE(r.Smoothing);
+  EXPECT_FALSE(app.doc.DataChanged);
 }
 
 TEST_F(KobTest, ReverseDirectionNeedsTheFirmwareOfTheModel) {

@@ -393,17 +393,20 @@ std::vector<Row> Rows() {
                                   Point("UCFlexIOForKOB11_2", "Input", "General purpose input")})));
 
   // ---- motor ----
+  // A motor picked in the list and the integrated motor's smoothing switch go
+  // into the record at once and stay there after Cancel, so the Cancel steps
+  // leave them alone.
   rows.push_back(Row("MotorDialog", "MotorDialog", Identified(Serial("ZQ5-48-I"), Fw107A))
                      .Open({Click("", "Motor")})
                      .Script({P("MotorList", "HT23-397"), T("txtDriveCurrent", "1.37"), T("txtIdlePercent", "33.3"),
                               T("IdleDelayTime", "0.37"), C("optRatio"), T("txtInertiaRatio", "12.34"),
                               On("chkDampingOff"), On("chkSmoothingOff"), On("chk_ReverseMotor")})
-                     .Other({P("MotorList", "CV23-2S"), T("txtDriveCurrent", "2.5"), C("optValue"),
+                     .Other({T("txtDriveCurrent", "2.5"), C("optValue"),
                              T("txtLoadInertia", "99.9"), Off("chkDampingOff")}));
   rows.push_back(Row("MotorDialog_3Phase", "MotorDialog", Serial("ZQ3P-220"))
                      .Open({Click("", "Motor")})
                      .Script({P("MotorList", "TS3692-N4"), T("txtDriveCurrent", "3.33"), T("txtIdlePercent", "45")})
-                     .Other({P("MotorList", "CV3P-60S"), T("txtIdlePercent", "5")}));
+                     .Other({T("txtIdlePercent", "5")}));
   rows.push_back(Row("MotorDialog_LoadInertia", "MotorDialog", Serial("ZQ5-48-I"))
                      .Open({Click("", "Motor")})
                      .Script({C("optValue"), P("JUnits", "kg cm2"), T("txtLoadInertia", "1.23456")})
@@ -432,7 +435,7 @@ std::vector<Row> Rows() {
                               T("txtIdlePercent", "33"), T("IdleDelayTime", "0.37"), C("optValue"),
                               P("JUnits", "g cm2"), T("txtLoadInertia", "123.456"), On("chkDampingOff"),
                               On("chkSmoothingOff"), On("chk_ReverseMotor")})
-                     .Other({T("txtDriveCurrent", "1"), Off("chkSmoothingOff"), Off("chk_ReverseMotor"),
+                     .Other({T("txtDriveCurrent", "1"), Off("chk_ReverseMotor"),
                              C("optRatio"), T("txtInertiaRatio", "3")}));
   rows.push_back(Row("KOBMotorDialog_KOB11", "KOBMotorDialog", Identified(Ethernet("KOB1101", "1E"), Fw120N))
                      .Open({Click("", "Motor")})

@@ -215,8 +215,9 @@ void KOBMotorDialog::AccelSlider_Change(int value) {
 // ---- switches ----
 
 void KOBMotorDialog::chkSmoothingOff_Click() {
-  // The record takes the switch on OK, like every other setting here: Cancel keeps it as it was.
-  ui.Advance->setEnabled(!ui.chkSmoothingOff->isChecked());
+  const bool off = ui.chkSmoothingOff->isChecked();
+  ui.Advance->setEnabled(!off);
+  Record().Smoothing = !off;  // at once, kept even by Cancel
 }
 
 void KOBMotorDialog::optValue_Click() {

@@ -39,7 +39,7 @@ MotorDialog::MotorDialog(DialogHost& host, QWidget* parent)
   connect(ui.MoreOrLess, &QPushButton::clicked, this, [this] { MoreOrLess_Click(); });
   FormRegistry::instance().BindControl(ui.DefineNewMotor, {QStringLiteral("EditMotor")});
 
-  connect(ui.MotorList, &QComboBox::currentIndexChanged, this, [this] { MotorList_Click(true); });
+  connect(ui.MotorList, &QComboBox::currentIndexChanged, this, [this] { MotorList_Click(); });
   // The motor options are a pair of their own: without a group Qt counts the
   // inertia options in the frame below as theirs, so a click on the chosen
   // option cleared it and choosing one cleared the inertia option.
@@ -84,7 +84,6 @@ void MotorDialog::MoreOrLess_Click() {
 void MotorDialog::FollowCurrentRecord() {
   if (FilledIndex() == state().doc.CurrentConfigIndex) return;
   PinCurrentRecord();
-  picked_.reset();
   // What the window shows must be the record it will write.
   if (isVisible()) initVarFlag_ = true;
 }
@@ -138,13 +137,11 @@ void MotorDialog::SetMotorList(const QString& mtrname) {
   ui.MotorList->setCurrentIndex(index);
   listFilling_ = false;
   ui.MotorList->setPlaceholderText(index < 0 ? recordMotor : QString());
-  MotorList_Click(false);
+  MotorList_Click();
   if (initVarFlag_ && isVisible() && !filling_) Activate();
 }
 
-const MotorParams& MotorDialog::ShownMotor() const { return picked_ ? *picked_ : Record().Motor; }
-
-void MotorDialog::MotorList_Click(bool userPick) {
+void MotorDialog::MotorList_Click() {
   if (listFilling_) return;
   DriveConfig& r = Record();
   if (ui.MotorList->currentIndex() >= 0) {
@@ -168,18 +165,11 @@ void MotorDialog::MotorList_Click(bool userPick) {
           break;
         }
       }
-      MotorParams m = ShownMotor();
-      CopyMotorRow(*chosen, m);
-      HarmonicGain = m.HarmonicGain;
-      Harmonicphase = m.Harmonicphase;
-      LeadangleDeg = m.LeadangleDeg;
-      LeadangleRps = m.LeadangleRps;
-      if (userPick) {
-        picked_ = m;
-      } else {
-        r.Motor = m;
-        picked_.reset();
-      }
+      CopyMotorRow(*chosen, r.Motor);
+      HarmonicGain = r.Motor.HarmonicGain;
+      Harmonicphase = r.Motor.Harmonicphase;
+      LeadangleDeg = r.Motor.LeadangleDeg;
+      LeadangleRps = r.Motor.LeadangleRps;
     }
   }
   ShowRecordMotor();
@@ -187,7 +177,7 @@ void MotorDialog::MotorList_Click(bool userPick) {
 }
 
 void MotorDialog::ShowRecordMotor() {
-  const MotorParams& m = ShownMotor();
+  const MotorParams& m = Record().Motor;
   if (m.PartNoX.empty()) return;
   const CurrentLimits l = Limits();
   SetSliderValue(ui.SliderMaxCurrent, l.driveMax < static_cast<float>(m.Current) ? SliderPosition(l.driveMax, 100)
@@ -196,7 +186,7 @@ void MotorDialog::ShowRecordMotor() {
 }
 
 void MotorDialog::ShowMotorLabels() {
-  const MotorParams& m = ShownMotor();
+  const MotorParams& m = Record().Motor;
   if (m.PartNoX.empty()) return;
   ui.RotorInertiaUnit->setText(QString::fromStdString(InertiaUnitName(m.InertiaUnit)));
   ui.lblTorqueUnit->setText(QString::fromStdString(TorqueUnitName(m.TorqueUnit)));
@@ -211,7 +201,7 @@ void MotorDialog::ShowMotorLabels() {
 }
 
 void MotorDialog::ShowListedRecordMotor() {
-  const QString recordMotor = MotorListEntry(QString::fromStdString(ShownMotor().PartNoX));
+  const QString recordMotor = MotorListEntry(QString::fromStdString(Record().Motor.PartNoX));
   if (recordMotor.isEmpty()) return;
   QStringList entries;
   for (int i = 0; i < ui.MotorList->count(); ++i) entries << ui.MotorList->itemText(i);
@@ -232,7 +222,6 @@ void MotorDialog::Activate() {
 
 void MotorDialog::ShowMotorSettings() {
   PinCurrentRecord();
-  picked_.reset();
   filling_ = true;
   AppState& st = state();
   DriveConfig& r = Record();
@@ -295,9 +284,8 @@ void MotorDialog::optStandard_Click() {
   ui.DefineNewMotor->setEnabled(false);
   st.FillingDialog = false;
   const float driveMax = Limits().driveMax;
-  SetSliderValue(ui.SliderMaxCurrent, driveMax >= static_cast<float>(r.RunCurrent)
-                                          ? SliderPosition(ShownMotor().Current, 100)
-                                          : SliderPosition(driveMax, 100));
+  SetSliderValue(ui.SliderMaxCurrent, driveMax >= static_cast<float>(r.RunCurrent) ? SliderPosition(r.Motor.Current, 100)
+                                                                              : SliderPosition(driveMax, 100));
   st.FillingDialog = true;
   ui.FrameOtherMotor->hide();
   ui.FrameMotorSpecs->show();
@@ -341,9 +329,7 @@ CurrentLimits MotorDialog::Limits() const {
   CurrentLimits l;
   l.driveMax = GetDriveMaxCurrent(table);
   l.custom = ui.optCustom->isChecked();
-  DriveConfig shown = Record();
-  shown.Motor = ShownMotor();
-  l.peak = CalcPeakCurrent(shown, table, MotorDialogChoice{l.custom});
+  l.peak = CalcPeakCurrent(Record(), table, MotorDialogChoice{l.custom});
   l.customRated = Record().Custom.Current;
   return l;
 }
@@ -423,8 +409,6 @@ void MotorDialog::Ok() {
   if (!r.UseCustomMotor && 100.0 * l.peak < ui.SliderMaxCurrent->value())
     SetSliderValue(ui.SliderMaxCurrent, SliderPosition(l.peak, 100));
   r.Unconfigured = false;
-  if (picked_) r.Motor = *picked_;
-  picked_.reset();
   r.IdleCurrentDelay = boxes().Value(ui.IdleDelayTime);
   r.IdleCurrentPct = boxes().WholeValue(ui.txtIdlePercent);
   r.InertiaUnitIndex = static_cast<int16_t>(InertiaUnitShown(ui.JUnits->currentIndex()));
@@ -441,8 +425,6 @@ void MotorDialog::Ok() {
     st.CurrentMotorName = ui.MotorList->currentText().toStdString();
   FinishOk(All);
 }
-
-void MotorDialog::OnCancel() { picked_.reset(); }
 
 void MotorDialog::DefineNewMotor_Click() {
   state().FillingDialog = true;

@@ -5,15 +5,12 @@
 // damping and direction switches of one record.
 //
 // The motor values the drive gets (smoothing, lead angle) are the record's:
-// the catalogue row the user picks in the list goes into the record's motor on
-// OK (Cancel keeps the record's motor), and the labels show the motor picked,
-// else the record's. A motor list set by the program (a model chosen in the
-// main window) copies its row into the record at once. A record whose motor
-// the list does not offer (another voltage class, a motor read from a file)
-// keeps its motor: the list then selects nothing and names the record's motor,
-// and nothing is replaced until the user picks another entry.
+// choosing a catalogue motor copies its row into the record at once, and the
+// labels show the record's motor. A record whose motor the list does not offer
+// (another voltage class, a motor read from a file) keeps its motor: the list
+// then selects nothing and names the record's motor, and nothing is replaced
+// until the user picks another entry.
 #include <QString>
-#include <optional>
 
 #include "dialogs/common/SettingsForm.h"
 #include "dialogs/motor/MotorRules.h"
@@ -74,21 +71,16 @@ class MotorDialog : public SettingsForm {
  protected:
   void Activate() override;
   void Ok() override;
-  void OnCancel() override;
   QString HelpPage() const override { return QStringLiteral("ConfigSoftware_Motor.html"); }
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FollowCurrentRecord();
   void ShowMotorSettings();
-  // `userPick`: the user chose the entry (stored on OK); else the program set
-  // the list (its row goes into the record at once).
-  void MotorList_Click(bool userPick);
-  // The motor the window shows: the one picked, else the record's.
-  const MotorParams& ShownMotor() const;
+  void MotorList_Click();
   void ShowRecordMotor();     // the running-current slider and the labels
-  void ShowMotorLabels();     // the specs of the shown motor
-  void ShowListedRecordMotor();  // the list entry and the specs of the shown motor
+  void ShowMotorLabels();     // the specs of the record's motor
+  void ShowListedRecordMotor();  // the list entry and the specs of the record's motor
   void optStandard_Click();
   void optCustom_Click();
   void optValue_Click();
@@ -105,7 +97,6 @@ class MotorDialog : public SettingsForm {
   bool listFilling_ = false;
   bool filling_ = false;  // ShowMotorSettings runs
   EditMotor* editMotor_ = nullptr;
-  std::optional<MotorParams> picked_;  // picked in the list, not stored yet
 };
 
 }  // namespace zq
