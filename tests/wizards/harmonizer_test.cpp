@@ -65,6 +65,7 @@ TEST_P(HarmonizerOnDrive, AWholeRunSendsEachStepAndDoneHandsTheValuesOver) {
   rig->ClearLogs();
   ClickAt(u.Start);
   ASSERT_TRUE(MonitorRig::Until([&] { return u.NextDone->isEnabled(); }));
+  ASSERT_TRUE(MonitorRig::Until([&] { return rig->Delivered(); }));
   // The speed goes first, the motor is enabled only now, then current, jog speed, jog.
   EXPECT_EQ(rig->Commands(), (Cmds{"CS1.00", "MD", "ME", "CC3.00", "JS1.00", "CJ"}));
   EXPECT_TRUE(rig->Persona().jogging);

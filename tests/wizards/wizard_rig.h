@@ -59,17 +59,20 @@ class WizardRig : public MonitorRig {
     harmonizer->show();
     return *harmonizer;
   }
-  // Opens the wizard and waits until Start is offered.
+  // Opens the wizard and waits until Start is offered and the drive has
+  // logged what the activation sent.
   Harmonizer& ReadyHarmonizer(double scale = 0.25) {
     Harmonizer& h = OpenHarmonizer(scale);
     EXPECT_TRUE(Until([&] { return h.Ready(); }, 8000));
+    EXPECT_TRUE(Until([&] { return Delivered(); }, 8000));
     return h;
   }
-  // Start pressed, the motor jogging, Next offered.
+  // Start pressed, the motor jogging, Next offered, the jog command logged.
   Harmonizer& Jogging(double scale = 0.25) {
     Harmonizer& h = ReadyHarmonizer(scale);
     ClickAt(h.ui().Start);
     EXPECT_TRUE(Until([&] { return h.ui().NextDone->isEnabled(); }, 8000));
+    EXPECT_TRUE(Until([&] { return Delivered(); }, 8000));
     return h;
   }
   // The wizard has left (and the drive has logged the last commands).
