@@ -431,6 +431,12 @@ TEST(UdpSecondSpeed, DefaultPointsAreSentAndComeBack) {
 
 TEST(UdpUpload, StrayAndForeignDatagramsCannotChangeTheResult) {
   TransferRig rig;
+  // The drive answers everything here: bounds no stall of a busy machine
+  // reaches, so only the datagrams decide the outcome.
+  rig.udp.link->SetReplyWaitMs(10000);
+  TransferTimings patient = zq::test::FastTimings();
+  patient.udpUploadMs = 10000;
+  rig.transfer.SetTimings(patient);
   rig.udp.drive.image = [&] {
     rig.state.doc.Current().RunCurrent = 4.5;
     return rig.ImageOfCurrent();

@@ -124,6 +124,12 @@ TEST_P(Program, StatusMonitorFromTheMenuPollsShowsAndClosesModal) {
 
 TEST_P(Program, AlarmHistoryShowsClearsAndKeepsItsMarksWhenTheReadFails) {
   AppRun& r = Start();
+  // The reads the drive answers get a bound no stall of a busy machine
+  // reaches; only the read a silent drive leaves unanswered has the short one.
+  MenuTimings timings = menus().Timings();
+  const int unansweredMs = timings.alarmHistoryMs;
+  timings.alarmHistoryMs = 10000;
+  menus().SetTimings(timings);
   const QByteArray history("\x80\x01\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x12\x34", 16);
   if (Serial()) serialDrive.id.alarmHistory = history;
   else udpDrive.alarmHistory = history;
@@ -138,7 +144,7 @@ TEST_P(Program, AlarmHistoryShowsClearsAndKeepsItsMarksWhenTheReadFails) {
     ClickAt(w->ui().OK);
   });
   Trigger(r.ui().MenuHistory);
-  ASSERT_TRUE(open.done);
+  ASSERT_TRUE(open.done) << prompt.Texts().join(" | ").toStdString();
   ASSERT_EQ(before.size(), 128u);
   // Word 0 = 0x8001: column 1, rows 0 and 15; word 1 = 0x0002: column 2, row 1;
   // word 7 = 0x1234: column 8, rows 2, 4, 5, 9, 12.
@@ -159,6 +165,8 @@ TEST_P(Program, AlarmHistoryShowsClearsAndKeepsItsMarksWhenTheReadFails) {
     AlarmHistory* w = Modal<AlarmHistory>();
     if (Serial()) serialDrive.failure = sim::Failure::Silent;
     else udpDrive.silent = true;
+    timings.alarmHistoryMs = unansweredMs;
+    menus().SetTimings(timings);
     ClickAt(w->ui().ClearHistory);
     redAfterFailedRead = 0;
     for (int i = 0; i < 128; ++i) redAfterFailedRead += w->Red(i);
