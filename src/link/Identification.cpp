@@ -7,6 +7,7 @@
 #include "common/Wait.h"
 #include "link/CommandSet.h"
 #include "link/DriveLink.h"
+#include "model/DriveFamilies.h"
 
 namespace zq {
 

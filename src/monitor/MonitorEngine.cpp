@@ -8,6 +8,7 @@
 #include "common/Wait.h"
 #include "link/ReplyText.h"
 #include "link/SessionLink.h"
+#include "model/DriveFamilies.h"
 
 namespace zq {
 
@@ -127,18 +128,23 @@ void MonitorEngine::Activate() {
 
 void MonitorEngine::Deactivated() { routedThroughCycle_ = false; }
 
-int MonitorEngine::GetModelNum() {
+std::optional<TextSession::Reply> MonitorEngine::AskModelNumber(const TextSession::Complete& answered) {
   BusyScope busy(busy_);
-  if (!session_.Pause(Ms(profile_.modelQueryPauseMs))) return 0;
+  if (!session_.Pause(Ms(profile_.modelQueryPauseMs))) return std::nullopt;
   session_.Renew();
   if (profile_.modelQueryHR) {
     SendHostReady();
-    if (!session_.Pause(Ms(profile_.modelQueryPauseMs))) return 0;
+    if (!session_.Pause(Ms(profile_.modelQueryPauseMs))) return std::nullopt;
     session_.Renew();
   }
-  const TextSession::Reply r =
-      session_.Query("MN", TextSession::AnyByteRule(), Ms(profile_.modelTimeoutMs), profile_.queries, false);
-  return r.text.isEmpty() ? 0 : static_cast<uint8_t>(r.text.at(0)) - 48;
+  return session_.Query("MN", answered, Ms(profile_.modelTimeoutMs), profile_.queries, false);
+}
+
+int MonitorEngine::GetModelNum() {
+  // The first byte names the model as it stands; only the KEVA window refines
+  // a selection, and only by the KEVA6 answers.
+  const std::optional<TextSession::Reply> r = AskModelNumber(TextSession::AnyByteRule());
+  return !r || r->text.isEmpty() ? 0 : ModelNumberOfMNReply(static_cast<uint8_t>(r->text.at(0)));
 }
 
 void MonitorEngine::RecordOutSettings() {

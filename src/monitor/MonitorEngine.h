@@ -95,8 +95,12 @@ class MonitorEngine : public QObject {
   // Code of the window waits for the drive now.
   bool Busy() const { return busy_.Busy(); }
 
-  // Public operations of the Parts.
+  // What the window's buttons and its opening and closing call.
   int GetModelNum();
+  // The model-number query of the profile: its pauses, "HR" again when the
+  // profile says so, then "MN" until `answered` holds or the profile's time
+  // has passed. nullopt when the session stopped during a pause.
+  std::optional<TextSession::Reply> AskModelNumber(const TextSession::Complete& answered);
   void RecordOutSettings();
   void RestoreOutSettings();
 

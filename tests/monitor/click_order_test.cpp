@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Links, Monitors,
 // ---------------------------------------------------------------- click order
 
 TEST_P(Monitors, EnableAndDisableReachTheDriveInClickOrderWhilePolling) {
-  // The Parts' own pauses: a poll cycle with its one-second pause may start
+  // The monitor's real pauses: a poll cycle with its one-second pause may start
   // inside a click's short wait.
   Open(kReference, 1.0);
   ASSERT_TRUE(MonitorRig::Until([&] { return Polled("IT"); }, 8000));
