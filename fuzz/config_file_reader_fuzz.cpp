@@ -1,7 +1,10 @@
-// Feeds arbitrary bytes to the configuration-file reader. Whatever it reads
-// must write back, and what was written must read and write back the same.
+// Feeds arbitrary bytes to the configuration-file reader. Pulled in small
+// chunks they read as the whole text does. Whatever it reads must write back,
+// and what was written must read and write back the same.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,10 +31,47 @@ std::string WriteBack(const ReadResult& r) {
   return WriteConfigFile(h, records);
 }
 
+// The outcome of a reading: the failure, or the records (as far as a file
+// takes them) and their texts.
+std::string Outcome(const std::function<ReadResult()>& read) {
+  try {
+    const ReadResult r = read();
+    std::string text;
+    for (const zq::DriveConfig& c : r.configs) {
+      ItemWriter w;
+      try {
+        WriteConfigRecord(w, c, -1, 0);
+      } catch (const FileFailure&) {
+      }
+      text += w.Bytes() + c.ConfigName + c.Motor.PartNoX + c.Custom.partNo + c.RS485Address + "|";
+    }
+    return text + r.versionText;
+  } catch (const FileFailure& f) {
+    return "failure " + std::to_string(static_cast<int>(f.Kind())) + " " + Describe(f);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // The file pulled in small chunks (as the program reads it) reads as the whole text.
+  const size_t chunk = 1 + (size > 0 ? data[size - 1] % 7 : 0);
+  size_t at = 0;
+  const std::string whole = Outcome([&] { return ReadConfigFile(bytes, Records{}); });
+  const std::string chunks = Outcome([&] {
+    ItemReader in([&](char* to, size_t room) {
+      const size_t n = std::min({chunk, room, bytes.size() - at});
+      bytes.copy(to, n, at);
+      at += n;
+      return n;
+    });
+    ReadResult r;
+    ReadConfigFile(in, r);
+    return r;
+  });
+  if (whole != chunks) __builtin_trap();
+
   ReadResult first;
   try {
     first = ReadConfigFile(bytes, Records{});

@@ -14,7 +14,6 @@
 
 #include "common/DialogHelpers.h"
 #include "app/MainForm.h"
-#include "app/MainFormModels.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "model/ControlModeCodec.h"
@@ -235,7 +234,7 @@ void DialogLauncher::ResolveIOConflicts() {
   // The output list's own rule (DialogCodes), so the download keeps the
   // function the I/O dialog shows for the record.
   if (!KeepOneOutput(state_.doc.Current())) return;
-  if (MainFormModels* models = ModelsOf(form_)) models->SummarizeIO();
+  if (form_.hooks.summarizeIO) form_.hooks.summarizeIO();
 }
 
 DialogLauncher* LauncherOf(MainForm& form) {

@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "link/CommandSet.h"
 #include "ui_KWLterm.h"
 
 namespace zq {
@@ -141,7 +142,7 @@ void KWLterm::DoPowerUp(const std::vector<uint8_t>& msg) {
   if (b1 == 255) {
     if (b3 < 200 && link_.writePort) link_.writePort(QByteArrayLiteral("00"));
     if (link_.beep) link_.beep();
-    if (link_.setDriveVersion) link_.setDriveVersion(QString::number((b2 + 100) / 100.0, 'f', 2));
+    if (link_.setDriveVersion) link_.setDriveVersion(QString::fromStdString(FirmwareVersionText(b2)));
   }
   InPowerUp = false;
 }

@@ -38,8 +38,10 @@ struct MainFormHooks {
   // The link follows the interface choice (true: UDP, false: serial port).
   std::function<void(bool ethernet)> interfaceSwitched;
 
-  // Summary grid.
+  // Summary grid: all of it, or the motion or the I/O section.
   std::function<void()> summarizeAll;
+  std::function<void()> summarizeMotion;
+  std::function<void()> summarizeIO;
   std::function<void()> clearMotorSummary;
 
   // Close sequence: "b" to a CANopen drive on an open serial port.

@@ -194,11 +194,11 @@ QString MainFormModels::MotionSummary() const {
 }
 
 void MainFormModels::SummarizeMotion() {
-  if (hooks.summarizeMotion) hooks.summarizeMotion();
+  if (form_.hooks.summarizeMotion) form_.hooks.summarizeMotion();
 }
 
 void MainFormModels::SummarizeIO() {
-  if (hooks.summarizeIO) hooks.summarizeIO();
+  if (form_.hooks.summarizeIO) form_.hooks.summarizeIO();
 }
 
 void MainFormModels::SummarizeAll() {

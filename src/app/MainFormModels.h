@@ -1,6 +1,6 @@
 #pragma once
 // The model lists of the main window wired to the catalogue: the catalogue and
-// the model selection live here, with the main window as their view. Parts of
+// the model selection live here, with the main window as their view. Areas of
 // the window that other subsystems draw (picture, lines, summary rows, motor
 // and mode dialogs) are reached through the hooks below, which those subsystems
 // fill when they install themselves.
@@ -32,8 +32,6 @@ struct ModelSelectionHooks {
   // Summary grid (default: row 0 and the motion cell of Summary directly).
   std::function<void(const QString&)> setMotorLine;
   std::function<QString()> motionSummary;
-  std::function<void()> summarizeMotion;
-  std::function<void()> summarizeIO;
   // Dialogs.
   std::function<void(const std::string& name)> enableDialog;
   std::function<void()> loadMotorList;

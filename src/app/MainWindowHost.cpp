@@ -54,17 +54,18 @@ bool MainWindowHost::KOBHasVxProgram(const QString& model, const QString& subMod
   return c && c->KOBHasVxProgram(model, subModel);
 }
 
+// The caption and the grid are the summary's (files/SummaryWiring), reached
+// through the window's hooks whichever other parts are installed.
 void MainWindowHost::ShowMotionMode() {
-  if (MainFormModels* models = ModelsOf(form_)) models->ShowMotionMode();
-  else if (form_.hooks.showMotionMode) form_.hooks.showMotionMode();
+  if (form_.hooks.showMotionMode) form_.hooks.showMotionMode();
 }
 
 void MainWindowHost::SummarizeMotion() {
-  if (MainFormModels* models = ModelsOf(form_)) models->SummarizeMotion();
+  if (form_.hooks.summarizeMotion) form_.hooks.summarizeMotion();
 }
 
 void MainWindowHost::SummarizeIO() {
-  if (MainFormModels* models = ModelsOf(form_)) models->SummarizeIO();
+  if (form_.hooks.summarizeIO) form_.hooks.summarizeIO();
 }
 
 void MainWindowHost::SummarizeAll() {

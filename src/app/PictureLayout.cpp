@@ -112,13 +112,13 @@ void MoveSubModelHotSpots(Placer& p, const PictureFacts& f, bool keva5) {
     p.Set(Area::HSinout2, code == 5 || code == 6);
     p.Place(Area::HSencoder, 190, 190, 45, 50);
     p.Set(Area::HSencoder, f.encoderButtonEnabled);
-    p.PlaceOn(Area::HSRS232, 345, 175, 40, 40);
-    if (f.subModelText.find('R') != std::string::npos) p.PlaceOn(Area::HSrs485, 300, 175, 40, 40);
+    p.PlaceOn(Area::HSRS232, 345, 40, 40, 40);
+    if (f.subModelText.find('R') != std::string::npos) p.PlaceOn(Area::HSrs485, 300, 40, 40, 40);
     else p.Disable(Area::HSrs485);
     if (code == 9 || code == 10) p.PlaceOn(Area::HSCANopen, 240, 35, 50, 90);
     else p.Disable(Area::HSCANopen);
     p.PlaceOn(Area::HSled, 200, 40, 20, 20);
-    p.PlaceOn(Area::HSinout1, 300, 40, 50, 120);
+    p.PlaceOn(Area::HSinout1, 300, 98, 50, 120);
     p.PlaceOn(Area::HSmotor, 290, 250, 50, 60);
     p.PlaceOn(Area::HSACPower, 290, 325, 40, 45);
   } else if (keva5) {
@@ -127,7 +127,7 @@ void MoveSubModelHotSpots(Placer& p, const PictureFacts& f, bool keva5) {
     p.PlaceOn(Area::HSled, 200, 40, 20, 20);
     p.PlaceOn(Area::HSenet, 300, 35, 60, 45);
     p.PlaceOn(Area::HSinout2, 320, 95, 50, 70);
-    p.PlaceOn(Area::HSinout1, 320, 180, 50, 100);
+    p.PlaceOn(Area::HSinout1, 320, 230, 50, 100);
     p.PlaceOn(Area::HSencoder, 200, 180, 50, 60);
     p.PlaceOn(Area::HSmotor, 200, 300, 55, 55);
     p.PlaceOn(Area::HSACPower, 200, 365, 55, 50);
@@ -136,7 +136,7 @@ void MoveSubModelHotSpots(Placer& p, const PictureFacts& f, bool keva5) {
     p.PlaceOn(Area::HSRS232, 300, 40, 40, 40);
     p.PlaceOn(f.canOpen ? Area::HSCANopen : Area::HSinout2, 260, 140, 21, 85);
     p.PlaceOn(Area::HSinout1, 300, 140, 50, 120);
-    p.PlaceOn(Area::HSencoder, 200, 140, 45, 60);
+    p.PlaceOn(Area::HSencoder, 200, 158, 45, 60);
     p.PlaceOn(Area::HSACPower, 200, 330, 55, 70);
     p.Disable(Area::HSmotor);
   }
@@ -290,10 +290,7 @@ std::array<LinePlan, 6> PlanLines(int d, const PictureFacts& f) {
       put(5, 520, 50);
       break;
     case 2: case 9:
-      // The CANopen models show the I/O button: its line goes with it.
-      put(0, 170, 60); put(1, 418, 168);
-      if (f.canOpen) put(2, 426, 360); else hide(2);
-      put(3, 123, 350);
+      put(0, 170, 60); put(1, 418, 168); hide(2); put(3, 123, 350);
       if (f.encoderOption) put(4, 147, 210); else hide(4);
       put(5, 520, 50);
       break;

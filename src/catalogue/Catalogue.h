@@ -62,7 +62,7 @@ class Catalogue {
   void LoadKOBPartList();
   const QStringList& KobPartList() const { return kobParts_; }
   QString GetKOBPartNoX(int model, int subModel);
-  // Parts shorter than 10 characters are not looked up; no row leaves both alone.
+  // Part numbers shorter than 10 characters are not looked up; no row leaves both alone.
   void GetKOBModelIDs(const QString& partNumber, int& model, int& subModel);
   bool KOBHasZProgram(const QString& baseModel, const QString& subModelText);
   bool KOBHasVxProgram(const QString& baseModel, const QString& subModelText);
@@ -78,7 +78,7 @@ class Catalogue {
   void LoadKEVA5PartList();
   const QStringList& Keva5PartList() const { return keva5Parts_; }
   QString GetKEVA5PartNoX(int model, int subModel);
-  // Parts shorter than 5 characters are not looked up.
+  // Part numbers shorter than 5 characters are not looked up.
   void GetKEVA5ModelIDs(const QString& partNumber, int& model, int& subModel);
   bool GetKEVA5EncoderOption(const QString& partNumber);
   QString GetKEVA5ImagePath(const QString& partNumber);

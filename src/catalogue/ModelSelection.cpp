@@ -111,8 +111,9 @@ void ModelSelection::ResetRecords(SelectionTrigger trigger) {
   if (trigger == SelectionTrigger::Program && app_.doc.DataChanged) {
     // One answer holds for the whole selection (a model and its sub-model).
     if (!resetAnswer_) {
-      resetAnswer_ = Prompt::Message(ResetQuestion(), ResetTitle(), PromptButtons::OkCancel,
-                                     PromptIcon::Question) == PromptAnswer::Ok;
+      // Enter keeps the records.
+      resetAnswer_ = Prompt::Question(ResetQuestion(), ResetTitle(), PromptButtons::OkCancel, PromptIcon::Question,
+                                      PromptAnswer::Cancel) == PromptAnswer::Ok;
     }
     if (!*resetAnswer_) return;
   }
@@ -459,13 +460,7 @@ int ModelSelection::GetModelNumMN() {
   if (DriveIsCanOpen(app_) || !link_) return app_.sel.ModelNumber;
   const int reply = link_->BeginModelNumberQuery();
   if (reply != 0) {
-    switch (reply) {
-      case 121: app_.sel.ModelNumber = 73; break;
-      case 122: app_.sel.ModelNumber = 74; break;
-      case 124: app_.sel.ModelNumber = 76; break;
-      case 125: app_.sel.ModelNumber = 77; break;
-      default: break;
-    }
+    if (const std::optional<int> keva6 = Keva6ModelOfMNReply(reply)) app_.sel.ModelNumber = *keva6;
     bool found = false;
     const int index = GetDriveIndex(app_.sel.ModelNumber, &found);
     // A model the catalogue does not list selects nothing (not the first entry).

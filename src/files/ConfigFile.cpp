@@ -309,7 +309,7 @@ void RecordReader::ReadOld(DriveConfig& c, int recordIndex) {
     auto whole16 = [&](const std::string& p) {
       const double v = RoundHalfEven(LeadingNumber(p, line3));
       if (!(v >= INT16_MIN && v <= INT16_MAX))
-        throw FileFailure(FailureKind::Overflow, line3, "the number " + TrimBlanks(p) + " does not fit its field");
+        throw FileFailure(FailureKind::Overflow, line3, "the number " + Shown(TrimBlanks(p)) + " does not fit its field");
       return static_cast<int16_t>(v);
     };
     out_.modelNumber = whole16(parts[0]);
@@ -519,8 +519,7 @@ void WriteConfigRecord(ItemWriter& w, const DriveConfig& c, int commIndex, int r
     w.Bool(c.ReverseMotor);  // L29
     w.EndLine();
   } catch (const FileFailure& f) {
-    std::string what = f.what();
-    throw FileFailure(f.Kind(), 0, "The record of " + ConfigLabel(recordIndex) + ": " + what);
+    throw FileFailure(f.Kind(), 0, "The record of " + ConfigLabel(recordIndex) + ": " + f.Description());
   }
 }
 
@@ -547,13 +546,17 @@ ReadResult ReadConfigFile(std::string_view bytes, const Records& current) {
   ReadResult out;
   out.configs = current;
   ItemReader in(bytes);
+  ReadConfigFile(in, out);
+  return out;
+}
+
+void ReadConfigFile(ItemReader& in, ReadResult& out) {
   // H1
   out.versionText = in.LineRead();
   const std::optional<FileVersion> v = VersionOfLine(out.versionText);
   if (!v && VersionPartsAreNumbers(out.versionText))
-    throw FileFailure(FailureKind::Overflow, 1, "the version " + out.versionText + " does not fit its fields");
-  if (!v)
-    throw FileFailure(FailureKind::BadVersion, 1, "\"" + out.versionText + "\" is not a version number");
+    throw FileFailure(FailureKind::Overflow, 1, "the version " + Shown(out.versionText) + " does not fit its fields");
+  if (!v) throw FileFailure(FailureKind::BadVersion, 1, Quoted(out.versionText) + " is not a version number");
   out.version = *v;
   // H2, H3
   out.hasInterfaceLines = HasInterfaceLines(out.version);
@@ -574,7 +577,6 @@ ReadResult ReadConfigFile(std::string_view bytes, const Records& current) {
     if (current3) records.ReadCurrent(out.configs[i], i);
     else records.ReadOld(out.configs[i], i);
   }
-  return out;
 }
 
 }  // namespace zq::cfgfile

@@ -81,6 +81,10 @@ struct ReadResult {
 // Reads a whole file. `current` are the records now in use: fields and records
 // the file does not carry keep their values. Throws FileFailure.
 ReadResult ReadConfigFile(std::string_view bytes, const Records& current);
+// The same from a reader that pulls the file, into `out`, whose records start
+// as those now in use. What was read stays in `out` when it throws (the version
+// line, for the message).
+void ReadConfigFile(ItemReader& in, ReadResult& out);
 
 // For a drive without configurable points, where no command mode dedicates a
 // point: each record's points as the plain fields of their bytes, so that a

@@ -17,6 +17,9 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+const char kHex[] = "0123456789ABCDEF";
+// How much the reader pulls from a file at a time.
+constexpr size_t kChunk = 64 * 1024;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -73,7 +76,52 @@ std::string TowardZero(std::string text) {
   return text;
 }
 
+// Length of the UTF-8 sequence at `s[i]` (1 for a byte that starts none).
+size_t Utf8Length(std::string_view s, size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  const size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
+  if (i + n > s.size()) return 1;
+  for (size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+  return n;
+}
+
+void AppendHex(std::string& out, unsigned value) {
+  out += "\\x";
+  out += kHex[(value >> 4) & 15];
+  out += kHex[value & 15];
+}
+
+// The start of a line, as a message quotes it.
+std::string QuotedBytes(std::string_view bytes) {
+  return Quoted(FromWindows1252(bytes.substr(0, kQuotedChars + 1)));
+}
+
 }  // namespace
+
+std::string Shown(std::string_view utf8) {
+  std::string out;
+  size_t chars = 0;
+  for (size_t i = 0; i < utf8.size(); ++chars) {
+    if (chars == kQuotedChars) {
+      out += "\xE2\x80\xA6";  // …
+      break;
+    }
+    const size_t n = Utf8Length(utf8, i);
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if (n == 1 && ((b < 0x20 && b != '\t') || b >= 0x7F)) {
+      AppendHex(out, b);  // a control character, or a byte that is no UTF-8
+    } else if (n == 2 && b == 0xC2 && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+      AppendHex(out, static_cast<unsigned char>(utf8[i + 1]));  // U+0080 to U+009F
+    } else {
+      out.append(utf8.substr(i, n));
+    }
+    i += n;
+  }
+  return out;
+}
+
+std::string Quoted(std::string_view utf8) { return "\"" + Shown(utf8) + "\""; }
 
 // ---- written forms ----------------------------------------------------------
 
@@ -104,9 +152,13 @@ void ItemWriter::Put(const std::string& item) {
 void ItemWriter::Bare(const std::string& text) { Put(text); }
 void ItemWriter::Text(const std::string& text, const char* what) {
   const NameCheck check = CheckName(text);
-  if (!check.ok())
+  std::string fault;
+  if (!check.ok()) fault = DescribeNameFault(check);
+  else if (text.find('\0') != std::string::npos) fault = "a NUL character";  // no text file holds one
+  else if (text.size() > kLongestName) fault = "more than " + std::to_string(kLongestName) + " characters";
+  if (!fault.empty())
     throw FileFailure(FailureKind::Unstorable, 0,
-                      std::string(what) + " \"" + text + "\" holds " + DescribeNameFault(check) +
+                      std::string(what) + " " + Quoted(text) + " holds " + fault +
                           ", which a configuration file cannot carry");
   Put("\"" + *ToWindows1252(text) + "\"");
 }
@@ -142,7 +194,7 @@ double LeadingNumber(std::string_view text, int line) {
   bool overflow = false;
   const double v = StrtodC(s.substr(0, n), overflow);
   if (overflow)
-    throw FileFailure(FailureKind::Overflow, line, "the number " + s.substr(0, n) + " does not fit its field");
+    throw FileFailure(FailureKind::Overflow, line, "the number " + Shown(s.substr(0, n)) + " does not fit its field");
   return v;
 }
 
@@ -160,64 +212,129 @@ bool TextToBool(std::string_view text, int line) {
   bool overflow = false;
   if (ParseNumber(t, v, overflow)) {
     if (overflow)
-      throw FileFailure(FailureKind::Overflow, line, "the number " + std::string(t) + " does not fit its field");
+      throw FileFailure(FailureKind::Overflow, line, "the number " + Shown(t) + " does not fit its field");
     return v != 0;
   }
-  throw FileFailure(FailureKind::TypeMismatch, line,
-                    "\"" + std::string(t) + "\" is not a True or False value");
+  throw FileFailure(FailureKind::TypeMismatch, line, Quoted(t) + " is not a True or False value");
+}
+
+bool ItemReader::Pull(size_t& scan) {
+  if (!source_) return false;
+  // What lies before pos_ has been read: the buffer keeps only the line at hand.
+  buf_.erase(0, pos_);
+  scan -= pos_;
+  pos_ = 0;
+  const size_t had = buf_.size();
+  buf_.resize(had + kChunk);
+  const size_t got = source_(buf_.data() + had, kChunk);
+  buf_.resize(had + got);
+  view_ = buf_;
+  if (got == 0) source_ = nullptr;
+  return got > 0;
+}
+
+void ItemReader::EnterLine() {
+  if (lineChecked_) return;
+  size_t end = pos_;
+  if (!started_) {
+    started_ = true;
+    while (view_.size() < 2 && Pull(end)) {
+    }
+    if (view_.substr(0, 2) == "\xFF\xFE" || view_.substr(0, 2) == "\xFE\xFF")
+      throw FileFailure(FailureKind::NotConfigFile, 1, "the file holds UTF-16 text, not a configuration file");
+  }
+  // The line's end, and the byte after a CR (an LF that belongs to it).
+  for (;;) {
+    while (end < view_.size() && !IsLineEnd(view_[end]) && end - pos_ <= kLongestLine) ++end;
+    if (end - pos_ > kLongestLine)
+      throw FileFailure(FailureKind::TooLong, line_,
+                        "the line is longer than any line of a configuration file (" + std::to_string(kLongestLine) +
+                            " characters): " + QuotedBytes(view_.substr(pos_)));
+    if (end < view_.size() && (view_[end] == '\n' || end + 1 < view_.size())) break;
+    if (!Pull(end)) break;
+  }
+  lineEnd_ = end;
+  const std::string_view line = view_.substr(pos_, end - pos_);
+  if (line.find('\0') != std::string_view::npos)
+    throw FileFailure(FailureKind::NotConfigFile, line_,
+                      "the line holds a NUL byte, so this is not a configuration file: " + QuotedBytes(line));
+  lineChecked_ = true;
 }
 
 void ItemReader::SkipLineEnd() {
-  if (pos_ < data_.size() && data_[pos_] == '\r') {
+  if (pos_ < view_.size() && view_[pos_] == '\r') {
     ++pos_;
-    if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
-  } else if (pos_ < data_.size() && data_[pos_] == '\n') {
+    if (pos_ < view_.size() && view_[pos_] == '\n') ++pos_;
+  } else if (pos_ < view_.size() && view_[pos_] == '\n') {
     ++pos_;
   }
   ++line_;
+  lineChecked_ = false;
+}
+
+bool ItemReader::AtEnd() {
+  EnterLine();
+  return pos_ >= view_.size();
 }
 
 ItemReader::Item ItemReader::Next() {
-  while (pos_ < data_.size() && (IsBlank(data_[pos_]) || IsLineEnd(data_[pos_]))) {
-    if (IsLineEnd(data_[pos_])) SkipLineEnd();
-    else ++pos_;
+  // Blanks and line ends before the item.
+  for (;;) {
+    EnterLine();
+    while (pos_ < lineEnd_ && IsBlank(view_[pos_])) ++pos_;
+    if (pos_ < lineEnd_) break;
+    if (pos_ >= view_.size()) throw FileFailure(FailureKind::EndOfText, line_, "the file ends too early");
+    SkipLineEnd();
   }
-  if (pos_ >= data_.size()) throw FileFailure(FailureKind::EndOfText, line_, "the file ends too early");
   Item item;
   item.line = lastLine_ = line_;
-  if (data_[pos_] == '"') {
+  if (view_[pos_] == '"') {
     item.quoted = true;
-    const size_t start = ++pos_;
     // To the closing quote, over line ends too (they count as lines).
-    while (pos_ < data_.size() && data_[pos_] != '"') {
-      if (data_[pos_] == '\n' || (data_[pos_] == '\r' && (pos_ + 1 >= data_.size() || data_[pos_ + 1] != '\n')))
-        ++line_;
-      ++pos_;
+    std::string raw;
+    size_t from = ++pos_;
+    auto take = [&] {
+      raw.append(view_.substr(from, pos_ - from));
+      if (raw.size() > kLongestName)
+        throw FileFailure(FailureKind::TooLong, item.line,
+                          "the text is longer than any name of a configuration file (" +
+                              std::to_string(kLongestName) + " characters): " + QuotedBytes(raw));
+    };
+    for (;;) {
+      while (pos_ < lineEnd_ && view_[pos_] != '"') ++pos_;
+      if (pos_ < lineEnd_ || pos_ >= view_.size()) break;
+      take();
+      from = pos_;
+      SkipLineEnd();
+      take();  // the line end belongs to the text
+      EnterLine();
+      from = pos_;
     }
-    item.text = FromWindows1252(data_.substr(start, pos_ - start));
-    if (pos_ < data_.size()) ++pos_;
+    take();
+    item.text = FromWindows1252(raw);
+    if (pos_ < view_.size()) ++pos_;
     // Whatever stands between the closing quote and the end of the item is dropped.
-    while (pos_ < data_.size() && data_[pos_] != ',' && !IsLineEnd(data_[pos_])) ++pos_;
+    while (pos_ < lineEnd_ && view_[pos_] != ',') ++pos_;
   } else {
     const size_t start = pos_;
-    while (pos_ < data_.size() && data_[pos_] != ',' && !IsLineEnd(data_[pos_])) ++pos_;
-    item.text = FromWindows1252(Trim(data_.substr(start, pos_ - start)));
+    while (pos_ < lineEnd_ && view_[pos_] != ',') ++pos_;
+    item.text = FromWindows1252(Trim(view_.substr(start, pos_ - start)));
   }
-  if (pos_ < data_.size()) {
-    if (data_[pos_] == ',') ++pos_;
+  if (pos_ < view_.size()) {
+    if (view_[pos_] == ',') ++pos_;
     else SkipLineEnd();
   }
   return item;
 }
 
 std::string ItemReader::LineRead(int* line) {
-  if (pos_ >= data_.size()) throw FileFailure(FailureKind::EndOfText, line_, "the file ends too early");
+  EnterLine();
+  if (pos_ >= view_.size()) throw FileFailure(FailureKind::EndOfText, line_, "the file ends too early");
   if (line) *line = line_;
   lastLine_ = line_;
-  const size_t start = pos_;
-  while (pos_ < data_.size() && !IsLineEnd(data_[pos_])) ++pos_;
-  std::string text = FromWindows1252(data_.substr(start, pos_ - start));
-  if (pos_ < data_.size()) SkipLineEnd();
+  const std::string text = FromWindows1252(view_.substr(pos_, lineEnd_ - pos_));
+  pos_ = lineEnd_;
+  if (pos_ < view_.size()) SkipLineEnd();
   return text;
 }
 
@@ -227,10 +344,10 @@ double ItemReader::NumberOf(const Item& item) {
   if (!ParseNumber(item.text, v, overflow)) {
     if (item.text.empty())
       throw FileFailure(FailureKind::TypeMismatch, item.line, "an empty item stands where a number is due");
-    throw FileFailure(FailureKind::TypeMismatch, item.line, "\"" + item.text + "\" is not a number");
+    throw FileFailure(FailureKind::TypeMismatch, item.line, Quoted(item.text) + " is not a number");
   }
   if (overflow)
-    throw FileFailure(FailureKind::Overflow, item.line, "the number " + item.text + " does not fit its field");
+    throw FileFailure(FailureKind::Overflow, item.line, "the number " + Shown(item.text) + " does not fit its field");
   return v;
 }
 
@@ -240,7 +357,7 @@ float ItemReader::Single() {
   const Item item = Next();
   const double v = NumberOf(item);
   if (std::fabs(v) > std::numeric_limits<float>::max())
-    throw FileFailure(FailureKind::Overflow, item.line, "the number " + item.text + " does not fit its field");
+    throw FileFailure(FailureKind::Overflow, item.line, "the number " + Shown(item.text) + " does not fit its field");
   return static_cast<float>(v);
 }
 
@@ -248,7 +365,7 @@ long long ItemReader::Whole(long long min, long long max) {
   const Item item = Next();
   const double v = RoundHalfEven(NumberOf(item));
   if (!(v >= static_cast<double>(min) && v <= static_cast<double>(max)))
-    throw FileFailure(FailureKind::Overflow, item.line, "the number " + item.text + " does not fit its field");
+    throw FileFailure(FailureKind::Overflow, item.line, "the number " + Shown(item.text) + " does not fit its field");
   return static_cast<long long>(v);
 }
 
@@ -260,17 +377,17 @@ bool ItemReader::Bool() {
   bool overflow = false;
   if (!item.quoted && ParseNumber(item.text, v, overflow)) {
     if (overflow)
-      throw FileFailure(FailureKind::Overflow, item.line, "the number " + item.text + " does not fit its field");
+      throw FileFailure(FailureKind::Overflow, item.line, "the number " + Shown(item.text) + " does not fit its field");
     return v != 0;
   }
-  throw FileFailure(FailureKind::TypeMismatch, item.line, "\"" + item.text + "\" is not a True or False value");
+  throw FileFailure(FailureKind::TypeMismatch, item.line, Quoted(item.text) + " is not a True or False value");
 }
 
 std::string ItemReader::Text() { return Next().text; }
 
 std::string Describe(const FileFailure& failure) {
-  if (failure.Line() > 0) return "Line " + std::to_string(failure.Line()) + ": " + failure.what();
-  return failure.what();
+  if (failure.Line() > 0) return "Line " + std::to_string(failure.Line()) + ": " + failure.Description();
+  return failure.Description();
 }
 
 }  // namespace zq::cfgfile

@@ -6,7 +6,9 @@
 // hold UTF-8. Every byte of a file reads as its Windows-1252 character and is
 // written back as the same byte. Texts stand between double quotes as they
 // are, with no escapes, as other writers' files have them.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,20 +23,42 @@ enum class FailureKind {
   BadIndex,      // a list index that the list does not hold
   BadVersion,    // a version line that is not a version
   Unstorable,    // a record value that the file cannot hold
+  TooLong,       // a line or a text longer than any the file can hold
+  NotConfigFile, // bytes no configuration file holds (UTF-16 text, NUL bytes)
 };
 
+// The longest name a file carries: what the program's own name boxes take (a
+// line edit holds 32767 characters; one Windows-1252 byte each). The drive
+// keeps shorter names still.
+constexpr size_t kLongestName = 32767;
+// The longest line: such a name between quotes with the numbers that share its
+// line (a motor's name stands on the line of its ratings), and room for blanks.
+// Every other line holds a few numbers, the version or a Boolean.
+constexpr size_t kLongestLine = kLongestName + 1024;
+// How many characters of a bad line or item a message quotes.
+constexpr size_t kQuotedChars = 40;
+
 // A failure with the 1-based line of the file where it happened (0: none).
+// The description is kept whole: what() would end it at a NUL.
 class FileFailure : public std::runtime_error {
  public:
   FileFailure(FailureKind kind, int line, const std::string& description)
-      : std::runtime_error(description), kind_(kind), line_(line) {}
+      : std::runtime_error(description), kind_(kind), line_(line), description_(description) {}
   FailureKind Kind() const { return kind_; }
   int Line() const { return line_; }
+  const std::string& Description() const { return description_; }
 
  private:
   FailureKind kind_;
   int line_;
+  std::string description_;
 };
+
+// A text as a message shows it: at most kQuotedChars characters, then "…";
+// control characters (NUL, line ends, ...; not tab) as \xNN, so the message is
+// whole and visible. Quoted() adds the double quotes around it.
+std::string Shown(std::string_view utf8);
+std::string Quoted(std::string_view utf8);
 
 // ---- written forms ----------------------------------------------------------
 
@@ -52,8 +76,9 @@ class ItemWriter {
  public:
   void Bare(const std::string& text);  // the version line's only item
   // A text between quotes, in Windows-1252. A text the file cannot carry (a
-  // double quote, a line break, a character outside the code page) throws
-  // FileFailure(Unstorable) naming it as `what` ("the configuration name").
+  // double quote, a line break, a NUL, a character outside the code page, more
+  // than kLongestName characters) throws FileFailure(Unstorable) naming it as
+  // `what` ("the configuration name").
   void Text(const std::string& text, const char* what = "a text");
   void Bool(bool value);
   void Int(long long value);
@@ -89,9 +114,21 @@ bool TextToBool(std::string_view text, int line);
 // on where the lines break. A quoted item runs to its closing quote, over
 // commas and line ends alike; what follows that quote up to the end of the item
 // is dropped. Every failure is a FileFailure with its line.
+//
+// Each line is checked before its first item is read: a line longer than
+// kLongestLine, a quoted item longer than kLongestName, a line holding a NUL
+// byte and a file that begins with a UTF-16 byte order mark are refused there,
+// so a damaged file is answered without reading it to its end.
 class ItemReader {
  public:
-  explicit ItemReader(std::string_view bytes) : data_(bytes) {}
+  // Gives up to `room` more bytes of the file at `to`; 0 at its end.
+  using Source = std::function<size_t(char* to, size_t room)>;
+
+  explicit ItemReader(std::string_view bytes) : view_(bytes) {}
+  // Pulls the file in chunks: it holds no more than a line or a text at a time.
+  explicit ItemReader(Source source) : source_(std::move(source)) {}
+  ItemReader(const ItemReader&) = delete;  // the view may point into its own buffer
+  ItemReader& operator=(const ItemReader&) = delete;
 
   struct Item {
     std::string text;  // UTF-8; quoted: what stands between the quotes; else trimmed
@@ -114,13 +151,20 @@ class ItemReader {
   // Line of the next unread byte, and of the last item read (1-based).
   int Line() const { return line_; }
   int LastLine() const { return lastLine_; }
-  bool AtEnd() const { return pos_ >= data_.size(); }
+  bool AtEnd();
 
  private:
   double NumberOf(const Item& item);
+  void EnterLine();  // at the start of a line: checks it once, and has it at hand
+  bool Pull(size_t& scan);  // more bytes from the source (`scan` follows them); false at its end
   void SkipLineEnd();  // at a CR or LF: consumes one line end
-  std::string_view data_;
+  std::string_view view_;  // the bytes at hand: the whole text, or buf_
+  std::string buf_;
+  Source source_;
   size_t pos_ = 0;
+  size_t lineEnd_ = 0;  // where the current line's bytes end
+  bool lineChecked_ = false;
+  bool started_ = false;
   int line_ = 1;
   int lastLine_ = 0;
 };

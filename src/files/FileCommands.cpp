@@ -36,15 +36,9 @@ std::string Trimmed(const std::string& s) {
 
 // The version of a file whose reading failed, for the message; a version
 // whose parts do not fit their fields as it stands in the file.
-QString VersionOfBytes(const std::string& bytes) {
-  try {
-    cfgfile::ItemReader in(bytes);
-    const std::string line = in.LineRead();
-    if (auto v = cfgfile::VersionOfLine(line)) return QString::fromStdString(v->Text());
-    return QString::fromStdString(line).trimmed();
-  } catch (const FileFailure&) {
-  }
-  return QString();
+QString VersionForMessage(const std::string& line) {
+  if (auto v = cfgfile::VersionOfLine(line)) return QString::fromStdString(v->Text());
+  return QString::fromStdString(cfgfile::Shown(QString::fromStdString(line).trimmed().toStdString()));
 }
 
 // The main window's selection, kept so that an open that fails after it
@@ -103,7 +97,7 @@ bool FileCommands::WriteFile(const QString& path, QString& error) {
   try {
     bytes = cfgfile::WriteConfigFile(h, app_.doc.Configs);
   } catch (const FileFailure& f) {
-    error = QString::fromStdString(f.what());
+    error = QString::fromStdString(f.Description());
     return false;
   }
   // A temporary file beside the target, renamed over it on commit. Unbuffered,
@@ -159,9 +153,9 @@ void FileCommands::DoSaveAs() {
   if (QFileInfo(path).suffix().isEmpty()) {
     path += QStringLiteral(".zq");
     if (QFileInfo::exists(path) &&
-        Prompt::Message(QFileInfo(path).fileName() + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                        QStringLiteral("Save As"), PromptButtons::YesNo,
-                        PromptIcon::Warning) != PromptAnswer::Yes)
+        Prompt::Question(QFileInfo(path).fileName() + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                         QStringLiteral("Save As"), PromptButtons::YesNo, PromptIcon::Warning,
+                         PromptAnswer::No) != PromptAnswer::Yes)
       return;
   }
   QString error;
@@ -177,8 +171,8 @@ void FileCommands::DoSaveAs() {
 
 void FileCommands::FileOpen() {
   if (app_.doc.DataChanged &&
-      Prompt::Message(OpenQuestion(), QStringLiteral("Open"), PromptButtons::OkCancel,
-                      PromptIcon::Question) != PromptAnswer::Ok)
+      Prompt::Question(OpenQuestion(), QStringLiteral("Open"), PromptButtons::OkCancel, PromptIcon::Question,
+                       PromptAnswer::Cancel) != PromptAnswer::Ok)
     return;
   BusyScope busy(app_);
   const QString folder = StartFolder();
@@ -191,14 +185,21 @@ void FileCommands::FileOpen() {
     Prompt::Message(QStringLiteral("Error: could not open file."), host_.ProgramTitle());
     return;
   }
-  const QByteArray raw = file.readAll();
-  file.close();
-  const std::string bytes(raw.constData(), static_cast<size_t>(raw.size()));
 
   const Selection before = SelectionOf(host_);
+  cfgfile::ReadResult r;
+  r.configs = app_.doc.Configs;
   try {
-    // The whole file into scratch records; nothing is selected or taken yet.
-    cfgfile::ReadResult r = cfgfile::ReadConfigFile(bytes, app_.doc.Configs);
+    // The file into scratch records, a chunk at a time (a damaged file is
+    // refused at its first bad line); nothing is selected or taken yet.
+    cfgfile::ItemReader in([&file](char* to, size_t room) -> size_t {
+      const qint64 got = file.read(to, static_cast<qint64>(room));
+      if (got < 0)
+        throw FileFailure(FailureKind::EndOfText, 0, "the file could not be read: " + file.errorString().toStdString());
+      return static_cast<size_t>(got);
+    });
+    cfgfile::ReadConfigFile(in, r);
+    file.close();
     const cfgfile::FileVersion& v = r.version;
 
     // Indexes from the file are checked before they select anything.
@@ -257,7 +258,7 @@ void FileCommands::FileOpen() {
     QString text;
     const QString where = QDir::toNativeSeparators(path) + QStringLiteral("\n");
     if (f.Kind() == FailureKind::Overflow)
-      text = QStringLiteral("Error: incompatible file format, file version: ") + VersionOfBytes(bytes) +
+      text = QStringLiteral("Error: incompatible file format, file version: ") + VersionForMessage(r.versionText) +
              QStringLiteral("\n") + where + QString::fromStdString(cfgfile::Describe(f)) + QStringLiteral(".");
     else
       text = QStringLiteral("Error: couldn't read config file.  ") + where +

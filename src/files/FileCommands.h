@@ -4,9 +4,10 @@
 //
 // Saving writes a temporary file beside the target and renames it over the
 // target only when everything was written, so a failed save leaves the old
-// file. Opening reads the whole file into scratch records first; only a file
-// that read without failure changes the selection, the records, the file name
-// and DataChanged.
+// file. Opening reads the whole file into scratch records first, a line at a
+// time (a damaged file is refused at its first bad line, unread beyond it);
+// only a file that read without failure changes the selection, the records,
+// the file name and DataChanged.
 #include <QString>
 
 #include "model/AppState.h"

@@ -183,7 +183,7 @@ QString GetMotionDesc(const AppState& app) {
       return QStringLiteral("Vx Program");
     case OpModeCode::KwlMode:
     case OpModeCode::HardwareMode:
-      if (c.ControlClass >= 10 && c.ControlClass <= 18) return QStringLiteral("Velocity Mode");
+      if (IsVelocitySummaryClass(c)) return QStringLiteral("Velocity Mode");
       if (c.ControlClass == ControlMode::StepDirection) {
         if (c.PulseType == PulseTypeCode::Quadrature) return QStringLiteral("Quadrature Following");
         if (c.PulseType != PulseTypeCode::StepAndDirection) return QStringLiteral("CW/CCW Pulse");

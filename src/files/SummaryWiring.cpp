@@ -86,6 +86,8 @@ void InstallSummary(Application& application) {
   MainFormHooks& h = form.hooks;
   h.summaryInit = [grid] { grid->SummaryInit(); };
   h.summarizeAll = [grid] { grid->SummarizeAll(); };
+  h.summarizeMotion = [grid] { grid->SummarizeMotion(); };
+  h.summarizeIO = [grid] { grid->SummarizeIO(); };
   h.clearMotorSummary = [grid] { grid->ClearMotorSummary(); };
   AppState* state = &app;
   h.showMotionMode = [f, state, motionDesc] {
@@ -98,8 +100,6 @@ void InstallSummary(Application& application) {
     ModelSelectionHooks& m = models->hooks;
     m.setMotorLine = [grid](const QString& text) { grid->SetModelMotorCaption(text); };
     m.motionSummary = [grid] { return grid->MotionSummary(); };
-    m.summarizeMotion = [grid] { grid->SummarizeMotion(); };
-    m.summarizeIO = [grid] { grid->SummarizeIO(); };
   }
 
   auto* holder = new ReportHolder(&form, app);

@@ -81,8 +81,6 @@ bool SilentCheckSelects(int m) {
          m == 144 || m == 145 || m == 146 || m == 170;
 }
 
-bool IsKeva6Model(int m) { return m == 73 || m == 74 || m == 76 || m == 77; }
-
 bool EthernetHasSubModel(int m) {
   switch (m) {
     case 49: case 50: case 55: case 56: case 65: case 67: case 70: case 87: case 90:

@@ -44,6 +44,7 @@ constexpr uint8_t kPhaseACurrent = 0x93;
 constexpr uint8_t kPhaseCCurrent = 0x94;
 constexpr uint8_t kAddressCharKob11 = 0x31;
 constexpr uint8_t kAddressChar = 0x39;
+// The drive's answer to a download, a slot or IP-table write, on either link.
 constexpr uint8_t kAck = 6;
 constexpr uint8_t kNak = 21;
 }  // namespace cmd
@@ -74,9 +75,6 @@ enum class ModelGroup { Plain, Keva5CN, Integrated, Other };
 ModelGroup SerialModelGroup(int model);
 bool SilentCheckSelects(int model);
 bool EthernetHasSubModel(int model);
-// The models a KEVA6 drive's "MN" answer refines to. Identification alone tells
-// only that a KEVA6 drive answered, not which of them.
-bool IsKeva6Model(int model);
 
 // The model list's name of a sub-model part number: up to the first "-" found
 // from the fifth character on, or the whole number.

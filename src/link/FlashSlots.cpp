@@ -65,35 +65,9 @@ TransferOutcome ConfigTransfer::UDPdownloadFlashConfig(int configNum) {
   const QByteArray nameBytes = name.leftJustified(kSlotNameSize, ' ');
   d.replace(kSlotNameOffset, kSlotNameSize, nameBytes);
 
-  UdpReplies& r = udp_.Replies();
-  r.ackText.clear();
-  TransferOutcome outcome = TransferOutcome::NotSent;
-  if (!udp_.SendOK(d)) {
-    Prompt::Message(QStringLiteral("Can't send download packet to drive"), QString());
-  } else {
-    WaitUntil([&] { return !r.ackText.isEmpty(); }, timings_.ackWaitMs);
-    if (r.ackText.isEmpty()) {
-      Prompt::Message(QStringLiteral("The download was not acknowledged."), QString(), PromptButtons::Ok,
-                      PromptIcon::Question);
-      bar.SetFill(0);
-      bar.HideProgBar();
-      return TransferOutcome::NoReply;
-    }
-    const int code = r.ackText.at(0).unicode();
-    if (code == kNak) {
-      Prompt::Message(QStringLiteral("The data did not download correctly.  Make sure the cable connections "
-                                     "are secure and that you are not working around electrical noise, such "
-                                     "as a welder, a high powered motor or big relays."),
-                      QStringLiteral("Checksum Error"));
-      outcome = TransferOutcome::Nak;
-    } else if (code == kAck) {
-      state_.doc.DataChanged = false;
-      outcome = TransferOutcome::Done;
-    } else {
-      Prompt::Message(QStringLiteral("Did not receive an ACK/NAK from drive."), QStringLiteral("Download Error"));
-      outcome = TransferOutcome::Other;
-    }
-  }
+  // The slot write's answer comes as the byte's character; no bar steps follow.
+  const TransferOutcome outcome =
+      SendForVerdict(d, [](const QString& answer) { return static_cast<int>(answer.at(0).unicode()); }, 0);
   bar.SetFill(0);
   bar.HideProgBar();
   return outcome;

@@ -7,6 +7,7 @@
 
 #include "common/Prompt.h"
 #include "common/Wait.h"
+#include "link/CommandSet.h"
 #include "link/UdpFrame.h"
 #include "link/UdpLink.h"
 
@@ -109,11 +110,11 @@ IPTableResult IPTableLink::DownloadIPtable(const QByteArray& table) {
     return IPTableResult::NoResponse;
   }
   const int code = r.ackText.at(0).unicode();
-  if (r.ackText.size() == 1 && code == kAck) {
+  if (r.ackText.size() == 1 && code == cmd::kAck) {
     Tell(QStringLiteral("IP address table saved to drive.  Addresses become active on next power cycle."));
     return IPTableResult::Done;
   }
-  if (r.ackText.size() == 1 && code == kNak) {
+  if (r.ackText.size() == 1 && code == cmd::kNak) {
     Tell(QStringLiteral("Checksum error.  The IP table did not download correctly."),
          QStringLiteral("Checksum Error"));
     return IPTableResult::Nak;

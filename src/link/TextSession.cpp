@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Wait.h"
+#include "link/CommandSet.h"
 #include "link/ReplyText.h"
 #include "link/SessionLink.h"
 
@@ -53,7 +54,7 @@ void TextSession::DoPowerUp(const std::vector<uint8_t>& msg) {
       }
     }
     if (link_.beep) link_.beep();
-    if (link_.setDriveVersion) link_.setDriveVersion(QString::number((fw + 100) / 100.0, 'f', 2));
+    if (link_.setDriveVersion) link_.setDriveVersion(QString::fromStdString(FirmwareVersionText(fw)));
   }
   capturing_ = false;
   powerUp_.clear();

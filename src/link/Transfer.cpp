@@ -5,6 +5,7 @@
 
 #include "common/Prompt.h"
 #include "common/Wait.h"
+#include "link/CommandSet.h"
 #include "link/DriveLink.h"
 #include "link/TransferProgress.h"
 #include "link/UdpLink.h"
@@ -145,7 +146,7 @@ void ConfigTransfer::DoDownload() {
     TellOtherDrive(answer);
     last_ = TransferOutcome::OtherDrive;
   } else if (answer.Answered()) {
-    state_.fw.FirmwareVersion = 1.0 + answer.items[0] / 100.0;
+    state_.fw.FirmwareVersion = FirmwareVersionOf(answer.items[0]);
     const float maxCurrent = host_->DriveMaxCurrent();
     const DriveConfig& rec = state_.doc.Current();
     if (maxCurrent < static_cast<float>(rec.RunCurrent)) {
@@ -189,6 +190,37 @@ bool ConfigTransfer::BuildImage(QByteArray* image, int size, bool allowKeva) {
   }
   *image = ToBytes(r.image);
   return true;
+}
+
+TransferOutcome ConfigTransfer::JudgeDownloadReply(int code, int ackStepMs) {
+  if (code == cmd::kNak) {
+    Prompt::Message(Q(kNakText), Q("Checksum Error"));
+    return TransferOutcome::Nak;
+  }
+  if (code == cmd::kAck) {
+    if (ackStepMs > 0) ProgressSteps(ackStepMs);
+    state_.doc.DataChanged = false;
+    return TransferOutcome::Done;
+  }
+  // Neither ACK nor NAK: the drive did not take the image, so say so.
+  Prompt::Message(Q("Did not receive an ACK/NAK from drive."), Q("Download Error"));
+  return TransferOutcome::Other;
+}
+
+TransferOutcome ConfigTransfer::SendForVerdict(const QByteArray& datagram,
+                                               const std::function<int(const QString&)>& codeOf, int ackStepMs) {
+  UdpReplies& r = udp_.Replies();
+  r.ackText.clear();
+  if (!udp_.SendOK(datagram)) {
+    Prompt::Message(Q("Can't send download packet to drive"), QString());
+    return TransferOutcome::NotSent;
+  }
+  WaitUntil([&] { return !r.ackText.isEmpty(); }, timings_.ackWaitMs);
+  if (r.ackText.isEmpty()) {
+    Prompt::Message(Q("The download was not acknowledged."), QString(), PromptButtons::Ok, PromptIcon::Question);
+    return TransferOutcome::NoReply;
+  }
+  return JudgeDownloadReply(codeOf(r.ackText), ackStepMs);
 }
 
 void ConfigTransfer::ProgressSteps(int stepMs) {
@@ -236,18 +268,8 @@ TransferOutcome ConfigTransfer::SerialImageDownload(bool kob11, QByteArray* sent
   }
   const QByteArray reply = serial_.ReadInput();
   const int code = reply.isEmpty() ? -1 : static_cast<uint8_t>(reply[0]);
-  TransferOutcome outcome = TransferOutcome::Other;
-  if (code == kNak) {
-    Prompt::Message(Q(kNakText), Q("Checksum Error"));
-    outcome = TransferOutcome::Nak;
-  } else if (code == kAck) {
-    ProgressSteps(kob11 ? timings_.kob11ProgressStepMs : timings_.progressStepMs);
-    state_.doc.DataChanged = false;
-    outcome = TransferOutcome::Done;
-  } else {
-    // Neither ACK nor NAK: the drive did not take the image, so say so.
-    Prompt::Message(Q("Did not receive an ACK/NAK from drive."), Q("Download Error"));
-  }
+  const TransferOutcome outcome =
+      JudgeDownloadReply(code, kob11 ? timings_.kob11ProgressStepMs : timings_.progressStepMs);
   serial_.SetRThreshold(1);
   if (kob11) {
     DelayMs(timings_.kob11PauseMs);
@@ -279,36 +301,19 @@ TransferOutcome ConfigTransfer::UDPdownload(QByteArray* sent) {
   payload.append('\0');
   payload.append(static_cast<char>(kImageSize));
   payload.append(image);
-  udp_.Replies().ackText.clear();
-  TransferOutcome outcome = TransferOutcome::NotSent;
-  if (!udp_.SendOK(UdpFrame(UdpOpDownloadImage, payload))) {
-    Prompt::Message(Q("Can't send download packet to drive"), QString());
-  } else {
-    WaitUntil([&] { return !udp_.Replies().ackText.isEmpty(); }, timings_.ackWaitMs);
-    if (udp_.Replies().ackText.isEmpty()) {
-      Prompt::Message(Q("The download was not acknowledged."), QString(), PromptButtons::Ok,
-                      PromptIcon::Question);
-      state_.guards.Downloading = false;
-      bar.SetFill(0);
-      bar.HideProgBar();
-      return TransferOutcome::NoReply;
-    }
-    const QString ack = udp_.Replies().ackText;
-    if (ack == QLatin1String("21")) {
-      Prompt::Message(Q(kNakText), Q("Checksum Error"));
-      outcome = TransferOutcome::Nak;
-    } else if (ack == QLatin1String("6")) {
-      ProgressSteps(timings_.progressStepMs);
-      state_.doc.DataChanged = false;
-      outcome = TransferOutcome::Done;
-    } else {
-      Prompt::Message(Q("Did not receive an ACK/NAK from drive."), Q("Download Error"));
-      outcome = TransferOutcome::Other;
-    }
-  }
+  // The download's answer comes as the byte's decimal text.
+  const TransferOutcome outcome = SendForVerdict(
+      UdpFrame(UdpOpDownloadImage, payload),
+      [](const QString& answer) {
+        bool number = false;
+        const int code = answer.toInt(&number);
+        return number ? code : -1;
+      },
+      timings_.progressStepMs);
+  if (outcome == TransferOutcome::NoReply) state_.guards.Downloading = false;
   bar.SetFill(0);
   bar.HideProgBar();
-  if (sent) *sent = image;
+  if (sent && outcome != TransferOutcome::NoReply) *sent = image;
   return outcome;
 }
 
@@ -319,10 +324,10 @@ void ConfigTransfer::Upload_Click() {
   last_ = TransferOutcome::NotRun;
   state_.guards.Busy = true;
   if (state_.doc.DataChanged) {
-    const PromptAnswer a = Prompt::Message(
+    const PromptAnswer a = Prompt::Question(
         Q("You have made changes without Saving or Downloading.  Do you really want to upload and "
           "replace your program?"),
-        Q("Open"), PromptButtons::OkCancel, PromptIcon::Question);
+        Q("Open"), PromptButtons::OkCancel, PromptIcon::Question, PromptAnswer::Cancel);
     if (a != PromptAnswer::Ok) {
       state_.guards.Busy = false;
       return;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "link/TransferHost.h"
@@ -87,6 +88,16 @@ class ConfigTransfer : public QObject {
   bool BuildImage(QByteArray* image, int size, bool allowKeva);
   TransferOutcome DecodeUpload(const QByteArray& bytes, int expectedSize);
   void ProgressSteps(int stepMs);
+  // The drive's one-byte answer to a download or a slot write: NAK (21) is
+  // told as a checksum error, ACK (6) leaves the records downloaded (after the
+  // bar's nine steps when `ackStepMs` is above 0), anything else is told as
+  // neither.
+  TransferOutcome JudgeDownloadReply(int code, int ackStepMs);
+  // Sends a datagram that the drive answers with ACK or NAK, waits for the
+  // answer and judges it; `codeOf` reads the byte from the answer's text,
+  // whose form depends on the opcode. Not sent and no answer are told too.
+  TransferOutcome SendForVerdict(const QByteArray& datagram, const std::function<int(const QString&)>& codeOf,
+                                 int ackStepMs);
   void ShowTroubleMessage(int count);
   bool IsEthernet() const;
 

@@ -46,9 +46,6 @@ constexpr uint16_t kDriveUdpPort = 7775;
 constexpr uint16_t kFirstLocalUdpPort = 7777;
 constexpr uint16_t kLastLocalUdpPort = 7787;
 
-constexpr uint8_t kAck = 6;
-constexpr uint8_t kNak = 21;
-
 // A datagram of `opcode` with `payload` after it.
 QByteArray UdpFrame(int opcode, const QByteArray& payload = QByteArray());
 // The opcode of a datagram, or -1 when it is shorter than 2 bytes.

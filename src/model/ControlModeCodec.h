@@ -5,6 +5,16 @@
 
 namespace zq {
 
+// What each choice adds to 11 in a velocity mode.
+namespace VelocityModeBit {
+constexpr int32_t RunStop = 1;
+constexpr int32_t Speed2 = 2;
+constexpr int32_t FixedSpeed = 4;
+}  // namespace VelocityModeBit
+
+// The velocity mode 11..18 of the record's three choices.
+int32_t FoldedVelocityMode(const DriveConfig& config);
+
 // Choices -> CommandMode when the velocity dialogs stored 11; ControlClass
 // becomes 11 then, otherwise it takes CommandMode.
 void EncodeControlMode(DriveConfig& config);
@@ -17,5 +27,10 @@ void DecodeControlMode(DriveConfig& config);
 // form with points) left it. The summary, the report and the openers that
 // pick a form by the record ask this one question.
 bool IsVelocityRecord(const DriveConfig& config);
+
+// The summary grid's mode line names class 10 "Velocity Mode" as well, where
+// every other place (the caption, the report, the openers) does not; the two
+// are kept apart so neither changes what the other shows.
+bool IsVelocitySummaryClass(const DriveConfig& config);
 
 }  // namespace zq

@@ -93,6 +93,16 @@ int EIPmodel(int model) {
   }
 }
 
+int ModelNumberOfMNReply(int reply) { return reply - 48; }
+
+bool IsKeva6Model(int m) { return m == 73 || m == 74 || m == 76 || m == 77; }
+
+std::optional<int> Keva6ModelOfMNReply(int reply) {
+  const int model = ModelNumberOfMNReply(reply);
+  if (!IsKeva6Model(model)) return std::nullopt;
+  return model;
+}
+
 bool SelectSubModel(SubModelListControl& list, double subModel) {
   int last = -1;
   for (int i = 0; i < list.Count(); ++i)

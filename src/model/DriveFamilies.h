@@ -2,6 +2,7 @@
 // Drive families and model tests. Every predicate is worked out afresh from the
 // selection and the main window's lists, so it follows a change of model,
 // sub-model or interface at once.
+#include <optional>
 #include <string>
 
 #include "model/AppState.h"
@@ -56,6 +57,15 @@ std::string PulseDirFormFor(const AppState& app);
 
 // Model number under which a model reported by an EtherNet/IP drive is listed.
 int EIPmodel(int model);
+
+// A drive answers "MN" with one byte: its model number plus 48 ("3" is model 3).
+int ModelNumberOfMNReply(int reply);
+// The models a KEVA6 drive's "MN" answer refines to. Identification alone tells
+// only that a KEVA6 drive answered, not which of them.
+bool IsKeva6Model(int model);
+// The KEVA6 model that an "MN" answer names; any other answer names none and
+// leaves the selected model as it was.
+std::optional<int> Keva6ModelOfMNReply(int reply);
 
 // The sub-model list of the main window, as far as the sub-model selection needs it.
 class SubModelListControl {

@@ -1,5 +1,7 @@
 #include "model/FlexIOPacking.h"
 
+#include "model/ControlModeCodec.h"
+
 namespace zq {
 
 int32_t FlexIOPointSum(const FlexIOPoint& p) {
@@ -18,10 +20,10 @@ FlexIOPoint UnpackFlexIOPoint(uint8_t b) {
 int32_t DedicatedFlexIOFunction(int32_t m, int point) {
   if (m == ControlMode::StepDirection) return point == 1 || point == 2 ? FlexIOFunction::None : -1;
   if (m < ControlMode::AnalogVel || m > ControlMode::FixedVelRunSpeed2) return -1;
-  const int32_t v = m - ControlMode::AnalogVel;  // 1: run/stop, 2: second speed, 4: fixed speed
-  if (point == 1) return (v & 1) != 0 ? FlexIOFunction::None : -1;
+  const int32_t v = m - ControlMode::AnalogVel;
+  if (point == 1) return (v & VelocityModeBit::RunStop) != 0 ? FlexIOFunction::None : -1;
   if (point == 2) return FlexIOFunction::None;
-  if (point == 3) return (v & 2) != 0 ? FlexIOFunction::Speed2Input : -1;
+  if (point == 3) return (v & VelocityModeBit::Speed2) != 0 ? FlexIOFunction::Speed2Input : -1;
   return -1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "model/ControlModeCodec.h"
 #include "model/DriveFamilies.h"
 #include "model/FieldCodec.h"
 #include "model/ParameterImageWriter.h"
@@ -47,7 +48,7 @@ ImageBuildResult BuildDownloadImageKEVA(AppState& st, DriveConfig& rec) {
   // Byte 44: the velocity choices folded into the mode, the record unchanged.
   int32_t cm = r.CommandMode;
   if (r.OpMode == OpModeCode::HardwareMode && r.ControlClass == ControlMode::AnalogVel)
-    cm = image_detail::FoldedVelocityMode(r);
+    cm = FoldedVelocityMode(r);
   w.Byte(44, cm, "CommandMode", cm);
   w.Byte(45, r.OpMode, "OpMode", r.OpMode);
   if (r.PulseType < 0 || r.PulseType > 3)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "model/ControlModeCodec.h"
 #include "model/DriveFamilies.h"
 #include "model/FieldCodec.h"
 #include "model/FlexIOPacking.h"
@@ -190,7 +191,7 @@ ImageBuildResult BuildDownloadImage(AppState& st, DriveConfig& rec, int frameSiz
     cm = ControlMode::PointToPoint;
     r.OpMode = OpModeCode::HardwareMode;
   } else if (r.OpMode == OpModeCode::HardwareMode && r.ControlClass == ControlMode::AnalogVel) {
-    cm = image_detail::FoldedVelocityMode(r);
+    cm = FoldedVelocityMode(r);
   } else if (r.OpMode == OpModeCode::HubMode) {
     cm = ControlMode::PointToPoint;
   }

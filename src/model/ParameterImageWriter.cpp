@@ -162,13 +162,6 @@ void PutMotionWords(ImageWriter& w, const DriveConfig& r) {
   w.Word(42, r.BrakeEngageDelay, "BrakeEngageDelay", r.BrakeEngageDelay);
 }
 
-int32_t FoldedVelocityMode(const DriveConfig& r) {
-  int32_t cm = r.UseSpeed2 ? 13 : 11;
-  if (r.RunStopInput) cm += 1;
-  if (!r.AnalogVelocity) cm += 4;
-  return cm;
-}
-
 void PutStepsIOAndFilter(ImageWriter& w, const DriveConfig& r, bool hub) {
   w.Word(47, r.StepsPerRev, "StepsPerRev", r.StepsPerRev);
   PutAddress(w, 49, r.RS485Address);

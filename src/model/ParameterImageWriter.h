@@ -75,8 +75,6 @@ void PutSpeedsAndCurrents(ImageWriter& w, const DriveConfig& r, const MotorInUse
 void PutLeadAngle(ImageWriter& w, const MotorInUse& m);
 // Bytes 28..43: hard stop, analog scaling, ramps, analog range, brake delays.
 void PutMotionWords(ImageWriter& w, const DriveConfig& r);
-// Command mode with the velocity choices folded in (velocity modes 11..18).
-int32_t FoldedVelocityMode(const DriveConfig& r);
 // Bytes 47..59: steps per revolution, address, fixed I/O (a hub drive does not use
 // the first five), carried parameter 56, analog filter.
 void PutStepsIOAndFilter(ImageWriter& w, const DriveConfig& r, bool hub);

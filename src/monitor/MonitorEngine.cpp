@@ -8,6 +8,7 @@
 #include "common/Wait.h"
 #include "link/ReplyText.h"
 #include "link/SessionLink.h"
+#include "model/DriveFamilies.h"
 
 namespace zq {
 
@@ -32,6 +33,15 @@ QString MonitorEngine::SilentDriveText() {
   return QStringLiteral(
       "The drive has stopped answering, so the status monitor has closed. Check the cable and the drive's "
       "power, then open the status monitor again.");
+}
+
+QString MonitorEngine::NotAnsweringText(bool udp) {
+  return udp ? QStringLiteral(
+                   "The drive does not answer the status monitor. Check the drive's IP address, its network cable "
+                   "and its power, then open the status monitor again.")
+             : QStringLiteral(
+                   "The drive does not answer the status monitor. Check that it is connected to the chosen port "
+                   "and turned on, then open the status monitor again.");
 }
 
 QString MonitorEngine::NoLinkText(bool udp) {
@@ -112,24 +122,29 @@ void MonitorEngine::Activate() {
   } else if (session_.Going() && session_.Received() == heardBefore &&
              FormRegistry::instance().ActiveName() == profile_.name) {
     // Not a byte came back to the whole session start: no drive answers.
-    EndSession(End::DriveSilent);
+    EndSilent();
   }
 }
 
 void MonitorEngine::Deactivated() { routedThroughCycle_ = false; }
 
-int MonitorEngine::GetModelNum() {
+std::optional<TextSession::Reply> MonitorEngine::AskModelNumber(const TextSession::Complete& answered) {
   BusyScope busy(busy_);
-  if (!session_.Pause(Ms(profile_.modelQueryPauseMs))) return 0;
+  if (!session_.Pause(Ms(profile_.modelQueryPauseMs))) return std::nullopt;
   session_.Renew();
   if (profile_.modelQueryHR) {
     SendHostReady();
-    if (!session_.Pause(Ms(profile_.modelQueryPauseMs))) return 0;
+    if (!session_.Pause(Ms(profile_.modelQueryPauseMs))) return std::nullopt;
     session_.Renew();
   }
-  const TextSession::Reply r =
-      session_.Query("MN", TextSession::AnyByteRule(), Ms(profile_.modelTimeoutMs), profile_.queries, false);
-  return r.text.isEmpty() ? 0 : static_cast<uint8_t>(r.text.at(0)) - 48;
+  return session_.Query("MN", answered, Ms(profile_.modelTimeoutMs), profile_.queries, false);
+}
+
+int MonitorEngine::GetModelNum() {
+  // The first byte names the model as it stands; only the KEVA window refines
+  // a selection, and only by the KEVA6 answers.
+  const std::optional<TextSession::Reply> r = AskModelNumber(TextSession::AnyByteRule());
+  return !r || r->text.isEmpty() ? 0 : ModelNumberOfMNReply(static_cast<uint8_t>(r->text.at(0)));
 }
 
 void MonitorEngine::RecordOutSettings() {
@@ -199,7 +214,7 @@ void MonitorEngine::Timer1_Timer() {
   if (linkWasUsable_ && session_.LinkLost()) {
     EndSession(End::LinkLost);
   } else if (session_.Going() && asked_ > 0 && answered_ == 0 && routedThroughCycle_) {
-    EndSession(End::DriveSilent);
+    EndSilent();
   } else {
     session_.Pause(Ms(profile_.cyclePauseMs));
     session_.Renew();
@@ -412,6 +427,8 @@ void MonitorEngine::EndSession(End why) {
   RequestClose();
 }
 
+void MonitorEngine::EndSilent() { EndSession(session_.Received() == 0 ? End::NoAnswer : End::DriveSilent); }
+
 void MonitorEngine::RequestClose() {
   if (closeRequested_) return;
   closeRequested_ = true;
@@ -459,8 +476,10 @@ void MonitorEngine::FinishClose() {
   finished_ = true;
   const bool told = link_.LinkFailureTold();
   // Said once the window is gone; a link that already told the user says it all.
-  if (why == End::DriveSilent && !told)
-    QTimer::singleShot(0, [] { Prompt::Message(SilentDriveText(), QString(), PromptButtons::Ok); });
+  if ((why == End::DriveSilent || why == End::NoAnswer) && !told) {
+    const QString text = why == End::DriveSilent ? SilentDriveText() : NotAnsweringText(link_.IsEthernet());
+    QTimer::singleShot(0, [text] { Prompt::Message(text, QString(), PromptButtons::Ok); });
+  }
   if (why == End::NoLink) {
     const QString text = NoLinkText(link_.IsEthernet());
     QTimer::singleShot(0, [text] { Prompt::Message(text, QString(), PromptButtons::Ok); });

@@ -76,23 +76,17 @@ ExecStatusKEVA::~ExecStatusKEVA() = default;
 int ExecStatusKEVA::GetModelNum(MonitorEngine& e) {
   AppState& s = state();
   if (DriveIsCanOpen(s)) return s.sel.ModelNumber;
-  TextSession& ts = e.Session();
-  if (!ts.Pause(e.Ms(100))) return s.sel.ModelNumber;
-  ts.Renew();
-  e.SendHostReady();
-  if (!ts.Pause(e.Ms(100))) return s.sel.ModelNumber;
-  ts.Renew();
   // Exactly one byte: a reply of two or more is not the model number.
-  const TextSession::Reply r = ts.Query(
-      "MN", [](const QByteArray& b) { return b.size() == 1; }, e.Ms(1000), e.Profile().queries, false);
-  if (r.complete && r.text.size() == 1) {
-    const int code = static_cast<uint8_t>(r.text.at(0));
-    if (code == 121 || code == 122 || code == 124 || code == 125) s.sel.ModelNumber = code - 48;
+  const std::optional<TextSession::Reply> r = e.AskModelNumber([](const QByteArray& b) { return b.size() == 1; });
+  if (!r) return s.sel.ModelNumber;
+  if (r->complete && r->text.size() == 1) {
+    if (const std::optional<int> keva6 = Keva6ModelOfMNReply(static_cast<uint8_t>(r->text.at(0))))
+      s.sel.ModelNumber = *keva6;
     // Only on the serial link: over UDP the serial list's row for this model
     // would say nothing about the drive in use, so no list changes.
     if (!e.Link().IsEthernet() && e.Link().showSerialModelRow) e.Link().showSerialModelRow(s.sel.ModelNumber);
   }
-  ts.Renew();
+  e.Session().Renew();
   return s.sel.ModelNumber;
 }
 

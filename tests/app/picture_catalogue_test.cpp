@@ -12,12 +12,14 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "../../tools/picture-tool/DrivePicture.h"
 #include "app/PicturePanel.h"
 #include "app/PictureWiring.h"
 #include "app_fixture.h"
+#include "model/DriveFamilies.h"
 #include "picture_description.h"
 
 namespace zq::test {
@@ -53,6 +55,28 @@ bool Merge(const LineSegment& a, const LineSegment& b) {
   return false;
 }
 
+// Two lines that meet, cross or come closer than a line's width anywhere.
+bool Touch(const LineSegment& a, const LineSegment& b) {
+  auto gap = [](double a1, double a2, double b1, double b2) {
+    return std::max({0.0, std::min(a1, a2) - std::max(b1, b2), std::min(b1, b2) - std::max(a1, a2)});
+  };
+  return gap(a.p1.x, a.p2.x, b.p1.x, b.p2.x) < 3 && gap(a.p1.y, a.p2.y, b.p1.y, b.p2.y) < 3;
+}
+
+// A picture shown for several models names only what they have in common:
+// the plate reads a leading part of the model's name and, besides it, at most
+// the word "CANopen" for a CANopen model.
+std::optional<std::string> PlateFault(const QString& title, const std::string& model, bool canOpen) {
+  const QStringList words = title.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const std::string plate = "the plate reads '" + title.toStdString() + "'";
+  if (words.isEmpty() || !QString::fromStdString(model).startsWith(words[0]))
+    return plate + ", not " + model + " or a leading part of it";
+  for (qsizetype i = 1; i < words.size(); ++i)
+    if (words[i] != QLatin1String("CANopen") || !canOpen)
+      return plate + ": '" + words[i].toStdString() + "' does not belong to " + model;
+  return std::nullopt;
+}
+
 double InsideShare(const QRectF& part, const QRectF& area) {
   const QRectF i = part.intersected(area);
   return i.isEmpty() ? 0 : i.width() * i.height() / (part.width() * part.height());
@@ -77,9 +101,15 @@ std::string Describe(const zqpic::Part& p) {
   return (p.id + " '" + p.label + "'").toStdString();
 }
 
-// Labels stay inside the picture and cover no other label and no part.
+// Two labels closer than this (a blank's width) read as one word.
+constexpr double kLabelsApart = 4;
+
+// Labels stay inside the picture, cover no part and stand apart from each
+// other; parts cover no other part and no screw of the case; the name plate
+// sits inside the case.
 std::vector<std::string> LabelFaults(const zqpic::Layout& l) {
   std::vector<std::string> faults;
+  const double half = kLabelsApart / 2;
   for (const zqpic::Part& a : l.parts) {
     if (a.labelRect.isEmpty()) continue;
     if (!kPicture.contains(a.labelRect))
@@ -87,14 +117,23 @@ std::vector<std::string> LabelFaults(const zqpic::Layout& l) {
     for (const zqpic::Part& b : l.parts) {
       if (b.Solid() && b.rect.intersects(a.labelRect))
         faults.push_back(Describe(a) + ": its label covers " + Describe(b));
-      if (&b < &a && !b.labelRect.isEmpty() && b.labelRect.intersects(a.labelRect))
+      if (&b >= &a || b.labelRect.isEmpty()) continue;
+      if (b.labelRect.intersects(a.labelRect))
         faults.push_back(Describe(a) + ": its label covers the label of " + Describe(b));
+      else if (b.labelRect.adjusted(-half, -half, half, half).intersects(a.labelRect.adjusted(-half, -half, half, half)))
+        faults.push_back(Describe(a) + ": its label runs into the label of " + Describe(b));
     }
   }
-  for (const zqpic::Part& a : l.parts)
+  for (const zqpic::Part& a : l.parts) {
     for (const zqpic::Part& b : l.parts)
       if (&b < &a && a.Solid() && b.Solid() && a.rect.intersects(b.rect))
         faults.push_back(Describe(a) + " lies over " + Describe(b));
+    if (!a.Solid()) continue;
+    for (const QRectF& screw : l.Screws())
+      if (a.rect.intersects(screw)) faults.push_back(Describe(a) + " lies over a screw of the case");
+    if (a.kind == QLatin1String("plate") && !l.housing.adjusted(2, 2, -2, -2).contains(a.rect))
+      faults.push_back(Describe(a) + " sticks out of the case");
+  }
   return faults;
 }
 
@@ -109,23 +148,73 @@ TEST(PictureDrawing, NoLabelCoversAnotherLabelOrAPart) {
   }
 }
 
-// The check itself: a label drawn over a knob and two labels drawn over each
-// other are found.
+// The check itself: a label drawn over a knob, two labels that run into one
+// word, a name plate out of the case and a part over a screw are found; parts
+// and labels well apart are not.
 TEST(PictureDrawing, OverlapCheckFindsCoveredParts) {
   const QJsonObject doc = QJsonDocument::fromJson(R"({
     "chassis": {"c": {"housing": [190, 5, 200, 400], "lines": {}, "features": [
+      {"id": "plate", "kind": "plate", "rect": [300, 8, 89, 20]},
       {"id": "led", "kind": "led", "rect": [202, 42, 16, 16], "label": "STATUS"},
       {"id": "switch", "kind": "switch", "rect": [212, 60, 24, 24], "label": "CONFIG"},
       {"id": "a", "kind": "dsub", "rect": [300, 120, 30, 30], "label": "RS-232"},
-      {"id": "b", "kind": "dsub", "rect": [305, 160, 30, 30], "label": "ENCODER", "labelAt": "above"}]}},
+      {"id": "b", "kind": "dsub", "rect": [305, 160, 30, 30], "label": "ENCODER", "labelAt": "above"},
+      {"id": "io", "kind": "terminal", "rect": [250, 230, 40, 60], "label": "I/O"},
+      {"id": "knob", "kind": "switch", "rect": [285, 195, 24, 24], "label": "CONFIG"},
+      {"id": "corner", "kind": "led", "rect": [191, 389, 12, 12]}]}},
     "pictures": {"p": {"chassis": "c", "title": "T"}}})").object();
   const std::vector<std::string> faults = LabelFaults(zqpic::LayOut(doc, "p"));
   auto has = [&](const std::string& text) {
     return std::any_of(faults.begin(), faults.end(), [&](const std::string& f) { return f == text; });
   };
   EXPECT_TRUE(has("led 'STATUS': its label covers switch 'CONFIG'"));
-  EXPECT_FALSE(has("b 'ENCODER': its label covers the label of a 'RS-232'"));
-  EXPECT_EQ(faults.size(), 1u) << ::testing::PrintToString(faults);
+  EXPECT_TRUE(has("knob 'CONFIG': its label runs into the label of io 'I/O'"));
+  EXPECT_TRUE(has("plate 'T' sticks out of the case"));
+  EXPECT_TRUE(has("plate 'T' lies over a screw of the case"));
+  EXPECT_TRUE(has("corner '' lies over a screw of the case"));
+  EXPECT_EQ(faults.size(), 5u) << ::testing::PrintToString(faults);
+}
+
+// The crossing check: lines of two connectors that cross, meet or pass
+// closer than a line's width are found; lines well apart are not.
+TEST(ConnectorLineCheck, FindsLinesThatCrossOrTouch) {
+  auto seg = [](double x1, double y1, double x2, double y2) { return LineSegment{{x1, y1}, {x2, y2}, true}; };
+  const LineSegment level = seg(100, 50, 200, 50);
+  const struct {
+    const char* what;
+    LineSegment other;
+    bool touch;
+  } cases[] = {
+      {"crosses it", seg(150, 0, 150, 100), true},
+      {"ends on it", seg(150, 0, 150, 50), true},
+      {"stops short by a line's width", seg(150, 0, 150, 48), true},
+      {"stops clear of it", seg(150, 0, 150, 46), false},
+      {"passes beyond its end", seg(204, 0, 204, 100), false},
+      {"starts at its end", seg(200, 50, 200, 100), true},
+      {"runs level beside it", seg(120, 55, 180, 55), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Touch(level, c.other), c.touch) << c.what;
+    EXPECT_EQ(Touch(c.other, level), c.touch) << c.what;
+  }
+}
+
+// The plate check: a plate names the model, a leading part of its name, or
+// that and "CANopen" on a CANopen model; anything else is found.
+TEST(PlateCheck, APlateNamesOnlyWhatItsModelsShare) {
+  const struct {
+    const char* title;
+    const char* model;
+    bool canOpen;
+    bool right;
+  } cases[] = {
+      {"ZQ", "ZQ3-48S", false, true},           {"ZQ2-24S", "ZQ2-24S", false, true},
+      {"ZQ2-24S", "ZQ3-48S", false, false},     {"KOB24 CANopen", "KOB2431C", true, true},
+      {"KOB24 CANopen", "KOB2411", false, false}, {"ZQ AC", "ZQ6-220S", false, false},
+      {"ZQ-Vx", "ZQ2-24-I", false, false},      {"", "ZQ2-24S", false, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(!PlateFault(QString::fromLatin1(c.title), c.model, c.canOpen), c.right) << c.title << " on " << c.model;
 }
 
 // --- The program with the shipped catalogue ---
@@ -155,11 +244,19 @@ const ListRow kRows[] = {
     {true, "DAV2411"},      {true, "DAV2421"},      {true, "DAV2421P"},
 };
 
+void PrintTo(const ListRow& r, std::ostream* os) { *os << (r.ethernet ? "Ethernet " : "serial ") << r.model; }
+
 class CataloguePictures : public AppTest, public ::testing::WithParamInterface<ListRow> {
  protected:
+  // Chooses a list entry with the keyboard, as a user does.
   void Pick(QComboBox* box, int index) {
-    box->setCurrentIndex(index);
-    emit box->activated(index);
+    QTest::keyClick(box, Qt::Key_Home);
+    while (box->currentIndex() < index) {
+      const int before = box->currentIndex();
+      QTest::keyClick(box, Qt::Key_Down);
+      ASSERT_GT(box->currentIndex(), before) << box->objectName().toStdString();
+    }
+    ASSERT_EQ(box->currentIndex(), index) << box->objectName().toStdString();
   }
   void ChooseInterface(bool ethernet) {
     QRadioButton* b = ethernet ? run->ui().optEthernet : run->ui().optSerial;
@@ -167,10 +264,44 @@ class CataloguePictures : public AppTest, public ::testing::WithParamInterface<L
     ASSERT_TRUE(b->isChecked());
   }
   // The faults of the window as it shows the current selection.
-  std::vector<std::string> Faults(bool ethernet, const QJsonObject& doc);
+  std::vector<std::string> Faults(const std::string& model, bool ethernet, const QJsonObject& doc);
+  // Where a connector's window end lies: on the control it stands for and on no other.
+  void CheckControlEnd(LineGroup g, bool ethernet, std::vector<std::string>& faults);
+  // What the name plate says fits the model chosen (PlateFault).
+  void CheckPlate(const zqpic::Layout& l, const std::string& model, std::vector<std::string>& faults);
 };
 
-std::vector<std::string> CataloguePictures::Faults(bool ethernet, const QJsonObject& doc) {
+void CataloguePictures::CheckControlEnd(LineGroup g, bool ethernet, std::vector<std::string>& faults) {
+  Ui::MainForm& ui = run->ui();
+  const std::map<LineGroup, QWidget*> own = {
+      {LineGroup::Motion, ui.Motion},   {LineGroup::Comm, ethernet ? ui.txtIPComboBox : ui.CommList},
+      {LineGroup::IO, ui.IO},           {LineGroup::Motor, ui.Motor},
+      {LineGroup::Encoder, ui.Encoder}, {LineGroup::ModelList, ethernet ? ui.eModelList : ui.ModelList}};
+  PicturePanel& panel = *PictureOf(run->form());
+  QWidget* host = panel.lineView()->parentWidget();
+  const LinePoint start = panel.segments(g)[0].p1;
+  const QPointF at(start.x * kUnitPxX, start.y * kUnitPxY);
+  auto place = [&](const QWidget* w) { return QRectF(w->mapTo(host, QPoint(0, 0)), QSizeF(w->size())); };
+  const std::string name = LineGroupColumn(g);
+  QWidget* control = own.at(g);
+  // The line is drawn a pixel either side of its middle.
+  if (!control->isVisibleTo(&run->form()) || !place(control).adjusted(-1, -1, 1, 1).contains(at))
+    faults.push_back("the " + name + " line starts at " + std::to_string(at.x()) + "," + std::to_string(at.y()) +
+                     ", not on " + control->objectName().toStdString());
+  for (QWidget* w : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (w == control || w->isAncestorOf(control) || !w->isVisibleTo(&run->form())) continue;
+    if (w == panel.lineView() || w == panel.MainImage() || w->objectName().startsWith(QLatin1String("HS"))) continue;
+    if (place(w).contains(at))
+      faults.push_back("the " + name + " line starts on " + w->objectName().toStdString());
+  }
+}
+
+void CataloguePictures::CheckPlate(const zqpic::Layout& l, const std::string& model,
+                                   std::vector<std::string>& faults) {
+  if (auto f = PlateFault(l.title, model, DriveIsCanOpen(run->state()))) faults.push_back(*f);
+}
+
+std::vector<std::string> CataloguePictures::Faults(const std::string& model, bool ethernet, const QJsonObject& doc) {
   std::vector<std::string> faults;
   PicturePanel& panel = *PictureOf(run->form());
   const QString file = panel.LoadedPicture();
@@ -192,11 +323,16 @@ std::vector<std::string> CataloguePictures::Faults(bool ethernet, const QJsonObj
       const bool button = b->second->isVisibleTo(&run->form());
       // GIR drives show no encoder connector: an Encoder button of theirs has no line.
       const bool girEncoder = g == LineGroup::Encoder && run->state().sel.DriveFamily == DriveFamilyCode::GIR;
-      if (button && !visible && !girEncoder) faults.push_back("the " + name + " button has no line");
+      // Integrated drives never show the I/O connector, whether or not the button shows.
+      const bool integrated = DriveIsKOB(run->state()) || DriveIsDAV(run->state());
+      const bool integratedIO = g == LineGroup::IO && integrated;
+      if (button && !visible && !girEncoder && !integratedIO) faults.push_back("the " + name + " button has no line");
       if (!button && visible) faults.push_back("the " + name + " line leads to no button");
+      if (integratedIO && visible) faults.push_back("the " + name + " line shows on an integrated drive");
     }
     if (!visible) continue;
     for (const LineSegment& s : seg) shown.emplace_back(g, s);
+    CheckControlEnd(g, ethernet, faults);
     // The line ends on the part it stands for, and on nothing else.
     const LinePoint end = seg[2].p2;
     const zqpic::Part* target = nullptr;
@@ -221,11 +357,15 @@ std::vector<std::string> CataloguePictures::Faults(bool ethernet, const QJsonObj
       }
     }
   }
-  for (size_t i = 0; i < shown.size(); ++i)
-    for (size_t j = i + 1; j < shown.size(); ++j)
-      if (shown[i].first != shown[j].first && Merge(shown[i].second, shown[j].second))
-        faults.push_back(std::string("the ") + LineGroupColumn(shown[i].first) + " and " +
-                         LineGroupColumn(shown[j].first) + " lines run into one");
+  for (size_t i = 0; i < shown.size(); ++i) {
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      if (shown[i].first == shown[j].first) continue;
+      const std::string both =
+          std::string("the ") + LineGroupColumn(shown[i].first) + " and " + LineGroupColumn(shown[j].first);
+      if (Merge(shown[i].second, shown[j].second)) faults.push_back(both + " lines run into one");
+      else if (Touch(shown[i].second, shown[j].second)) faults.push_back(both + " lines cross");
+    }
+  }
 
   // Every area that can be clicked lies over the part it explains.
   for (int i = 0; i < kAreaCount; ++i) {
@@ -238,6 +378,7 @@ std::vector<std::string> CataloguePictures::Faults(bool ethernet, const QJsonObj
       if (p.area == QLatin1String(AreaName(a)) && InsideShare(p.rect, ar) >= 0.9) over = true;
     if (!over) faults.push_back(std::string("the area ") + AreaName(a) + " lies over nothing of its kind");
   }
+  CheckPlate(l, model, faults);
   return faults;
 }
 
@@ -250,18 +391,18 @@ TEST_P(CataloguePictures, LinesEndOnTheirPartsAndAreasLieOverTheirs) {
   QComboBox* list = row.ethernet ? run->ui().eModelList : run->ui().ModelList;
   const int index = list->findText(QString::fromLatin1(row.model));
   ASSERT_GE(index, 0) << row.model;
-  Pick(list, index);
+  ASSERT_NO_FATAL_FAILURE(Pick(list, index));
   QComboBox* sub = run->ui().SubModelList;
   const int subs = sub->isVisibleTo(&run->form()) ? sub->count() : 1;
   std::set<QString> pictures;
   for (int i = 0; i < subs; ++i) {
     std::string what = row.model;
     if (sub->isVisibleTo(&run->form())) {
-      Pick(sub, i);
+      ASSERT_NO_FATAL_FAILURE(Pick(sub, i));
       what += "-" + sub->currentText().toStdString();
     }
     pictures.insert(PictureOf(run->form())->LoadedPicture());
-    for (const std::string& f : Faults(row.ethernet, doc))
+    for (const std::string& f : Faults(row.model, row.ethernet, doc))
       ADD_FAILURE() << what << " (" << PictureOf(run->form())->LoadedPicture().toStdString() << "): " << f;
   }
   EXPECT_FALSE(pictures.count(QString())) << row.model << " shows no picture";

@@ -417,19 +417,17 @@ TEST_F(PictureFixture, CanOpenFamiliesPlaceTheirLinesLikeTheFamilyTheyExtend) {
     Select(c.d, c.model);
     panel->MoveLines(c.d);
     for (LineGroup g : zq::kLineGroupOrder) {
-      // The KOB and DAV CANopen models show the I/O button, and its line.
-      if (g == LineGroup::IO && c.d != 7) {
-        EXPECT_FALSE(expected[static_cast<int>(g)][2].visible) << c.d;
-        EXPECT_TRUE(panel->segments(g)[2].visible) << c.d;
-        EXPECT_EQ(panel->segments(g)[0].p1, (zq::LinePoint{426, 360})) << c.d;
-        continue;
-      }
       for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(panel->segments(g)[k].p1, expected[static_cast<int>(g)][k].p1) << c.d;
         EXPECT_EQ(panel->segments(g)[k].p2, expected[static_cast<int>(g)][k].p2) << c.d;
+        EXPECT_EQ(panel->segments(g)[k].visible, expected[static_cast<int>(g)][k].visible) << c.d;
       }
     }
     EXPECT_EQ(panel->segments(LineGroup::Motor)[2].p2.x, 255) << c.d;
+    // The KOB and DAV CANopen models, like every KOB and DAV model, hide the I/O connector.
+    if (c.d != 7) {
+      for (const auto& s : panel->segments(LineGroup::IO)) EXPECT_FALSE(s.visible) << c.d;
+    }
   }
 }
 

@@ -272,18 +272,15 @@ TEST(FlexIoBindingTest, RecordToPointsToRecord) {
     const char* what;
     FlexIoRules rules;
     bool kob11;
-    const char* speed2;
   };
   FlexIoRules velocity;
   velocity.numberPoints = false;
   velocity.guardEachPoint = false;
-  velocity.speed2Decimals = 4;
   velocity.changeSpeedBy = FlexIoRules::ChangeSpeedBy::ChangeSpeedBox;
   FlexIoRules kob11 = velocity;
   kob11.limitInputsNotUsed = true;
-  const Case cases[] = {{"text-command", FlexIoRules{}, false, "1.23456"},
-                        {"velocity", velocity, false, "1.2346"},
-                        {"KOB11 velocity", kob11, true, "1.2346"}};
+  const Case cases[] = {
+      {"text-command", FlexIoRules{}, false}, {"velocity", velocity, false}, {"KOB11 velocity", kob11, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Host h(c.rules, c.kob11);
@@ -296,7 +293,8 @@ TEST(FlexIoBindingTest, RecordToPointsToRecord) {
     EXPECT_EQ(h.P(4).IOFunction(), 40);
     EXPECT_EQ(h.P(4).TachPPR(), 2);
     EXPECT_EQ(h.P(3).BrakeDelay(), 150);
-    EXPECT_EQ(h.P(3).findChild<QLineEdit*>(QStringLiteral("txtSpeed2"))->text(), c.speed2);
+    // The second speed as stored (an untouched OK stores what is shown).
+    EXPECT_EQ(h.P(3).findChild<QLineEdit*>(QStringLiteral("txtSpeed2"))->text(), "1.23456");
     for (UCFlexIO* p : h.points) EXPECT_FALSE(p->IsSettings());
     EXPECT_EQ(h.edits, 0);
     DriveConfig s;

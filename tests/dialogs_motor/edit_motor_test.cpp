@@ -36,7 +36,8 @@ TEST_F(EditMotorTest, OpensWithTheRecordsCustomMotor) {
   EXPECT_EQ(e.ui.txtMotorName->text(), "custom motor");
   EXPECT_EQ(e.ui.txtR->text(), "3.6");
   EXPECT_EQ(e.ui.txtL->text(), "10");
-  EXPECT_EQ(e.ui.txtMaxVolts->text(), "94");  // 16000/170 % shown whole
+  // 16000/170 %: the slider stands on 94, the box shows the voltage itself.
+  EXPECT_EQ(e.ui.txtMaxVolts->text(), "94.11764705882354");
   EXPECT_EQ(e.ui.SliderMaxVolts->value(), 94);
   EXPECT_EQ(e.ui.txtDeg->text(), "120");
   EXPECT_EQ(e.ui.txtRPS->text(), "25");
@@ -48,7 +49,7 @@ TEST_F(EditMotorTest, OpensWithTheRecordsCustomMotor) {
 
   Click(e.ui.OK);
   EXPECT_EQ(c.TorqueUnit, 0);
-  EXPECT_DOUBLE_EQ(c.Volts, 94);
+  EXPECT_EQ(c.Volts, 16000.0 / 170.0);  // untouched: as it was, to the last bit
   EXPECT_DOUBLE_EQ(c.Current, 2);
   EXPECT_TRUE(record().UseCustomMotor);
   EXPECT_TRUE(app.doc.DataChanged);
@@ -126,10 +127,10 @@ TEST_F(EditMotorTest, TypedValuesAreStoredAsTyped) {
   for (const Case& k : cases) EXPECT_DOUBLE_EQ(k.stored(), k.expected) << k.box->objectName().toStdString();
   EXPECT_EQ(motor->ui.OtherCurrent->text(), "1.37");
 
-  // Opened again: the slider shows the stored 55.5 as 56, and so does its box.
+  // Opened again: the slider stands on 56, the box shows the stored 55.5.
   Click(motor->ui.DefineNewMotor);
   EXPECT_EQ(e.ui.SliderMaxVolts->value(), 56);
-  EXPECT_EQ(e.ui.txtMaxVolts->text(), "56");
+  EXPECT_EQ(e.ui.txtMaxVolts->text(), "55.5");
   ActivateWindowOf(e.ui.SliderMaxVolts);
   e.ui.SliderMaxVolts->setFocus(Qt::TabFocusReason);
   QTest::keyClick(e.ui.SliderMaxVolts, Qt::Key_PageUp);

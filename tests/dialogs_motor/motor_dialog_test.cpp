@@ -194,6 +194,33 @@ TEST_F(MotorTest, CustomMotorSliderSpringsBackToItsRatedCurrent) {
   EXPECT_EQ(d.ui.OtherCurrent->text(), "2");
 }
 
+// The motor options (standard, custom) and the load-inertia options (value,
+// ratio) are two pairs: a click in one never changes the other, and a click on
+// the option already chosen leaves it chosen.
+TEST_F(MotorTest, MotorAndInertiaOptionsAreSeparatePairs) {
+  SelectDrive(drive::ZQ5_48_Z);
+  record().UseInertiaRatio = true;
+  record().UseCustomMotor = false;
+  MotorDialog& d = OpenMotorDialog();
+  ASSERT_TRUE(d.ui.optRatio->isChecked());
+  ASSERT_TRUE(d.ui.optStandard->isChecked());
+  Click(d.ui.optStandard);
+  EXPECT_TRUE(d.ui.optStandard->isChecked());
+  Click(d.ui.optCustom);
+  EXPECT_TRUE(d.ui.optCustom->isChecked());
+  EXPECT_FALSE(d.ui.optStandard->isChecked());
+  EXPECT_TRUE(d.ui.optRatio->isChecked());
+  Click(d.ui.optCustom);
+  EXPECT_TRUE(d.ui.optCustom->isChecked());
+  Click(d.ui.optValue);
+  EXPECT_TRUE(d.ui.optCustom->isChecked());
+  Click(d.ui.optStandard);
+  EXPECT_TRUE(d.ui.optValue->isChecked());
+  Click(d.ui.OK);
+  EXPECT_FALSE(record().UseCustomMotor);
+  EXPECT_FALSE(record().UseInertiaRatio);
+}
+
 TEST_F(MotorTest, RecordToWindowToOkToRecord) {
   SelectDrive(drive::ZQ5_48_Z);
   app.fw.Fw107A = true;

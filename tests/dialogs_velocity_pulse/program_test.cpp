@@ -339,7 +339,7 @@ TEST_F(VelocityInProgram, FlexIOTextCommandDialogAdvancedOpensTheWindow) {
   CommandModes* modes = CommandModesOf(r.form());
   auto* f = qobject_cast<KWLdialogFlexIO*>(modes->dialogs().Form(QString::fromLatin1(KWLdialogFlexIO::kName)));
   ASSERT_NE(f, nullptr);
-  FillKWL(*f, *modes);
+  FillKWL(*f, modes->host());
   f->ShowForm();
   QApplication::processEvents();
   auto* advancedButton = f->findChild<QPushButton*>(QStringLiteral("Advanced"));

@@ -58,7 +58,8 @@ TEST_F(VelocityTest, FillShowsTheRecord) {
        "rev/sec at +10V", 500},
       {"open", 1, 1, true, false, false, 5, -7.5, 2500.5, "optMotionOpen", 0, 1, false, "5.0000", "-7.5",
        "rev/sec at +10V", 2500},
-      {"closed", 2, 2, false, true, false, 12.34567, 12.346, 500.5, "optMotionClosed", 0, 2, false, "12.3457",
+      // A finer second speed than "0.0000" shows is shown in full, so OK keeps it.
+      {"closed", 2, 2, false, true, false, 12.34567, 12.346, 500.5, "optMotionClosed", 0, 2, false, "12.34567",
        "12.346", "rev/sec at +5V", 500},
       {"general purpose 3", 3, 3, false, false, true, 0.0125, 100, 501.5, "optMotionOff", 0, 3, false, "0.0125",
        "100", "rev/sec at +5V", 502},

@@ -193,7 +193,8 @@ TEST_F(FlexVelocity, RecordPointsAndParametersAsShown) {
   EXPECT_EQ(Shown(d.Point(3)), "closed when motor moving");
   EXPECT_EQ(d.Point(2)->BrakeEngageDelay(), 40);
   EXPECT_EQ(d.Point(3)->TachPPR(), 2);
-  EXPECT_EQ(d.Point(2)->findChild<QLineEdit*>(QStringLiteral("txtSpeed2"))->text(), "1.2346");
+  // The second speed as stored, not rounded: an untouched OK keeps it.
+  EXPECT_EQ(d.Point(2)->findChild<QLineEdit*>(QStringLiteral("txtSpeed2"))->text(), "1.23456");
   EXPECT_EQ(d.LocalAnalogFilter, 2);
   // MotionOutput 3: the tach list shows its first entry.
   Click(d.form().Cancel);
@@ -300,11 +301,11 @@ TEST_F(FlexVelocity, BrakeDelaysAndSecondSpeedAsShown) {
   Tick(d.form().chkChangeSpeedto, true);
   auto* speed2 = d.Point(2)->findChild<QLineEdit*>(QStringLiteral("txtSpeed2"));
   EXPECT_TRUE(speed2->isVisible());
-  EXPECT_EQ(speed2->text(), "7.7778");
+  EXPECT_EQ(speed2->text(), "7.77777");  // as stored, not rounded
   Click(d.form().OK);
   EXPECT_EQ(Rec().BrakeOutput, 2);
   EXPECT_EQ(Rec().BrakeDelay, 202);  // halves to even
-  EXPECT_DOUBLE_EQ(Rec().Speed2, 7.7778);  // what the box showed
+  EXPECT_DOUBLE_EQ(Rec().Speed2, 7.77777);  // what the box showed
   EXPECT_TRUE(Rec().UseSpeed2);
   EXPECT_EQ(Rec().CommandMode, 17);
 

@@ -1,4 +1,4 @@
-// The velocity forms with fixed I/O lines store what their Parts store
+// The velocity forms with fixed I/O lines store every field they own,
 // whatever is shown: the brake delays under any output function and the
 // second speed under any input function, so a value set under one choice
 // survives switching to another and back.

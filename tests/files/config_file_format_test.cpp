@@ -4,6 +4,7 @@
 // the largest field values).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -576,6 +577,117 @@ TEST(ConfigFileFormat, DamagedFilesFailAtTheLineThatIsWrong) {
     EXPECT_EQ(f.Kind(), c.kind) << Describe(f);
     EXPECT_EQ(f.Line(), c.line) << Describe(f);
     EXPECT_EQ(Describe(f).rfind("Line " + std::to_string(c.line) + ": ", 0), 0u) << Describe(f);
+  }
+}
+
+// The program reads a file in chunks as it pulls them: any size of chunk gives
+// the records, or the failure, that the whole text gives.
+TEST(ConfigFileFormat, AFileReadInChunksReadsAsTheWholeText) {
+  const std::string good = ReadFixture("sixteen.zq");
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string s = good;
+    s.replace(s.find(from), from.size(), to);
+    return s;
+  };
+  std::string crOnly = good;
+  crOnly.erase(std::remove(crOnly.begin(), crOnly.end(), '\n'), crOnly.end());
+  const std::string name0 = "\"Switch Position 0 Configuration\"";
+  struct Case {
+    std::string text;
+    const char* outcome;  // how the whole text reads: "records" or the failure's start
+  };
+  const Case cases[] = {
+      {good, "records"},
+      {crOnly, "records"},
+      {ReadFixture("v2_0_5.zq"), "records"},
+      {ReadFixture("v3_0_11.zq"), "records"},
+      {replaced(name0, "\"two\r\nlines\rand\nthree\""), "records"},
+      {good.substr(0, good.size() / 2), "failure 0: Line 245: the file ends"},
+      {replaced("3.5,50,.4", "3.5,fifty,.4"), "failure 1: Line 7: \"fifty\""},
+      // The longest line and the longest name are read; one more character is refused.
+      {replaced(name0, name0 + std::string(kLongestLine - name0.size(), ' ')), "records"},
+      {replaced(name0, name0 + std::string(kLongestLine - name0.size() + 1, ' ')), "failure 6: Line 30: the line"},
+      {replaced(name0, "\"" + std::string(kLongestName, 'N') + "\""), "records"},
+      {replaced(name0, "\"" + std::string(kLongestName - 4, 'N') + "\r\n\r\n\""), "records"},
+      {replaced(name0, "\"" + std::string(kLongestName - 1, 'N') + "\r\n\""), "failure 6: Line 30: the text"},
+      {replaced(name0, std::string("\"Switch\0\"", 9)), "failure 7: Line 30: the line holds a NUL"},
+      {"\xFF\xFE" + good, "failure 7: Line 1: the file holds UTF-16"},
+  };
+  SaveHeader h;
+  h.version = "3.3.10";
+  auto outcome = [&](const std::function<ReadResult()>& read) {
+    try {
+      read();
+      return std::string("records");
+    } catch (const FileFailure& f) {
+      return "failure " + std::to_string(static_cast<int>(f.Kind())) + ": " + Describe(f);
+    }
+  };
+  auto records = [&](const std::function<ReadResult()>& read) {
+    try {
+      return WriteConfigFile(h, read().configs);
+    } catch (const FileFailure&) {
+      return std::string();
+    }
+  };
+  for (size_t t = 0; t < std::size(cases); ++t) {
+    const std::string& text = cases[t].text;
+    const std::string whole = outcome([&] { return ReadConfigFile(text, Previous()); });
+    const std::string wholeRecords = records([&] { return ReadConfigFile(text, Previous()); });
+    EXPECT_EQ(whole.rfind(cases[t].outcome, 0), 0u) << "text " << t << ": " << whole;
+    for (size_t chunk : {1, 2, 3, 7, 65536}) {
+      SCOPED_TRACE("text " + std::to_string(t) + ", chunks of " + std::to_string(chunk));
+      size_t at = 0;
+      ItemReader in([&](char* to, size_t room) {
+        const size_t n = std::min({chunk, room, text.size() - at});
+        text.copy(to, n, at);
+        at += n;
+        return n;
+      });
+      const std::function<ReadResult()> read = [&] {
+        ReadResult r;
+        r.configs = Previous();
+        ReadConfigFile(in, r);
+        return r;
+      };
+      EXPECT_EQ(whole == "records" ? records(read) : outcome(read), whole == "records" ? wholeRecords : whole);
+    }
+  }
+}
+
+// A line or a text longer than any the file holds is refused having read not
+// much more of the file than the longest line.
+TEST(ConfigFileFormat, AnOversizedLineIsRefusedWithoutReadingTheRest) {
+  const std::string good = ReadFixture("sixteen.zq");
+  const size_t name = good.find("\"Switch Position 0");
+  struct Case {
+    const char* what;
+    std::string head;  // then `body` without end
+    std::string body;
+    int line;
+  };
+  const Case cases[] = {
+      {"one long line", "3.3.10", ",0", 1},
+      {"a long name", good.substr(0, name + 1), "N", 30},
+      {"a name over many lines", good.substr(0, name + 1), std::string(100, 'N') + "\r\n", 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t pulled = 0;
+    ItemReader in([&](char* to, size_t room) {
+      for (size_t i = 0; i < room; ++i, ++pulled)
+        to[i] = pulled < c.head.size() ? c.head[pulled] : c.body[(pulled - c.head.size()) % c.body.size()];
+      return room;
+    });
+    ReadResult r;
+    try {
+      ReadConfigFile(in, r);
+      ADD_FAILURE() << "read without failure";
+    } catch (const FileFailure& f) {
+      EXPECT_EQ(f.Kind(), FailureKind::TooLong) << Describe(f);
+      EXPECT_EQ(f.Line(), c.line) << Describe(f);
+    }
+    EXPECT_LT(pulled, c.head.size() + kLongestLine + 2 * 65536);
   }
 }
 

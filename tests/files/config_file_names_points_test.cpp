@@ -59,7 +59,7 @@ std::string Failure(const Records& records) {
     WriteConfigFile(Header(), records);
   } catch (const FileFailure& f) {
     EXPECT_EQ(f.Kind(), FailureKind::Unstorable);
-    return f.what();
+    return f.Description();
   }
   return "(written)";
 }
@@ -222,40 +222,51 @@ TEST(ConfigFileNames, NamesAreWrittenUnchangedInWindows1252) {
   }
 }
 
-// A name with a double quote, a line break or a character outside Windows-1252
-// (from an upload or an older file) is reported when saving, naming the
-// configuration and the name; nothing is written.
+// A name with a double quote, a line break, a NUL, a character outside
+// Windows-1252 or more characters than any file holds (from an upload or an
+// older file) is reported when saving, naming the configuration and quoting
+// the name visibly and briefly; nothing is written.
 TEST(ConfigFileNames, NamesTheFileCannotCarryAreReportedWithTheirConfiguration) {
   struct Case {
-    const char* name;
-    const char* fault;
+    std::string name;
+    const char* shown;  // as the message quotes it
+    std::string fault;
   };
   const Case cases[] = {
-      {"My \"fast\" axis", "a double quote (\")"},
-      {"line\r\nbreak", "a line break"},
-      {"line\nfeed", "a line break"},
-      {"\xCE\xA9 axis", "the character \"\xCE\xA9\", which the Windows-1252 character set does not hold"},
-      {"bad \xFF byte", "the character \"\\xFF\", which the Windows-1252 character set does not hold"},
+      {"My \"fast\" axis", "My \"fast\" axis", "a double quote (\")"},
+      {"line\r\nbreak", "line\\x0D\\x0Abreak", "a line break"},
+      {"line\nfeed", "line\\x0Afeed", "a line break"},
+      {std::string("nul\0byte", 8), "nul\\x00byte", "a NUL character"},
+      {"\xCE\xA9 axis", "\xCE\xA9 axis", "the character \"\xCE\xA9\", which the Windows-1252 character set does not hold"},
+      {"bad \xFF byte", "bad \\xFF byte", "the character \"\\xFF\", which the Windows-1252 character set does not hold"},
+      {std::string(kLongestName + 1, 'N'), "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN\xE2\x80\xA6", "more than 32767 characters"},
   };
   struct Field {
     const char* label;
-    void (*set)(DriveConfig&, const char*);
+    void (*set)(DriveConfig&, const std::string&);
   };
   const Field fields[] = {
-      {"the configuration name", [](DriveConfig& c, const char* n) { c.ConfigName = n; }},
-      {"the custom motor's name", [](DriveConfig& c, const char* n) { c.Custom.partNo = n; }},
-      {"the motor's name", [](DriveConfig& c, const char* n) { c.Motor.partNo = n; }},
-      {"the RS-485 address", [](DriveConfig& c, const char* n) { c.RS485Address = n; }},
+      {"the configuration name", [](DriveConfig& c, const std::string& n) { c.ConfigName = n; }},
+      {"the custom motor's name", [](DriveConfig& c, const std::string& n) { c.Custom.partNo = n; }},
+      {"the motor's name", [](DriveConfig& c, const std::string& n) { c.Motor.partNo = n; }},
+      {"the RS-485 address", [](DriveConfig& c, const std::string& n) { c.RS485Address = n; }},
   };
   for (const Case& c : cases) {
     for (const Field& f : fields) {
-      SCOPED_TRACE(std::string(c.name) + " in " + f.label);
+      SCOPED_TRACE(std::string(c.shown) + " in " + f.label);
       Records records;
       f.set(records[10], c.name);
-      EXPECT_EQ(Failure(records), std::string("The record of configuration A: ") + f.label + " \"" + c.name +
+      EXPECT_EQ(Failure(records), std::string("The record of configuration A: ") + f.label + " \"" + c.shown +
                                       "\" holds " + c.fault + ", which a configuration file cannot carry");
     }
   }
+  // The longest name is written, and read back whole.
+  Records records;
+  records[3].ConfigName = std::string(kLongestName, 'N');
+  records[3].Motor.partNo = std::string(kLongestName, 'M');
+  const ReadResult back = ReadConfigFile(WriteConfigFile(Header(), records), Records{});
+  EXPECT_EQ(back.configs[3].ConfigName, records[3].ConfigName);
+  EXPECT_EQ(back.configs[3].Motor.PartNoX, records[3].Motor.partNo);
 }
 
 // Any byte of a file reads as its Windows-1252 character and is written back

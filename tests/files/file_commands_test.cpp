@@ -148,7 +148,11 @@ void FillEveryFamily(AppState& app) {
 std::string AsFile(const AppState& app) {
   cfgfile::SaveHeader h;
   h.version = "3.3.10";
-  return cfgfile::WriteConfigFile(h, app.doc.Configs);
+  try {
+    return cfgfile::WriteConfigFile(h, app.doc.Configs);
+  } catch (const cfgfile::FileFailure& f) {
+    return "(no file can hold it: " + f.Description() + ")";
+  }
 }
 
 class FileCommandsTest : public ::testing::Test {
@@ -324,13 +328,19 @@ TEST_F(FileCommandsTest, SaveAsAddsTheExtensionAndAsksBeforeReplacingThatFile) {
   const QString existing = Path("plant.zq");
   CopyFixture("v2_0_5.zq", existing);
   const QByteArray before = Contents(existing);
-  prompt.PushText(Path("plant"));
-  prompt.Push(PromptAnswer::No);
-  files.DoSaveAs();
-  ASSERT_EQ(prompt.Requests().size(), 2u);
-  EXPECT_EQ(prompt.Texts()[1], "plant.zq already exists.\nDo you want to replace it?");
-  EXPECT_EQ(Contents(existing), before);
-  EXPECT_EQ(app.ConfigFileName, "");
+  // No clicked, or Enter (the question's default): the file stays.
+  for (const bool enter : {false, true}) {
+    SCOPED_TRACE(enter ? "Enter" : "No");
+    prompt.Clear();
+    prompt.PushText(Path("plant"));
+    if (enter) prompt.PushEnter();
+    else prompt.Push(PromptAnswer::No);
+    files.DoSaveAs();
+    ASSERT_EQ(prompt.Requests().size(), 2u);
+    EXPECT_EQ(prompt.Texts()[1], "plant.zq already exists.\nDo you want to replace it?");
+    EXPECT_EQ(Contents(existing), before);
+    EXPECT_EQ(app.ConfigFileName, "");
+  }
 
   prompt.Clear();
   prompt.PushText(Path("plant"));
@@ -481,16 +491,22 @@ TEST_F(FileCommandsTest, OpenSelectsTheFilesModelAndTakesAllRecords) {
 TEST_F(FileCommandsTest, OpenWithUnsavedChangesAsksAndCancelKeepsEverything) {
   app.doc.DataChanged = true;
   const std::string before = AsFile(app);
-  prompt.Push(PromptAnswer::Cancel);
-  files.FileOpen();
-  ASSERT_EQ(prompt.Requests().size(), 1u);
-  EXPECT_EQ(prompt.Texts()[0], FileCommands::OpenQuestion());
-  EXPECT_EQ(prompt.Titles()[0], "Open");
-  EXPECT_EQ(prompt.Requests()[0].buttons, PromptButtons::OkCancel);
-  EXPECT_EQ(prompt.Requests()[0].icon, PromptIcon::Question);
-  EXPECT_TRUE(app.doc.DataChanged);
-  EXPECT_EQ(AsFile(app), before);
-  EXPECT_TRUE(host.log.isEmpty());
+  // Cancel clicked, or Enter (the question's default): no file chooser, nothing read.
+  for (const bool enter : {false, true}) {
+    SCOPED_TRACE(enter ? "Enter" : "Cancel");
+    prompt.Clear();
+    if (enter) prompt.PushEnter();
+    else prompt.Push(PromptAnswer::Cancel);
+    files.FileOpen();
+    ASSERT_EQ(prompt.Requests().size(), 1u);
+    EXPECT_EQ(prompt.Texts()[0], FileCommands::OpenQuestion());
+    EXPECT_EQ(prompt.Titles()[0], "Open");
+    EXPECT_EQ(prompt.Requests()[0].buttons, PromptButtons::OkCancel);
+    EXPECT_EQ(prompt.Requests()[0].icon, PromptIcon::Question);
+    EXPECT_TRUE(app.doc.DataChanged);
+    EXPECT_EQ(AsFile(app), before);
+    EXPECT_TRUE(host.log.isEmpty());
+  }
 
   // OK goes on to the file dialog; cancelling it changes nothing either.
   prompt.Clear();
@@ -567,11 +583,19 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadChangesNothing) {
     f.open(QIODevice::ReadOnly);
     return f.readAll();
   }();
-  auto replaced = [&](const char* from, const char* to) {
+  auto replaced = [&](const QByteArray& from, const QByteArray& to) {
     QByteArray b = good;
     const int at = b.indexOf(from);
-    EXPECT_GE(at, 0) << from;
-    return b.replace(at, static_cast<int>(qstrlen(from)), to);
+    EXPECT_GE(at, 0) << from.toStdString();
+    return b.replace(at, from.size(), to);
+  };
+  const QByteArray kName0 = "\"Switch Position 0 Configuration\"";
+  const QString kMore = QString::fromUtf8("\xE2\x80\xA6");  // ends a shortened quote
+  // The file as UTF-16 text, with or without its byte order mark.
+  auto Utf16 = [](const QByteArray& bytes, bool little, bool mark) {
+    QByteArray out = mark ? QByteArray(little ? "\xFF\xFE" : "\xFE\xFF") : QByteArray();
+    for (char c : bytes) out.append(little ? c : '\0').append(little ? '\0' : c);
+    return out;
   };
   QByteArray oldFile = [] {
     QFile f(QStringLiteral(ZQ_TEST_DATA_DIR "/v2_0_5.zq"));
@@ -608,6 +632,48 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadChangesNothing) {
       {"drive model not in the list", oldFile,
        "Error: couldn't read config file.  {file}\nLine 2: the drive model 21 is not in the model list.",
        [](FakeHost& h) { h.ethernet = true, h.app_.sel.HasEthernet = true, h.ethernetCount = 1; }},
+      // Lines and texts longer than any the file holds are refused at once,
+      // naming the line; a message quotes a short part, control bytes visibly.
+      {"configuration name of 8 MB", replaced(kName0, "\"" + QByteArray(8 << 20, 'N') + "\""),
+       "Error: couldn't read config file.  {file}\nLine 30: the line is longer than any line of a configuration "
+       "file (33791 characters): \"\"" + QString(39, 'N') + kMore + "\".",
+       nullptr},
+      {"one line of 8 MB", "3.3.10" + QByteArray(",0").repeated(4 << 20),
+       "Error: couldn't read config file.  {file}\nLine 1: the line is longer than any line of a configuration "
+       "file (33791 characters): \"3.3.10" + QString(",0").repeated(17) + kMore + "\".",
+       nullptr},
+      {"name over many lines", replaced(kName0, "\"" + QByteArray(1000, 'N').append("\r\n").repeated(40) + "\""),
+       "Error: couldn't read config file.  {file}\nLine 30: the text is longer than any name of a configuration "
+       "file (32767 characters): \"" + QString(40, 'N') + kMore + "\".",
+       nullptr},
+      {"NUL in the version line", replaced("3.3.10", QByteArray("3\0.3.10", 7)),
+       "Error: couldn't read config file.  {file}\nLine 1: the line holds a NUL byte, so this is not a "
+       "configuration file: \"3\\x00.3.10\".",
+       nullptr},
+      {"NUL inside a name", replaced(kName0, QByteArray("\"Switch Position 0\0 Configuration of the left axis\"", 51)),
+       "Error: couldn't read config file.  {file}\nLine 30: the line holds a NUL byte, so this is not a "
+       "configuration file: \"\"Switch Position 0\\x00 Configuration of the" + kMore + "\".",
+       nullptr},
+      {"UTF-16 text", Utf16(good, true, true),
+       "Error: couldn't read config file.  {file}\nLine 1: the file holds UTF-16 text, not a configuration file.",
+       nullptr},
+      {"big-endian UTF-16 text", Utf16(good, false, true),
+       "Error: couldn't read config file.  {file}\nLine 1: the file holds UTF-16 text, not a configuration file.",
+       nullptr},
+      {"UTF-16 text without a byte order mark", Utf16(good, true, false),
+       "Error: couldn't read config file.  {file}\nLine 1: the line holds a NUL byte, so this is not a "
+       "configuration file: \"3\\x00.\\x003\\x00.\\x001\\x000\\x00\".",
+       nullptr},
+      {"control character in a number", replaced("3.5,50,.4", "3.5,50,.4\x01\x7F"),
+       "Error: couldn't read config file.  {file}\nLine 7: \".4\\x01\\x7F\" is not a number.", nullptr},
+      {"number of 30000 digits", replaced("3.5,50,.4", "3.5," + QByteArray(30000, '9') + ",.4"),
+       "Error: incompatible file format, file version: 3.3.10\n{file}\nLine 7: the number " + QString(40, '9') +
+           kMore + " does not fit its field.",
+       nullptr},
+      {"version of 20000 digits", replaced("3.3.10", "3.3." + QByteArray(20000, '7')),
+       "Error: incompatible file format, file version: 3.3." + QString(36, '7') + kMore + "\n{file}\nLine 1: the "
+           "version 3.3." + QString(36, '7') + kMore + " does not fit its fields.",
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -631,10 +697,10 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadChangesNothing) {
     prompt.Push(PromptAnswer::Ok);
     prompt.PushText(path);
     files.FileOpen();
-    ASSERT_EQ(prompt.Requests().size(), 3u);
+    EXPECT_EQ(prompt.Requests().size(), 3u);
     // The message names the file it could not read.
-    EXPECT_EQ(prompt.Texts()[2], QString(c.message).replace("{file}", path));
-    EXPECT_EQ(prompt.Titles()[2], kTitle);
+    EXPECT_EQ(prompt.Texts().value(2), QString(c.message).replace("{file}", path));
+    EXPECT_EQ(prompt.Titles().value(2), kTitle);
     EXPECT_EQ(AsFile(app), before);
     EXPECT_TRUE(app.doc.DataChanged);
     EXPECT_EQ(app.ConfigFileName, "/earlier/file.zq");

@@ -1,9 +1,12 @@
 // File > Open on the started main window with the shipped catalogue: what the
 // file's header selects in the window's own lists.
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "app/Application.h"
 #include "app/MainForm.h"
@@ -88,6 +91,99 @@ TEST_F(FileOpenMainWindow, ASubModelIndexOfMinusOneLeavesNoSubModelSelected) {
   EXPECT_EQ(app->state().doc.Configs[0].ConfigName, "none");
   EXPECT_FALSE(app->state().doc.DataChanged);
 }
+
+// Files far larger than any configuration file, and files of other kinds: each
+// open answers within 2 s (a few milliseconds on an idle machine) with the
+// program's peak memory under 300 MB, and a refused file changes nothing. The
+// longest name a file holds is taken whole, as fast.
+struct LargeFile {
+  const char* what;
+  // The file: `head`, then `body` `count` times, then `tail`. "{before}" and
+  // "{after}" stand for this program's file before and after the first name.
+  QByteArray head, body;
+  int count;
+  QByteArray tail;
+  bool refused;
+};
+
+void PrintTo(const LargeFile& f, std::ostream* os) { *os << f.what; }
+
+// The peak resident memory of this process from the reset on (the kernel's
+// high-water mark), in MB.
+void ResetPeakMemory() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+long PeakMemoryMB() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (f.open(QIODevice::ReadOnly))
+    for (const QByteArray& line : f.readAll().split('\n'))
+      if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+class LargeFileOpen : public FileOpenMainWindow, public ::testing::WithParamInterface<LargeFile> {};
+
+TEST_P(LargeFileOpen, AnswersAtOnceWithLittleMemory) {
+  const LargeFile& c = GetParam();
+  cfgfile::SaveHeader h;
+  h.version = "3.3.10";
+  cfgfile::Records records = app->state().doc.Configs;
+  records[0].ConfigName = "@";
+  const QByteArray good = QByteArray::fromStdString(cfgfile::WriteConfigFile(h, records));
+  const int at = good.indexOf("\"@\"");
+  ASSERT_GT(at, 0);
+  auto expand = [&](QByteArray b) {
+    return b.replace("{before}", good.left(at)).replace("{after}", good.mid(at + 3));
+  };
+  const QString path = dir.filePath("large.zq");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(expand(c.head));
+    for (int i = 0; i < c.count; ++i) f.write(c.body);
+    f.write(expand(c.tail));
+  }
+  app->state().doc.Configs[0].ConfigName = "kept";
+  app->state().doc.DataChanged = true;
+  prompt.Push(PromptAnswer::Ok);
+  prompt.PushText(path);
+  ResetPeakMemory();
+  QElapsedTimer clock;
+  clock.start();
+  files->FileOpen();
+  const qint64 ms = clock.elapsed();
+  EXPECT_LT(ms, 2000) << "ms to answer";
+  EXPECT_LT(PeakMemoryMB(), 300) << "peak resident memory, MB";
+  if (c.refused) {
+    ASSERT_EQ(prompt.Requests().size(), 3u);
+    EXPECT_TRUE(prompt.Texts()[2].startsWith("Error: couldn't read config file.  ")) << prompt.Texts()[2].toStdString();
+    EXPECT_LT(prompt.Texts()[2].size(), 400);
+    EXPECT_EQ(app->state().doc.Configs[0].ConfigName, "kept");
+    EXPECT_TRUE(app->state().doc.DataChanged);
+  } else {
+    ASSERT_EQ(prompt.Requests().size(), 2u) << prompt.Texts().join("|").toStdString();
+    EXPECT_EQ(app->state().doc.Configs[0].ConfigName, std::string(cfgfile::kLongestName, 'N'));
+    EXPECT_FALSE(app->state().doc.DataChanged);
+  }
+}
+
+const int kMB = 1 << 20;
+INSTANTIATE_TEST_SUITE_P(
+    Files, LargeFileOpen,
+    ::testing::Values(
+        LargeFile{"Name8MB", "{before}\"", QByteArray(kMB, 'N'), 8, "\"{after}", true},
+        LargeFile{"Name50MB", "{before}\"", QByteArray(kMB, 'N'), 50, "\"{after}", true},
+        LargeFile{"Line8MB", "3.3.10", QByteArray(",0").repeated(kMB / 2), 8, "", true},
+        LargeFile{"Line50MB", "3.3.10", QByteArray(",0").repeated(kMB / 2), 50, "", true},
+        LargeFile{"NameOverManyLines", "{before}\"", QByteArray(1000, 'N') + "\r\n", 8 * 1024, "\"{after}", true},
+        LargeFile{"NulInTheVersionLine", QByteArray("3\0.3.10\r\n", 9), "", 0, "", true},
+        LargeFile{"Utf16", QByteArray("\xFF\xFE" "3\0.\0" "3\0.\0" "1\0" "0\0", 14), QByteArray("\r\0\n\0", 4), kMB,
+                  "", true},
+        LargeFile{"LongestName", "{before}\"", QByteArray(cfgfile::kLongestName, 'N'), 1, "\"{after}", false}),
+    [](const ::testing::TestParamInfo<LargeFile>& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace zq::test

@@ -18,6 +18,7 @@
 
 #include "app/Application.h"
 #include "app/MainForm.h"
+#include "app/MainWindowHost.h"
 #include "app/PicturePanel.h"
 #include "app/PictureWiring.h"
 #include "app/SerialLinkWiring.h"
@@ -129,6 +130,46 @@ TEST_F(SummaryMainWindow, CanOpenModelShowsItsCaptionAndNodeRow) {
   EXPECT_EQ(motion->property("face").toString(), "CANopenUp");  // the CANopen picture
   EXPECT_EQ(Cell(5, 0), "Mode: CANopen");
   EXPECT_EQ(Cell(7, 0), "Node ID Prefix");
+}
+
+// A settings dialog's OK renews the caption and the grid through the window's
+// one dialog host, which needs nothing of the window but the summary: here no
+// model lists, picture or link are wired at all.
+TEST(DialogHostRenewals, ReachCaptionAndGridWithTheSummaryAlone) {
+  QTemporaryDir dir;
+  ScriptedPrompt prompt;
+  const QString settings = dir.filePath("settings.ini");
+  SettingsStore(settings).Save("Startup", "DI Zavodizuzaze Dialog", "NoShow");
+  ApplicationOptions o;
+  o.settingsFile = settings;
+  o.endProgram = [](int) {};
+  o.installExtensions = false;
+  Application app(o);
+  InstallSummary(app);
+  ASSERT_TRUE(app.Start());
+  DialogHost& host = MainWindowHostOf(app.mainForm());
+  auto* table = app.mainForm().findChild<QTableWidget*>("Summary");
+  auto* caption = app.mainForm().findChild<QLabel*>("MotionDesc");
+  struct Case {
+    const char* what;
+    void (DialogHost::*renew)();
+    int32_t opMode;
+    QString caption, grid;
+  };
+  const Case cases[] = {
+      {"motion", &DialogHost::SummarizeMotion, OpModeCode::ModbusMode, "Modbus", "Modbus"},
+      {"I/O", &DialogHost::SummarizeIO, OpModeCode::HubMode, "PelNet Hub", "VxNet Hub"},
+      {"all", &DialogHost::SummarizeAll, OpModeCode::ModbusZProgramMode, "Modbus + Z Program", "Modbus + Z Prog"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app.state().doc.Current().OpMode = c.opMode;
+    host.ShowMotionMode();
+    (host.*c.renew)();
+    EXPECT_EQ(caption->text(), c.caption);
+    ASSERT_NE(table->item(5, 0), nullptr);
+    EXPECT_EQ(table->item(5, 0)->text(), "Mode: " + c.grid);
+  }
 }
 
 TEST_F(SummaryMainWindow, PrintMenuPrintsTheWindowsHeader) {

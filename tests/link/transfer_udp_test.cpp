@@ -1,4 +1,6 @@
 // Download, upload and flash slots over UDP against the simulated drive.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "common/Wait.h"
@@ -487,15 +489,22 @@ TEST(UdpUpload, BadOrMissingImagesLeaveTheRecord) {
   }
 }
 
+// Cancel clicked, or Enter (the question's default).
 TEST(UdpUpload, UnsavedChangesAreKeptWhenTheUserCancels) {
-  TransferRig rig;
-  rig.state.doc.DataChanged = true;
-  rig.udp.prompts.Push(PromptAnswer::Cancel);
-  rig.transfer.Upload_Click();
-  EXPECT_EQ(rig.udp.prompts.Titles(), QStringList{"Open"});
-  EXPECT_TRUE(rig.udp.drive.received.isEmpty());
-  EXPECT_FALSE(rig.state.guards.Busy);
-  EXPECT_TRUE(rig.state.doc.DataChanged);
+  for (const bool enter : {false, true}) {
+    SCOPED_TRACE(enter ? "Enter" : "Cancel");
+    TransferRig rig;
+    rig.state.doc.DataChanged = true;
+    rig.state.doc.Current().RunCurrent = 1.25;
+    if (enter) rig.udp.prompts.PushEnter();
+    else rig.udp.prompts.Push(PromptAnswer::Cancel);
+    rig.transfer.Upload_Click();
+    EXPECT_EQ(rig.udp.prompts.Titles(), QStringList{"Open"});
+    EXPECT_TRUE(rig.udp.drive.received.isEmpty());
+    EXPECT_FALSE(rig.state.guards.Busy);
+    EXPECT_TRUE(rig.state.doc.DataChanged);
+    EXPECT_EQ(rig.state.doc.Current().RunCurrent, 1.25);
+  }
 }
 
 TEST(UdpUpload, LandsInConfigurationZeroWithSixteenConfigurations) {
@@ -528,6 +537,43 @@ TEST(FlashSlots, WriteSendsTheCurrentImageUnderTheRecordsName) {
   EXPECT_EQ(rig.transfer.UDPdownloadFlashConfig(3), TransferOutcome::Nak);
   EXPECT_EQ(rig.udp.prompts.Titles(), QStringList{"Checksum Error"});
   EXPECT_TRUE(rig.state.doc.DataChanged);
+}
+
+// A slot write's answer is judged as a download's: only an ACK clears the
+// changed flag, and a refusal or an answer of neither kind is told. No bar
+// steps follow the ACK here.
+TEST(FlashSlots, WriteAnswerIsJudgedAsADownloadsIs) {
+  struct Case {
+    const char* what;
+    Reply reply;
+    TransferOutcome outcome;
+    QString text;  // "" when nothing is told
+    QString title;
+    bool changedAfter;
+  };
+  const Case cases[] = {
+      {"ACK", Reply::Normal, TransferOutcome::Done, "", "", false},
+      {"NAK", Reply::Nak, TransferOutcome::Nak, kNakText, "Checksum Error", true},
+      {"neither", Reply::Garbled, TransferOutcome::Other, "Did not receive an ACK/NAK from drive.", "Download Error",
+       true},
+      {"silent", Reply::Silent, TransferOutcome::NoReply, "The download was not acknowledged.", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TransferRig rig;
+    rig.udp.drive.slotReply = c.reply;
+    rig.state.doc.DataChanged = true;
+    EXPECT_EQ(rig.transfer.UDPdownloadFlashConfig(5), c.outcome);
+    EXPECT_EQ(rig.udp.prompts.Texts(), c.text.isEmpty() ? QStringList() : QStringList{c.text});
+    if (!c.text.isEmpty()) {
+      EXPECT_EQ(rig.udp.prompts.Titles(), QStringList{c.title});
+    }
+    EXPECT_EQ(rig.state.doc.DataChanged, c.changedAfter);
+    ASSERT_FALSE(rig.fills.empty());
+    EXPECT_LT(*std::max_element(rig.fills.begin(), rig.fills.end()), 100);
+    EXPECT_EQ(rig.fills.back(), 0);
+    EXPECT_FALSE(rig.transfer.Progress().isVisible());
+  }
 }
 
 TEST(FlashSlots, SlotNumberAndNameMustFit) {

@@ -20,6 +20,11 @@ TEST(ControlModeCodec, EncodeEveryCombination) {
     c.AnalogVelocity = v.ch.analog;
     c.RunStopInput = v.ch.run;
     c.UseSpeed2 = v.ch.speed2;
+    // The image folds the same way, whatever the record's command mode holds.
+    EXPECT_EQ(FoldedVelocityMode(c), v.mode);
+    c.CommandMode = ControlMode::PointToPoint;
+    EXPECT_EQ(FoldedVelocityMode(c), v.mode);
+    c.CommandMode = 11;
     EncodeControlMode(c);
     EXPECT_EQ(c.CommandMode, v.mode);
     EXPECT_EQ(c.ControlClass, 11);
@@ -92,6 +97,8 @@ TEST(ControlModeCodec, VelocityRecordByClass) {
     c.ControlClass = cls;
     c.CommandMode = 21;  // the question is the class's, not the command mode's
     EXPECT_EQ(IsVelocityRecord(c), cls >= 11 && cls <= 18) << cls;
+    // The summary's own rule takes class 10 as well, and only that one more.
+    EXPECT_EQ(IsVelocitySummaryClass(c), cls >= 10 && cls <= 18) << cls;
   }
   for (int32_t mode = 11; mode <= 18; ++mode) {
     DriveConfig c;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "fake_lists.h"
@@ -133,6 +134,27 @@ TEST(EIPmodel, MapsReportedModels) {
   const std::pair<int, int> cases[] = {{17, 75}, {19, 78}, {50, 70}, {67, 90}, {80, 83},
                                        {87, 89}, {145, 128}, {20, 20}, {0, 0}, {75, 75}};
   for (const auto& [in, out] : cases) EXPECT_EQ(EIPmodel(in), out) << in;
+}
+
+// "MN" answers: the byte is the model number plus 48; only the four KEVA6
+// models refine a KEVA6 selection, every other answer leaves it.
+TEST(ModelNumberQuery, AnswersAndTheKeva6ModelsTheyName) {
+  struct Case {
+    int reply;
+    int model;
+    std::optional<int> keva6;
+  };
+  const Case cases[] = {
+      {'3', 3, std::nullopt},     {121, 73, 73},          {122, 74, 74},           {123, 75, std::nullopt},
+      {124, 76, 76},              {125, 77, 77},          {120, 72, std::nullopt}, {126, 78, std::nullopt},
+      {48, 0, std::nullopt},      {0, -48, std::nullopt}, {255, 207, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    EXPECT_EQ(ModelNumberOfMNReply(c.reply), c.model);
+    EXPECT_EQ(Keva6ModelOfMNReply(c.reply), c.keva6);
+    EXPECT_EQ(IsKeva6Model(c.model), c.keva6.has_value());
+  }
 }
 
 struct FakeSubModelList : SubModelListControl {

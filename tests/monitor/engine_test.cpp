@@ -201,7 +201,7 @@ TEST_P(EngineOnDrive, UnansweredSettingsAreNotWrittenBack) {
   EXPECT_EQ(e.SavedAO, "");
   rig->ClearLogs();
   Close();
-  // "MO=" followed by the CR keeps the CR as its character, as the Part reads it.
+  // "MO=" followed by the CR keeps the CR as its character: the reply is read as it came.
   QList<QByteArray> closing{"MO", "BO4"};
   if (rig->Serial()) closing << "QT";
   EXPECT_EQ(rig->Commands(), closing);
@@ -242,7 +242,7 @@ TEST_P(EngineOnDrive, ClosingWhileAQueryWaitsEndsTheWaitAtOnce) {
     const QByteArray cmd(waiting);
     if (rig->Serial()) rig->drive.lateTextReplyMs[cmd] = 5000;
     else rig->udpDrive.lateTextReplyMs[cmd] = 5000;
-    MonitorEngine& e = rig->Make(ReferenceProfile(), 1.0);  // the Parts' own times
+    MonitorEngine& e = rig->Make(ReferenceProfile(), 1.0);  // the drive's real reply times
     QElapsedTimer clock;
     bool busyAtClose = false;
     DoWhen close([&] { return rig->Commands().contains(cmd); },

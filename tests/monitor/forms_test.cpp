@@ -21,7 +21,7 @@ TEST(Forms, StatusMonitorLooksRight) {
   ExecStatus& w = rig.OpenWindow();
   EXPECT_EQ(w.windowTitle(), "Drive Status Monitor");
   EXPECT_TRUE(FormLooksRight(w));
-  // The captions of the Parts, in their places top to bottom.
+  // The window's captions, in their places top to bottom.
   Ui::ExecStatus& ui = w.ui();
   EXPECT_EQ(ui.XLabel_8->text(), "Enc Index");
   EXPECT_LT(ui.XLabel_8->y(), ui.XLabel_0->y());

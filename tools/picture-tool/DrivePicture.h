@@ -22,6 +22,8 @@ inline constexpr int kHeight = 430;
 inline constexpr double kLeftUnits = 2640 / 14.637676;             // picture's left edge in window units
 inline constexpr double kPxPerUnitX = kWidth / (3225 / 14.637676);  // the picture is stretched over 220.3 units
 inline constexpr double kLabelGap = 2;                              // units between a part and its label
+inline constexpr double kScrewInset = 7;                            // pixels from a case corner to its screw
+inline constexpr double kScrewRadius = 3;
 
 inline double PxX(double units) { return (units - kLeftUnits) * kPxPerUnitX; }
 inline double UnitsX(double px) { return px / kPxPerUnitX + kLeftUnits; }
@@ -63,6 +65,17 @@ struct Layout {
     for (const Part& p : parts)
       if (p.id == id) return &p;
     return nullptr;
+  }
+  // The screws in the four corners of the case, each as the box it takes.
+  std::vector<QRectF> Screws() const {
+    const QRectF h = ToPx(housing);
+    std::vector<QRectF> out;
+    for (const QPointF& c : {h.topLeft() + QPointF(kScrewInset, kScrewInset),
+                             h.topRight() + QPointF(-kScrewInset, kScrewInset),
+                             h.bottomLeft() + QPointF(kScrewInset, -kScrewInset),
+                             h.bottomRight() + QPointF(-kScrewInset, -kScrewInset)})
+      out.push_back(ToUnits(QRectF(c.x() - kScrewRadius, c.y() - kScrewRadius, 2 * kScrewRadius, 2 * kScrewRadius)));
+    return out;
   }
 };
 
@@ -309,9 +322,7 @@ inline QImage Draw(const Layout& l) {
   p.drawRoundedRect(housing, 6, 6);
   p.setBrush(QColor(245, 246, 248));
   p.setPen(QPen(kInk, 1));
-  for (const QPointF& c : {housing.topLeft() + QPointF(7, 7), housing.topRight() + QPointF(-7, 7),
-                           housing.bottomLeft() + QPointF(7, -7), housing.bottomRight() + QPointF(-7, -7)})
-    p.drawEllipse(c, 3, 3);
+  for (const QRectF& screw : l.Screws()) p.drawEllipse(ToPx(screw));
   for (const Part& part : l.parts) {
     const QRectF r = ToPx(part.rect);
     const QString& k = part.kind;

@@ -1,20 +1,17 @@
 #include "dialogs/command_modes/CommandModesWiring.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
 #include "app/Application.h"
 #include "app/MainForm.h"
-#include "app/MainFormModels.h"
+#include "app/MainWindowHost.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "dialogs/command_modes/CommandModeDialogs.h"
 #include "dialogs/command_modes/MotionMenu.h"
 #include "dialogs/command_modes/NodeIdDialogs.h"
-#include "files/MotionCaption.h"
 #include "files/SummaryGrid.h"
 #include "model/DriveFamilies.h"
 #include "ui_MainForm.h"
@@ -27,18 +24,21 @@ const char* const kCommandModesName = "CommandModes";
 }
 
 CommandModes::CommandModes(MainForm& form)
-    : QObject(&form), form_(form), dialogs_(std::make_unique<CommandModeDialogs>(*this)) {
+    : QObject(&form),
+      form_(form),
+      host_(MainWindowHostOf(form)),
+      dialogs_(std::make_unique<CommandModeDialogs>(host_)) {
   setObjectName(QString::fromLatin1(kCommandModesName));
   FormRegistry& forms = FormRegistry::instance();
-  forms.Declare(QStringLiteral("MotionMenu"), [this] { return new MotionMenu(*this, *dialogs_); }, this,
+  forms.Declare(QStringLiteral("MotionMenu"), [this] { return new MotionMenu(host_, *dialogs_); }, this,
                 [this](QWidget*) { ShowMotionMenu(); });
-  forms.Declare(QStringLiteral("CANopenNodeIDSelect"), [this] { return new CANopenNodeIDSelect(*this); }, this,
+  forms.Declare(QStringLiteral("CANopenNodeIDSelect"), [this] { return new CANopenNodeIDSelect(host_); }, this,
                 [](QWidget* f) {
                   auto* d = static_cast<CANopenNodeIDSelect*>(f);
                   d->getNodeIDRange();
                   d->ShowForm();
                 });
-  forms.Declare(QStringLiteral("CANopenNodeIDSelectDAV"), [this] { return new CANopenNodeIDSelectDAV(*this); }, this,
+  forms.Declare(QStringLiteral("CANopenNodeIDSelectDAV"), [this] { return new CANopenNodeIDSelectDAV(host_); }, this,
                 [](QWidget* f) {
                   auto* d = static_cast<CANopenNodeIDSelectDAV*>(f);
                   d->Fill();
@@ -52,58 +52,6 @@ CommandModes::CommandModes(MainForm& form)
 }
 
 CommandModes::~CommandModes() = default;
-
-AppState& CommandModes::state() { return form_.state(); }
-
-QString CommandModes::ModelText() const {
-  const QComboBox* list = form_.IsEthernet() ? form_.ui()->eModelList : form_.ui()->ModelList;
-  return list->currentIndex() < 0 ? QString() : list->currentText();
-}
-
-QString CommandModes::SubModelText() const {
-  const QComboBox* list = form_.ui()->SubModelList;
-  return list->currentIndex() < 0 ? QString() : list->currentText();
-}
-
-int CommandModes::SubModelItemData() const {
-  const QComboBox* list = form_.ui()->SubModelList;
-  return list->currentIndex() < 0 ? 0 : list->itemData(list->currentIndex()).toInt();
-}
-
-Catalogue* CommandModes::catalogue() {
-  MainFormModels* models = ModelsOf(form_);
-  return models ? &models->catalogue() : nullptr;
-}
-
-bool CommandModes::KOBHasZProgram(const QString& model, const QString& subModel) {
-  MainFormModels* models = ModelsOf(form_);
-  return models && models->catalogue().KOBHasZProgram(model, subModel);
-}
-
-bool CommandModes::KOBHasVxProgram(const QString& model, const QString& subModel) {
-  MainFormModels* models = ModelsOf(form_);
-  return models && models->catalogue().KOBHasVxProgram(model, subModel);
-}
-
-void CommandModes::ShowMotionMode() {
-  if (form_.hooks.showMotionMode) form_.hooks.showMotionMode();
-  else zq::ShowMotionMode(form_.state(), *form_.ui()->MotionDesc);
-}
-
-void CommandModes::SummarizeMotion() {
-  if (SummaryGrid* grid = SummaryGrid::Of(form_.ui()->Summary)) grid->SummarizeMotion();
-}
-
-void CommandModes::SummarizeIO() {
-  if (SummaryGrid* grid = SummaryGrid::Of(form_.ui()->Summary)) grid->SummarizeIO();
-}
-
-void CommandModes::SummarizeAll() {
-  if (SummaryGrid* grid = SummaryGrid::Of(form_.ui()->Summary)) grid->SummarizeAll();
-  else if (form_.hooks.summarizeAll) form_.hooks.summarizeAll();
-}
-
-bool CommandModes::OpenDialog(const QString& name) { return FormRegistry::instance().Open(name); }
 
 void CommandModes::HookSummary() {
   SummaryGrid* grid = SummaryGrid::Of(form_.ui()->Summary);

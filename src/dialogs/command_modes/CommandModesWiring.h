@@ -18,27 +18,14 @@ class CommandModeDialogs;
 class MainForm;
 class MotionMenu;
 
-class CommandModes : public QObject, public CommandModeHost {
+class CommandModes : public QObject {
   Q_OBJECT
  public:
   explicit CommandModes(MainForm& form);
   ~CommandModes() override;
 
-  // CommandModeHost over the main window.
-  AppState& state() override;
-  QString ModelText() const override;
-  QString SubModelText() const override;
-  int SubModelItemData() const override;
-  bool KOBHasZProgram(const QString& model, const QString& subModel) override;
-  bool KOBHasVxProgram(const QString& model, const QString& subModel) override;
-  void ShowMotionMode() override;
-  void SummarizeMotion() override;
-  void SummarizeIO() override;
-  void SummarizeAll() override;
-  Catalogue* catalogue() override;
-  // Through the FormRegistry.
-  bool OpenDialog(const QString& name) override;
-
+  // The main window as the dialogs' host, the one every settings dialog has.
+  CommandModeHost& host() { return host_; }
   CommandModeDialogs& dialogs() { return *dialogs_; }
   // Declared in the FormRegistry ("MotionMenu", "CANopenNodeIDSelect",
   // "CANopenNodeIDSelectDAV"), made on first use.
@@ -55,6 +42,7 @@ class CommandModes : public QObject, public CommandModeHost {
   void ShowMotionMenu();
 
   MainForm& form_;
+  CommandModeHost& host_;
   std::unique_ptr<CommandModeDialogs> dialogs_;
 };
 

@@ -18,7 +18,7 @@ void OpenKwlForMode(CommandModes& modes, int opMode) {
   const MotionMenu::Target t = modes.motionMenu().KWLTarget(false);
   ModeDialog* d = modes.dialogs().Form(t.form);
   if (!d) return;
-  FillKWL(*d, modes);
+  FillKWL(*d, modes.host());
   d->LocalOpMode = z ? OpModeCode::ZProgramMode : OpModeCode::KwlMode;
   d->setWindowTitle(z ? QStringLiteral("Z Configuration") : t.caption);
   // A Z-program record keeps its auto-execute box: hidden, OK would turn the

@@ -1,7 +1,6 @@
 #include "dialogs/common/FlexIoBinding.h"
 
 #include <QGroupBox>
-#include <cmath>
 
 #include "dialogs/common/UCFlexIO.h"
 
@@ -56,12 +55,8 @@ void FlexIoBinding::Load(const DriveConfig& r) {
     p->setTachPPR(l.tachIndex);
     p->setBrakeDelay(l.brakeDelay);
     p->setBrakeEngageDelay(l.brakeEngageDelay);
-    double speed2 = l.speed2;
-    if (rules_.speed2Decimals >= 0 && std::isfinite(speed2)) {
-      const double scale = std::pow(10.0, rules_.speed2Decimals);
-      speed2 = std::round(speed2 * scale) / scale;
-    }
-    p->setSpeed2(speed2);
+    // As stored: a rounded speed would be stored by an untouched OK.
+    p->setSpeed2(l.speed2);
     p->setIsSettings(false);
   }
 }

@@ -25,8 +25,6 @@ struct FlexIoRules {
   // point in every variant: a setter that selected nothing new leaves it set,
   // and it would swallow the user's next choice.
   bool guardEachPoint = true;
-  // The second speed rounded to this many decimals on loading; -1: as stored.
-  int speed2Decimals = -1;
   // Where a limit chosen on #3/#4 goes while point #3 is the change-speed input.
   enum class ChangeSpeedBy { Point3Function, ChangeSpeedBox };
   ChangeSpeedBy changeSpeedBy = ChangeSpeedBy::Point3Function;

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTimer>
 #include <cmath>
 
@@ -70,6 +71,12 @@ QString NumericBoxes::Format(double v, int decimals) {
   if (decimals == 0) return QString::number(WholeNumber(v));
   if (decimals > 0) return QString::number(v, 'f', decimals);
   return QString::number(v, 'g', 15);
+}
+
+QString NumericBoxes::ShownExactly(double v, const QString& formatted) {
+  if (LeadingNumber(formatted) == v || std::isnan(v)) return formatted;
+  // The shortest text that reads back as the same double.
+  return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
 double NumericBoxes::Apply(const BoxRule& rule, const QString& text) {

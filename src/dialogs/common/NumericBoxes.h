@@ -66,6 +66,10 @@ class NumericBoxes : public QObject {
 
   // A number as a box shows it: "." always; decimals as in BoxRule.
   static QString Format(double v, int decimals = BoxRule::kShortest);
+  // What an opening shows of a stored value: `formatted` (the form's own way
+  // of writing it) when that reads back as `v`, else `v` in full, so an
+  // untouched box gives OK the stored value itself.
+  static QString ShownExactly(double v, const QString& formatted);
   // Applies `rule` to a typed text (what Leave writes, as a number).
   static double Apply(const BoxRule& rule, const QString& text);
 

@@ -56,9 +56,13 @@ void EditMotor::Load(MotorDialog* motorWindow) {
   else PinCurrentRecord();
   state().FillingDialog = true;
   const CustomMotorParams& c = Record().Custom;
-  boxes().FillText(ui.txtRatedTorque, QString::fromStdString(FormatSignificant(c.Torque)));
+  // Stored values as they are: a short form only where it loses nothing, so
+  // OK on an untouched editor keeps the record as it was.
+  boxes().FillText(ui.txtRatedTorque,
+                   NumericBoxes::ShownExactly(c.Torque, QString::fromStdString(FormatSignificant(c.Torque))));
   ui.TorqueUnit->setCurrentIndex(UnitEntry(c.TorqueUnit, ui.TorqueUnit->count()));
-  boxes().FillText(ui.txtRotorInertia, QString::fromStdString(FormatSignificant(c.Inertia)));
+  boxes().FillText(ui.txtRotorInertia,
+                   NumericBoxes::ShownExactly(c.Inertia, QString::fromStdString(FormatSignificant(c.Inertia))));
   ui.JUnits->setCurrentIndex(UnitEntry(c.InertiaUnit, ui.JUnits->count()));
   SetSliderValue(ui.SliderGain, c.HarmonicGain);
   SetSliderValue(ui.SliderPhase, c.Harmonicphase);
@@ -70,7 +74,9 @@ void EditMotor::Load(MotorDialog* motorWindow) {
   boxes().FillText(ui.txtL, PlainNumber(c.L));
   ui.txtMotorName->setText(QString::fromStdString(c.partNo));
   acceptedName_ = ui.txtMotorName->text();
+  // The slider stands on whole percents; the box shows the voltage itself (55.5 stays 55.5).
   SetSliderValue(ui.SliderMaxVolts, SliderPosition(c.Volts, 1));
+  boxes().FillText(ui.txtMaxVolts, NumericBoxes::ShownExactly(c.Volts, ui.txtMaxVolts->text()));
   boxes().FillText(ui.txtRPS, QString::number(c.LeadangleRps));
   boxes().FillText(ui.txtDeg, QString::number(c.LeadangleDeg));
 }

@@ -1,5 +1,6 @@
 #include "dialogs/motor/MotorDialog.h"
 
+#include <QButtonGroup>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +40,12 @@ MotorDialog::MotorDialog(DialogHost& host, QWidget* parent)
   FormRegistry::instance().BindControl(ui.DefineNewMotor, {QStringLiteral("EditMotor")});
 
   connect(ui.MotorList, &QComboBox::currentIndexChanged, this, [this] { MotorList_Click(); });
+  // The motor options are a pair of their own: without a group Qt counts the
+  // inertia options in the frame below as theirs, so a click on the chosen
+  // option cleared it and choosing one cleared the inertia option.
+  auto* motorKind = new QButtonGroup(this);
+  motorKind->addButton(ui.optStandard);
+  motorKind->addButton(ui.optCustom);
   connect(ui.optStandard, &QRadioButton::toggled, this, [this](bool on) { if (on) optStandard_Click(); });
   connect(ui.optCustom, &QRadioButton::toggled, this, [this](bool on) { if (on) optCustom_Click(); });
   connect(ui.optValue, &QRadioButton::toggled, this, [this] { optValue_Click(); });

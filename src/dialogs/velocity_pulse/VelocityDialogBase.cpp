@@ -68,7 +68,9 @@ void VelocityDialogBase::LoadVel() {
   SetChecked(c_.analog, f.analog);  // its handler brings the groups into line
   SetChecked(c_.runStop, f.runStop);
   boxes().Fill(c_.speed, f.speed);
-  boxes().FillText(c_.speed2, NumericBoxes::Format(f.speed2, variant_.speed2FillDecimals));
+  // "0.0000" where that shows the stored speed; a finer one as it is.
+  boxes().FillText(c_.speed2,
+                   NumericBoxes::ShownExactly(f.speed2, NumericBoxes::Format(f.speed2, variant_.speed2FillDecimals)));
   boxes().Fill(c_.accel, f.accel);
   boxes().Fill(c_.decel, f.decel);
   if (c_.analogRange) {

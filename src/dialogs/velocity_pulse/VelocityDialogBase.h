@@ -74,7 +74,8 @@ struct VelocityVariant {
   const char* helpPage = "velocity.html";
   // >= 0: the dialog has no range list and stores this range (0..5 V forms).
   int fixedAnalogRange = -1;
-  // How the fill writes the second speed: 4 = "0.0000", BoxRule::kShortest = plain.
+  // How the fill writes the second speed: 4 = "0.0000", BoxRule::kShortest =
+  // plain; a speed with more decimals than that is written in full.
   int speed2FillDecimals = 4;
   // Limits of the boxes on leaving them (and on OK for a box not left).
   double speedLow = 0.0125, speedHigh = 100;

@@ -18,11 +18,10 @@ FlexVelocityForm MakeForm(bool kob11) {
   f.frames.kob11 = kob11;
   if (kob11) f.frames.captions = {"Input #1", "Input #2", "Flex I/O #3", "Flex I/O #4"};
   f.frames.first = {396, 4, 360, 102};
-  // The points keep the numbers they were made with; the second speed shows
-  // four decimals; a limit goes to #4 while the change-speed box is ticked.
+  // The points keep the numbers they were made with; a limit goes to #4
+  // while the change-speed box is ticked.
   f.rules.numberPoints = false;
   f.rules.guardEachPoint = false;
-  f.rules.speed2Decimals = 4;
   f.rules.changeSpeedBy = FlexIoRules::ChangeSpeedBy::ChangeSpeedBox;
   f.rules.limitInputsNotUsed = kob11;
   return f;
