@@ -159,9 +159,15 @@ int main(int argc, char* argv[]) {
   TickWatch ticks;
   QElapsedTimer clock;
   clock.start();
+  marks.reserve(static_cast<size_t>(cycles) + 8);
   QObject::connect(&drive, &sim::SimDrive::command, [&](const QByteArray& c) {
-    if (c == first) marks.push_back({clock.elapsed(), wire.bytesOut + wire.bytesIn});
-    if (c == first) ticks.phase = "cycles";
+    if (c != first) return;
+    marks.push_back({clock.elapsed(), wire.bytesOut + wire.bytesIn});
+    ticks.phase = "cycles";
+    // The simulated drive logs every byte and command it gets (about 1 KB a
+    // cycle) and nothing here reads the log: emptied each cycle, a long run's
+    // memory is the monitor's own.
+    QTimer::singleShot(0, &drive, [&drive] { drive.ClearLog(); });
   });
 
   // In the program the main window has painted its frames, buttons and texts

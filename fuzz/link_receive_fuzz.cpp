@@ -17,6 +17,7 @@
 // answered Cancel, bit 7 the link starts in text (host) mode.
 #include <QApplication>
 #include <QHostAddress>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -145,8 +146,10 @@ void ScanAlone(const std::vector<Record>& records) {
   bool headers = false;
   for (char c : all) headers = headers || static_cast<uint8_t>(c) > 200;
   if (!headers) {
-    Check(messages.empty() && RxBufCount(ring) == 0 && reply.Count() == all.size());
-    for (int i = 0; i < all.size(); ++i) Check(reply.Item(i + 1) == static_cast<uint8_t>(all[i]));
+    // Up to the reply's limit; what comes after it is dropped.
+    const int kept = std::min<int>(static_cast<int>(all.size()), ReplyBytes::kMaxItems);
+    Check(messages.empty() && RxBufCount(ring) == 0 && reply.Count() == kept);
+    for (int i = 0; i < kept; ++i) Check(reply.Item(i + 1) == static_cast<uint8_t>(all[i]));
   }
 }
 
@@ -177,6 +180,21 @@ void Dispatch(UdpLink& udp, const Record& r) {
 }
 
 }  // namespace
+
+// AddressSanitizer's own bookkeeping, bounded so a long run holds steady
+// memory (environment ASAN_OPTIONS still override these):
+// - freed blocks wait in a quarantine (256 MB by default, about twice that
+//   resident with red zones) before reuse; an input frees some tens of KB and
+//   builds everything anew, so 8 MB still covers hundreds of inputs;
+// - every allocation and free records its call stack, and every new stack is
+//   kept for good. Qt's libraries are built without frame pointers, so the fast
+//   unwinder takes stale stack words for return addresses from the frame above
+//   the first Qt frame on; those words hold heap addresses, which a large
+//   quarantine keeps from coming back, and so nearly every input recorded new
+//   "stacks" (about 0.4 KB an input, 500 MB after ten minutes). Two frames (the
+//   allocator and its caller) stay true. Replay a finding with
+//   ASAN_OPTIONS=malloc_context_size=30:fast_unwind_on_malloc=0 for whole stacks.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=8:malloc_context_size=2"; }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

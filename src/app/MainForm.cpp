@@ -370,11 +370,12 @@ bool MainForm::QueryUnload() {
 void MainForm::MenuExit_Click() { CloseSequence(); }
 
 bool MainForm::CloseSequence() {
+  // Enter keeps the program, and the changes, open.
   if (state_.doc.DataChanged &&
-      Prompt::Message(QStringLiteral("You have made changes without Saving or Downloading.  Do you "
-                                     "really want to quit?"),
-                      QStringLiteral("Quit"), PromptButtons::OkCancel,
-                      PromptIcon::Question) != PromptAnswer::Ok)
+      Prompt::Question(QStringLiteral("You have made changes without Saving or Downloading.  Do you "
+                                      "really want to quit?"),
+                       QStringLiteral("Quit"), PromptButtons::OkCancel, PromptIcon::Question,
+                       PromptAnswer::Cancel) != PromptAnswer::Ok)
     return false;
   Call(hooks.sendCanOpenStop);
   SaveStartupSettings();
@@ -478,9 +479,11 @@ void MainForm::ConfigSelect_DragDrop(int target, int source) {
                     ProgramTitle(), PromptButtons::Ok);
     return;
   }
-  if (Prompt::Message(QStringLiteral("Do you want to copy configuration %1 to configuration %2?")
-                          .arg(HexDigit(source), HexDigit(target)),
-                      QStringLiteral("Copy Configuration"), PromptButtons::OkCancel) != PromptAnswer::Ok)
+  // The target's settings would be gone: Enter keeps them.
+  if (Prompt::Question(QStringLiteral("Do you want to copy configuration %1 to configuration %2?")
+                           .arg(HexDigit(source), HexDigit(target)),
+                       QStringLiteral("Copy Configuration"), PromptButtons::OkCancel, PromptIcon::None,
+                       PromptAnswer::Cancel) != PromptAnswer::Ok)
     return;
   configs[target] = configs[source];
   configs[target].Unconfigured = false;

@@ -155,13 +155,25 @@ void MenuCommands::MenuIOStatus_Click() {
     Say(QStringLiteral("You must select a drive before you can use the status monitor"));
     return;
   }
-  // The check tells the user itself when the drive does not answer.
-  if (!IsEthernet()) serial_.CheckDrive(false, true, true);
+  // A second click while the first opening still waits for the drive opens nothing.
+  if (openingMonitor_) return;
+  openingMonitor_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{openingMonitor_};
+  // The check tells the user itself when the drive does not answer; a monitor
+  // would only say it again.
+  if (!IsEthernet() && serial_.CheckDrive(false, true, true).silent) return;
   // The check may have changed the selected drive.
   const QString monitor = StatusMonitorName();
   BindStatusMonitor();
   if (!FormRegistry::instance().IsDeclared(monitor)) return;
-  DialogLauncher::ShowModal(launcher_.Form(monitor));
+  QWidget* window = launcher_.Form(monitor);
+  // A monitor that starts its session before it shows ends there, with its
+  // one message, when the drive does not answer.
+  if (auto* early = dynamic_cast<StartsBeforeShown*>(window); early && !early->StartBeforeShowing()) return;
+  DialogLauncher::ShowModal(window);
 }
 
 QString MenuCommands::StatusMonitorName() const {
@@ -252,9 +264,11 @@ void MenuCommands::MenuQuickDecel_Click() {
 }
 
 void MenuCommands::MenuRestore_Click() {
-  if (Prompt::Message(QStringLiteral("Do you want to erase all the information in your drive and restore factory "
-                                     "default values?"),
-                      QStringLiteral("Reset Drive Data"), PromptButtons::OkCancel) != PromptAnswer::Ok)
+  // The drive's settings go, and the upload after replaces the records: Enter keeps both.
+  if (Prompt::Question(QStringLiteral("Do you want to erase all the information in your drive and restore factory "
+                                      "default values?"),
+                       QStringLiteral("Reset Drive Data"), PromptButtons::OkCancel, PromptIcon::None,
+                       PromptAnswer::Cancel) != PromptAnswer::Ok)
     return;
   serial_.SendFactoryReset();
   DelayMs(timings_.restorePauseMs);

@@ -86,6 +86,7 @@ class MenuCommands : public QObject {
   DialogLauncher& launcher_;
   MenuTimings timings_;
   QPointer<KWLterm> terminal_;
+  bool openingMonitor_ = false;
 };
 
 // Creates the launcher and the menu commands of the application's main window.

@@ -111,8 +111,9 @@ void ModelSelection::ResetRecords(SelectionTrigger trigger) {
   if (trigger == SelectionTrigger::Program && app_.doc.DataChanged) {
     // One answer holds for the whole selection (a model and its sub-model).
     if (!resetAnswer_) {
-      resetAnswer_ = Prompt::Message(ResetQuestion(), ResetTitle(), PromptButtons::OkCancel,
-                                     PromptIcon::Question) == PromptAnswer::Ok;
+      // Enter keeps the records.
+      resetAnswer_ = Prompt::Question(ResetQuestion(), ResetTitle(), PromptButtons::OkCancel, PromptIcon::Question,
+                                      PromptAnswer::Cancel) == PromptAnswer::Ok;
     }
     if (!*resetAnswer_) return;
   }

@@ -103,6 +103,7 @@ void FormRegistry::Unload(const QString& name) {
   if (it == declared_.end() || !it->second.made) return;
   QWidget* form = it->second.made;
   it->second.made = nullptr;
+  Release(form);
   form->hide();
   form->deleteLater();  // it may be inside its own handler
 }
@@ -210,6 +211,7 @@ void FormRegistry::Unregister(QWidget* form) {
 
 void FormRegistry::Drop(QWidget* form) {
   const QString before = ActiveName();
+  if (claimed_ == form) claimed_ = nullptr;
   forms_.erase(std::remove_if(forms_.begin(), forms_.end(),
                               [form](const Entry& e) { return e.form.isNull() || e.form == form; }),
                forms_.end());
@@ -227,7 +229,7 @@ QWidget* FormRegistry::Find(const QString& name) const {
 
 QWidget* FormRegistry::Active() const {
   for (auto it = order_.rbegin(); it != order_.rend(); ++it)
-    if (!it->isNull() && (*it)->isVisible()) return it->data();
+    if (!it->isNull() && ((*it)->isVisible() || *it == claimed_)) return it->data();
   return nullptr;
 }
 
@@ -252,8 +254,23 @@ QWidget* FormRegistry::ActiveOwner() const {
   return nullptr;
 }
 
+void FormRegistry::Claim(QWidget* form) {
+  if (!form) return;
+  claimed_ = form;
+  SetActive(form);
+}
+
+void FormRegistry::Release(QWidget* form) {
+  if (!form || claimed_ != form) return;
+  const QString before = ActiveName();
+  claimed_ = nullptr;
+  if (ActiveName() != before) emit activeChanged(ActiveName());
+}
+
 void FormRegistry::SetActive(QWidget* form) {
   if (!form) return;
+  // Another form in front ends a claim: the claimed one is hidden again.
+  if (claimed_ && claimed_ != form) claimed_ = nullptr;
   const QString before = ActiveName();
   order_.erase(std::remove_if(order_.begin(), order_.end(),
                               [form](const QPointer<QWidget>& p) { return p.isNull() || p == form; }),
@@ -274,6 +291,8 @@ bool FormRegistry::eventFilter(QObject* watched, QEvent* event) {
   }
   const bool form = std::any_of(forms_.begin(), forms_.end(), [w](const Entry& e) { return e.form == w; });
   if (w && form && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
+    // Shown: visible by itself from now on.
+    if (event->type() == QEvent::Show && claimed_ == w) claimed_ = nullptr;
     SetActive(w);
   } else if (w && form && event->type() == QEvent::Hide) {
     // The form no longer counts as visible here: the active window before it

@@ -39,6 +39,16 @@ class CharSink {
   virtual void ProcessChar(uint8_t c) = 0;
 };
 
+// A form that starts its exchange with the drive before it is shown, so that
+// a drive that does not answer is told without an empty window first.
+class StartsBeforeShown {
+ public:
+  virtual ~StartsBeforeShown() = default;
+  // Runs the start while hidden. False: the form has ended by itself (and
+  // tells the user why); it must not be shown.
+  virtual bool StartBeforeShowing() = 0;
+};
+
 // Every form name the program opens by name (FormNames.cpp): the main window
 // and the tool windows it makes itself, and the forms that join the program
 // by a declaration. A dialog that joins the program adds its name to the
@@ -115,6 +125,11 @@ class FormRegistry : public QObject {
 
   // Makes `form` the active one (what showing or activating it does).
   void SetActive(QWidget* form);
+  // Makes a hidden `form` the active one until it is shown, released,
+  // unloaded or another form becomes active: it takes the link's replies
+  // before the user sees it.
+  void Claim(QWidget* form);
+  void Release(QWidget* form);
 
  signals:
   void activeChanged(const QString& name);
@@ -137,6 +152,7 @@ class FormRegistry : public QObject {
   };
   std::vector<Entry> forms_;
   std::vector<QPointer<QWidget>> order_;  // activation order, last = active
+  QPointer<QWidget> claimed_;             // hidden, yet counts as visible
 
   struct Declaration {
     Factory make;

@@ -36,6 +36,19 @@ QMessageBox::Icon ToIcon(PromptIcon i) {
   return QMessageBox::NoIcon;
 }
 
+QMessageBox::StandardButton ToButton(PromptAnswer a) {
+  switch (a) {
+    case PromptAnswer::Ok: return QMessageBox::Ok;
+    case PromptAnswer::Cancel: return QMessageBox::Cancel;
+    case PromptAnswer::Yes: return QMessageBox::Yes;
+    case PromptAnswer::No: return QMessageBox::No;
+    case PromptAnswer::Retry: return QMessageBox::Retry;
+    case PromptAnswer::Abort: return QMessageBox::Abort;
+    case PromptAnswer::Ignore: return QMessageBox::Ignore;
+  }
+  return QMessageBox::Ok;
+}
+
 PromptAnswer FromButton(int b) {
   switch (b) {
     case QMessageBox::Cancel: return PromptAnswer::Cancel;
@@ -60,6 +73,7 @@ PromptReply ShowReal(const PromptRequest& r) {
     case PromptKind::Message: {
       QMessageBox box(ToIcon(r.icon), r.title.isEmpty() ? QApplication::applicationName() : r.title,
                       r.text, ToButtons(r.buttons), parent);
+      box.setDefaultButton(ToButton(r.defaultAnswer));
       reply.answer = FromButton(box.exec());
       break;
     }
@@ -103,14 +117,32 @@ PromptReply Prompt::Ask(const PromptRequest& request) {
   return ShowReal(r);
 }
 
+PromptAnswer Prompt::FirstAnswer(PromptButtons buttons) {
+  switch (buttons) {
+    case PromptButtons::Ok:
+    case PromptButtons::OkCancel: return PromptAnswer::Ok;
+    case PromptButtons::YesNo:
+    case PromptButtons::YesNoCancel: return PromptAnswer::Yes;
+    case PromptButtons::RetryCancel: return PromptAnswer::Retry;
+    case PromptButtons::AbortRetryIgnore: return PromptAnswer::Abort;
+  }
+  return PromptAnswer::Ok;
+}
+
 PromptAnswer Prompt::Message(const QString& text, const QString& title, PromptButtons buttons,
                              PromptIcon icon, QWidget* owner) {
+  return Question(text, title, buttons, icon, FirstAnswer(buttons), owner);
+}
+
+PromptAnswer Prompt::Question(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon,
+                              PromptAnswer defaultAnswer, QWidget* owner) {
   PromptRequest r;
   r.kind = PromptKind::Message;
   r.text = text;
   r.title = title;
   r.buttons = buttons;
   r.icon = icon;
+  r.defaultAnswer = defaultAnswer;
   r.owner = owner;
   return Ask(r).answer;
 }
@@ -172,10 +204,13 @@ ScriptedPrompt::~ScriptedPrompt() {
   if (Prompt::Responder() == this) Prompt::SetResponder(previous_);
 }
 
-void ScriptedPrompt::Push(PromptAnswer answer) { script_.emplace_back(PromptReply{answer, QString()}); }
+void ScriptedPrompt::Push(PromptAnswer answer) { script_.push_back({PromptReply{answer, QString()}, false}); }
+
+void ScriptedPrompt::PushEnter() { script_.push_back({PromptReply{}, true}); }
 
 void ScriptedPrompt::PushText(const std::optional<QString>& text) {
-  script_.emplace_back(PromptReply{text ? PromptAnswer::Ok : PromptAnswer::Cancel, text.value_or(QString())});
+  script_.push_back(
+      {PromptReply{text ? PromptAnswer::Ok : PromptAnswer::Cancel, text.value_or(QString())}, false});
 }
 
 PromptReply ScriptedPrompt::Respond(const PromptRequest& request) {
@@ -184,8 +219,14 @@ PromptReply ScriptedPrompt::Respond(const PromptRequest& request) {
     ++unscripted_;
     return fallback;
   }
-  PromptReply r = script_.front();
+  const Step step = script_.front();
   script_.pop_front();
+  PromptReply r = step.reply;
+  if (step.enter) {
+    r.answer = request.defaultAnswer;
+    // Enter in an input box takes the text it shows.
+    if (request.kind == PromptKind::Input) r.text = request.defaultText;
+  }
   return r;
 }
 

@@ -24,6 +24,9 @@ struct PromptRequest {
   QString title;    // window title (message and input boxes)
   PromptButtons buttons = PromptButtons::Ok;
   PromptIcon icon = PromptIcon::None;
+  // The button Enter presses (message boxes): the one asked for, else the
+  // first of the set (OK, Yes, Retry, Abort).
+  PromptAnswer defaultAnswer = PromptAnswer::Ok;
   QString defaultText;  // input box default, file dialog start folder
   QString filter;       // file dialog filter
   // The window the prompt belongs to: it comes up over that window and leaves
@@ -49,6 +52,13 @@ class Prompt {
   static PromptAnswer Message(const QString& text, const QString& title,
                               PromptButtons buttons = PromptButtons::Ok,
                               PromptIcon icon = PromptIcon::None, QWidget* owner = nullptr);
+  // A message box whose default button (what Enter presses) is `defaultAnswer`,
+  // one of `buttons`. A question that would discard the user's records makes
+  // the answer that keeps them its default.
+  static PromptAnswer Question(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon,
+                               PromptAnswer defaultAnswer, QWidget* owner = nullptr);
+  // The default button of a box with `buttons` when none is asked for.
+  static PromptAnswer FirstAnswer(PromptButtons buttons);
   // An input box; nullopt when cancelled.
   static std::optional<QString> Input(const QString& question, const QString& title,
                                       const QString& defaultText = QString(),
@@ -82,6 +92,8 @@ class ScriptedPrompt : public PromptResponder {
   ~ScriptedPrompt() override;
 
   void Push(PromptAnswer answer);
+  // Presses Enter: the answer is the prompt's default button.
+  void PushEnter();
   void PushText(const std::optional<QString>& text);  // input/file answers
   PromptReply Respond(const PromptRequest& request) override;
 
@@ -94,7 +106,11 @@ class ScriptedPrompt : public PromptResponder {
   PromptReply fallback;
 
  private:
-  std::deque<PromptReply> script_;
+  struct Step {
+    PromptReply reply;
+    bool enter = false;  // the prompt's default answer instead of reply.answer
+  };
+  std::deque<Step> script_;
   std::vector<PromptRequest> requests_;
   int unscripted_ = 0;
   PromptResponder* previous_ = nullptr;

@@ -153,9 +153,9 @@ void FileCommands::DoSaveAs() {
   if (QFileInfo(path).suffix().isEmpty()) {
     path += QStringLiteral(".zq");
     if (QFileInfo::exists(path) &&
-        Prompt::Message(QFileInfo(path).fileName() + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                        QStringLiteral("Save As"), PromptButtons::YesNo,
-                        PromptIcon::Warning) != PromptAnswer::Yes)
+        Prompt::Question(QFileInfo(path).fileName() + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                         QStringLiteral("Save As"), PromptButtons::YesNo, PromptIcon::Warning,
+                         PromptAnswer::No) != PromptAnswer::Yes)
       return;
   }
   QString error;
@@ -171,8 +171,8 @@ void FileCommands::DoSaveAs() {
 
 void FileCommands::FileOpen() {
   if (app_.doc.DataChanged &&
-      Prompt::Message(OpenQuestion(), QStringLiteral("Open"), PromptButtons::OkCancel,
-                      PromptIcon::Question) != PromptAnswer::Ok)
+      Prompt::Question(OpenQuestion(), QStringLiteral("Open"), PromptButtons::OkCancel, PromptIcon::Question,
+                       PromptAnswer::Cancel) != PromptAnswer::Ok)
     return;
   BusyScope busy(app_);
   const QString folder = StartFolder();

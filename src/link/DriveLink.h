@@ -48,6 +48,8 @@ struct DriveAnswer {
   // list has none) and of the entry selected when identification began.
   std::string connectedName;
   std::string selectedName;
+  // The drive did not answer the identification at all.
+  bool silent = false;
   int Count() const { return static_cast<int>(items.size()); }
   bool Answered() const { return items.size() >= 2; }
 };

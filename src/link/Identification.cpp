@@ -170,6 +170,7 @@ DriveAnswer DriveLink::CheckDrive(bool checkSelectDriveList, bool showMessages, 
     if (showMessages)
       Prompt::Message(QStringLiteral("The drive is not responding.  Is it connected to the right port and turned on?"),
                       QStringLiteral("CheckDrive 0"), PromptButtons::Ok, PromptIcon::Question);
+    result.silent = true;
     return result;
   }
   TakeIdentity(result, true);
@@ -266,6 +267,7 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
   // Over UDP the exchange gives the whole reply or nothing.
   if (reply_.Count() != 2) {
     if (showMessages) SayOk(QStringLiteral("The drive is not responding.  Is the IP address correct?"));
+    result.silent = true;
     return result;
   }
   TakeIdentity(result, false);

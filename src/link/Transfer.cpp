@@ -324,10 +324,10 @@ void ConfigTransfer::Upload_Click() {
   last_ = TransferOutcome::NotRun;
   state_.guards.Busy = true;
   if (state_.doc.DataChanged) {
-    const PromptAnswer a = Prompt::Message(
+    const PromptAnswer a = Prompt::Question(
         Q("You have made changes without Saving or Downloading.  Do you really want to upload and "
           "replace your program?"),
-        Q("Open"), PromptButtons::OkCancel, PromptIcon::Question);
+        Q("Open"), PromptButtons::OkCancel, PromptIcon::Question, PromptAnswer::Cancel);
     if (a != PromptAnswer::Ok) {
       state_.guards.Busy = false;
       return;

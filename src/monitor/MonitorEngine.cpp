@@ -35,6 +35,15 @@ QString MonitorEngine::SilentDriveText() {
       "power, then open the status monitor again.");
 }
 
+QString MonitorEngine::NotAnsweringText(bool udp) {
+  return udp ? QStringLiteral(
+                   "The drive does not answer the status monitor. Check the drive's IP address, its network cable "
+                   "and its power, then open the status monitor again.")
+             : QStringLiteral(
+                   "The drive does not answer the status monitor. Check that it is connected to the chosen port "
+                   "and turned on, then open the status monitor again.");
+}
+
 QString MonitorEngine::NoLinkText(bool udp) {
   return udp ? QStringLiteral(
                    "There is no link to the drive: the network link is not open. Check the network settings, then "
@@ -113,7 +122,7 @@ void MonitorEngine::Activate() {
   } else if (session_.Going() && session_.Received() == heardBefore &&
              FormRegistry::instance().ActiveName() == profile_.name) {
     // Not a byte came back to the whole session start: no drive answers.
-    EndSession(End::DriveSilent);
+    EndSilent();
   }
 }
 
@@ -205,7 +214,7 @@ void MonitorEngine::Timer1_Timer() {
   if (linkWasUsable_ && session_.LinkLost()) {
     EndSession(End::LinkLost);
   } else if (session_.Going() && asked_ > 0 && answered_ == 0 && routedThroughCycle_) {
-    EndSession(End::DriveSilent);
+    EndSilent();
   } else {
     session_.Pause(Ms(profile_.cyclePauseMs));
     session_.Renew();
@@ -418,6 +427,8 @@ void MonitorEngine::EndSession(End why) {
   RequestClose();
 }
 
+void MonitorEngine::EndSilent() { EndSession(session_.Received() == 0 ? End::NoAnswer : End::DriveSilent); }
+
 void MonitorEngine::RequestClose() {
   if (closeRequested_) return;
   closeRequested_ = true;
@@ -465,8 +476,10 @@ void MonitorEngine::FinishClose() {
   finished_ = true;
   const bool told = link_.LinkFailureTold();
   // Said once the window is gone; a link that already told the user says it all.
-  if (why == End::DriveSilent && !told)
-    QTimer::singleShot(0, [] { Prompt::Message(SilentDriveText(), QString(), PromptButtons::Ok); });
+  if ((why == End::DriveSilent || why == End::NoAnswer) && !told) {
+    const QString text = why == End::DriveSilent ? SilentDriveText() : NotAnsweringText(link_.IsEthernet());
+    QTimer::singleShot(0, [text] { Prompt::Message(text, QString(), PromptButtons::Ok); });
+  }
   if (why == End::NoLink) {
     const QString text = NoLinkText(link_.IsEthernet());
     QTimer::singleShot(0, [text] { Prompt::Message(text, QString(), PromptButtons::Ok); });

@@ -12,10 +12,10 @@
 // say it is finished, and only then may its window go away.
 //
 // A session ends by itself, with one message, when there is no link as it
-// opens (nothing is sent then), when the drive stops answering (a session
-// start or a poll cycle without a single reply while the window had the
-// link) or the link goes away (the serial port's own message is that one
-// message).
+// opens (nothing is sent then), when the drive does not answer or stops
+// answering (a session start or a poll cycle without a single reply while the
+// window had the link; the message says which of the two) or the link goes
+// away (the serial port's own message is that one message).
 //
 // The buttons never wait: their commands join the session's one queue of
 // outgoing texts, so they reach the drive in click order, before anything a
@@ -55,7 +55,9 @@ class MonitorEngine : public QObject {
   Q_OBJECT
  public:
   // Why a session ended.
-  enum class End { Closed, NoLink, DriveSilent, LinkLost };
+  // DriveSilent: the drive answered in this opening, then no more;
+  // NoAnswer: it never answered.
+  enum class End { Closed, NoLink, DriveSilent, NoAnswer, LinkLost };
 
   MonitorEngine(const MonitorProfile& profile, SessionLink& link, MonitorView& view,
                 QObject* parent = nullptr);
@@ -122,8 +124,10 @@ class MonitorEngine : public QObject {
   // A wait of the profile's times, scaled like the others.
   int Ms(int ms) const;
 
-  // The text after the session ended because the drive was silent.
+  // The text after the session ended because the drive fell silent.
   static QString SilentDriveText();
+  // The text when the drive never answered the session.
+  static QString NotAnsweringText(bool udp);
   // The text when the monitor opened without a link to the drive.
   static QString NoLinkText(bool udp);
 
@@ -143,6 +147,9 @@ class MonitorEngine : public QObject {
   void SendButton(const QByteArray& text);
   void SendMotorCommand(const QByteArray& command);
   void EndSession(End why);
+  // A session start or cycle got no reply: the end says whether the drive
+  // ever answered in this opening.
+  void EndSilent();
   void AfterBusy();
   void FinishClose();
   void SendQuit();

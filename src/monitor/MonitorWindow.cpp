@@ -1,6 +1,8 @@
 #include "monitor/MonitorWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -113,6 +115,18 @@ void MonitorWindow::Activate() {
   QTimer::singleShot(0, this, [this] { StartSession(); });
 }
 
+bool MonitorWindow::StartBeforeShowing() {
+  if (started_) return !engine_->CloseRequested();
+  started_ = true;
+  routed_ = true;
+  QPointer<MonitorWindow> self(this);
+  FormRegistry::instance().Claim(this);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  StartSession();
+  QApplication::restoreOverrideCursor();
+  return self && !engine_->CloseRequested();
+}
+
 void MonitorWindow::StartSession() {
   engine_->Load();
   engine_->Activate();
@@ -147,6 +161,7 @@ void MonitorWindow::done(int r) {
 }
 
 void MonitorWindow::Finished() {
+  FormRegistry::instance().Release(this);
   emit closed();
   // Hidden and unloaded (the next opening makes a new window). Nothing of
   // this window waits any more: the engine finishes only then.

@@ -13,9 +13,11 @@
 // holders and `OK` must be there.
 //
 // The window takes the drive's bytes while it is the active window (the link
-// routes them by its name). It starts its session when first shown and again
-// when it becomes the active window after another window of this program was
-// in front; coming back from another program changes nothing. Closing (Close,
+// routes them by its name). It starts its session when first shown (opened
+// from the menu: before it is shown, so a drive that does not answer gets its
+// one message and no empty window) and again when it becomes the active
+// window after another window of this program was in front; coming back from
+// another program changes nothing. Closing (Close,
 // the close box, Esc) runs the engine's closing steps first; the window hides
 // when they are done and is unloaded then (the kit's Cancel), never while its
 // own code waits.
@@ -40,7 +42,7 @@ namespace zq {
 
 class SessionLink;
 
-class MonitorWindow : public SettingsForm, public CharSink, public MonitorView {
+class MonitorWindow : public SettingsForm, public CharSink, public MonitorView, public StartsBeforeShown {
   Q_OBJECT
  public:
   ~MonitorWindow() override;
@@ -49,6 +51,10 @@ class MonitorWindow : public SettingsForm, public CharSink, public MonitorView {
 
   // The link's bytes, one at a time.
   void ProcessChar(uint8_t c) override;
+
+  // The session start while the window is still hidden; false when it ended
+  // the session (the window then goes by itself, never shown).
+  bool StartBeforeShowing() override;
 
   // MonitorView
   void ShowIndicator(IndicatorGroup group, int index, bool dark) override;

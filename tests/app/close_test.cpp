@@ -18,9 +18,11 @@ void RequestClose(AppRun& r, Path path) {
   else r.ui().MenuExit->trigger();
 }
 
+// Cancel clicked, or Enter: the question's default keeps the program open.
 TEST_F(ShellTest, CancelOnTheQuitQuestionKeepsTheProgramAndItsData) {
-  for (Path path : {Path::CloseBox, Path::MenuExit}) {
-    SCOPED_TRACE(static_cast<int>(path));
+  for (const auto& [path, enter] : {std::pair{Path::CloseBox, false}, std::pair{Path::MenuExit, false},
+                                    std::pair{Path::CloseBox, true}}) {
+    SCOPED_TRACE(static_cast<int>(path) * 10 + enter);
     AppRun& r = Start();
     int stops = 0;
     r.form().hooks.sendCanOpenStop = [&] { ++stops; };
@@ -28,12 +30,14 @@ TEST_F(ShellTest, CancelOnTheQuitQuestionKeepsTheProgramAndItsData) {
     r.state().doc.DataChanged = true;
     r.ui().txtIPComboBox->setEditText("10.9.9.9");
     prompt.Clear();
-    prompt.Push(PromptAnswer::Cancel);
+    if (enter) prompt.PushEnter();
+    else prompt.Push(PromptAnswer::Cancel);
     RequestClose(r, path);
     EXPECT_EQ(prompt.Texts(), QStringList{kQuit});
     EXPECT_EQ(prompt.Titles(), QStringList{"Quit"});
     EXPECT_EQ(prompt.Requests()[0].buttons, PromptButtons::OkCancel);
     EXPECT_EQ(prompt.Requests()[0].icon, PromptIcon::Question);
+    EXPECT_EQ(prompt.Requests()[0].defaultAnswer, PromptAnswer::Cancel);
     EXPECT_TRUE(r.form().isVisible());
     EXPECT_TRUE(r.endCodes.empty());
     EXPECT_EQ(stops, 0);

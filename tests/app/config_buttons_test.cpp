@@ -84,17 +84,21 @@ TEST_F(ConfigButtonsTest, DragCopiesAtOnceOntoAnUnconfiguredOneThenAsks) {
   EXPECT_TRUE(r->state().doc.DataChanged);
   EXPECT_EQ(r->state().doc.CurrentConfigIndex, 0);
 
-  // Now A holds a configuration: Cancel keeps it, OK overwrites it.
+  // Now A holds a configuration: Cancel or Enter keeps it, OK overwrites it.
   configs[15].ConfigName = "Place";
   configs[15].Unconfigured = false;
   r->state().doc.DataChanged = false;
-  prompt.Clear();
-  prompt.Push(PromptAnswer::Cancel);
-  Drag(15, 10);
-  EXPECT_EQ(prompt.Texts(), QStringList{"Do you want to copy configuration F to configuration A?"});
-  EXPECT_EQ(prompt.Titles(), QStringList{"Copy Configuration"});
-  EXPECT_EQ(configs[10].ConfigName, "Pick");
-  EXPECT_FALSE(r->state().doc.DataChanged);
+  for (const bool enter : {false, true}) {
+    SCOPED_TRACE(enter ? "Enter" : "Cancel");
+    prompt.Clear();
+    if (enter) prompt.PushEnter();
+    else prompt.Push(PromptAnswer::Cancel);
+    Drag(15, 10);
+    EXPECT_EQ(prompt.Texts(), QStringList{"Do you want to copy configuration F to configuration A?"});
+    EXPECT_EQ(prompt.Titles(), QStringList{"Copy Configuration"});
+    EXPECT_EQ(configs[10].ConfigName, "Pick");
+    EXPECT_FALSE(r->state().doc.DataChanged);
+  }
   prompt.Push(PromptAnswer::Ok);
   Drag(15, 10);
   EXPECT_EQ(configs[10].ConfigName, "Place");

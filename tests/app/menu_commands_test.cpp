@@ -119,13 +119,21 @@ TEST_F(MenuOnDrive, ClearAlarmOverUdp) {
 TEST_F(MenuOnDrive, RestoreFactoryDefaultsOverSerial) {
   AppRun& r = StartSerial();
   serialDrive.id.image = sim::UdpDrive::CountingImage();
-  prompt.Push(PromptAnswer::Cancel);
-  Trigger(r.ui().MenuRestore);
-  EXPECT_EQ(prompt.Texts(), QStringList{"Do you want to erase all the information in your drive and restore "
-                                        "factory default values?"});
-  EXPECT_EQ(prompt.Titles(), QStringList{"Reset Drive Data"});
-  Settle();
-  EXPECT_TRUE(serialDrive.Received().isEmpty());
+  // Cancel, or Enter: nothing goes to the drive, nothing is uploaded over the records.
+  for (const bool enter : {false, true}) {
+    SCOPED_TRACE(enter ? "Enter" : "Cancel");
+    prompt.Clear();
+    r.state().doc.Configs[0].ConfigName = "mine";
+    if (enter) prompt.PushEnter();
+    else prompt.Push(PromptAnswer::Cancel);
+    Trigger(r.ui().MenuRestore);
+    EXPECT_EQ(prompt.Texts(), QStringList{"Do you want to erase all the information in your drive and restore "
+                                          "factory default values?"});
+    EXPECT_EQ(prompt.Titles(), QStringList{"Reset Drive Data"});
+    Settle();
+    EXPECT_TRUE(serialDrive.Received().isEmpty());
+    EXPECT_EQ(r.state().doc.Configs[0].ConfigName, "mine");
+  }
 
   prompt.Clear();
   prompt.Push(PromptAnswer::Ok);

@@ -1,11 +1,13 @@
 // Identifying an integrated drive selects its model and then its sub-model,
 // and each selection would reset the records. With records the user changed,
-// the program asks once for the whole identification and keeps to the answer.
+// the program asks once for the whole identification and keeps to the answer;
+// Enter, the question's default, keeps the records.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
 #include "catalogue/ModelSelection.h"
 #include "drive_rig.h"
@@ -54,9 +56,15 @@ class ResetQuestion : public DriveRig {
 
   // Runs one case with each answer; `identify` makes the program identify the drive.
   void Check(const DriveCase& c, const std::function<void(AppRun&)>& identify) {
-    for (const PromptAnswer answer : {PromptAnswer::Ok, PromptAnswer::Cancel}) {
-      const bool reset = answer == PromptAnswer::Ok;
-      SCOPED_TRACE(std::string(c.what) + (reset ? ", reset" : ", kept"));
+    struct Answer {
+      const char* what;
+      std::optional<PromptAnswer> clicked;  // none: Enter
+      bool reset;
+    };
+    for (const Answer& answer : {Answer{"OK", PromptAnswer::Ok, true}, Answer{"Cancel", PromptAnswer::Cancel, false},
+                                 Answer{"Enter", std::nullopt, false}}) {
+      const bool reset = answer.reset;
+      SCOPED_TRACE(std::string(c.what) + ", " + answer.what);
       AppRun& r = *run;
       Select(c);
       serialDrive.id.model = c.modelNumber;
@@ -66,7 +74,8 @@ class ResetQuestion : public DriveRig {
       ChangeRecords();
       prompt.Clear();
       prompt.fallback.answer = PromptAnswer::Cancel;  // the upload offer, and any second question
-      prompt.Push(answer);
+      if (answer.clicked) prompt.Push(*answer.clicked);
+      else prompt.PushEnter();
 
       identify(r);
 
@@ -74,6 +83,7 @@ class ResetQuestion : public DriveRig {
       if (!prompt.Texts().isEmpty()) {
         EXPECT_EQ(prompt.Texts().first(), ModelSelection::ResetQuestion());
         EXPECT_EQ(prompt.Titles().first(), ModelSelection::ResetTitle());
+        EXPECT_EQ(prompt.Requests().front().defaultAnswer, PromptAnswer::Cancel);
       }
       EXPECT_EQ(List()->currentText(), QString::fromLatin1(c.model));
       EXPECT_EQ(r.ui().SubModelList->currentText(), QString::fromLatin1(c.subModel));

@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "common/Wait.h"
@@ -178,4 +180,96 @@ TEST(FormRegistry, HidingTheActiveFormTellsWhoIsActiveNow) {
   QObject::disconnect(c);
   reg.Unregister(&monitor);
   reg.Unregister(&fault);
+}
+
+// ---- the default button: what Enter presses ----
+
+namespace {
+
+struct DefaultCase {
+  const char* what;
+  PromptButtons buttons;
+  std::optional<PromptAnswer> asked;  // none: a plain message box
+  PromptAnswer enter;                 // what Enter answers
+};
+
+const DefaultCase kDefaultCases[] = {
+    {"plain OK/Cancel", PromptButtons::OkCancel, std::nullopt, PromptAnswer::Ok},
+    {"plain Yes/No", PromptButtons::YesNo, std::nullopt, PromptAnswer::Yes},
+    {"OK/Cancel keeping", PromptButtons::OkCancel, PromptAnswer::Cancel, PromptAnswer::Cancel},
+    {"Yes/No keeping", PromptButtons::YesNo, PromptAnswer::No, PromptAnswer::No},
+    {"Yes/No/Cancel keeping", PromptButtons::YesNoCancel, PromptAnswer::Cancel, PromptAnswer::Cancel},
+};
+
+PromptAnswer Ask(const DefaultCase& c) {
+  return c.asked ? Prompt::Question("Replace?", "Title", c.buttons, PromptIcon::Question, *c.asked)
+                 : Prompt::Message("Replace?", "Title", c.buttons, PromptIcon::Question);
+}
+
+}  // namespace
+
+TEST(PromptDefault, EnterOnARealBoxPressesTheDefaultButton) {
+  for (const DefaultCase& c : kDefaultCases) {
+    SCOPED_TRACE(c.what);
+    bool pressed = false;
+    QTimer::singleShot(50, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      // The key goes where the user's would: to the button that has the focus.
+      QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(target, &press);
+      QApplication::sendEvent(target, &release);
+      pressed = true;
+    });
+    EXPECT_EQ(Ask(c), c.enter);
+    EXPECT_TRUE(pressed);
+  }
+}
+
+TEST(PromptDefault, ScriptedEnterAnswersWhatTheRealBoxWould) {
+  ScriptedPrompt script;
+  for (const DefaultCase& c : kDefaultCases) {
+    SCOPED_TRACE(c.what);
+    script.Clear();
+    script.PushEnter();
+    EXPECT_EQ(Ask(c), c.enter);
+    ASSERT_EQ(script.Requests().size(), 1u);
+    EXPECT_EQ(script.Requests()[0].defaultAnswer, c.enter);
+  }
+  // Enter in an input box takes the text it shows.
+  script.Clear();
+  script.PushEnter();
+  EXPECT_EQ(Prompt::Input("Rate?", "Decel", "250"), std::optional<QString>("250"));
+}
+
+// A form that starts its work while hidden takes the link's replies until it
+// is shown, released, or another form comes to the front.
+TEST(FormRegistry, AClaimedHiddenFormIsActiveUntilShownReleasedOrCovered) {
+  auto& reg = FormRegistry::instance();
+  QWidget main;
+  Terminal monitor, other;
+  reg.Register(&main, "MainForm");
+  reg.Register(&monitor, "ExecStatus");
+  reg.Register(&other, "KWLterm");
+  main.show();
+  reg.Claim(&monitor);
+  EXPECT_EQ(reg.ActiveName(), "ExecStatus");
+  EXPECT_EQ(reg.ActiveSink(), &monitor);
+  EXPECT_EQ(reg.ActiveOwner(), &main);  // a hidden form owns no prompt
+  reg.Release(&monitor);
+  EXPECT_EQ(reg.ActiveName(), "MainForm");
+
+  reg.Claim(&monitor);
+  other.show();  // another form in front ends the claim
+  other.hide();
+  EXPECT_EQ(reg.ActiveName(), "MainForm");
+
+  reg.Claim(&monitor);
+  monitor.show();
+  monitor.hide();  // shown, it counts as visible only while it is
+  EXPECT_EQ(reg.ActiveName(), "MainForm");
+  for (QWidget* w : {static_cast<QWidget*>(&main), static_cast<QWidget*>(&monitor), static_cast<QWidget*>(&other)})
+    reg.Unregister(w);
 }

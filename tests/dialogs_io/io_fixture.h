@@ -12,6 +12,7 @@
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "model/ConfigDefaults.h"
+#include "support/user_input.h"
 
 namespace zq::test {
 
@@ -44,25 +45,6 @@ class IoHost : public DialogHost {
   int subModelCode = 0;
   int io = 0, all = 0;
 };
-
-inline void ActivateWindowOf(QWidget* w) {
-  QApplication::processEvents();
-  if (w->window()->isActiveWindow()) return;
-  // The offscreen platform keeps a hidden window as its focus window, so showing
-  // it again brings no activation: the test gives it one, as a desktop would.
-  QApplication::setActiveWindow(w->window());
-  w->window()->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w->window(), 5000));
-}
-
-// A click at the control's place (a covered or hidden control fails).
-inline void Click(QWidget* w) {
-  ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
-  ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-  ActivateWindowOf(w);
-  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(8, w->height() / 2));
-  QApplication::processEvents();
-}
 
 // Types a text into a box as the user does (focus selects all), then leaves it
 // for `next`.

@@ -30,6 +30,7 @@
 #include "model/fake_lists.h"
 #include "support/form_checks.h"
 #include "support/qt_print.h"
+#include "support/user_input.h"
 
 namespace zq::test {
 
@@ -60,28 +61,6 @@ class MotorHost : public DialogHost {
   AppState& app_;
   Catalogue catalogue_;
 };
-
-// Makes w's window the active one, as the user's click on it would.
-inline void ActivateWindowOf(QWidget* w) {
-  QApplication::processEvents();
-  QWidget* window = w->window();
-  if (window->isActiveWindow()) return;
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
-  // A window shown again after hiding is still the platform's focus window, so
-  // the offscreen platform reports no activation: make it active here.
-  if (!window->isActiveWindow()) QApplication::setActiveWindow(window);
-  ASSERT_TRUE(window->isActiveWindow());
-}
-
-// Clicks a control at its place (a covered control fails).
-inline void Click(QWidget* w) {
-  ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
-  ASSERT_TRUE(ClickReaches(*w)) << w->objectName().toStdString();
-  ActivateWindowOf(w);
-  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, ClickPoint(*w));
-  QApplication::processEvents();
-}
 
 // Types into a box as the user does: a click into it selects its text, the
 // typing replaces it. The box keeps the focus.

@@ -27,8 +27,11 @@
 #include "ui_PulseDirDialogFlexIO.h"
 #include "support/form_checks.h"
 #include "support/qt_print.h"
+#include "support/user_input.h"
 
 namespace zq::pulsetest {
+
+using test::ActivateWindowOf;
 
 // The model lists: the selected model number (KOB11 170, KOB17 55, ...).
 struct Lists : ModelListView {
@@ -55,17 +58,6 @@ class Host : public DialogHost {
   AppState app;
   int captions = 0, motion = 0, io = 0, all = 0;
 };
-
-// Makes w's window the active one, as the user's click on it would. The
-// offscreen platform does not report a window shown again after hiding as
-// activated when it was the focus window before, so the widgets are told.
-inline void ActivateWindowOf(QWidget* w) {
-  QWidget* window = w->window();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000)) << w->objectName().toStdString();
-  if (!window->isActiveWindow()) QApplication::setActiveWindow(window);
-  ASSERT_TRUE(window->isActiveWindow()) << w->objectName().toStdString();
-}
 
 // Clicks a control at its place: the click must land on it, not on a control over it.
 inline void ClickOn(QWidget* w) {

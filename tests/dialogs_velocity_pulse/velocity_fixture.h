@@ -25,6 +25,7 @@
 #include "ui_VelocityDialog.h"
 #include "support/form_checks.h"
 #include "support/qt_print.h"
+#include "support/user_input.h"
 
 namespace zq::test {
 
@@ -45,14 +46,6 @@ class FakeHost : public DialogHost {
   AppState app;
   int captions = 0, motion = 0, io = 0, all = 0;
 };
-
-// Clicks a control at its place: the click must land on it, not on a control over it.
-inline void Click(QWidget* w) {
-  ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
-  ASSERT_TRUE(ClickReaches(*w));
-  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, ClickPoint(*w));
-  QApplication::processEvents();
-}
 
 // The keyboard focus as the user gives it: the window active, then the control.
 inline void FocusOn(QWidget* w) {

@@ -328,13 +328,19 @@ TEST_F(FileCommandsTest, SaveAsAddsTheExtensionAndAsksBeforeReplacingThatFile) {
   const QString existing = Path("plant.zq");
   CopyFixture("v2_0_5.zq", existing);
   const QByteArray before = Contents(existing);
-  prompt.PushText(Path("plant"));
-  prompt.Push(PromptAnswer::No);
-  files.DoSaveAs();
-  ASSERT_EQ(prompt.Requests().size(), 2u);
-  EXPECT_EQ(prompt.Texts()[1], "plant.zq already exists.\nDo you want to replace it?");
-  EXPECT_EQ(Contents(existing), before);
-  EXPECT_EQ(app.ConfigFileName, "");
+  // No clicked, or Enter (the question's default): the file stays.
+  for (const bool enter : {false, true}) {
+    SCOPED_TRACE(enter ? "Enter" : "No");
+    prompt.Clear();
+    prompt.PushText(Path("plant"));
+    if (enter) prompt.PushEnter();
+    else prompt.Push(PromptAnswer::No);
+    files.DoSaveAs();
+    ASSERT_EQ(prompt.Requests().size(), 2u);
+    EXPECT_EQ(prompt.Texts()[1], "plant.zq already exists.\nDo you want to replace it?");
+    EXPECT_EQ(Contents(existing), before);
+    EXPECT_EQ(app.ConfigFileName, "");
+  }
 
   prompt.Clear();
   prompt.PushText(Path("plant"));
@@ -485,16 +491,22 @@ TEST_F(FileCommandsTest, OpenSelectsTheFilesModelAndTakesAllRecords) {
 TEST_F(FileCommandsTest, OpenWithUnsavedChangesAsksAndCancelKeepsEverything) {
   app.doc.DataChanged = true;
   const std::string before = AsFile(app);
-  prompt.Push(PromptAnswer::Cancel);
-  files.FileOpen();
-  ASSERT_EQ(prompt.Requests().size(), 1u);
-  EXPECT_EQ(prompt.Texts()[0], FileCommands::OpenQuestion());
-  EXPECT_EQ(prompt.Titles()[0], "Open");
-  EXPECT_EQ(prompt.Requests()[0].buttons, PromptButtons::OkCancel);
-  EXPECT_EQ(prompt.Requests()[0].icon, PromptIcon::Question);
-  EXPECT_TRUE(app.doc.DataChanged);
-  EXPECT_EQ(AsFile(app), before);
-  EXPECT_TRUE(host.log.isEmpty());
+  // Cancel clicked, or Enter (the question's default): no file chooser, nothing read.
+  for (const bool enter : {false, true}) {
+    SCOPED_TRACE(enter ? "Enter" : "Cancel");
+    prompt.Clear();
+    if (enter) prompt.PushEnter();
+    else prompt.Push(PromptAnswer::Cancel);
+    files.FileOpen();
+    ASSERT_EQ(prompt.Requests().size(), 1u);
+    EXPECT_EQ(prompt.Texts()[0], FileCommands::OpenQuestion());
+    EXPECT_EQ(prompt.Titles()[0], "Open");
+    EXPECT_EQ(prompt.Requests()[0].buttons, PromptButtons::OkCancel);
+    EXPECT_EQ(prompt.Requests()[0].icon, PromptIcon::Question);
+    EXPECT_TRUE(app.doc.DataChanged);
+    EXPECT_EQ(AsFile(app), before);
+    EXPECT_TRUE(host.log.isEmpty());
+  }
 
   // OK goes on to the file dialog; cancelling it changes nothing either.
   prompt.Clear();

@@ -180,6 +180,31 @@ TEST_F(DriveMessages, BinaryModeHandsDataToTheReply) {
   EXPECT_EQ(RxBufCount(rig.link->SerialRx()), 0);
 }
 
+TEST_F(DriveMessages, IdleLineFullOfDataStaysBoundedAndAsking) {
+  // Nothing asked, and the line keeps carrying data bytes (another talker on
+  // the bus): the link, which lives as long as the program, keeps at most the
+  // reply's limit of them. Each burst ends with a firmware message; once that
+  // is shown every byte before it has been taken.
+  rig.link->Reply().Renew();
+  QByteArray first;
+  for (int burst = 0; burst < 6; ++burst) {
+    QByteArray data(1000, '\0');
+    for (int i = 0; i < data.size(); ++i) data[i] = static_cast<char>(1 + (burst * 1000 + i) % 200);
+    if (burst == 0) first = data.left(20);
+    rig.host.driveVersion.clear();
+    rig.drive.Send(data);
+    rig.drive.SendMessage(MsgFirmwareVersion, static_cast<uint8_t>(burst), 'A');
+    ASSERT_TRUE(WaitUntil([&] { return !rig.host.driveVersion.isEmpty(); }, 3000)) << "burst " << burst;
+  }
+  EXPECT_EQ(rig.link->Reply().Count(), ReplyBytes::kMaxItems);
+  EXPECT_EQ(QByteArray::fromStdString(rig.link->Reply().Text(1, 20)), first);
+  // A request renews and reads its own reply as ever.
+  rig.drive.id.firmwareCode = 9;
+  rig.drive.id.model = 41;
+  const DriveAnswer a = rig.link->SilentCheckDrive(false);
+  EXPECT_EQ(a.items, (std::vector<uint8_t>{9, 41}));
+}
+
 TEST_F(DriveMessages, RaisedThresholdLeavesBytesAtThePort) {
   rig.link->Reply().Renew();
   rig.link->SetRThreshold(0);

@@ -22,6 +22,13 @@ std::ostream& operator<<(std::ostream& os, const ScanCase& c) { return os << c.n
 
 class Scanning : public ::testing::TestWithParam<ScanCase> {};
 
+// 0, 1, ... 199, 0, 1, ...: data bytes whose order shows.
+std::vector<uint8_t> Counting(int n, int from = 0) {
+  std::vector<uint8_t> v(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = static_cast<uint8_t>((from + i) % 200);
+  return v;
+}
+
 TEST_P(Scanning, SplitsRepliesFromMessages) {
   const ScanCase& c = GetParam();
   RxRing ring;
@@ -48,8 +55,38 @@ INSTANTIATE_TEST_SUITE_P(
                  {{253, 1, 2}, {252, 3, 4}}, 0},
         ScanCase{"SplitOneByteAtATime", {{255}, {10}, {40}, {7}}, {7}, {{255, 10, 40}}, 0},
         ScanCase{"LongBurstLosesNothing",
-                 {std::vector<uint8_t>(100, 17)}, std::vector<uint8_t>(100, 17), {}, 0}),
+                 {std::vector<uint8_t>(100, 17)}, std::vector<uint8_t>(100, 17), {}, 0},
+        // Data nobody asked for fills the reply only to its limit; the first
+        // bytes keep their places and a message behind them still counts.
+        ScanCase{"EndlessDataStopsAtTheReplyLimit",
+                 {Counting(ReplyBytes::kMaxItems - 1), Counting(2 * ReplyBytes::kMaxItems), {241, 9, 65}},
+                 [] {
+                   std::vector<uint8_t> v = Counting(ReplyBytes::kMaxItems - 1);
+                   v.push_back(0);
+                   return v;
+                 }(),
+                 {{241, 9, 65}}, 0}),
     [](const ::testing::TestParamInfo<ScanCase>& i) { return std::string(i.param.name); });
+
+TEST(ReplyStore, FullDropsNewcomersUntilRoomIsMade) {
+  ReplyBytes reply;
+  for (uint8_t b : Counting(ReplyBytes::kMaxItems + 10, 1)) reply.Add(b);
+  ASSERT_EQ(reply.Count(), ReplyBytes::kMaxItems);
+  EXPECT_EQ(reply.Item(1), 1);
+  EXPECT_EQ(reply.Item(ReplyBytes::kMaxItems), ReplyBytes::kMaxItems % 200);
+  // Taking items makes room for as many.
+  reply.RemoveFirst(2);
+  reply.Add(7);
+  reply.Add(8);
+  reply.Add(9);
+  EXPECT_EQ(reply.Count(), ReplyBytes::kMaxItems);
+  EXPECT_EQ(reply.Item(1), 3);
+  EXPECT_EQ(reply.Item(ReplyBytes::kMaxItems), 8);
+  // A requester's renewal starts afresh.
+  reply.Renew();
+  reply.Add(5);
+  EXPECT_EQ(reply.Items(), std::vector<uint8_t>{5});
+}
 
 TEST(RxRing, CountsWrapAndKeepNewestWhenFull) {
   RxRing r;

@@ -495,15 +495,22 @@ TEST(UdpUpload, BadOrMissingImagesLeaveTheRecord) {
   }
 }
 
+// Cancel clicked, or Enter (the question's default).
 TEST(UdpUpload, UnsavedChangesAreKeptWhenTheUserCancels) {
-  TransferRig rig;
-  rig.state.doc.DataChanged = true;
-  rig.udp.prompts.Push(PromptAnswer::Cancel);
-  rig.transfer.Upload_Click();
-  EXPECT_EQ(rig.udp.prompts.Titles(), QStringList{"Open"});
-  EXPECT_TRUE(rig.udp.drive.received.isEmpty());
-  EXPECT_FALSE(rig.state.guards.Busy);
-  EXPECT_TRUE(rig.state.doc.DataChanged);
+  for (const bool enter : {false, true}) {
+    SCOPED_TRACE(enter ? "Enter" : "Cancel");
+    TransferRig rig;
+    rig.state.doc.DataChanged = true;
+    rig.state.doc.Current().RunCurrent = 1.25;
+    if (enter) rig.udp.prompts.PushEnter();
+    else rig.udp.prompts.Push(PromptAnswer::Cancel);
+    rig.transfer.Upload_Click();
+    EXPECT_EQ(rig.udp.prompts.Titles(), QStringList{"Open"});
+    EXPECT_TRUE(rig.udp.drive.received.isEmpty());
+    EXPECT_FALSE(rig.state.guards.Busy);
+    EXPECT_TRUE(rig.state.doc.DataChanged);
+    EXPECT_EQ(rig.state.doc.Current().RunCurrent, 1.25);
+  }
 }
 
 TEST(UdpUpload, LandsInConfigurationZeroWithSixteenConfigurations) {

@@ -323,6 +323,7 @@ TEST_P(Monitors, WithoutALinkEveryWindowSaysSoOnceAndSendsNothing) {
   ExpectRecordsUntouched();
 }
 
+// A drive that never answered is told so: not that it stopped answering.
 TEST_P(Monitors, ASilentDriveIsToldOnceAndGetsNoMotion) {
   for (const Variant& v : kAll) {
     SCOPED_TRACE(v.name);
@@ -336,7 +337,7 @@ TEST_P(Monitors, ASilentDriveIsToldOnceAndGetsNoMotion) {
     ExpectAllUnknown(w);
     ASSERT_TRUE(MonitorRig::Until([&] { return window.isNull(); }, 8000));
     DelayMs(50);
-    EXPECT_EQ(rig->prompts.Texts(), QStringList{MonitorEngine::SilentDriveText()});
+    EXPECT_EQ(rig->prompts.Texts(), QStringList{MonitorEngine::NotAnsweringText(!rig->Serial())});
     const Cmds got = rig->Commands();
     for (const char* motion : {"ME", "MD", "CJ", "FL"}) EXPECT_FALSE(got.contains(motion)) << motion;
     EXPECT_FALSE(got.contains("ISX") || got.contains("SD")) << got.join(' ').toStdString();

@@ -1,18 +1,22 @@
 // The Status Monitor entry of the Drive menu, clicked as the user clicks it:
 // it opens the monitor of the selected drive's class, and it is disabled,
-// saying so, while that monitor is not part of the program.
+// saying so, while that monitor is not part of the program. A drive that does
+// not answer is told once, with no monitor window shown at all; a question
+// about resetting the records on the way keeps them on Enter.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 
 #include "app/Application.h"
 #include "app/drive_rig.h"
+#include "catalogue/ModelSelection.h"
 #include "monitor/MonitorWindow.h"
 #include "monitor/MonitorWiring.h"
 #include "monitor_rig.h"
@@ -77,8 +81,6 @@ TEST_F(MonitorMenu, OpensTheMonitorOfTheDrivesClassOrIsDisabledSayingSo) {
       {"ZQ2-24S", 20, false, "ExecStatusDD"},       {"KOB2321", 50, true, "ExecStatusFlexIO"},
       {"ZQ2-24-Z", 23, false, "ExecStatus"},        {"KEVA6-Q-220", 73, false, "ExecStatusKEVA"},
       {"KOB2311", 49, false, "ExecStatusKOB"},      {"DAV2411", 144, false, "ExecStatusKOB"},
-      // The catalogue's KOB11 has configurable points, and the drive check
-      // would select it again: the drive does not answer the check here.
       {"KOB1101", 170, false, "ExecStatusNewKOB11"},
   };
   for (const Case& c : cases) {
@@ -102,8 +104,6 @@ TEST_F(MonitorMenu, OpensTheMonitorOfTheDrivesClassOrIsDisabledSayingSo) {
           opened = w->objectName();
           w->Engine().RequestClose();
         });
-    const bool checked = c.number != 170;
-    if (!checked) serialDrive.SetReply("C", QByteArray());
     serialDrive.ClearLog();
     prompt.Clear();
     // Identifying an integrated drive selects its model again, which asks
@@ -122,10 +122,7 @@ TEST_F(MonitorMenu, OpensTheMonitorOfTheDrivesClassOrIsDisabledSayingSo) {
       EXPECT_FALSE(serialDrive.Commands().contains("HR"));
     }
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    for (const QString& said : prompt.Texts()) {
-      EXPECT_TRUE(checked ? said.startsWith("You have made changes") : said.startsWith("The drive is not responding."))
-          << said.toStdString();
-    }
+    for (const QString& said : prompt.Texts()) EXPECT_TRUE(said.startsWith("You have made changes")) << said.toStdString();
     // No monitor resets the records or marks them changed.
     EXPECT_TRUE(Records(r.state()) == records);
     EXPECT_TRUE(r.state().doc.DataChanged);
@@ -155,6 +152,174 @@ TEST_F(MonitorMenu, AMonitorNotPartOfTheProgramDisablesTheEntryForThatDriveOnly)
   EXPECT_TRUE(menuEnabled);
   EXPECT_TRUE(close.done);
   (void)r;
+}
+
+// ---- a drive that does not answer ----
+
+// A monitor of each class, by the model that selects it on each link's list.
+struct SilentCase {
+  const char* monitor;
+  const char* serialModel;
+  const char* ethernetModel;
+  bool flexIO;      // set after the selection, as the drive would have it
+  bool familyZero;  // the Ethernet list has no family-0 drive: set after the selection
+};
+
+const SilentCase kSilentCases[] = {
+    {"ExecStatus", "ZQ2-24-Z", "ZQ7-80-ZE", false, false},
+    {"ExecStatusDD", "ZQ2-24S", "ZQ7-80-ZE", false, true},
+    {"ExecStatusFlexIO", "KOB2321", "KOB2321", true, false},
+    {"ExecStatusKEVA", "KEVA6-Q-220", "KEVA5-48E", false, false},
+    {"ExecStatusKOB", "KOB2311", "KOB2311", false, false},
+    {"ExecStatusNewKOB11", "KOB1101", "KOB1101", false, false},
+};
+
+// The monitor windows that were shown, by name.
+class ShownMonitors : public QObject {
+ public:
+  ShownMonitors() { qApp->installEventFilter(this); }
+  QStringList names;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* m = qobject_cast<MonitorWindow*>(watched)) names << m->objectName();
+    return false;
+  }
+};
+
+class SilentDrive : public MonitorMenu, public ::testing::WithParamInterface<LinkKind> {};
+
+INSTANTIATE_TEST_SUITE_P(Links, SilentDrive, ::testing::Values(LinkKind::Serial, LinkKind::Udp),
+                         [](const auto& info) { return std::string(Name(info.param)); });
+
+// On the serial link the identification before the monitor has said that the
+// drive does not answer: nothing more. Over UDP the monitor's own session start
+// finds it out and says so, once, in words that do not claim it ever answered.
+TEST_P(SilentDrive, IsToldOnceAndNoMonitorWindowAppears) {
+  const bool udp = GetParam() == LinkKind::Udp;
+  AppRun& r = udp ? StartEthernet() : StartSerial();
+  EXPECT_TRUE(kMonitorsInstalledForMenu);
+  udpDrive.eipText.clear();
+  ShownMonitors shown;
+  for (const SilentCase& c : kSilentCases) {
+    SCOPED_TRACE(c.monitor);
+    serialDrive.failure = sim::Failure::None;
+    udpDrive.silent = false;
+    QComboBox* list = udp ? r.ui().eModelList : r.ui().ModelList;
+    const int index = list->findText(QString::fromLatin1(udp ? c.ethernetModel : c.serialModel));
+    ASSERT_GE(index, 0);
+    MainForm::SelectEntry(list, index, udp ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick);
+    r.state().sel.HasFlexIO = c.flexIO;
+    if (c.familyZero) r.state().sel.DriveFamily = DriveFamilyCode::GIR;
+    ASSERT_EQ(MenuCommandsOf(r.form())->StatusMonitorName(), c.monitor);
+    r.state().doc.Configs[4].ConfigName = "mine";
+    r.state().doc.DataChanged = true;
+    const std::string records = Records(r.state());
+    // The window the menu opens, with shorter waits.
+    QPointer<MonitorWindow> window =
+        qobject_cast<MonitorWindow*>(FormRegistry::instance().Form(QString::fromLatin1(c.monitor)));
+    ASSERT_TRUE(window);
+    window->Engine().SetTimeScale(0.3);
+    serialDrive.failure = sim::Failure::Silent;
+    udpDrive.silent = true;
+    serialDrive.ClearLog();
+    udpDrive.ClearLog();
+    prompt.Clear();
+    prompt.fallback.answer = PromptAnswer::Cancel;
+    shown.names.clear();
+
+    ClickStatusMonitor();
+    EXPECT_TRUE(menuEnabled);
+    if (udp) {
+      // The session asked in vain; the window went, then its message came.
+      ASSERT_TRUE(MonitorRig::Until([&] { return window.isNull() && !prompt.Texts().isEmpty(); }, 12000))
+          << prompt.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(udpDrive.textLines.contains("MN"));
+    }
+    DelayMs(100);  // room for a second message, were there one
+    if (udp) {
+      EXPECT_EQ(prompt.Texts(), QStringList{MonitorEngine::NotAnsweringText(true)});
+      EXPECT_EQ(prompt.Titles(), QStringList{QString()});
+    } else {
+      EXPECT_EQ(prompt.Texts(),
+                QStringList{"The drive is not responding.  Is it connected to the right port and turned on?"});
+      EXPECT_EQ(prompt.Titles(), QStringList{"CheckDrive 0"});
+      EXPECT_FALSE(serialDrive.Commands().contains("HR"));
+      FormRegistry::instance().Unload(QString::fromLatin1(c.monitor));
+    }
+    EXPECT_TRUE(shown.names.isEmpty()) << shown.names.join(' ').toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ExpectRecordsKept(r.state(), records);
+  }
+}
+
+// A drive that answered the session start and then fell silent: the monitor
+// was there, and the message says the drive stopped answering.
+TEST_P(SilentDrive, ThatStoppedAnsweringIsToldSoAfterTheWindowWent) {
+  const bool udp = GetParam() == LinkKind::Udp;
+  AppRun& r = udp ? StartEthernet() : StartSerial();
+  udpDrive.eipText.clear();
+  serialDrive.persona.enabled = true;
+  udpDrive.persona.enabled = true;
+  QComboBox* list = udp ? r.ui().eModelList : r.ui().ModelList;
+  const int index = list->findText(udp ? "ZQ7-80-ZE" : "ZQ2-24-Z");
+  ASSERT_GE(index, 0);
+  MainForm::SelectEntry(list, index, udp ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick);
+  serialDrive.id.model = 23;
+  serialDrive.persona.modelByte = '0' + 23;
+  QPointer<MonitorWindow> window = qobject_cast<MonitorWindow*>(FormRegistry::instance().Form("ExecStatus"));
+  ASSERT_TRUE(window);
+  window->Engine().SetTimeScale(0.3);
+  bool wasShown = false;
+  // Once it shows and polls, the drive goes quiet.
+  DoWhen quiet(
+      [&] {
+        const QList<QByteArray> c = udp ? udpDrive.textLines : serialDrive.Commands();
+        return window && window->isVisible() && c.contains("AL");
+      },
+      [&] {
+        wasShown = true;
+        serialDrive.failure = sim::Failure::Silent;
+        udpDrive.silent = true;
+      });
+  prompt.Clear();
+  ClickStatusMonitor();
+  ASSERT_TRUE(MonitorRig::Until([&] { return window.isNull() && !prompt.Texts().isEmpty(); }, 12000));
+  DelayMs(100);
+  EXPECT_TRUE(wasShown);
+  EXPECT_EQ(prompt.Texts(), QStringList{MonitorEngine::SilentDriveText()});
+}
+
+// A KOB1711 on the port reports another sub-model when the monitor opens: the
+// identification selects it, and the question before the reset keeps the
+// user's records on Enter; the monitor then opens as usual.
+TEST_F(MonitorMenu, EnterOnTheResetQuestionWhenTheMonitorOpensKeepsTheRecords) {
+  AppRun& r = Start();
+  Select("KOB1711", 55, false);  // its first sub-model, "00"
+  ASSERT_EQ(r.ui().SubModelList->currentText(), "00");
+  serialDrive.id.subModel = 2;    // "01"
+  r.state().doc.Configs[3].ConfigName = "mine";
+  r.state().doc.DataChanged = true;
+  const std::string records = Records(r.state());
+  QString opened;
+  DoWhen close([&] { return qobject_cast<MonitorWindow*>(QApplication::activeModalWidget()) != nullptr; },
+               [&] {
+                 auto* w = qobject_cast<MonitorWindow*>(QApplication::activeModalWidget());
+                 opened = w->objectName();
+                 w->Engine().RequestClose();
+               });
+  prompt.Clear();
+  prompt.PushEnter();
+  ClickStatusMonitor();
+  ASSERT_TRUE(MonitorRig::Until([&] { return close.done && QApplication::activeModalWidget() == nullptr; }, 12000));
+  ASSERT_FALSE(prompt.Requests().empty());
+  EXPECT_EQ(prompt.Texts().count(ModelSelection::ResetQuestion()), 1) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(prompt.Texts().first(), ModelSelection::ResetQuestion());
+  EXPECT_EQ(prompt.Requests().front().defaultAnswer, PromptAnswer::Cancel);
+  EXPECT_EQ(opened, "ExecStatusKOB");
+  EXPECT_EQ(r.ui().SubModelList->currentText(), "01");
+  ExpectRecordsKept(r.state(), records);
 }
 
 }  // namespace

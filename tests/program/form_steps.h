@@ -17,6 +17,7 @@
 
 #include "common/FormRegistry.h"
 #include "support/form_checks.h"
+#include "support/user_input.h"
 
 namespace zq::test {
 
@@ -58,19 +59,6 @@ inline QWidget* Control(QWidget* window, const std::string& path) {
     w = w ? w->findChild<QWidget*>(part) : nullptr;
   }
   return w;
-}
-
-inline void ActivateWindowOf(QWidget* w) {
-  QApplication::processEvents();
-  QWidget* window = w->window();
-  if (window->isActiveWindow()) return;
-  window->activateWindow();
-  // A window shown again after hiding is still the offscreen platform's focus
-  // window, so it reports no activation: make it active as a desktop would.
-  if (!QTest::qWaitForWindowActive(window, 1000)) QApplication::setActiveWindow(window);
-  ASSERT_TRUE(window->isActiveWindow()) << window->objectName().toStdString() << " active: "
-                                        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none")
-                                        << " modal: " << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName().toStdString() : "none");
 }
 
 // A mouse click where the user clicks the control (a covered, hidden or
