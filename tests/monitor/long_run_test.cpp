@@ -12,7 +12,12 @@
 #include <optional>
 
 #ifdef __SANITIZE_ADDRESS__
+#if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
+#else
+// GCC's runtime has the call but ships no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 #elif defined(__GLIBC__)
 #include <malloc.h>
 #endif
