@@ -20,11 +20,8 @@ const QList<QByteArray> kReferenceCycle{"ISX", "IOY", "SC", "SC", "AL", "IF", "I
 class EngineOnDrive : public ::testing::TestWithParam<LinkKind> {
  protected:
   void SetUp() override {
-    try {
-      rig = std::make_unique<MonitorRig>(GetParam());
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << e.what();
-    }
+    std::string why;
+    if (!(rig = TryRig(GetParam(), why))) GTEST_SKIP() << why;
     state().sel.DriveFamily = DriveFamilyCode::ZVx;
     InitVars(state());
     state().doc.Configs[3].ConfigName = "kept";

@@ -18,11 +18,8 @@ namespace {
 class Window : public ::testing::TestWithParam<LinkKind> {
  protected:
   void SetUp() override {
-    try {
-      rig = std::make_unique<MonitorRig>(GetParam());
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << e.what();
-    }
+    std::string why;
+    if (!(rig = TryRig(GetParam(), why))) GTEST_SKIP() << why;
   }
   Ui::ExecStatus& ui() { return rig->window->ui(); }
   QString Picture(const char* name) const {

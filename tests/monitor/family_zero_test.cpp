@@ -29,11 +29,8 @@ class FamilyZero : public ::testing::TestWithParam<LinkKind> {
   void Fresh() {
     delete window.data();
     rig.reset();
-    try {
-      rig = std::make_unique<MonitorRig>(GetParam());
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << e.what();
-    }
+    std::string why;
+    if (!(rig = TryRig(GetParam(), why))) GTEST_SKIP() << why;
     rig->state.sel.DriveFamily = DriveFamilyCode::GIR;
     InitVars(rig->state);
     rig->state.doc.Configs[5].ConfigName = "kept";

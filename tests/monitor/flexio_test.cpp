@@ -47,11 +47,8 @@ class FlexIO : public ::testing::TestWithParam<LinkKind> {
     delete window.data();
     host.reset();
     rig.reset();
-    try {
-      rig = std::make_unique<MonitorRig>(GetParam());
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << e.what();
-    }
+    std::string why;
+    if (!(rig = TryRig(GetParam(), why))) GTEST_SKIP() << why;
     rig->state.sel.DriveFamily = DriveFamilyCode::KOB;
     rig->state.sel.HasFlexIO = true;
     InitVars(rig->state);

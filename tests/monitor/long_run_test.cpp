@@ -86,11 +86,8 @@ struct Held {
 class LongRun : public ::testing::TestWithParam<LinkKind> {
  protected:
   void SetUp() override {
-    try {
-      rig = std::make_unique<MonitorRig>(GetParam());
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << e.what();
-    }
+    std::string why;
+    if (!(rig = TryRig(GetParam(), why))) GTEST_SKIP() << why;
   }
   std::unique_ptr<MonitorRig> rig;
 };

@@ -267,4 +267,15 @@ class MonitorRig {
   LinkKind kind_;
 };
 
+// A rig on `kind`, or null with the reason in `why` where the machine gives no
+// pseudo-terminal (the caller skips its test).
+inline std::unique_ptr<MonitorRig> TryRig(LinkKind kind, std::string& why) {
+  try {
+    return std::make_unique<MonitorRig>(kind);
+  } catch (const std::exception& e) {
+    why = e.what();
+    return nullptr;
+  }
+}
+
 }  // namespace zq::test

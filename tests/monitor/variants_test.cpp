@@ -40,11 +40,8 @@ using Cmds = QList<QByteArray>;
 class Variants : public ::testing::TestWithParam<LinkKind> {
  protected:
   void SetUp() override {
-    try {
-      rig = std::make_unique<MonitorRig>(GetParam());
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << e.what();
-    }
+    std::string why;
+    if (!(rig = TryRig(GetParam(), why))) GTEST_SKIP() << why;
     host = std::make_unique<VariantHost>(rig->state);
     state().sel.DriveFamily = DriveFamilyCode::KEVA6;
     state().sel.ModelNumber = 43;
