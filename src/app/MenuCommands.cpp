@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 #include "app/Application.h"
 #include "common/DialogHelpers.h"
@@ -157,11 +158,7 @@ void MenuCommands::MenuIOStatus_Click() {
   }
   // A second click while the first opening still waits for the drive opens nothing.
   if (openingMonitor_) return;
-  openingMonitor_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{openingMonitor_};
+  const QScopedValueRollback<bool> opening(openingMonitor_, true);
   // The check tells the user itself when the drive does not answer; a monitor
   // would only say it again.
   if (!IsEthernet() && serial_.CheckDrive(false, true, true).silent) return;

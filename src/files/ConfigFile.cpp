@@ -309,7 +309,7 @@ void RecordReader::ReadOld(DriveConfig& c, int recordIndex) {
     auto whole16 = [&](const std::string& p) {
       const double v = RoundHalfEven(LeadingNumber(p, line3));
       if (!(v >= INT16_MIN && v <= INT16_MAX))
-        throw FileFailure(FailureKind::Overflow, line3, "the number " + Shown(TrimBlanks(p)) + " does not fit its field");
+        throw NumberTooBig(line3, TrimBlanks(p));
       return static_cast<int16_t>(v);
     };
     out_.modelNumber = whole16(parts[0]);

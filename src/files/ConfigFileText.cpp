@@ -123,6 +123,10 @@ std::string Shown(std::string_view utf8) {
 
 std::string Quoted(std::string_view utf8) { return "\"" + Shown(utf8) + "\""; }
 
+FileFailure NumberTooBig(int line, std::string_view text) {
+  return FileFailure(FailureKind::Overflow, line, "the number " + Shown(text) + " does not fit its field");
+}
+
 // ---- written forms ----------------------------------------------------------
 
 std::string FormatNumber(double value, int digits) {
@@ -194,7 +198,7 @@ double LeadingNumber(std::string_view text, int line) {
   bool overflow = false;
   const double v = StrtodC(s.substr(0, n), overflow);
   if (overflow)
-    throw FileFailure(FailureKind::Overflow, line, "the number " + Shown(s.substr(0, n)) + " does not fit its field");
+    throw NumberTooBig(line, s.substr(0, n));
   return v;
 }
 
@@ -212,7 +216,7 @@ bool TextToBool(std::string_view text, int line) {
   bool overflow = false;
   if (ParseNumber(t, v, overflow)) {
     if (overflow)
-      throw FileFailure(FailureKind::Overflow, line, "the number " + Shown(t) + " does not fit its field");
+      throw NumberTooBig(line, t);
     return v != 0;
   }
   throw FileFailure(FailureKind::TypeMismatch, line, Quoted(t) + " is not a True or False value");
@@ -347,7 +351,7 @@ double ItemReader::NumberOf(const Item& item) {
     throw FileFailure(FailureKind::TypeMismatch, item.line, Quoted(item.text) + " is not a number");
   }
   if (overflow)
-    throw FileFailure(FailureKind::Overflow, item.line, "the number " + Shown(item.text) + " does not fit its field");
+    throw NumberTooBig(item.line, item.text);
   return v;
 }
 
@@ -357,7 +361,7 @@ float ItemReader::Single() {
   const Item item = Next();
   const double v = NumberOf(item);
   if (std::fabs(v) > std::numeric_limits<float>::max())
-    throw FileFailure(FailureKind::Overflow, item.line, "the number " + Shown(item.text) + " does not fit its field");
+    throw NumberTooBig(item.line, item.text);
   return static_cast<float>(v);
 }
 
@@ -365,7 +369,7 @@ long long ItemReader::Whole(long long min, long long max) {
   const Item item = Next();
   const double v = RoundHalfEven(NumberOf(item));
   if (!(v >= static_cast<double>(min) && v <= static_cast<double>(max)))
-    throw FileFailure(FailureKind::Overflow, item.line, "the number " + Shown(item.text) + " does not fit its field");
+    throw NumberTooBig(item.line, item.text);
   return static_cast<long long>(v);
 }
 
@@ -377,7 +381,7 @@ bool ItemReader::Bool() {
   bool overflow = false;
   if (!item.quoted && ParseNumber(item.text, v, overflow)) {
     if (overflow)
-      throw FileFailure(FailureKind::Overflow, item.line, "the number " + Shown(item.text) + " does not fit its field");
+      throw NumberTooBig(item.line, item.text);
     return v != 0;
   }
   throw FileFailure(FailureKind::TypeMismatch, item.line, Quoted(item.text) + " is not a True or False value");

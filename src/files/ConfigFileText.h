@@ -59,6 +59,8 @@ class FileFailure : public std::runtime_error {
 // whole and visible. Quoted() adds the double quotes around it.
 std::string Shown(std::string_view utf8);
 std::string Quoted(std::string_view utf8);
+// The failure of a number that does not fit its field, quoting it as Shown() does.
+FileFailure NumberTooBig(int line, std::string_view text);
 
 // ---- written forms ----------------------------------------------------------
 

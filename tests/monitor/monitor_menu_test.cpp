@@ -69,6 +69,18 @@ class MonitorMenu : public DriveRig {
   QString menuTip;
 };
 
+// Closes the status monitor once it is the modal window and `ready` holds,
+// noting its name in `opened`.
+DoWhen CloseMonitorWhenShown(QString& opened, std::function<bool()> ready = [] { return true; }) {
+  return DoWhen(
+      [ready] { return qobject_cast<MonitorWindow*>(QApplication::activeModalWidget()) && ready(); },
+      [&opened] {
+        auto* w = qobject_cast<MonitorWindow*>(QApplication::activeModalWidget());
+        opened = w->objectName();
+        w->Engine().RequestClose();
+      });
+}
+
 TEST_F(MonitorMenu, OpensTheMonitorOfTheDrivesClassOrIsDisabledSayingSo) {
   AppRun& r = Start();
   struct Case {
@@ -94,16 +106,8 @@ TEST_F(MonitorMenu, OpensTheMonitorOfTheDrivesClassOrIsDisabledSayingSo) {
     // Closed after its first cycle's alarm query, or when none comes.
     QElapsedTimer clock;
     clock.start();
-    DoWhen close(
-        [&] {
-          return qobject_cast<MonitorWindow*>(QApplication::activeModalWidget()) &&
-                 (serialDrive.Commands().contains("AL") || clock.elapsed() > 8000);
-        },
-        [&] {
-          auto* w = qobject_cast<MonitorWindow*>(QApplication::activeModalWidget());
-          opened = w->objectName();
-          w->Engine().RequestClose();
-        });
+    DoWhen close = CloseMonitorWhenShown(
+        opened, [&] { return serialDrive.Commands().contains("AL") || clock.elapsed() > 8000; });
     serialDrive.ClearLog();
     prompt.Clear();
     // Identifying an integrated drive selects its model again, which asks
@@ -145,8 +149,8 @@ TEST_F(MonitorMenu, AMonitorNotPartOfTheProgramDisablesTheEntryForThatDriveOnly)
   EXPECT_TRUE(prompt.Texts().isEmpty());
   // Another drive whose monitor is there: the entry is back.
   Select("ZQ2-24-Z", 23, false);
-  DoWhen close([&] { return qobject_cast<MonitorWindow*>(QApplication::activeModalWidget()) != nullptr; },
-               [&] { qobject_cast<MonitorWindow*>(QApplication::activeModalWidget())->Engine().RequestClose(); });
+  QString opened;
+  DoWhen close = CloseMonitorWhenShown(opened);
   ClickStatusMonitor();
   MonitorRig::Until([&] { return close.done && QApplication::activeModalWidget() == nullptr; }, 8000);
   EXPECT_TRUE(menuEnabled);
@@ -303,12 +307,7 @@ TEST_F(MonitorMenu, EnterOnTheResetQuestionWhenTheMonitorOpensKeepsTheRecords) {
   r.state().doc.DataChanged = true;
   const std::string records = Records(r.state());
   QString opened;
-  DoWhen close([&] { return qobject_cast<MonitorWindow*>(QApplication::activeModalWidget()) != nullptr; },
-               [&] {
-                 auto* w = qobject_cast<MonitorWindow*>(QApplication::activeModalWidget());
-                 opened = w->objectName();
-                 w->Engine().RequestClose();
-               });
+  DoWhen close = CloseMonitorWhenShown(opened);
   prompt.Clear();
   prompt.PushEnter();
   ClickStatusMonitor();
