@@ -61,20 +61,9 @@ inline QWidget* Control(QWidget* window, const std::string& path) {
   return w;
 }
 
-// A mouse click where the user clicks the control (a covered, hidden or
-// disabled control fails).
-inline void ClickAt(QWidget* w) {
-  ASSERT_TRUE(w->isVisible()) << ControlName(*w).toStdString() << " is hidden";
-  ASSERT_TRUE(w->isEnabled()) << ControlName(*w).toStdString() << " is disabled";
-  ActivateWindowOf(w);
-  ASSERT_TRUE(ClickReaches(*w));
-  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, ClickPoint(*w));
-  QApplication::processEvents();
-}
-
 // Clicks into the box, types over its text and leaves it with Tab.
 inline void TypeInto(QWidget* box, const QString& text) {
-  ClickAt(box);
+  Click(box);
   if (::testing::Test::HasFatalFailure()) return;
   QApplication::processEvents();  // the select-all that follows the focus
   ASSERT_TRUE(box->hasFocus()) << ControlName(*box).toStdString();
@@ -92,7 +81,7 @@ inline void PickFrom(QComboBox* list, const QString& entry) {
   const int index = list->findText(entry);
   ASSERT_GE(index, 0) << ControlName(*list).toStdString() << " has no entry " << entry.toStdString();
   if (list->currentIndex() == index) return;
-  ClickAt(list);
+  Click(list);
   if (::testing::Test::HasFatalFailure()) return;
   QAbstractItemView* view = list->view();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window(), 5000)) << ControlName(*list).toStdString();
@@ -121,13 +110,13 @@ inline void Perform(QWidget* mainWindow, const QString& rowForm, const Step& s) 
   SCOPED_TRACE(form.toStdString() + "." + s.control);
   switch (s.what) {
     case Do::Click:
-      ClickAt(w);
+      Click(w);
       break;
     case Do::Tick:
     case Do::Clear: {
       auto* box = qobject_cast<QCheckBox*>(w);
       ASSERT_NE(box, nullptr);
-      if (box->isChecked() != (s.what == Do::Tick)) ClickAt(box);
+      if (box->isChecked() != (s.what == Do::Tick)) Click(box);
       ASSERT_EQ(box->isChecked(), s.what == Do::Tick);
       break;
     }
