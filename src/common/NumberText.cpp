@@ -1,5 +1,8 @@
 #include "common/NumberText.h"
 
+#include <QLocale>
+#include <cmath>
+
 namespace zq {
 
 double PlainLeadingNumber(const QString& text) {
@@ -16,6 +19,23 @@ double PlainLeadingNumber(const QString& text) {
     else break;
   }
   return digits ? text.mid(start, i - start).toDouble() : 0.0;
+}
+
+QString ShortestText(double v) {
+  // QString::number ignores the locale: "." always.
+  return QString::number(v, 'f', QLocale::FloatingPointShortest);
+}
+
+int ShortestSignificantDigits(double v) {
+  if (v == 0 || !std::isfinite(v)) return 0;
+  // The mantissa of the shortest exponent form holds exactly the significant digits.
+  const QString e = QString::number(v, 'e', QLocale::FloatingPointShortest);
+  int digits = 0;
+  for (const QChar c : e) {
+    if (c == QLatin1Char('e')) break;
+    if (c.isDigit()) ++digits;
+  }
+  return digits;
 }
 
 }  // namespace zq

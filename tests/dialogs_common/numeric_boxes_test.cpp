@@ -1,6 +1,10 @@
 // The numeric-box service: select on focus, clamp on leaving and on OK, an
 // untouched box kept as filled, "." in every locale.
 #include <QLocale>
+#include <functional>
+#include <vector>
+
+#include "common/DialogHelpers.h"
 
 #include "dialogs_common/kit_fixture.h"
 
@@ -86,6 +90,70 @@ TEST_F(KitTest, BoxesUseADotInADecimalCommaLocale) {
   EXPECT_EQ(NumericBoxes::Format(1234.5), "1234.5");
   EXPECT_EQ(NumericBoxes::Format(0.1, 4), "0.1000");
   QLocale::setDefault(before);
+}
+
+TEST(NumericBoxRules, FillShowsATypedValueAsTypedAndAComputedOneInTheBoxsFormat) {
+  struct Case {
+    double value;
+    int decimals;       // the box's rule
+    const char* shown;  // and what an untouched OK then stores
+  };
+  const Case cases[] = {
+      {12.34567, 4, "12.34567"},                // typed: finer than the format, kept
+      {55.5, 0, "55.5"},                        //
+      {0.12345, 3, "0.12345"},                  //
+      {12.5, 4, "12.5000"},                     // the format loses nothing
+      {2963 / 60.0 / 4, 4, "12.3458"},          // uploaded: in the format
+      {16000.0 / 170.0, 0, "94"},               // a default
+      {1.0 / 3.0, BoxRule::kShortest, "0.333333333333333"},  // plain text: 15 digits
+      {12.345678, 4, "12.345678"},              // 8 significant digits: typed
+      {12.3456789, 4, "12.3457"},               // 9: computed
+  };
+  QLineEdit box;
+  NumericBoxes boxes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    boxes.Add(&box, -1e9, 1e9, c.decimals);
+    boxes.Fill(&box, c.value);
+    EXPECT_EQ(box.text(), QString::fromLatin1(c.shown));
+    EXPECT_FALSE(boxes.Edited(&box));
+    EXPECT_EQ(boxes.Value(&box), LeadingNumber(QString::fromLatin1(c.shown)));
+  }
+  // The form's own way of writing a value (the slider's whole number).
+  boxes.Add(&box, 10, 100);
+  boxes.Fill(&box, 16000.0 / 170.0, QStringLiteral("94"));
+  EXPECT_EQ(box.text(), "94");
+  boxes.Fill(&box, 55.5, QStringLiteral("56"));
+  EXPECT_EQ(box.text(), "55.5");
+}
+
+TEST(NumericBoxRules, ABoxShowsTheStartOfALongText) {
+  QWidget form;
+  auto* box = new QLineEdit(&form);
+  auto* other = new QLineEdit(&form);
+  box->setGeometry(0, 0, 64, 21);
+  other->move(0, 30);
+  NumericBoxes boxes;
+  boxes.Add(box, 0, 1e6);
+  form.show();
+  other->setFocus();
+  const QString longText = QStringLiteral("12.3458333333333");
+  ASSERT_GT(box->fontMetrics().horizontalAdvance(longText), box->contentsRect().width());
+  for (const auto& fill : std::vector<std::function<void()>>{
+           [&] { boxes.Fill(box, 2963 / 60.0 / 4); },
+           [&] { boxes.FillText(box, longText); },
+           [&] {  // typed and left: written back in the rule's format
+             box->setText(longText + QStringLiteral("9"));
+             boxes.Leave(box);
+           }}) {
+    box->setCursorPosition(box->text().size());
+    box->grab();
+    fill();
+    box->grab();
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("12.34583333333"))) << box->text().toStdString();
+    EXPECT_EQ(box->cursorPosition(), 0);
+    EXPECT_LT(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), box->contentsRect().width() / 4);
+  }
 }
 
 TEST(NumericBoxRules, RangesSetOnActivationAndWholeNumbers) {

@@ -36,8 +36,8 @@ TEST_F(EditMotorTest, OpensWithTheRecordsCustomMotor) {
   EXPECT_EQ(e.ui.txtMotorName->text(), "custom motor");
   EXPECT_EQ(e.ui.txtR->text(), "3.6");
   EXPECT_EQ(e.ui.txtL->text(), "10");
-  // 16000/170 %: the slider stands on 94, the box shows the voltage itself.
-  EXPECT_EQ(e.ui.txtMaxVolts->text(), "94.11764705882354");
+  // 16000/170 %, a computed value: the slider and the box show 94.
+  EXPECT_EQ(e.ui.txtMaxVolts->text(), "94");
   EXPECT_EQ(e.ui.SliderMaxVolts->value(), 94);
   EXPECT_EQ(e.ui.txtDeg->text(), "120");
   EXPECT_EQ(e.ui.txtRPS->text(), "25");
@@ -49,7 +49,7 @@ TEST_F(EditMotorTest, OpensWithTheRecordsCustomMotor) {
 
   Click(e.ui.OK);
   EXPECT_EQ(c.TorqueUnit, 0);
-  EXPECT_EQ(c.Volts, 16000.0 / 170.0);  // untouched: as it was, to the last bit
+  EXPECT_EQ(c.Volts, 94);  // what the editor showed
   EXPECT_DOUBLE_EQ(c.Current, 2);
   EXPECT_TRUE(record().UseCustomMotor);
   EXPECT_TRUE(app.doc.DataChanged);

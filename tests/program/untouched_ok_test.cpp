@@ -9,7 +9,13 @@
 // opened again and OK pressed with a click; the 16 records are compared field
 // by field. Then other values are entered and Cancel pressed. A form added to
 // the program needs a row here (or a place among the forms that store nothing).
+//
+// Rows for computed values (a record never edited, a speed as an upload leaves
+// it) start from that record instead of a script: the boxes show the value in
+// the form's own format, OK stores what they show, and from then on an
+// untouched OK keeps it.
 #include <QApplication>
+#include <QLineEdit>
 #include <functional>
 #include <map>
 #include <set>
@@ -58,8 +64,18 @@ Drive Identified(Drive d, std::function<void(AppState&)> flags) {
   return d;
 }
 
+// What a box shows on opening. `overlong`: the text is wider than the box,
+// which shows its first characters.
+struct Shown {
+  std::string box;
+  std::string text;
+  bool overlong = false;
+};
+
 struct Row {
   Row(const char* n, const char* f, Drive d) : name(n), form(f), drive(std::move(d)) {}
+  Row& Preset(std::function<void(DriveConfig&)> p) { return preset = std::move(p), *this; }
+  Row& Shows(std::vector<Shown> s) { return shows = std::move(s), *this; }
   Row& Open(std::vector<Step> s) { return open = std::move(s), *this; }
   Row& Script(std::vector<Step> s) { return script = std::move(s), *this; }
   Row& Ok(std::vector<Step> s) { return ok = std::move(s), *this; }
@@ -77,6 +93,10 @@ struct Row {
   std::vector<Step> cancel;  // empty: the form's Cancel
   // What the script stored in the current record (values a rounding would touch).
   std::function<void(const DriveConfig&)> stored;
+  // The current record before the form opens, as an upload would leave it.
+  std::function<void(DriveConfig&)> preset;
+  // What the boxes show on the first opening and again on the untouched one.
+  std::vector<Shown> shows;
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -119,6 +139,12 @@ std::vector<Step> Point(const std::string& point, const char* direction, const c
     else s.push_back(Type(nullptr, point + "/" + box, value));
   }
   return s;
+}
+
+// The second speed as an upload leaves it: 2963 steps of 1/240 rev/s.
+void UploadedSpeed2(DriveConfig& r) {
+  r.UseSpeed2 = true;
+  r.Speed2 = 2963 / 60.0 / 4;
 }
 
 std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
@@ -340,6 +366,54 @@ std::vector<Row> Rows() {
                         Point("UCFlexIOForKOB11_3", "Output", "Tach out", {{"cmb_TachPPR", "800 pulses/rev"}})}))
           .Other({Off("chkChangeSpeedto")})
           .Stored([](const DriveConfig& r) { EXPECT_DOUBLE_EQ(r.Speed2, 9.87654); }));
+  // An uploaded second speed: "0.0000" in the forms that write it so, and
+  // rounded to four decimals by the forms with points; the GIR and KOB11 forms
+  // write it as plain text, whose 15 digits are wider than the box.
+  const auto storedSpeed2 = [](double v) { return [v](const DriveConfig& r) { EXPECT_EQ(r.Speed2, v); }; };
+  rows.push_back(Row("VelocityDialog_UploadedSpeed2", "VelocityDialog", Serial("ZQ5-48-I"))
+                     .Open(Menu("VelocityMode"))
+                     .Preset(UploadedSpeed2)
+                     .Shows({{"txtSpeed2", "12.3458"}})
+                     .Other({T("txtSpeed2", "7.5")})
+                     .Stored(storedSpeed2(12.3458)));
+  rows.push_back(Row("VelocityDialog_KEVA5_UploadedSpeed2", "VelocityDialog", Serial("KEVA5-48"))
+                     .Open(Menu("VelocityMode"))
+                     .Preset(UploadedSpeed2)
+                     .Shows({{"txtSpeed2", "12.3458"}})
+                     .Stored(storedSpeed2(12.3458)));
+  rows.push_back(Row("VelocityDialogKOB_UploadedSpeed2", "VelocityDialogKOB", Serial("KOB2311", "01"))
+                     .Open(Menu("VelocityMode"))
+                     .Preset(UploadedSpeed2)
+                     .Shows({{"txtSpeed2", "12.3458"}})
+                     .Other({T("txtSpeed2", "7.5")})
+                     .Stored(storedSpeed2(12.3458)));
+  rows.push_back(Row("VelocityDialogKOB_DAV_UploadedSpeed2", "VelocityDialogKOB", Serial("DAV2411", "01"))
+                     .Open(Menu("VelocityMode"))
+                     .Preset(UploadedSpeed2)
+                     .Shows({{"txtSpeed2", "12.3458"}})
+                     .Stored(storedSpeed2(12.3458)));
+  rows.push_back(Row("VelocityDialogDD_UploadedSpeed2", "VelocityDialogDD", Serial("ZQ3-48S"))
+                     .Open(Menu("VelocityMode"))
+                     .Preset(UploadedSpeed2)
+                     .Shows({{"txtSpeed2", "12.3458333333333", true}})
+                     .Other({T("txtSpeed2", "7.5")})
+                     .Stored(storedSpeed2(12.3458333333333)));
+  rows.push_back(Row("VelocityDialogForNewKOB11_UploadedSpeed2", "VelocityDialogForNewKOB11", Serial("KOB1101", "00"))
+                     .Open(Menu("VelocityMode"))
+                     .Preset(UploadedSpeed2)
+                     .Shows({{"txtSpeed2", "12.3458333333333", true}})
+                     .Stored(storedSpeed2(12.3458333333333)));
+  rows.push_back(Row("VelocityDialogFlexIO_UploadedSpeed2", "VelocityDialogFlexIO", Serial("KOB2321", "01"))
+                     .Open(Menu("VelocityMode"))
+                     .Preset(UploadedSpeed2)
+                     .Shows({{"UCFlexIO_2/txtSpeed2", "12.3458"}})
+                     .Other({T("UCFlexIO_2/txtSpeed2", "7.5")})
+                     .Stored(storedSpeed2(12.3458)));
+  rows.push_back(Row("VelocityDialogFlexIOKOB11_UploadedSpeed2", "VelocityDialogFlexIOKOB11", Ethernet("KOB1101", "1E"))
+                     .Open(Menu("VelocityMode"))
+                     .Preset(UploadedSpeed2)
+                     .Shows({{"UCFlexIOForKOB11_2/txtSpeed2", "12.3458"}})
+                     .Stored(storedSpeed2(12.3458)));
   rows.push_back(Row("AdvancedSettings", "AdvancedSettings", Serial("ZQ5-48-I"))
                      .Open(Join({Menu("VelocityMode"), {Tick("VelocityDialog", "chkAnalog"), Click("VelocityDialog", "Advanced")}}))
                      .Script({T("txtCmdOffset", "-123.4"), T("txtAnalogDeadband", "12.5"), T("txtAnalogFilter", "1234.5")})
@@ -429,6 +503,15 @@ std::vector<Row> Rows() {
             EXPECT_DOUBLE_EQ(r.Custom.Inertia, 0.12345);
             EXPECT_EQ(r.Custom.HarmonicGain, 1235);
           }));
+  // A record never edited: 16000/170 % shows as the slider's 94, and OK stores 94.
+  rows.push_back(
+      Row("EditMotor_NeverEdited", "EditMotor", Serial("ZQ5-48-I"))
+          .Open({Click("", "Motor"), Click("MotorDialog", "optCustom"), Click("MotorDialog", "DefineNewMotor")})
+          .Shows({{"txtMaxVolts", "94"}, {"txtRatedTorque", "118"}, {"txtR", "3.6"}})
+          .Ok({C("OK"), Click("MotorDialog", "OK")})
+          .Other({T("txtMaxVolts", "70.25")})
+          .Cancel({C("Cancel"), Click("MotorDialog", "OK")})
+          .Stored([](const DriveConfig& r) { EXPECT_EQ(r.Custom.Volts, 94); }));
   rows.push_back(Row("KOBMotorDialog", "KOBMotorDialog", Identified(Serial("KOB2311", "01"), Fw107A))
                      .Open({Click("", "Motor")})
                      .Script({T("txtDriveCurrent", "2.37"), T("txtAccelDecelCurrent", "3.33"),
@@ -509,13 +592,28 @@ class UntouchedOk : public DriveRig, public ::testing::WithParamInterface<Row> {
     prompt.Clear();
   }
 
-  // The steps, then the row's form must be the one shown.
+  // The steps, then the row's form must be the one shown, its boxes showing
+  // what the row says.
   void Open(AppRun& r, const Row& row) {
     PerformAll(&r.form(), QString::fromLatin1(row.form), row.open);
     if (HasFatalFailure()) return;
     QWidget* form = Window(&r.form(), QString::fromLatin1(row.form));
     ASSERT_NE(form, nullptr) << row.form << " was not made";
     ASSERT_TRUE(form->isVisible()) << row.form << " is not shown";
+    for (const Shown& s : row.shows) ExpectShows(form, s);
+  }
+  static void ExpectShows(QWidget* form, const Shown& s) {
+    SCOPED_TRACE(s.box);
+    auto* box = qobject_cast<QLineEdit*>(Control(form, s.box));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text().toStdString(), s.text);
+    const int room = box->contentsRect().width();
+    EXPECT_EQ(box->fontMetrics().horizontalAdvance(box->text()) > room, s.overlong) << room << " px";
+    // Laid out as the screen shows it: the text starts at the box's left edge.
+    box->grab();
+    EXPECT_EQ(box->cursorPosition(), 0);
+    EXPECT_LT(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), room / 4);
   }
   void Steps(AppRun& r, const Row& row, const std::vector<Step>& steps, const std::vector<Step>& fallback) {
     PerformAll(&r.form(), QString::fromLatin1(row.form), steps.empty() ? fallback : steps);
@@ -540,6 +638,7 @@ TEST_P(UntouchedOk, KeepsEveryRecordAndCancelKeepsThemToo) {
   AppRun& r = row.drive.ethernet ? StartEthernet() : StartSerial(false);
   SelectDrive(r, row.drive);
   ASSERT_FALSE(HasFatalFailure());
+  if (row.preset) row.preset(r.state().doc.Current());
   const auto before = r.state().doc.Configs;
 
   // The values through the form's own controls, then OK.

@@ -55,8 +55,8 @@ void FlexIoBinding::Load(const DriveConfig& r) {
     p->setTachPPR(l.tachIndex);
     p->setBrakeDelay(l.brakeDelay);
     p->setBrakeEngageDelay(l.brakeEngageDelay);
-    // As stored: a rounded speed would be stored by an untouched OK.
-    p->setSpeed2(l.speed2);
+    if (rules_.speed2Decimals < 0) p->setSpeed2(l.speed2);
+    else p->FillSpeed2(l.speed2, NumericBoxes::Rounded(l.speed2, rules_.speed2Decimals));
     p->setIsSettings(false);
   }
 }

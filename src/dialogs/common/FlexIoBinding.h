@@ -32,6 +32,9 @@ struct FlexIoRules {
   bool pairPoints1And2 = false;
   // OK stores LimitInputs as "not used" (the KOB11 velocity and pulse forms).
   bool limitInputsNotUsed = false;
+  // Decimals the second speed is rounded to on loading (the velocity forms:
+  // 4); -1 shows it as a plain number.
+  int speed2Decimals = -1;
 };
 
 // Where the four frames go on a host form, and what they show.

@@ -2,18 +2,25 @@
 
 #include <QEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QTimer>
 #include <cmath>
 
 #include "common/DialogHelpers.h"
+#include "common/NumberText.h"
 #include "model/Rounding.h"
 
 namespace zq {
 
 namespace {
 const char* const kFilledText = "filledText";
+
+// setText leaves the cursor at the end, and a text wider than the box would
+// show only its last digits.
+void ShowText(QLineEdit* box, const QString& text) {
+  box->setText(text);
+  box->setCursorPosition(0);
 }
+}  // namespace
 
 int32_t WholeNumber(double v) {
   if (std::isnan(v)) return 0;
@@ -73,10 +80,12 @@ QString NumericBoxes::Format(double v, int decimals) {
   return QString::number(v, 'g', 15);
 }
 
+QString NumericBoxes::Rounded(double v, int decimals) { return Format(LeadingNumber(Format(v, decimals))); }
+
 QString NumericBoxes::ShownExactly(double v, const QString& formatted) {
   if (LeadingNumber(formatted) == v || std::isnan(v)) return formatted;
-  // The shortest text that reads back as the same double.
-  return QString::number(v, 'g', QLocale::FloatingPointShortest);
+  if (ShortestSignificantDigits(v) <= kTypedDigits) return ShortestText(v);
+  return formatted;
 }
 
 double NumericBoxes::Apply(const BoxRule& rule, const QString& text) {
@@ -88,12 +97,16 @@ double NumericBoxes::Apply(const BoxRule& rule, const QString& text) {
 
 void NumericBoxes::Fill(QLineEdit* box, double value) {
   const BoxRule* r = RuleOf(box);
-  FillText(box, Format(value, r ? r->decimals : BoxRule::kShortest));
+  Fill(box, value, Format(value, r ? r->decimals : BoxRule::kShortest));
+}
+
+void NumericBoxes::Fill(QLineEdit* box, double value, const QString& formatted) {
+  FillText(box, ShownExactly(value, formatted));
 }
 
 void NumericBoxes::FillText(QLineEdit* box, const QString& text) {
   if (!box) return;
-  box->setText(text);
+  ShowText(box, text);
   box->setProperty(kFilledText, text);
 }
 
@@ -106,7 +119,7 @@ bool NumericBoxes::Edited(const QLineEdit* box) const {
 void NumericBoxes::Leave(QLineEdit* box) {
   const BoxRule* r = RuleOf(box);
   if (!r) return;
-  box->setText(Format(Apply(*r, box->text()), r->decimals));
+  ShowText(box, Format(Apply(*r, box->text()), r->decimals));
 }
 
 double NumericBoxes::Value(QLineEdit* box) {

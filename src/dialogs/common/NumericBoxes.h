@@ -4,7 +4,8 @@
 //  * leaving an edited box clamps it (LimitValue: leading number, "." as the
 //    decimal point in every locale) and writes it back in the rule's format;
 //  * on OK, Value() applies the same rule to a box edited but not left, and
-//    gives an untouched box's filled value as it stands.
+//    gives an untouched box's filled value as it stands;
+//  * a box shows the start of a text longer than itself.
 // Texts are written with "." whatever the locale.
 #include <QObject>
 #include <QString>
@@ -47,9 +48,10 @@ class NumericBoxes : public QObject {
   // Ranges that depend on the drive (set on activation).
   void SetRange(QLineEdit* box, double lowest, double highest);
 
-  // Fill: shows a value in the rule's format (or a text as given) and marks the
-  // box untouched.
+  // Fill: shows a value (as ShownExactly gives it, in the rule's format or in
+  // `formatted`), or a text as given, and marks the box untouched.
   void Fill(QLineEdit* box, double value);
+  void Fill(QLineEdit* box, double value, const QString& formatted);
   void FillText(QLineEdit* box, const QString& text);
 
   // Whether the text differs from what the fill put there (a box never filled counts as edited).
@@ -66,9 +68,14 @@ class NumericBoxes : public QObject {
 
   // A number as a box shows it: "." always; decimals as in BoxRule.
   static QString Format(double v, int decimals = BoxRule::kShortest);
+  // `v` written with `decimals` and read back, as a plain number ("12.3458", "100").
+  static QString Rounded(double v, int decimals);
   // What an opening shows of a stored value: `formatted` (the form's own way
-  // of writing it) when that reads back as `v`, else `v` in full, so an
-  // untouched box gives OK the stored value itself.
+  // of writing it) when that reads back as `v`; else `v` in full when a person
+  // could have typed it (at most kTypedDigits significant digits), so OK on the
+  // untouched box keeps it; else, for a computed value (16000/170, an uploaded
+  // 2963/240), `formatted` again, and OK stores what is shown.
+  static constexpr int kTypedDigits = 8;
   static QString ShownExactly(double v, const QString& formatted);
   // Applies `rule` to a typed text (what Leave writes, as a number).
   static double Apply(const BoxRule& rule, const QString& text);

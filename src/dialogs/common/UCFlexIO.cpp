@@ -338,6 +338,7 @@ double UCFlexIO::Speed2Max() const {
 
 double UCFlexIO::Speed2() const { return boxes_.Value(ui_->txtSpeed2); }
 void UCFlexIO::setSpeed2(double v) { boxes_.Fill(ui_->txtSpeed2, v); }
+void UCFlexIO::FillSpeed2(double v, const QString& formatted) { boxes_.Fill(ui_->txtSpeed2, v, formatted); }
 double UCFlexIO::BrakeDelay() const { return boxes_.Value(ui_->txtBrakeDelay); }
 void UCFlexIO::setBrakeDelay(double v) { boxes_.Fill(ui_->txtBrakeDelay, v); }
 double UCFlexIO::BrakeEngageDelay() const { return boxes_.Value(ui_->txtBrakeEngage); }

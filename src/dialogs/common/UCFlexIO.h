@@ -101,6 +101,8 @@ class UCFlexIO : public QWidget {
   // The boxes' numbers, read by the rule the box applies on leaving.
   double Speed2() const;
   void setSpeed2(double v);
+  // Shows `v` as NumericBoxes::ShownExactly gives it for the host's `formatted`.
+  void FillSpeed2(double v, const QString& formatted);
   int TachPPR() const;  // -1 while none is selected
   void setTachPPR(int index);
   double BrakeDelay() const;

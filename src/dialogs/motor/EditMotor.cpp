@@ -56,27 +56,26 @@ void EditMotor::Load(MotorDialog* motorWindow) {
   else PinCurrentRecord();
   state().FillingDialog = true;
   const CustomMotorParams& c = Record().Custom;
-  // Stored values as they are: a short form only where it loses nothing, so
-  // OK on an untouched editor keeps the record as it was.
-  boxes().FillText(ui.txtRatedTorque,
-                   NumericBoxes::ShownExactly(c.Torque, QString::fromStdString(FormatSignificant(c.Torque))));
+  // A typed value as it was typed, so OK on an untouched editor keeps it; a
+  // computed one in the editor's own format.
+  boxes().Fill(ui.txtRatedTorque, c.Torque, QString::fromStdString(FormatSignificant(c.Torque)));
   ui.TorqueUnit->setCurrentIndex(UnitEntry(c.TorqueUnit, ui.TorqueUnit->count()));
-  boxes().FillText(ui.txtRotorInertia,
-                   NumericBoxes::ShownExactly(c.Inertia, QString::fromStdString(FormatSignificant(c.Inertia))));
+  boxes().Fill(ui.txtRotorInertia, c.Inertia, QString::fromStdString(FormatSignificant(c.Inertia)));
   ui.JUnits->setCurrentIndex(UnitEntry(c.InertiaUnit, ui.JUnits->count()));
   SetSliderValue(ui.SliderGain, c.HarmonicGain);
   SetSliderValue(ui.SliderPhase, c.Harmonicphase);
   // The stored numbers as they are, also beyond what a slider can show.
   boxes().FillText(ui.Gain, QString::number(c.HarmonicGain));
   boxes().FillText(ui.Phase, QString::number(c.Harmonicphase));
-  boxes().FillText(ui.txtRatedCurrent, PlainNumber(c.Current));
-  boxes().FillText(ui.txtR, PlainNumber(c.R));
-  boxes().FillText(ui.txtL, PlainNumber(c.L));
+  boxes().Fill(ui.txtRatedCurrent, c.Current, PlainNumber(c.Current));
+  boxes().Fill(ui.txtR, c.R, PlainNumber(c.R));
+  boxes().Fill(ui.txtL, c.L, PlainNumber(c.L));
   ui.txtMotorName->setText(QString::fromStdString(c.partNo));
   acceptedName_ = ui.txtMotorName->text();
-  // The slider stands on whole percents; the box shows the voltage itself (55.5 stays 55.5).
+  // The slider stands on whole percents and the box shows its number; a
+  // voltage typed between them (55.5) is shown and kept as it is.
   SetSliderValue(ui.SliderMaxVolts, SliderPosition(c.Volts, 1));
-  boxes().FillText(ui.txtMaxVolts, NumericBoxes::ShownExactly(c.Volts, ui.txtMaxVolts->text()));
+  boxes().Fill(ui.txtMaxVolts, c.Volts, QString::number(ui.SliderMaxVolts->value()));
   boxes().FillText(ui.txtRPS, QString::number(c.LeadangleRps));
   boxes().FillText(ui.txtDeg, QString::number(c.LeadangleDeg));
 }

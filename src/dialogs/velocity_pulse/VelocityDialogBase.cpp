@@ -68,9 +68,8 @@ void VelocityDialogBase::LoadVel() {
   SetChecked(c_.analog, f.analog);  // its handler brings the groups into line
   SetChecked(c_.runStop, f.runStop);
   boxes().Fill(c_.speed, f.speed);
-  // "0.0000" where that shows the stored speed; a finer one as it is.
-  boxes().FillText(c_.speed2,
-                   NumericBoxes::ShownExactly(f.speed2, NumericBoxes::Format(f.speed2, variant_.speed2FillDecimals)));
+  // In the form's format ("0.0000" or plain); a finer typed speed as it was typed.
+  boxes().Fill(c_.speed2, f.speed2, NumericBoxes::Format(f.speed2, variant_.speed2FillDecimals));
   boxes().Fill(c_.accel, f.accel);
   boxes().Fill(c_.decel, f.decel);
   if (c_.analogRange) {
@@ -80,7 +79,7 @@ void VelocityDialogBase::LoadVel() {
     if (invalid) Prompt::Message(InvalidRangeMessage(c_.analogRange->currentText()), QString(), PromptButtons::Ok);
   }
   // Filled as plain text; leaving the box writes "0.000".
-  boxes().FillText(c_.cmdScale, NumericBoxes::Format(f.cmdScale));
+  boxes().Fill(c_.cmdScale, f.cmdScale, NumericBoxes::Format(f.cmdScale));
   LocalCmdOffset = f.locals.cmdOffset;
   LocalAnalogDeadband = f.locals.deadband;
   LocalAnalogFilter = f.locals.filter;

@@ -24,6 +24,7 @@ FlexVelocityForm MakeForm(bool kob11) {
   f.rules.guardEachPoint = false;
   f.rules.changeSpeedBy = FlexIoRules::ChangeSpeedBy::ChangeSpeedBox;
   f.rules.limitInputsNotUsed = kob11;
+  f.rules.speed2Decimals = 4;
   return f;
 }
 
