@@ -147,6 +147,13 @@ void UploadedSpeed2(DriveConfig& r) {
   r.Speed2 = 2963 / 60.0 / 4;
 }
 
+// With point #4 as a general-purpose output, as a drive reports it (a new
+// record's point #4 is an output "open" on no function).
+void UploadedSpeed2WithPoints(DriveConfig& r) {
+  UploadedSpeed2(r);
+  r.FlexIO[4] = {/*State*/ 3, /*InputOrOutput*/ 1, /*Priority*/ 1, /*IOFunction*/ 0};
+}
+
 std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
   std::vector<Step> all;
   for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -405,13 +412,13 @@ std::vector<Row> Rows() {
                      .Stored(storedSpeed2(12.3458333333333)));
   rows.push_back(Row("VelocityDialogFlexIO_UploadedSpeed2", "VelocityDialogFlexIO", Serial("KOB2321", "01"))
                      .Open(Menu("VelocityMode"))
-                     .Preset(UploadedSpeed2)
+                     .Preset(UploadedSpeed2WithPoints)
                      .Shows({{"UCFlexIO_2/txtSpeed2", "12.3458"}})
                      .Other({T("UCFlexIO_2/txtSpeed2", "7.5")})
                      .Stored(storedSpeed2(12.3458)));
   rows.push_back(Row("VelocityDialogFlexIOKOB11_UploadedSpeed2", "VelocityDialogFlexIOKOB11", Ethernet("KOB1101", "1E"))
                      .Open(Menu("VelocityMode"))
-                     .Preset(UploadedSpeed2)
+                     .Preset(UploadedSpeed2WithPoints)
                      .Shows({{"UCFlexIOForKOB11_2/txtSpeed2", "12.3458"}})
                      .Stored(storedSpeed2(12.3458)));
   rows.push_back(Row("AdvancedSettings", "AdvancedSettings", Serial("ZQ5-48-I"))
