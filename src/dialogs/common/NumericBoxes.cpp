@@ -84,7 +84,8 @@ QString NumericBoxes::Rounded(double v, int decimals) { return Format(LeadingNum
 
 QString NumericBoxes::ShownExactly(double v, const QString& formatted) {
   if (LeadingNumber(formatted) == v || std::isnan(v)) return formatted;
-  if (ShortestSignificantDigits(v) <= kTypedDigits) return ShortestText(v);
+  const int digits = ShortestSignificantDigits(v);
+  if (digits > 0 && digits <= kTypedDigits) return ShortestText(v);
   return formatted;
 }
 
