@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
+#include <memory>
+#include <optional>
 
 #include "model/Rounding.h"
 #include "model/Windows1252.h"
@@ -156,15 +158,17 @@ void ItemWriter::Put(const std::string& item) {
 void ItemWriter::Bare(const std::string& text) { Put(text); }
 void ItemWriter::Text(const std::string& text, const char* what) {
   const NameCheck check = CheckName(text);
+  const std::optional<std::string> bytes = check.ok() ? ToWindows1252(text) : std::nullopt;
   std::string fault;
-  if (!check.ok()) fault = DescribeNameFault(check);
+  if (!bytes) fault = DescribeNameFault(check);
   else if (text.find('\0') != std::string::npos) fault = "a NUL character";  // no text file holds one
-  else if (text.size() > kLongestName) fault = "more than " + std::to_string(kLongestName) + " characters";
+  // Counted as the file holds it, one byte a character, as the reader counts it.
+  else if (bytes->size() > kLongestName) fault = "more than " + std::to_string(kLongestName) + " characters";
   if (!fault.empty())
     throw FileFailure(FailureKind::Unstorable, 0,
                       std::string(what) + " " + Quoted(text) + " holds " + fault +
                           ", which a configuration file cannot carry");
-  Put("\"" + *ToWindows1252(text) + "\"");
+  Put("\"" + *bytes + "\"");
 }
 void ItemWriter::Bool(bool value) { Put(value ? "#TRUE#" : "#FALSE#"); }
 void ItemWriter::Int(long long value) { Put(std::to_string(value)); }
@@ -224,14 +228,18 @@ bool TextToBool(std::string_view text, int line) {
 
 bool ItemReader::Pull(size_t& scan) {
   if (!source_) return false;
-  // What lies before pos_ has been read: the buffer keeps only the line at hand.
-  buf_.erase(0, pos_);
-  scan -= pos_;
-  pos_ = 0;
-  const size_t had = buf_.size();
-  buf_.resize(had + kChunk);
-  const size_t got = source_(buf_.data() + had, kChunk);
-  buf_.resize(had + got);
+  // What lies before pos_ has been read. It goes once it outweighs what is
+  // kept, so each byte moves at most once however little a pull brings.
+  if (pos_ > 0 && pos_ >= buf_.size() - pos_) {
+    buf_.erase(0, pos_);
+    scan -= pos_;
+    pos_ = 0;
+  }
+  // The source writes into a chunk of its own: the buffer grows by what came,
+  // and nothing is cleared before it is written.
+  if (!chunk_) chunk_.reset(new char[kChunk]);
+  const size_t got = source_(chunk_.get(), kChunk);
+  buf_.append(chunk_.get(), got);
   view_ = buf_;
   if (got == 0) source_ = nullptr;
   return got > 0;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -127,7 +128,7 @@ class ItemReader {
   using Source = std::function<size_t(char* to, size_t room)>;
 
   explicit ItemReader(std::string_view bytes) : view_(bytes) {}
-  // Pulls the file in chunks: it holds no more than a line or a text at a time.
+  // Pulls the file in chunks: it holds little more than a line or a text at a time.
   explicit ItemReader(Source source) : source_(std::move(source)) {}
   ItemReader(const ItemReader&) = delete;  // the view may point into its own buffer
   ItemReader& operator=(const ItemReader&) = delete;
@@ -162,6 +163,7 @@ class ItemReader {
   void SkipLineEnd();  // at a CR or LF: consumes one line end
   std::string_view view_;  // the bytes at hand: the whole text, or buf_
   std::string buf_;
+  std::unique_ptr<char[]> chunk_;  // what the source fills, before it joins buf_
   Source source_;
   size_t pos_ = 0;
   size_t lineEnd_ = 0;  // where the current line's bytes end

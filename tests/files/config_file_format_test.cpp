@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <time.h>
 
 #include "files/ConfigFile.h"
 
@@ -689,6 +690,58 @@ TEST(ConfigFileFormat, AnOversizedLineIsRefusedWithoutReadingTheRest) {
     }
     EXPECT_LT(pulled, c.head.size() + kLongestLine + 2 * 65536);
   }
+}
+
+// A file that comes a byte at a time (a slow device, the fuzz target's small
+// chunks) costs the reader little more than the same file in large chunks:
+// nothing is done per pull that grows with the chunk it could take.
+TEST(ConfigFileFormat, AFilePulledAByteAtATimeReadsAboutAsFastAsInLargeChunks) {
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += "1.5,-2,#TRUE#,\"name " + std::to_string(i) + "\"\r\n";
+  auto cpuSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+  };
+  // Reads every item; a run over `budget` seconds of CPU stops pulling (and so
+  // reads fewer items) rather than keep a slow reader going for minutes.
+  struct Run {
+    size_t items = 0;
+    double seconds = 0;
+  };
+  auto read = [&](size_t chunk, double budget) {
+    const double start = cpuSeconds();
+    size_t at = 0, pulls = 0;
+    ItemReader in([&](char* to, size_t room) -> size_t {
+      // The clock is a system call: looked at now and then.
+      if (++pulls % 1024 == 0 && cpuSeconds() - start > budget) return 0;
+      const size_t n = std::min({chunk, room, text.size() - at});
+      text.copy(to, n, at);
+      at += n;
+      return n;
+    });
+    Run r;
+    try {
+      while (!in.AtEnd()) {
+        in.Next();
+        ++r.items;
+      }
+    } catch (const FileFailure&) {
+    }
+    r.seconds = cpuSeconds() - start;
+    return r;
+  };
+  Run large = read(65536, 1e9);
+  for (int i = 0; i < 2; ++i) {
+    const Run again = read(65536, 1e9);
+    if (again.seconds < large.seconds) large = again;
+  }
+  ASSERT_EQ(large.items, 4u * 40000);
+  // Generous: a pull is a call and a few bytes copied.
+  const double budget = 20 * large.seconds + 0.03;
+  const Run bytewise = read(1, budget);
+  EXPECT_EQ(bytewise.items, large.items) << "stopped after " << bytewise.seconds << " s of CPU (" << large.seconds
+                                         << " s in large chunks)";
 }
 
 TEST(ConfigFileFormat, ReaderSurvivesArbitraryDamage) {

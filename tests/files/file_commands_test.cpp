@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cfloat>
 #include <csignal>
 #include <functional>
@@ -285,6 +286,59 @@ TEST_F(FileCommandsTest, SaveReportsANameTheFileCannotCarry) {
   EXPECT_EQ(prompt.Titles()[0], "");
   EXPECT_TRUE(app.doc.DataChanged);
   EXPECT_FALSE(QFile::exists(path));
+}
+
+// A name is as long as the file holds it: "é" is two bytes in the record but
+// one in the file, so 32767 of them are saved and opened whole, and one more
+// is refused naming the configuration.
+TEST_F(FileCommandsTest, LongNamesAreCountedInTheFilesBytes) {
+  const std::string e = "\xC3\xA9";  // é
+  auto repeated = [&](size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += e;
+    return s;
+  };
+  std::string shown;
+  for (int i = 0; i < 40; ++i) shown += e;
+  shown += "\xE2\x80\xA6";  // …
+  struct Case {
+    size_t chars;
+    bool saved;
+  };
+  for (const Case c : {Case{20000, true}, Case{32767, true}, Case{32768, false}}) {
+    SCOPED_TRACE(c.chars);
+    const QString path = Path(QStringLiteral("long-%1.zq").arg(c.chars));
+    InitVars(app);
+    app.ConfigFileName.clear();
+    app.doc.DataChanged = true;
+    app.doc.Configs[11].ConfigName = repeated(c.chars);
+    app.doc.Configs[11].Motor.partNo = repeated(std::min<size_t>(c.chars, 32767));
+    const std::string saved = AsFile(app);
+    prompt.Clear();
+    prompt.PushText(path);
+    files.MenuSave_Click();
+    if (!c.saved) {
+      ASSERT_EQ(prompt.Requests().size(), 2u);
+      EXPECT_EQ(prompt.Texts()[1].toStdString(),
+                "Error saving file: " + path.toStdString() + "\nThe record of configuration B: the configuration name \"" +
+                    shown + "\" holds more than 32767 characters, which a configuration file cannot carry");
+      EXPECT_TRUE(app.doc.DataChanged);
+      EXPECT_FALSE(QFile::exists(path));
+      continue;
+    }
+    ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join("|").toStdString();
+    EXPECT_FALSE(app.doc.DataChanged);
+    EXPECT_TRUE(Contents(path).contains("\r\n\"" + QByteArray(static_cast<int>(c.chars), '\xE9') + "\"\r\n"));
+
+    InitVars(app);
+    prompt.Clear();
+    prompt.PushText(path);
+    files.FileOpen();
+    ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join("|").toStdString();
+    EXPECT_TRUE(app.doc.Configs[11].ConfigName == repeated(c.chars));
+    EXPECT_TRUE(app.doc.Configs[11].Motor.partNo == repeated(c.chars));
+    EXPECT_TRUE(AsFile(app) == saved);
+  }
 }
 
 TEST_F(FileCommandsTest, SaveWritesToTheKnownFileAndSaysSo) {
