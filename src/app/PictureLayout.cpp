@@ -62,7 +62,7 @@ void LayoutIntegrated(Placer& p, const PictureFacts& f, bool ethernetVariant) {
   p.Place(Area::HSPowerSupply, 290, 150, 50, 45);
   p.Place(Area::HSled, 210, 40, 20, 20);
   if (ethernetVariant) {
-    p.PlaceOn(Area::HSenet, 290, 95, 55, 50);
+    p.PlaceOn(Area::HSenet, 288, 95, 38, 50);
     p.Disable(Area::HSRS232);
     p.Place(Area::HSPowerSupply, 290, 170, 55, 45);
   }

@@ -3,6 +3,7 @@
 // end and what its clickable areas lie over, against the drawn picture's layout.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -212,6 +213,25 @@ TEST(PictureDrawing, OverlapCheckFindsCoveredParts) {
   EXPECT_TRUE(has("plate 'T' lies over a screw of the case"));
   EXPECT_TRUE(has("corner '' lies over a screw of the case"));
   EXPECT_EQ(faults.size(), 5u) << ::testing::PrintToString(faults);
+}
+
+// The picture check: a drawing read back from its JPEG file shows no
+// difference; the same drawing without its ENCODER tag is found.
+TEST(PictureDrawing, ComparisonFindsAMissingPart) {
+  const QJsonObject doc = PictureDescription();
+  const zqpic::Layout tagged = zqpic::LayOut(doc, QStringLiteral("kob23-enc"));
+  zqpic::Layout plain = tagged;
+  plain.parts.erase(std::remove_if(plain.parts.begin(), plain.parts.end(),
+                                   [](const zqpic::Part& p) { return p.kind == QLatin1String("encoder_cap"); }),
+                    plain.parts.end());
+  ASSERT_LT(plain.parts.size(), tagged.parts.size());
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(zqpic::Draw(tagged).save(&buffer, "JPG", 92));
+  const QImage read = QImage::fromData(jpeg, "JPG").convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(Differences(read, zqpic::Draw(tagged)).empty());
+  EXPECT_FALSE(Differences(read, zqpic::Draw(plain)).empty());
 }
 
 // The crossing check: lines of two connectors that cross, meet or pass
