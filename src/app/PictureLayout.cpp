@@ -51,7 +51,7 @@ void LayoutZvx(Placer& p, bool ethernetPort, bool canOpenPort) {
   p.Place(Area::HSencoder, 200, 130, 45, 60);
   p.Place(Area::HSmotor, 240, 220, 57, 49);
   p.Place(Area::HSPowerSupply, 240, 270, 57, 40);
-  if (ethernetPort) p.PlaceOn(Area::HSenet, 320, 130, 50, 45);
+  if (ethernetPort) p.PlaceOn(Area::HSenet, 298, 148, 30, 38);
   if (canOpenPort) p.PlaceOn(Area::HSCANopen, 330, 250, 40, 60);
   p.Disable(Area::HSrs485);
 }
@@ -62,7 +62,7 @@ void LayoutIntegrated(Placer& p, const PictureFacts& f, bool ethernetVariant) {
   p.Place(Area::HSPowerSupply, 290, 150, 50, 45);
   p.Place(Area::HSled, 210, 40, 20, 20);
   if (ethernetVariant) {
-    p.PlaceOn(Area::HSenet, 290, 95, 55, 50);
+    p.PlaceOn(Area::HSenet, 288, 95, 38, 50);
     p.Disable(Area::HSRS232);
     p.Place(Area::HSPowerSupply, 290, 170, 55, 45);
   }
@@ -112,8 +112,8 @@ void MoveSubModelHotSpots(Placer& p, const PictureFacts& f, bool keva5) {
     p.Set(Area::HSinout2, code == 5 || code == 6);
     p.Place(Area::HSencoder, 190, 190, 45, 50);
     p.Set(Area::HSencoder, f.encoderButtonEnabled);
-    p.PlaceOn(Area::HSRS232, 345, 40, 40, 40);
-    if (f.subModelText.find('R') != std::string::npos) p.PlaceOn(Area::HSrs485, 300, 40, 40, 40);
+    p.PlaceOn(Area::HSRS232, 336, 40, 38, 40);
+    if (f.subModelText.find('R') != std::string::npos) p.PlaceOn(Area::HSrs485, 298, 40, 38, 40);
     else p.Disable(Area::HSrs485);
     if (code == 9 || code == 10) p.PlaceOn(Area::HSCANopen, 240, 35, 50, 90);
     else p.Disable(Area::HSCANopen);

@@ -163,6 +163,32 @@ TEST(PictureAssets, LineCoordsRowsEndOnTheDrawnConnectors) {
   }
 }
 
+// An integrated drive's picture carries the ENCODER tag on its motor exactly
+// when the sub-model it is shown for has an encoder.
+TEST(PictureAssets, EncoderTagsFollowTheSubModels) {
+  const QJsonObject doc = zq::test::PictureDescription();
+  QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "encoders");
+  db.setDatabaseName(kBin + "/zazudedazava.sqlite");
+  ASSERT_TRUE(db.open());
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.exec("SELECT [part number], [EncoderOption], [ImagePath] FROM [kob motor params]"));
+  int rows = 0;
+  while (q.next()) {
+    ++rows;
+    const QString part = q.value(0).toString(), image = q.value(2).toString();
+    const bool encoder = q.value(1).toInt() != 0;
+    const QJsonObject pic = doc["pictures"].toObject()[image.section('.', 0, 0)].toObject();
+    ASSERT_FALSE(pic.isEmpty()) << part.toStdString() << ": " << image.toStdString() << " is not described";
+    bool tag = false;
+    for (const auto& v : Features(doc, pic))
+      if (v.toObject()["kind"].toString() == QLatin1String("encoder_cap")) tag = true;
+    EXPECT_EQ(tag, encoder) << part.toStdString() << " (" << image.toStdString() << ")"
+                            << (encoder ? " has an encoder but its picture shows none"
+                                        : " has no encoder but its picture shows an ENCODER tag");
+  }
+  EXPECT_GT(rows, 50);
+}
+
 // Every help page name written in the code exists where the code opens it.
 TEST(HelpPages, EveryPageTheCodeNamesIsInstalled) {
   static const QRegularExpression name(QStringLiteral("\"([A-Za-z0-9_]+\\.html?)(#[A-Za-z0-9_]*)?\""));

@@ -3,7 +3,10 @@
 // end and what its clickable areas lie over, against the drawn picture's layout.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QDir>
 #include <QRadioButton>
 #include <QFile>
@@ -11,6 +14,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -63,6 +67,23 @@ bool Touch(const LineSegment& a, const LineSegment& b) {
   return gap(a.p1.x, a.p2.x, b.p1.x, b.p2.x) < 3 && gap(a.p1.y, a.p2.y, b.p1.y, b.p2.y) < 3;
 }
 
+// A connector is drawn 4 pixels wide (its dark rim), with square ends.
+constexpr double kLinePx = 4;
+
+// The pixels a segment's paint covers in the main window.
+QRectF Painted(const LineSegment& s) {
+  const QPointF a(s.p1.x * kUnitPxX, s.p1.y * kUnitPxY), b(s.p2.x * kUnitPxX, s.p2.y * kUnitPxY);
+  const double h = kLinePx / 2;
+  return QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())))
+      .adjusted(-h, -h, h, h);
+}
+
+// Whether the paint of a segment keeps a line's width clear of a control.
+bool KeepsClear(const LineSegment& s, const QRectF& control) {
+  return !Painted(s).adjusted(-kLinePx, -kLinePx, kLinePx, kLinePx).intersects(control);
+}
+
 // A picture shown for several models names only what they have in common:
 // the plate reads a leading part of the model's name and, besides it, at most
 // the word "CANopen" for a CANopen model.
@@ -75,6 +96,25 @@ std::optional<std::string> PlateFault(const QString& title, const std::string& m
     if (words[i] != QLatin1String("CANopen") || !canOpen)
       return plate + ": '" + words[i].toStdString() + "' does not belong to " + model;
   return std::nullopt;
+}
+
+// Where the picture shown differs from the drawing of its description: the
+// 10 x 10 pixel blocks whose mean difference is more than the JPEG's loss.
+std::vector<QRect> Differences(const QImage& shown, const QImage& drawn) {
+  std::vector<QRect> out;
+  if (shown.size() != drawn.size()) return {shown.rect()};
+  for (int y0 = 0; y0 < shown.height(); y0 += 10)
+    for (int x0 = 0; x0 < shown.width(); x0 += 10) {
+      const QRect block = QRect(x0, y0, 10, 10).intersected(shown.rect());
+      double sum = 0;
+      for (int y = block.top(); y <= block.bottom(); ++y)
+        for (int x = block.left(); x <= block.right(); ++x) {
+          const QRgb a = shown.pixel(x, y), b = drawn.pixel(x, y);
+          sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+      if (sum / (3.0 * block.width() * block.height()) > 12) out.push_back(block);
+    }
+  return out;
 }
 
 double InsideShare(const QRectF& part, const QRectF& area) {
@@ -175,6 +215,25 @@ TEST(PictureDrawing, OverlapCheckFindsCoveredParts) {
   EXPECT_EQ(faults.size(), 5u) << ::testing::PrintToString(faults);
 }
 
+// The picture check: a drawing read back from its JPEG file shows no
+// difference; the same drawing without its ENCODER tag is found.
+TEST(PictureDrawing, ComparisonFindsAMissingPart) {
+  const QJsonObject doc = PictureDescription();
+  const zqpic::Layout tagged = zqpic::LayOut(doc, QStringLiteral("kob23-enc"));
+  zqpic::Layout plain = tagged;
+  plain.parts.erase(std::remove_if(plain.parts.begin(), plain.parts.end(),
+                                   [](const zqpic::Part& p) { return p.kind == QLatin1String("encoder_cap"); }),
+                    plain.parts.end());
+  ASSERT_LT(plain.parts.size(), tagged.parts.size());
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(zqpic::Draw(tagged).save(&buffer, "JPG", 92));
+  const QImage read = QImage::fromData(jpeg, "JPG").convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(Differences(read, zqpic::Draw(tagged)).empty());
+  EXPECT_FALSE(Differences(read, zqpic::Draw(plain)).empty());
+}
+
 // The crossing check: lines of two connectors that cross, meet or pass
 // closer than a line's width are found; lines well apart are not.
 TEST(ConnectorLineCheck, FindsLinesThatCrossOrTouch) {
@@ -197,6 +256,30 @@ TEST(ConnectorLineCheck, FindsLinesThatCrossOrTouch) {
     EXPECT_EQ(Touch(level, c.other), c.touch) << c.what;
     EXPECT_EQ(Touch(c.other, level), c.touch) << c.what;
   }
+}
+
+// The clearance check: a line over a control, along its edge or closer than a
+// line's width is found; one a line's width away is not.
+TEST(ConnectorLineCheck, FindsLinesTooCloseToAControl) {
+  auto seg = [](double x1, double y1, double x2, double y2) {
+    return LineSegment{{x1 / kUnitPxX, y1}, {x2 / kUnitPxX, y2}, true};
+  };
+  const QRectF control(100, 100, 50, 20);  // pixels 100..150, 100..120
+  const struct {
+    const char* what;
+    LineSegment line;
+    bool clear;
+  } cases[] = {
+      {"runs through it", seg(80, 110, 170, 110), false},
+      {"runs along its bottom edge", seg(80, 120, 170, 120), false},
+      {"passes a pixel below it", seg(80, 122, 170, 122), false},
+      {"passes its width but one below it", seg(80, 125, 170, 125), false},
+      {"passes a line's width below it", seg(80, 127, 170, 127), true},
+      {"rises beside it, too close", seg(154, 50, 154, 150), false},
+      {"rises a line's width beside it", seg(157, 50, 157, 150), true},
+      {"stops short of its corner", seg(50, 96, 93, 96), true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeepsClear(c.line, control), c.clear) << c.what;
 }
 
 // The plate check: a plate names the model, a leading part of its name, or
@@ -265,35 +348,89 @@ class CataloguePictures : public AppTest, public ::testing::WithParamInterface<L
   }
   // The faults of the window as it shows the current selection.
   std::vector<std::string> Faults(const std::string& model, bool ethernet, const QJsonObject& doc);
+  // The control a connector stands for.
+  QWidget* OwnControl(LineGroup g, bool ethernet);
   // Where a connector's window end lies: on the control it stands for and on no other.
   void CheckControlEnd(LineGroup g, bool ethernet, std::vector<std::string>& faults);
+  // A connector keeps a line's width clear of every control but its own (and
+  // the frames that hold its own).
+  void CheckClearance(LineGroup g, bool ethernet, std::vector<std::string>& faults);
   // What the name plate says fits the model chosen (PlateFault).
   void CheckPlate(const zqpic::Layout& l, const std::string& model, std::vector<std::string>& faults);
 };
 
-void CataloguePictures::CheckControlEnd(LineGroup g, bool ethernet, std::vector<std::string>& faults) {
+QWidget* CataloguePictures::OwnControl(LineGroup g, bool ethernet) {
   Ui::MainForm& ui = run->ui();
   const std::map<LineGroup, QWidget*> own = {
       {LineGroup::Motion, ui.Motion},   {LineGroup::Comm, ethernet ? ui.txtIPComboBox : ui.CommList},
       {LineGroup::IO, ui.IO},           {LineGroup::Motor, ui.Motor},
       {LineGroup::Encoder, ui.Encoder}, {LineGroup::ModelList, ethernet ? ui.eModelList : ui.ModelList}};
+  return own.at(g);
+}
+
+void CataloguePictures::CheckControlEnd(LineGroup g, bool ethernet, std::vector<std::string>& faults) {
   PicturePanel& panel = *PictureOf(run->form());
   QWidget* host = panel.lineView()->parentWidget();
   const LinePoint start = panel.segments(g)[0].p1;
   const QPointF at(start.x * kUnitPxX, start.y * kUnitPxY);
   auto place = [&](const QWidget* w) { return QRectF(w->mapTo(host, QPoint(0, 0)), QSizeF(w->size())); };
   const std::string name = LineGroupColumn(g);
-  QWidget* control = own.at(g);
+  QWidget* control = OwnControl(g, ethernet);
   // The line is drawn a pixel either side of its middle.
-  if (!control->isVisibleTo(&run->form()) || !place(control).adjusted(-1, -1, 1, 1).contains(at))
+  if (!control->isVisibleTo(&run->form()) || !place(control).adjusted(-1, -1, 1, 1).contains(at)) {
+    std::string on;
+    for (QWidget* frame = control->parentWidget(); frame && frame != host; frame = frame->parentWidget())
+      if (place(frame).contains(at)) on = " but on the frame " + frame->objectName().toStdString() + " around it";
     faults.push_back("the " + name + " line starts at " + std::to_string(at.x()) + "," + std::to_string(at.y()) +
-                     ", not on " + control->objectName().toStdString());
+                     ", not on " + control->objectName().toStdString() + on);
+  }
+  // Where the line comes out from under the frames that hold its control (or
+  // passes within a line's width of them), the control itself is beside it, not
+  // the frame alone: its paint lies within the control's height (or width, for
+  // an upright line).
+  const QRectF c = place(control);
+  for (QWidget* frame = control->parentWidget(); frame && frame != host; frame = frame->parentWidget()) {
+    const QRectF f = place(frame);
+    for (const LineSegment& s : panel.segments(g)) {
+      const QRectF paint = Painted(s), near = paint.adjusted(-kLinePx, -kLinePx, kLinePx, kLinePx);
+      if (!s.visible || !near.intersects(f) || c.contains(near.intersected(f))) continue;
+      const bool beside = Horizontal(s) ? paint.top() >= c.top() && paint.bottom() <= c.bottom()
+                                        : paint.left() >= c.left() && paint.right() <= c.right();
+      if (!beside)
+        faults.push_back("the " + name + " line meets the frame " + frame->objectName().toStdString() + " around " +
+                         control->objectName().toStdString() + ", not " + control->objectName().toStdString());
+    }
+  }
   for (QWidget* w : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (w == control || w->isAncestorOf(control) || !w->isVisibleTo(&run->form())) continue;
     if (w == panel.lineView() || w == panel.MainImage() || w->objectName().startsWith(QLatin1String("HS"))) continue;
     if (place(w).contains(at))
       faults.push_back("the " + name + " line starts on " + w->objectName().toStdString());
   }
+}
+
+void CataloguePictures::CheckClearance(LineGroup g, bool ethernet, std::vector<std::string>& faults) {
+  PicturePanel& panel = *PictureOf(run->form());
+  QWidget* host = panel.lineView()->parentWidget();
+  QWidget* control = OwnControl(g, ethernet);
+  auto place = [&](const QWidget* w) { return QRectF(w->mapTo(host, QPoint(0, 0)), QSizeF(w->size())); };
+  std::set<std::string> near;
+  // The controls of a container, and inside the frames that hold the line's own control.
+  std::function<void(QWidget*)> walk = [&](QWidget* parent) {
+    for (QWidget* w : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (w == control || !w->isVisibleTo(&run->form())) continue;
+      if (w == panel.lineView() || w == panel.MainImage() || w->objectName().startsWith(QLatin1String("HS"))) continue;
+      if (w->isAncestorOf(control)) {
+        walk(w);
+        continue;
+      }
+      for (const LineSegment& s : panel.segments(g))
+        if (s.visible && !KeepsClear(s, place(w))) near.insert(w->objectName().toStdString());
+    }
+  };
+  walk(host);
+  for (const std::string& w : near)
+    faults.push_back(std::string("the ") + LineGroupColumn(g) + " line runs within a line's width of " + w);
 }
 
 void CataloguePictures::CheckPlate(const zqpic::Layout& l, const std::string& model,
@@ -307,7 +444,23 @@ std::vector<std::string> CataloguePictures::Faults(const std::string& model, boo
   const QString file = panel.LoadedPicture();
   const zqpic::Layout l = zqpic::LayOut(doc, file.section('.', 0, 0));
   if (l.parts.empty()) return {"shows " + file.toStdString() + ", which the description does not draw"};
+  // What the window shows is the drawing of that description.
+  const QImage onScreen = panel.MainImage()->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+  if (const std::vector<QRect> diff = Differences(onScreen, zqpic::Draw(l)); !diff.empty())
+    faults.push_back("the picture shown differs from its drawing at " + std::to_string(diff.size()) +
+                     " places, first at " + std::to_string(diff[0].x()) + "," + std::to_string(diff[0].y()));
   Ui::MainForm& ui = run->ui();
+  // The picture shows an encoder on the motor exactly where the window offers the Encoder button.
+  const bool encoderButton = ui.Encoder->isVisibleTo(&run->form());
+  const bool integratedMotor = std::any_of(l.parts.begin(), l.parts.end(),
+                                           [](const zqpic::Part& p) { return p.kind == QLatin1String("motor"); });
+  const bool encoderTag = std::any_of(l.parts.begin(), l.parts.end(), [](const zqpic::Part& p) {
+    return p.kind == QLatin1String("encoder_cap") && p.label == QLatin1String("ENCODER");
+  });
+  if (integratedMotor && encoderTag && !encoderButton)
+    faults.push_back("an ENCODER tag is drawn on the motor, but the window shows no Encoder button");
+  if (integratedMotor && !encoderTag && encoderButton)
+    faults.push_back("the window shows the Encoder button, but no ENCODER tag is drawn on the motor");
   const std::map<LineGroup, QWidget*> buttons = {
       {LineGroup::Motion, ui.Motion}, {LineGroup::Motor, ui.Motor},
       {LineGroup::Encoder, ui.Encoder}, {LineGroup::IO, ui.IO}};
@@ -333,6 +486,7 @@ std::vector<std::string> CataloguePictures::Faults(const std::string& model, boo
     if (!visible) continue;
     for (const LineSegment& s : seg) shown.emplace_back(g, s);
     CheckControlEnd(g, ethernet, faults);
+    CheckClearance(g, ethernet, faults);
     // The line ends on the part it stands for, and on nothing else.
     const LinePoint end = seg[2].p2;
     const zqpic::Part* target = nullptr;
