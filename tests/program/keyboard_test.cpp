@@ -352,6 +352,17 @@ class Keyboard : public DriveRig, public ::testing::WithParamInterface<Row> {
     ASSERT_FALSE(f && f->isVisible()) << how << " left " << form << " open";
   }
 
+  // The button shown as the default is OK and no other (with no OK, none but
+  // a focused button).
+  static void DefaultIsOk(QWidget* form) {
+    for (QPushButton* b : form->findChildren<QPushButton*>()) {
+      const bool ok = b->objectName() == QLatin1String("OK");
+      if (ok || !b->hasFocus()) {
+        EXPECT_EQ(b->isDefault(), ok) << PathIn(form, b).toStdString();
+      }
+    }
+  }
+
   // The focus at a later opening is where the first opening put it, and
   // digits typed at once land in a box that has it.
   static void SameFocus(QWidget* form, QWidget* focus, const QString& firstPath) {
@@ -382,6 +393,7 @@ TEST_P(Keyboard, EnterStoresEscStoresNothingFocusStays) {
   ASSERT_NE(first, nullptr);
   QWidget* form = Form(r, row.form);
   const QString firstPath = PathIn(form, first);
+  DefaultIsOk(form);
   PerformAll(&r.form(), QString::fromLatin1(row.form), row.before);
   ASSERT_FALSE(HasFatalFailure());
   if (!row.box.empty()) TypeIn(r, row, row.text);
