@@ -2,7 +2,9 @@
 
 #include "common/NumberText.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +34,30 @@ bool OctetNumber(const QString& text, double* value) {
 namespace {
 // Whole number, half to even; the values are already known to be finite.
 int Whole(double v) { return static_cast<int>(RoundHalfEven(std::max(-1e9, std::min(1e9, v)))); }
+
+// These windows are no QDialog, so the keys of a dialog are given here: Enter
+// presses a focused button, else OK (after leaving the box, as a click would);
+// Esc presses Cancel.
+bool DialogKey(QKeyEvent* e, QPushButton* ok, QPushButton* cancel) {
+  if (e->key() == Qt::Key_Escape) {
+    cancel->click();
+    return true;
+  }
+  if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
+  if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget()); focused && focused->window() == ok->window()) {
+    focused->click();
+  } else {
+    ok->setFocus(Qt::OtherFocusReason);
+    ok->click();
+  }
+  return true;
+}
+
+// Kept while hidden: the next opening puts the focus where the first did,
+// not on the button that closed the window.
+void ForgetFocus(QWidget* window) {
+  if (QWidget* f = window->focusWidget()) f->clearFocus();
+}
 }  // namespace
 
 // ---------------------------------------------------------------- IPDialog
@@ -156,6 +182,16 @@ void IPDialog::ReadFromFile_Click() {
   ShowTable(t);
 }
 
+void IPDialog::keyPressEvent(QKeyEvent* e) {
+  if (DialogKey(e, ui_->OKButton, ui_->CancelButton)) return;
+  QWidget::keyPressEvent(e);
+}
+
+void IPDialog::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  if (!e->spontaneous()) ForgetFocus(this);
+}
+
 void IPDialog::OKButton_Click() { hide(); }
 void IPDialog::CancelButton_Click() { hide(); }
 
@@ -233,6 +269,16 @@ void IPDialogNoSwitch::SaveToDrive_Click() {
   const QByteArray t = NoSwitchIPTable(normal);
   if (!ValidateIPTable(t)) return;
   table_.DownloadIPtable(t);
+}
+
+void IPDialogNoSwitch::keyPressEvent(QKeyEvent* e) {
+  if (DialogKey(e, ui_->OKButton, ui_->CancelButton)) return;
+  QWidget::keyPressEvent(e);
+}
+
+void IPDialogNoSwitch::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  if (!e->spontaneous()) ForgetFocus(this);
 }
 
 void IPDialogNoSwitch::OKButton_Click() { hide(); }

@@ -8,6 +8,8 @@
 #include <array>
 #include <memory>
 
+class QHideEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
@@ -43,6 +45,10 @@ class IPDialog : public QWidget {
   void OKButton_Click();
   void CancelButton_Click();
 
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+
  private:
   void Form_Load();
   bool ValidateIPTable();
@@ -74,6 +80,8 @@ class IPDialogNoSwitch : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   bool ValidateIPTable(const QByteArray& table);

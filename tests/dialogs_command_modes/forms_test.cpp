@@ -80,8 +80,8 @@ TEST_F(FormsTest, MenuAndNodeIdFormsAreMadeAndLookRight) {
 }
 
 // Esc runs Cancel (the mode dialogs unload, changing nothing); Enter in a box
-// does nothing, since these forms name no default button.
-TEST_F(FormsTest, EnterInABoxDoesNothingAndEscCancels) {
+// presses OK, which stores what the box holds.
+TEST_F(FormsTest, EnterInABoxPressesOkAndEscCancels) {
   Select(kZVx);
   const DriveConfig before = record();
   ModeDialog* d = Press("Z_KWLmode");
@@ -89,16 +89,22 @@ TEST_F(FormsTest, EnterInABoxDoesNothingAndEscCancels) {
   QPointer<ModeDialog> guard(d);
   auto* box = C<QLineEdit>(d, "txtTxDelay");
   box->setText("40");
-  Key(box, Qt::Key_Return);
-  Key(box, Qt::Key_Enter);
-  EXPECT_TRUE(d->isVisible());
-  EXPECT_FALSE(app.doc.DataChanged);
   Key(box, Qt::Key_Escape);
   EXPECT_FALSE(d->isVisible());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(guard.isNull());
   EXPECT_EQ(record().TxDelay, before.TxDelay);
   EXPECT_FALSE(app.doc.DataChanged);
+
+  d = Press("Z_KWLmode");
+  ASSERT_NE(d, nullptr);
+  box = C<QLineEdit>(d, "txtTxDelay");
+  box->setText("40");
+  Key(box, Qt::Key_Return);
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(record().TxDelay, 40);
+  EXPECT_TRUE(app.doc.DataChanged);
+  app.doc.DataChanged = false;
 
   // The menu: Esc and the close box hide it, Enter on a focused button presses it.
   const int shown = menu.Activations(), hidden = menu.Deactivations();
@@ -114,16 +120,23 @@ TEST_F(FormsTest, EnterInABoxDoesNothingAndEscCancels) {
   EXPECT_EQ(menu.Activations() - shown, 3);
   EXPECT_EQ(menu.Deactivations() - hidden, 3);
 
-  // The node-ID form: Enter in its box stores nothing, Esc hides it.
+  // The node-ID form: Esc hides it storing nothing; Enter in its box stores
+  // the number, clamped as leaving the box shows it.
   CANopenNodeIDSelectDAV dav(host);
   dav.Fill();
   dav.ShowForm();
   dav.ui()->txtNodeID->setText("12");
-  Key(dav.ui()->txtNodeID, Qt::Key_Return);
-  EXPECT_TRUE(dav.isVisible());
   Key(dav.ui()->txtNodeID, Qt::Key_Escape);
   EXPECT_FALSE(dav.isVisible());
   EXPECT_FALSE(app.doc.DataChanged);
+  dav.Fill();
+  dav.ShowForm();
+  dav.ui()->txtNodeID->setText("200");
+  Key(dav.ui()->txtNodeID, Qt::Key_Return);
+  EXPECT_FALSE(dav.isVisible());
+  EXPECT_EQ(dav.ui()->txtNodeID->text(), "127");
+  EXPECT_EQ(record().NodeID, 127);
+  EXPECT_TRUE(app.doc.DataChanged);
 }
 
 // The Modbus button of a drive that is neither KOB nor DAV shows the

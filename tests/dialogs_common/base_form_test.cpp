@@ -1,5 +1,5 @@
 // The base form: the pinned record, one activation per showing, Cancel by
-// button, Esc and close box, Enter only with a named default button, and a
+// button, Esc and close box, Enter pressing the form's OK, and a
 // missing control failing when the form is made.
 #include <QCloseEvent>
 #include <QLabel>
@@ -88,12 +88,18 @@ TEST_F(KitTest, EscAndTheCloseBoxRunTheFormsOwnCancel) {
   EXPECT_EQ(f.deactivated, 2);
 }
 
-TEST_F(KitTest, EnterInATextBoxDoesNothingUnlessTheFormNamesADefaultButton) {
+TEST_F(KitTest, EnterInATextBoxPressesTheFormsOkUnlessTheFormNamesNoDefault) {
   KitForm f(host);
   f.Load();
   f.ShowForm();
+  // The OK given to WireButtons is the default, and the only one.
+  EXPECT_EQ(f.defaultButton(), f.ui.OK);
+  EXPECT_TRUE(f.ui.OK->isDefault());
+  EXPECT_FALSE(f.ui.Cancel->isDefault());
+  EXPECT_FALSE(f.ui.Help->isDefault());
+
+  f.SetDefaultButton(nullptr);
   FocusOn(f.ui.txtSpeed);
-  // The designer marked OK as default; that does not count.
   QTest::keyClick(f.ui.txtSpeed, Qt::Key_Return);
   QTest::keyClick(f.ui.txtSpeed, Qt::Key_Enter);
   EXPECT_TRUE(f.isVisible());
@@ -101,7 +107,7 @@ TEST_F(KitTest, EnterInATextBoxDoesNothingUnlessTheFormNamesADefaultButton) {
   EXPECT_EQ(f.cancels, 0);
 
   f.SetDefaultButton(f.ui.OK);
-  QTest::keyClick(f.ui.txtSpeed, Qt::Key_Return);
+  QTest::keyClick(f.ui.txtSpeed, Qt::Key_Enter);  // the keypad's Enter too
   EXPECT_EQ(f.oks, 1);
   EXPECT_FALSE(f.isVisible());
 }

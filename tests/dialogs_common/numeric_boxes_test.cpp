@@ -59,7 +59,6 @@ TEST_F(KitTest, OkClampsABoxEditedButNotLeftAndKeepsAnUntouchedOne) {
   Click(f.ui.SPR);
   QTest::keyClicks(f.ui.SPR, QStringLiteral("60000"));
   // OK from the keyboard inside the box: it was never left.
-  f.SetDefaultButton(f.ui.OK);
   QTest::keyClick(f.ui.SPR, Qt::Key_Return);
   EXPECT_EQ(f.oks, 1);
   EXPECT_EQ(r.StepsPerRev, 51200);

@@ -17,6 +17,7 @@
 #include "link/UdpFrame.h"
 #include "udp_test_support.h"
 #include "support/form_checks.h"
+#include "support/user_input.h"
 
 using namespace zq;
 using zq::test::UdpRig;
@@ -432,6 +433,50 @@ TEST(IPDialogNoSwitchWindow, LeavingABoxCleansItAndSaveSendsTheFixedTable) {
   EXPECT_EQ(sent.mid(2, 64), NoSwitchIPTable({192, 168, 0, 77}).left(64));
   EXPECT_EQ(At(sent, 66), 24);
   EXPECT_EQ(At(sent, 67), 55);
+}
+
+// The keys of a dialog: Enter in a box leaves it (cleaned) and presses OK, Esc
+// presses Cancel, and each opening puts the focus where the first did.
+TEST(IPDialogNoSwitchWindow, EnterPressesOkEscCancelAndTheFocusComesBack) {
+  IPTableRig rig;
+  IPDialogNoSwitch d(rig.table);
+  d.show();
+  zq::test::ActivateWindowOf(&d);
+  ASSERT_EQ(QApplication::focusWidget(), d.Octet(1, 1));
+  QTest::keyClicks(d.Octet(1, 1), QStringLiteral("300"));
+  QTest::keyClick(d.Octet(1, 1), Qt::Key_Return);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(d.Octet(1, 1)->text(), QStringLiteral("254"));
+
+  d.show();
+  zq::test::ActivateWindowOf(&d);
+  EXPECT_EQ(QApplication::focusWidget(), d.Octet(1, 1));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_TRUE(rig.drive.ReceivedWith(24).isEmpty());
+
+  // After OK clicked, not on OK.
+  d.show();
+  zq::test::Click(d.findChild<QPushButton*>(QStringLiteral("OKButton")));
+  EXPECT_FALSE(d.isVisible());
+  d.show();
+  zq::test::ActivateWindowOf(&d);
+  EXPECT_EQ(QApplication::focusWidget(), d.Octet(1, 1));
+}
+
+TEST(IPDialogWindow, EnterInABoxPressesOkAndEscCancel) {
+  IPTableRig rig;
+  IPDialog d(rig.table);
+  d.EnableRows();
+  d.show();
+  zq::test::Click(d.Octet(1, 3));
+  QTest::keyClicks(d.Octet(1, 3), QStringLiteral("12"));
+  QTest::keyClick(d.Octet(1, 3), Qt::Key_Enter);
+  EXPECT_FALSE(d.isVisible());
+  d.show();
+  zq::test::ActivateWindowOf(&d);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(d.isVisible());
 }
 
 TEST(IPDialogNoSwitchWindow, ReadShowsSwitchPositionOneOnly) {

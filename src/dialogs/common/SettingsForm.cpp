@@ -59,6 +59,9 @@ void SettingsForm::showEvent(QShowEvent* e) {
 void SettingsForm::hideEvent(QHideEvent* e) {
   QDialog::hideEvent(e);
   if (e->spontaneous() || !shown_) return;  // minimised: still showing
+  // Hidden, not deleted: without this the next opening would give the focus
+  // back to whatever had it last (the OK just pressed).
+  if (QWidget* f = focusWidget()) f->clearFocus();
   shown_ = false;
   ++deactivations_;
   Deactivate();
@@ -70,6 +73,11 @@ void SettingsForm::WireButtons(QAbstractButton* ok, QAbstractButton* cancel, QAb
   if (ok) connect(ok, &QAbstractButton::clicked, this, [this] { RunOk(); });
   if (cancel) connect(cancel, &QAbstractButton::clicked, this, [this] { Cancel(); });
   if (help) connect(help, &QAbstractButton::clicked, this, [this] { Help(); });
+  // Forms with an OK of their own wire it themselves and pass nullptr; a
+  // window whose "OK" is its Close has no default.
+  auto* okButton = qobject_cast<QPushButton*>(ok);
+  if (!okButton) okButton = findChild<QPushButton*>(QStringLiteral("OK"));
+  if (okButton && okButton != cancel) SetDefaultButton(okButton);
 }
 
 void SettingsForm::SetDefaultButton(QPushButton* button) {
@@ -120,8 +128,13 @@ void SettingsForm::FinishOk(int renewals) {
 
 void SettingsForm::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    // A focused button takes its own Enter; here only text boxes and lists.
-    if (default_ && default_->isVisible() && default_->isEnabled()) default_->click();
+    // A focused button takes its own Enter; here only boxes, lists and check boxes.
+    if (default_ && default_->isVisible() && default_->isEnabled()) {
+      // Leave the box first, as a click on OK does, so its value is clamped
+      // and shown before OK reads it.
+      default_->setFocus(Qt::OtherFocusReason);
+      if (default_ && default_->isVisible() && default_->isEnabled()) default_->click();
+    }
     e->accept();
     return;
   }

@@ -39,8 +39,15 @@
 //  * Cancel: OnCancel(), then hide (CancelRule::Hide) or unload (CancelRule::Unload:
 //    hidden and deleted later; the registry makes a fresh one next time).
 //    Esc and the close box run the same Cancel;
-//  * Enter in a text box does nothing unless the form names a default button
-//    (SetDefaultButton); Enter on a focused button presses that button;
+//  * OK is the default button: Enter in a box, list or check box presses it,
+//    after leaving the box as a click on OK would (its value clamped and
+//    taken); Enter on another focused button presses that button. The form's
+//    OK is the `ok` given to WireButtons, else its button named "OK" unless
+//    that one is wired as Cancel (a monitor's Close); a form with no OK takes
+//    no Enter but on a focused button;
+//  * each opening puts the focus where the first opening put it: a hidden
+//    form forgets its focus, so the window's first control in tab order (or
+//    the control the fill chose) takes it again, not the button that closed it;
 //  * typed controls: keep the generated Ui class as a member (ui.setupUi(this)).
 //    Controls made in code or looked up by name go through RequireChild<T>(),
 //    which throws at construction when the control is missing or of another type.
@@ -97,8 +104,9 @@ class SettingsForm : public QDialog {
 
   // ---- buttons ----
   // Connects the buttons to RunOk(), Cancel() and Help(); any may be nullptr.
+  // The form's OK becomes the default button (see the rules above).
   void WireButtons(QAbstractButton* ok, QAbstractButton* cancel, QAbstractButton* help = nullptr);
-  // Enter in a text box presses `button`; nullptr (the default): Enter does nothing.
+  // Enter in a text box presses `button`; nullptr: Enter does nothing there.
   void SetDefaultButton(QPushButton* button);
   QPushButton* defaultButton() const;
 
