@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -310,6 +311,53 @@ TEST(FlexIoBindingTest, RecordToPointsToRecord) {
     EXPECT_EQ(s.BrakeOutput, 1);
     EXPECT_EQ(s.BrakeDelay, 150);
     EXPECT_EQ(s.BrakeEngageDelay, 250);
+  }
+}
+
+// A point stored with the "open" sense of a function its list lacks shows
+// general purpose: OK stores it as such (State 3, Priority 1), and loading
+// that and storing again gives the same point. A function the list has keeps
+// its priority.
+TEST(FlexIoBindingTest, AnOpenSenseTheListLacksStoresWhatIsShown) {
+  struct Case {
+    const char* what;
+    int point;
+    FlexIOPoint record;  // State, InputOrOutput, Priority, IOFunction
+    FlexIOPoint stored;
+  };
+  const Case cases[] = {
+      {"a new record's output", 4, {1, 1, 2, 0}, {3, 1, 1, 0}},
+      {"general-purpose input", 2, {1, 0, 2, 0}, {3, 0, 1, 0}},
+      {"change speed on a free point", 3, {1, 0, 2, 8}, {3, 0, 1, 0}},
+      {"tach out", 4, {1, 1, 2, 4}, {3, 1, 2, 4}},
+  };
+  FlexIoRules velocity;
+  velocity.numberPoints = false;
+  velocity.guardEachPoint = false;
+  velocity.changeSpeedBy = FlexIoRules::ChangeSpeedBy::ChangeSpeedBox;
+  const std::pair<FlexIoRules, bool> hosts[] = {{FlexIoRules{}, false}, {velocity, false}, {velocity, true}};
+  for (const auto& [rules, kob11] : hosts) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (kob11 ? " (KOB11)" : ""));
+      Host h(rules, kob11);
+      h.Mode(21);
+      DriveConfig r;
+      r.FlexIO[static_cast<size_t>(c.point)] = c.record;
+      h.binding->Load(r);
+      EXPECT_EQ(h.P(c.point).IOFunction(), c.stored.IOFunction * 10);
+      DriveConfig s = r;
+      h.binding->Store(s);
+      const FlexIOPoint& p = s.FlexIO[static_cast<size_t>(c.point)];
+      EXPECT_EQ(int(p.State), int(c.stored.State));
+      EXPECT_EQ(int(p.InputOrOutput), int(c.stored.InputOrOutput));
+      EXPECT_EQ(int(p.Priority), int(c.stored.Priority));
+      EXPECT_EQ(int(p.IOFunction), int(c.stored.IOFunction));
+      h.binding->Load(s);
+      DriveConfig again = s;
+      h.binding->Store(again);
+      for (size_t k = 1; k <= 4; ++k)
+        EXPECT_TRUE(std::memcmp(&again.FlexIO[k], &s.FlexIO[k], sizeof(FlexIOPoint)) == 0) << "point " << k;
+    }
   }
 }
 

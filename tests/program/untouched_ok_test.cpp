@@ -473,6 +473,33 @@ std::vector<Row> Rows() {
                      .Other(Join({{Tick(nullptr, "chk_TriggerEdge", false)},
                                   Point("UCFlexIOForKOB11_2", "Input", "General purpose input")})));
 
+  // A new record's points as the forms with points first show them: point #4
+  // (an output "open" on no function) shows "General purpose", so OK stores
+  // it as a general-purpose output, and an untouched OK keeps it so.
+  const auto newRecordPoint4 = [](const DriveConfig& r) {
+    const FlexIOPoint& p = r.FlexIO[4];
+    EXPECT_EQ(int(p.State), 3);
+    EXPECT_EQ(int(p.InputOrOutput), 1);
+    EXPECT_EQ(int(p.Priority), 1);
+    EXPECT_EQ(int(p.IOFunction), 0);
+  };
+  const struct {
+    const char* name;
+    const char* form;
+    Drive drive;
+    const char* button;
+  } newRecords[] = {
+      {"KWLdialogFlexIO_NewRecord", "KWLdialogFlexIO", Serial("KOB2321", "01"), "KWLmode"},
+      {"KWLdialogFlexIOKOB11_NewRecord", "KWLdialogFlexIOKOB11", Ethernet("KOB1101", "1E"), "KWLmode"},
+      {"ModbusDialogFlexIO_NewRecord", "ModbusDialogFlexIO", Serial("KOB2321", "Q1"), "ModbusMode"},
+      {"VelocityDialogFlexIO_NewRecord", "VelocityDialogFlexIO", Serial("KOB2321", "01"), "VelocityMode"},
+      {"VelocityDialogFlexIOKOB11_NewRecord", "VelocityDialogFlexIOKOB11", Ethernet("KOB1101", "1E"), "VelocityMode"},
+      {"PulseDirDialogFlexIO_NewRecord", "PulseDirDialogFlexIO", Serial("KOB2321", "01"), "PulseDirMode"},
+      {"PulseDirDialogFlexIOKOB11_NewRecord", "PulseDirDialogFlexIOKOB11", Ethernet("KOB1101", "1E"), "PulseDirMode"},
+  };
+  for (const auto& n : newRecords)
+    rows.push_back(Row(n.name, n.form, n.drive).Open(Menu(n.button)).Stored(newRecordPoint4));
+
   // ---- motor ----
   // A motor picked in the list and the integrated motor's smoothing switch go
   // into the record at once and stay there after Cancel, so the Cancel steps

@@ -317,9 +317,12 @@ void UCFlexIO::setIOFunction(int code) {
   SelectIOFunction();
 }
 
+// From the shown function, not the last code set: a host loading an "open"
+// sense the list lacks (a general-purpose point stored with State 1) sets
+// code 1, which selects nothing, and the point still shows general purpose.
 int UCFlexIO::Priority() const {
   if (dedicated_) return 0;
-  return ioFunction_ != 0 ? 2 : 1;
+  return IOFunction() != 0 ? 2 : 1;
 }
 
 int UCFlexIO::TachPPR() const { return ui_->cmb_TachPPR->currentIndex(); }

@@ -110,7 +110,7 @@ class UCFlexIO : public QWidget {
   double BrakeEngageDelay() const;
   void setBrakeEngageDelay(double v);
   int State() const { return state_; }  // 1 "open", 2 "close", 3 neither; 7 before a selection
-  int Priority() const;                 // 0 dedicated, 2 a function, 1 general purpose
+  int Priority() const;                 // 0 dedicated, 2 a function shown, 1 general purpose
   bool IsDedicatedIO() const { return dedicated_; }
 
   // The design values a host stores for an instance (keys "CommandMode",
