@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace zq {
 namespace {
@@ -26,6 +28,9 @@ class WaitHub : public QObject {
   }
   bool aborted = false;
   int depth = 0;
+  std::map<int, std::function<void()>> hooks;
+  int nextHook = 0;
+  bool taking = false;
  signals:
   void wake();
 };
@@ -53,8 +58,14 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs, QWidget* owner)
       loop.quit();
       return;
     }
-    if (hub.aborted || clock.elapsed() >= timeoutMs ||
-        (watching && (watched.isNull() || !watched->isVisible()))) {
+    if (hub.aborted || (watching && (watched.isNull() || !watched->isVisible()))) {
+      loop.quit();
+      return;
+    }
+    if (clock.elapsed() >= timeoutMs) {
+      // Bytes that came in time may still wait behind their port's notice.
+      TakeWhatHasArrived();
+      result = done && done();
       loop.quit();
     }
   };
@@ -76,6 +87,32 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs, QWidget* owner)
   loop.exec(QEventLoop::AllEvents);
   --hub.depth;
   return result || (done && done());
+}
+
+int AddArrivalHook(std::function<void()> takeArrived) {
+  WaitHub& hub = WaitHub::instance();
+  const int id = ++hub.nextHook;
+  hub.hooks.emplace(id, std::move(takeArrived));
+  return id;
+}
+
+void RemoveArrivalHook(int id) { WaitHub::instance().hooks.erase(id); }
+
+void TakeWhatHasArrived() {
+  WaitHub& hub = WaitHub::instance();
+  // A receive path that itself ends up here must not run again inside itself.
+  if (hub.taking) return;
+  hub.taking = true;
+  // A hook may add or remove hooks: run over a copy of the ids.
+  std::vector<int> ids;
+  for (const auto& h : hub.hooks) ids.push_back(h.first);
+  for (int id : ids) {
+    auto it = hub.hooks.find(id);
+    if (it == hub.hooks.end()) continue;
+    const std::function<void()> hook = it->second;
+    if (hook) hook();
+  }
+  hub.taking = false;
 }
 
 void NotifyWaiters() { emit WaitHub::instance().wake(); }

@@ -11,6 +11,9 @@ namespace zq {
 // Returns true as soon as done() holds, false when timeoutMs passed first, the
 // owner window was hidden or destroyed, or the program is quitting.
 // Receive paths call NotifyWaiters() after storing bytes so a wait ends at once.
+// A wait that runs out of time first takes in what has already arrived (see
+// TakeWhatHasArrived) and decides on that: a program held up by a busy machine
+// can see its timer due before the port's notice of bytes that came in time.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs, QWidget* owner = nullptr);
 
 // Wakes every running WaitUntil to re-check its condition.
@@ -22,7 +25,17 @@ bool WaitsAborted();
 // Allows waits again after AbortAllWaits (tests that go on after a "quit").
 void ResetWaitAbort();
 
-// Plain waits that keep events flowing.
+// Ports and sockets register how to take in bytes that are waiting at them
+// but not yet delivered; the hook runs the link's normal receive path. The
+// id returned removes it again.
+int AddArrivalHook(std::function<void()> takeArrived);
+void RemoveArrivalHook(int id);
+// Runs every hook now: code that judges "no reply" on its own clock calls
+// this before it decides.
+void TakeWhatHasArrived();
+
+// Plain waits that keep events flowing; they too take in what has arrived
+// before they return, so a check right after one sees it.
 void DelayMs(int ms);
 void WaitSeconds(double seconds);
 

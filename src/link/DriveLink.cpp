@@ -23,9 +23,10 @@ DriveLink::DriveLink(AppState& state, const PortProvider& ports, QObject* parent
     : QObject(parent), state_(state), ports_(&ports), confirmCode_(ConfirmCode::Default()) {
   RxBufClear(serialRx_);
   rxClock_.start();
+  arrivalHook_ = AddArrivalHook([this] { TakeArrived(); });
 }
 
-DriveLink::~DriveLink() = default;
+DriveLink::~DriveLink() { RemoveArrivalHook(arrivalHook_); }
 
 // ---------------------------------------------------------------- sending
 
@@ -170,6 +171,16 @@ void DriveLink::OnReadyRead() {
   }
   emit received();
   NotifyWaiters();
+}
+
+void DriveLink::TakeArrived() {
+  if (NoCommPort()) return;
+  port_->TakeWaiting();
+  // Inside our own readyRead slot the port does not signal again: what it
+  // holds now is taken here, as the slot would.
+  if (threshold_ > 0 && port_->BytesAvailable() >= threshold_) OnReadyRead();
+  // Text bytes reach the window before the wait decides, not after it.
+  if (deliverPosted_) DeliverText();
 }
 
 void DriveLink::DeliverText() {

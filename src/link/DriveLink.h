@@ -148,6 +148,8 @@ class DriveLink : public QObject {
 
  private:
   void OnReadyRead();
+  // Takes in the bytes that wait at the port, before a wait decides on time-out.
+  void TakeArrived();
   void OnPortFailed(PortFailure why);
   void DeliverText();
   void HandlePending();
@@ -214,6 +216,7 @@ class DriveLink : public QObject {
   bool pendingPosted_ = false;
   bool deliverPosted_ = false;
   bool failureTold_ = false;
+  int arrivalHook_ = 0;
 
   QStringList commList_{QStringLiteral("NONE")};
   int commIndex_ = 0;

@@ -92,7 +92,10 @@ TransferOutcome ConfigTransfer::UDPuploadFlashConfig(int configNum) {
   bool late = false;
   for (;;) {
     late = clock.elapsed() > timings_.slotReadMs;
+    // A reply that came in time counts, even when its notice is not in yet.
+    if (late) TakeWhatHasArrived();
     bar.SetFill(r.slotCount * 100.0 / 256);
+    if (r.slotCount >= 256) late = false;
     if (r.slotCount >= 256 || late) break;
     WaitUntil([&] { return r.slotCount >= 256; }, static_cast<int>(timings_.slotReadMs + 1 - clock.elapsed()));
   }

@@ -53,6 +53,7 @@ bool DriveLink::WaitForQuiet() {
   for (;;) {
     // Bytes that came due while the program was held up count as just come.
     QCoreApplication::processEvents();
+    TakeWhatHasArrived();
     if (WaitsAborted() || NoCommPort()) return false;
     const qint64 quietMs = rxClock_.elapsed() - lastRxMs_;
     if (quietMs >= gapMs) return true;

@@ -123,7 +123,9 @@ int IcmpPing(const QString& address, IcmpEchoReply& reply, int timeoutMs) {
   {
     QSocketNotifier notifier(fd, QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, &notifier, [&] { readAll(); });
+    const int hook = AddArrivalHook(readAll);
     WaitUntil([&] { return answered; }, timeoutMs);
+    RemoveArrivalHook(hook);
   }
   ::close(fd);
   got.roundTripMs = static_cast<int>(clock.elapsed());

@@ -1,6 +1,8 @@
 #include "link/PortIo.h"
 
 #include <QCollator>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -89,6 +91,14 @@ qint64 QtPortIo::Write(const QByteArray& bytes) {
 QByteArray QtPortIo::ReadAll() { return port_->isOpen() ? port_->readAll() : QByteArray(); }
 
 qint64 QtPortIo::BytesAvailable() const { return port_->isOpen() ? port_->bytesAvailable() : 0; }
+
+void QtPortIo::TakeWaiting() {
+  if (!port_->isOpen()) return;
+  // The port reads through its own notice, served by one pass of the event
+  // loop: bytes read behind its back would leave that notice pending, and the
+  // port would take the empty read that follows for a lost device.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 QStringList SystemPortProvider::PortNames() const {
   QStringList names;

@@ -28,6 +28,9 @@ class PortIo : public QObject {
   virtual qint64 Write(const QByteArray& bytes) = 0;
   virtual QByteArray ReadAll() = 0;
   virtual qint64 BytesAvailable() const = 0;
+  // Takes in what the device holds already, through readyRead as usual (a
+  // wait that runs out of time calls this before it decides).
+  virtual void TakeWaiting() {}
  signals:
   void readyRead();
   // The open port failed (device gone, read error); emitted once per failure.
@@ -55,6 +58,7 @@ class QtPortIo : public PortIo {
   qint64 Write(const QByteArray& bytes) override;
   QByteArray ReadAll() override;
   qint64 BytesAvailable() const override;
+  void TakeWaiting() override;
 
  private:
   QSerialPort* port_;

@@ -189,7 +189,11 @@ bool TextSession::WaitFor(const Complete& done, int timeoutMs, QByteArray* reply
     if (decided) return true;
     if (!Going()) return decide(false);
     if (done && done(rx_)) return decide(true);
-    if (clock.elapsed() >= timeoutMs) return decide(false);
+    if (clock.elapsed() >= timeoutMs) {
+      // What came in time counts, even when its notice is not in yet.
+      TakeWhatHasArrived();
+      return decide(Going() && done && done(rx_));
+    }
     return false;
   };
   if (!check()) WaitUntil(check, timeoutMs);

@@ -416,8 +416,11 @@ TransferOutcome ConfigTransfer::DataUpload() {
   bool late = false;
   for (;;) {
     late = clock.elapsed() > timings_.serialUploadMs;
+    // Bytes that came in time count, even when their notice is not in yet.
+    if (late) TakeWhatHasArrived();
     const qint64 c = serial_.InputCount();
     bar.SetFill(static_cast<double>(c) * 100.0 / n);
+    if (c >= n) late = false;
     if (c >= n || late) break;
     WaitUntil([&] { return serial_.InputCount() >= n; },
               static_cast<int>(timings_.serialUploadMs + 1 - clock.elapsed()));
@@ -471,8 +474,11 @@ TransferOutcome ConfigTransfer::UDPupload() {
   bool late = false;
   for (;;) {
     late = clock.elapsed() > timings_.udpUploadMs;
+    // A reply that came in time counts, even when its notice is not in yet.
+    if (late) TakeWhatHasArrived();
     bar.SetFill(r.uploadCount * 100.0 / kImageSize);
     if (bar.Fill() >= 100) DelayMs(timings_.udpFullPauseMs);
+    if (r.uploadCount >= kImageSize) late = false;
     if (r.uploadCount >= kImageSize || late) break;
     WaitUntil([&] { return r.uploadCount >= kImageSize; },
               static_cast<int>(timings_.udpUploadMs + 1 - clock.elapsed()));

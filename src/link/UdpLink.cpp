@@ -28,9 +28,14 @@ QString Hex2(uint8_t b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char(
 UdpLink::UdpLink(AppState& state, UdpConfig config, QObject* parent)
     : QObject(parent), state_(state), config_(std::move(config)) {
   settingsProbe_ = ProbeSettingsStore;
+  // Datagrams that wait at the socket are taken before a wait decides on time-out.
+  arrivalHook_ = AddArrivalHook([this] { OnReadyRead(); });
 }
 
-UdpLink::~UdpLink() { Close(); }
+UdpLink::~UdpLink() {
+  RemoveArrivalHook(arrivalHook_);
+  Close();
+}
 
 const QStringList& UdpLink::TextReplyWindows() {
   // ExecStatusNewKOB11 takes its serial replies too, so it takes them here as well.
@@ -193,6 +198,9 @@ bool UdpLink::QueryEIPState(const std::function<bool()>& abandon) {
 }
 
 void UdpLink::OnReadyRead() {
+  // Datagrams are handled one after the other, never one inside another.
+  if (receiving_) return;
+  receiving_ = true;
   while (socket_ && socket_->hasPendingDatagrams()) {
     const QNetworkDatagram d = socket_->receiveDatagram();
     if (!d.isValid()) {
@@ -201,6 +209,7 @@ void UdpLink::OnReadyRead() {
     }
     HandleDatagram(d.data(), d.senderAddress(), static_cast<uint16_t>(d.senderPort()));
   }
+  receiving_ = false;
 }
 
 bool UdpLink::Accepts(int opcode, const QHostAddress& sender, uint16_t port) const {

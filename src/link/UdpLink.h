@@ -150,6 +150,8 @@ class UdpLink : public QObject, public EthernetTransport {
   QHostAddress lastSender_;
   int binaryReplies_ = 0;  // opcode-8 replies so far
   bool lastSendFailed_ = false;
+  bool receiving_ = false;
+  int arrivalHook_ = 0;
 };
 
 }  // namespace zq

@@ -69,3 +69,37 @@ TEST(Wait, AbortEndsRunningAndLaterWaits) {
   ResetWaitAbort();
   EXPECT_FALSE(WaitsAborted());
 }
+
+// A wait that runs out of time first takes what has arrived, through the hooks
+// the ports and sockets register, and decides on that; a wait ended by a
+// closed window or by the program quitting takes nothing.
+TEST(Wait, TimeOutTakesWhatHasArrivedBeforeItDecides) {
+  bool arrived = false;  // stands for bytes waiting behind their port's notice
+  int taken = 0;
+  const int hook = AddArrivalHook([&] {
+    ++taken;
+    arrived = true;
+  });
+  EXPECT_TRUE(WaitUntil([&] { return arrived; }, 60));
+  EXPECT_EQ(taken, 1);
+
+  // A plain pause takes it too, for the check that follows it.
+  arrived = false;
+  DelayMs(30);
+  EXPECT_TRUE(arrived);
+  EXPECT_EQ(taken, 2);
+
+  QWidget w;
+  w.show();
+  QTimer::singleShot(20, [&] { w.hide(); });
+  arrived = false;
+  EXPECT_FALSE(WaitUntil([&] { return arrived; }, 5000, &w));
+  QTimer::singleShot(20, [] { AbortAllWaits(); });
+  EXPECT_FALSE(WaitUntil([&] { return arrived; }, 5000));
+  ResetWaitAbort();
+  EXPECT_EQ(taken, 2);
+
+  RemoveArrivalHook(hook);
+  EXPECT_FALSE(WaitUntil([&] { return arrived; }, 30));
+  EXPECT_EQ(taken, 2);
+}

@@ -1,6 +1,7 @@
 // Download and upload over the serial link against the simulated drive.
 #include <gtest/gtest.h>
 
+#include "hold_up.h"
 #include "serial_test_support.h"
 #include "transfer_test_support.h"
 
@@ -321,6 +322,35 @@ TEST(SerialTransfer, UploadRefusesShortOrOverlongImages) {
     EXPECT_TRUE(rig.s.state.doc.DataChanged) << c.what;
     EXPECT_FALSE(rig.s.state.guards.Busy) << c.what;
     EXPECT_EQ(rig.s.link->RThreshold(), 1) << c.what;
+  }
+}
+
+// The process held up past the upload's time limit right after the drive sent
+// its image: what came in time is what the upload judges.
+TEST(SerialTransfer, UploadJudgesWhatCameInTimeWhenTheProcessWasHeldUp) {
+  struct Case {
+    const char* what;
+    int size;  // bytes the drive answers to "u"
+    TransferOutcome outcome;
+    QStringList titles;  // after the question about unsaved changes
+  };
+  const Case cases[] = {
+      {"whole image", 161, TransferOutcome::Done, {}},
+      {"100 of 161 bytes", 100, TransferOutcome::NoReply, {"Tuner Upload Problem 100 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SerialTransferRig rig;
+    ASSERT_TRUE(rig.s.Ready());
+    rig.s.drive.id.image = sim::UdpDrive::CountingImage().left(c.size);
+    rig.s.drive.afterReply = test::HoldUpAfter("u", test::FastTimings().serialUploadMs + 250);
+    rig.s.state.doc.DataChanged = true;
+    rig.s.prompts.Push(PromptAnswer::Ok);  // replace the unsaved changes
+    rig.transfer.Upload_Click();
+    EXPECT_EQ(rig.transfer.LastOutcome(), c.outcome);
+    EXPECT_EQ(rig.s.prompts.Titles().mid(1), c.titles);
+    EXPECT_EQ(rig.s.state.doc.DataChanged, c.outcome != TransferOutcome::Done);
+    EXPECT_EQ(rig.s.link->RThreshold(), 1);
   }
 }
 

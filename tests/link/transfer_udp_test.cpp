@@ -6,6 +6,7 @@
 #include "common/Wait.h"
 #include "model/ControlModeCodec.h"
 #include "model/DriveFamilies.h"
+#include "hold_up.h"
 #include "transfer_test_support.h"
 
 using namespace zq;
@@ -612,6 +613,38 @@ TEST(FlashSlots, ReadTakesTheNameFromTheLastBytes) {
   EXPECT_EQ(rig.udp.prompts.Texts().last(),
             "We are having trouble uploading the configuration data from the drive.");
   EXPECT_EQ(rig.udp.prompts.Titles().last(), "Tuner Upload Problem 0 1");
+}
+
+// The process held up past a transfer's time limit right after the drive
+// answered: the answer came in time, so the transfer takes it.
+TEST(HeldUpProcess, UdpTransfersTakeTheAnswerThatCameInTime) {
+  struct Case {
+    const char* what;
+    int opcode;  // the answer followed by the hold-up
+    int limitMs;
+    std::function<TransferOutcome(TransferRig&)> run;
+  };
+  const TransferTimings t = test::FastTimings();
+  const Case cases[] = {
+      {"upload", UdpOpUploadImage, t.udpUploadMs, [](TransferRig& rig) { return rig.transfer.UDPupload(); }},
+      {"flash slot read", UdpOpReadConfigSlot, t.slotReadMs,
+       [](TransferRig& rig) {
+         rig.udp.drive.flashSlots[4].name = QByteArray("Cell 4").leftJustified(32, ' ');
+         const TransferOutcome o = rig.transfer.UDPuploadFlashConfig(4);
+         EXPECT_EQ(rig.state.doc.Configs[4].ConfigName, "Cell 4");
+         return o;
+       }},
+      {"download", UdpOpDownloadImage, t.ackWaitMs, [](TransferRig& rig) { return rig.transfer.UDPdownload(); }},
+      {"flash slot write", UdpOpWriteConfigSlot, t.ackWaitMs,
+       [](TransferRig& rig) { return rig.transfer.UDPdownloadFlashConfig(2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TransferRig rig;
+    rig.udp.drive.afterAnswer = test::HoldUpAfterOpcode(c.opcode, c.limitMs + 250);
+    EXPECT_EQ(c.run(rig), TransferOutcome::Done);
+    EXPECT_TRUE(rig.udp.prompts.Texts().isEmpty()) << rig.udp.prompts.Texts().join(" | ").toStdString();
+  }
 }
 
 TEST(FlashSlots, WriteThenReadGivesTheNameBack) {

@@ -40,6 +40,12 @@ QByteArray PacedPortIo::ReadAll() {
 
 qint64 PacedPortIo::BytesAvailable() const { return released_.size(); }
 
+// Bytes that have had their wire time are released, as the next tick would.
+void PacedPortIo::TakeWaiting() {
+  inner_.TakeWaiting();
+  Pump();
+}
+
 void PacedPortIo::Arrive() {
   const QByteArray got = inner_.ReadAll();
   for (char b : got) {

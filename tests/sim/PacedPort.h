@@ -24,6 +24,7 @@ class PacedPortIo : public PortIo {
   qint64 Write(const QByteArray& bytes) override;
   QByteArray ReadAll() override;
   qint64 BytesAvailable() const override;
+  void TakeWaiting() override;
 
   // Bytes written and received so far.
   qint64 bytesOut = 0, bytesIn = 0;

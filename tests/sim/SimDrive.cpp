@@ -1,5 +1,7 @@
 #include "sim/SimDrive.h"
 
+#include "common/Wait.h"
+
 #include <QSerialPort>
 #include <QSocketNotifier>
 #include <QThread>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@ namespace zq::sim {
 SimDrive::SimDrive(QObject* parent) : QObject(parent) { clock_.start(); }
 
 SimDrive::~SimDrive() {
+  RemoveArrivalHook(arrivalHook_);
   delete notifier_;
   if (master_ >= 0) ::close(master_);
   if (slave_ >= 0) ::close(slave_);
@@ -35,6 +39,7 @@ bool SimDrive::Start() {
   WaitForLockToGo();
   notifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &SimDrive::OnReadable);
+  if (!arrivalHook_) arrivalHook_ = AddArrivalHook([this] { AnswerWhatHasArrived(); });
   return true;
 }
 
@@ -56,6 +61,8 @@ void SimDrive::WaitForLockToGo() {
 }
 
 void SimDrive::OnReadable() {
+  if (reading_ || master_ < 0) return;
+  reading_ = true;
   uint8_t buf[512];
   for (;;) {
     const ssize_t n = ::read(master_, buf, sizeof buf);
@@ -63,10 +70,22 @@ void SimDrive::OnReadable() {
     received_.append(reinterpret_cast<const char*>(buf), static_cast<int>(n));
     for (ssize_t i = 0; i < n; ++i) Take(buf[i]);
   }
+  reading_ = false;
+}
+
+void SimDrive::AnswerWhatHasArrived() {
+  const qint64 before = sentBytes_;
+  OnReadable();
+  if (sentBytes_ == before || slave_ < 0) return;
+  // The terminal hands written bytes to the other side a moment later: they
+  // are on the line once our own end of it can read them.
+  pollfd p{slave_, POLLIN, 0};
+  ::poll(&p, 1, 200);
 }
 
 void SimDrive::Send(const QByteArray& bytes) {
   if (master_ < 0) return;
+  sentBytes_ += bytes.size();
   const char* p = bytes.constData();
   qsizetype left = bytes.size();
   while (left > 0) {
@@ -204,6 +223,7 @@ void SimDrive::TakeText(uint8_t b) {
       return;
     }
     const QByteArray reply = textReplies_.contains(line) ? textReplies_.value(line) : persona.Answer(line);
+    answering_ = line;
     TextReply(line, WithStray(line, reply));
     return;
   }
@@ -218,6 +238,7 @@ void SimDrive::TakeText(uint8_t b) {
 void SimDrive::Finish(const QByteArray& cmd, const QByteArray& reply) {
   pending_.clear();
   Log(cmd);
+  answering_ = cmd;
   QByteArray bytes = WithStray(cmd, overrides_.contains(cmd) ? overrides_.value(cmd) : reply);
   if (!bytes.isEmpty()) bytes += behindEveryReply;
   Reply(bytes);
@@ -240,17 +261,26 @@ void SimDrive::Reply(QByteArray bytes) {
     case Failure::None: break;
   }
   if (bytes.isEmpty()) return;
+  const QByteArray command = answering_;
   if (replyDelayMs > 0)
-    QTimer::singleShot(replyDelayMs, this, [this, bytes] { Send(bytes); });
+    QTimer::singleShot(replyDelayMs, this, [this, bytes, command] { SendReply(bytes, command); });
   else
-    Send(bytes);
+    SendReply(bytes, command);
+}
+
+void SimDrive::SendReply(const QByteArray& bytes, const QByteArray& command) {
+  Send(bytes);
+  if (afterReply) afterReply(command);
 }
 
 void SimDrive::TextReply(const QByteArray& line, const QByteArray& bytes) {
   if (bytes.isEmpty()) return;
   const int late = lateTextReplyMs.value(line, 0);
   if (late > 0) {
-    QTimer::singleShot(late, this, [this, bytes] { Reply(bytes); });
+    QTimer::singleShot(late, this, [this, bytes, line] {
+      answering_ = line;
+      Reply(bytes);
+    });
     return;
   }
   const int eq = bytes.indexOf('=');
@@ -258,7 +288,10 @@ void SimDrive::TextReply(const QByteArray& line, const QByteArray& bytes) {
   if (split > 0 && eq >= 0 && eq + 1 < bytes.size()) {
     Reply(bytes.left(eq + 1));
     const QByteArray rest = bytes.mid(eq + 1);
-    QTimer::singleShot(split, this, [this, rest] { Reply(rest); });
+    QTimer::singleShot(split, this, [this, rest, line] {
+      answering_ = line;
+      Reply(rest);
+    });
     return;
   }
   Reply(bytes);

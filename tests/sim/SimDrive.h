@@ -9,6 +9,7 @@
 #include <QString>
 #include <QElapsedTimer>
 #include <cstdint>
+#include <functional>
 
 #include "sim/TextPersona.h"
 
@@ -81,6 +82,9 @@ class SimDrive : public QObject {
   void ClearStrays() { strays_.clear(); }
   // A drive that says more than it is asked: these bytes follow every binary reply.
   QByteArray behindEveryReply;
+  // Runs right after a reply went out on the line, with the command it answers
+  // (a binary command, or a text line): tests hold the process up there.
+  std::function<void(const QByteArray& command)> afterReply;
 
   // Bytes the drive sends on its own.
   void Send(const QByteArray& bytes);
@@ -110,11 +114,19 @@ class SimDrive : public QObject {
   void Finish(const QByteArray& cmd, const QByteArray& reply);
   void Log(const QByteArray& cmd);
   void Reply(QByteArray bytes);
+  void SendReply(const QByteArray& bytes, const QByteArray& command);
   void TextReply(const QByteArray& line, const QByteArray& bytes);
   QByteArray WithStray(const QByteArray& command, QByteArray reply);
   QByteArray HexWord(int v) const;
   QByteArray QueryAnswer(uint8_t selector) const;
 
+  // A drive is a device of its own: it has answered by the time a held-up
+  // program goes on. In this process it answers when a wait takes in what
+  // has arrived, before the program's own port is looked at.
+  int arrivalHook_ = 0;
+  bool reading_ = false;
+  qint64 sentBytes_ = 0;
+  void AnswerWhatHasArrived();
   int master_ = -1;
   int slave_ = -1;
   QString slaveName_;
@@ -122,6 +134,7 @@ class SimDrive : public QObject {
 
   QByteArray pending_;  // the binary command being received
   QByteArray line_;     // the text line being received
+  QByteArray answering_;  // the command whose reply goes out next
   QByteArray received_;
   QList<QByteArray> commands_;
   QList<qint64> times_;

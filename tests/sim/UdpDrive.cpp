@@ -1,6 +1,8 @@
 #include "sim/UdpDrive.h"
 #include "sim/DriveFrame.h"
 
+#include "common/Wait.h"
+
 #include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
@@ -43,9 +45,12 @@ UdpDrive::UdpDrive(uint16_t port, QObject* parent) : QObject(parent) {
   connect(socket_, &QUdpSocket::readyRead, this, &UdpDrive::OnReadyRead);
   foreign_ = new QUdpSocket(this);
   foreign_->bind(QHostAddress(QHostAddress::LocalHost), 0);
+  arrivalHook_ = AddArrivalHook([this] {
+    if (IsListening()) OnReadyRead();
+  });
 }
 
-UdpDrive::~UdpDrive() = default;
+UdpDrive::~UdpDrive() { RemoveArrivalHook(arrivalHook_); }
 
 bool UdpDrive::IsListening() const { return socket_->state() == QAbstractSocket::BoundState; }
 uint16_t UdpDrive::Port() const { return socket_->localPort(); }
@@ -92,7 +97,11 @@ void UdpDrive::HandleText(const QByteArray& payload) {
       for (char& c : reply)
         if (c >= '0' && c <= '9') c = '?';
     const int late = lateTextReplyMs.value(line, 0);
-    if (late > 0) QTimer::singleShot(late, this, [this, reply] { SendToPeer(DriveFrame(7, reply)); });
+    if (late > 0)
+      QTimer::singleShot(late, this, [this, reply] {
+        SendToPeer(DriveFrame(7, reply));
+        if (afterAnswer) afterAnswer(7);
+      });
     else Answer(DriveFrame(7, reply));
   }
 }
@@ -106,6 +115,8 @@ void UdpDrive::SendForeign(const QByteArray& datagram) {
 }
 
 void UdpDrive::OnReadyRead() {
+  if (reading_) return;
+  reading_ = true;
   while (socket_->hasPendingDatagrams()) {
     const QNetworkDatagram d = socket_->receiveDatagram();
     if (!d.isValid()) continue;
@@ -114,6 +125,7 @@ void UdpDrive::OnReadyRead() {
     received.append(d.data());
     Handle(d.data());
   }
+  reading_ = false;
 }
 
 void UdpDrive::Answer(const QByteArray& d) {
@@ -123,6 +135,8 @@ void UdpDrive::Answer(const QByteArray& d) {
       strayAfterReply = false;
       SendToPeer(DriveFrame(0, QByteArray("\x12\x34", 2)));
     }
+    if (afterAnswer && d.size() >= 2)
+      afterAnswer(static_cast<uint8_t>(d[0]) * 256 + static_cast<uint8_t>(d[1]));
   };
   if (replyDelayMs > 0)
     QTimer::singleShot(replyDelayMs, this, send);

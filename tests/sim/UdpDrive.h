@@ -10,6 +10,7 @@
 #include <QObject>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "sim/TextPersona.h"
 
@@ -53,6 +54,9 @@ class UdpDrive : public QObject {
   bool clearHistoryOnO = true;
   // A drive that answers nothing at all (a pulled cable on the drive's side).
   bool silent = false;
+  // Runs right after an answer went out, with its opcode: tests hold the
+  // process up there.
+  std::function<void(int opcode)> afterAnswer;
 
   // The image the drive holds (answer to opcode 6, replaced by an accepted
   // download). Default: 161 bytes counting up, with a correct sum.
@@ -138,6 +142,9 @@ class UdpDrive : public QObject {
   void HandleText(const QByteArray& payload);
 
   uint16_t port_ = 0;  // the port bound at construction, for Replug
+  // As the serial drive's: it answers when a wait takes in what has arrived.
+  int arrivalHook_ = 0;
+  bool reading_ = false;
 
   struct Stray {
     int position;
