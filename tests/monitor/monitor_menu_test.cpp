@@ -53,16 +53,17 @@ class MonitorMenu : public DriveRig {
   }
   // Opens the Drive menu on the menu bar and clicks the entry, as a user does.
   // Returns when what the click opened has closed.
-  void ClickStatusMonitor() {
+  void ClickStatusMonitor() { ClickDriveEntry(run->ui().MenuIOStatus); }
+  void ClickDriveEntry(QAction* action) {
     Ui::MainForm& ui = run->ui();
     QMenuBar* bar = run->form().menuBar();
     const QRect drive = bar->actionGeometry(ui.MenuDrive->menuAction());
     ASSERT_TRUE(drive.isValid());
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, drive.center());
     ASSERT_TRUE(MonitorRig::Until([&] { return ui.MenuDrive->isVisible(); }, 2000));
-    menuEnabled = ui.MenuIOStatus->isEnabled();
-    menuTip = ui.MenuIOStatus->toolTip();
-    const QRect entry = ui.MenuDrive->actionGeometry(ui.MenuIOStatus);
+    menuEnabled = action->isEnabled();
+    menuTip = action->toolTip();
+    const QRect entry = ui.MenuDrive->actionGeometry(action);
     QTest::mouseClick(ui.MenuDrive, Qt::LeftButton, Qt::NoModifier, entry.center());
     DelayMs(50);
     // A disabled entry leaves the menu open.
@@ -492,6 +493,41 @@ TEST_P(SilentDrive, CancelEndsTheOpeningAndTheNextOneRuns) {
     EXPECT_FALSE(waitWithMonitor);
     EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
   }
+}
+
+// The alarm history of a drive that does not answer: the same wait window,
+// and its Cancel ends the wait at once with nothing said and no window.
+TEST_P(SilentDrive, TheAlarmHistoryWaitShowsAndCancels) {
+  const bool udp = GetParam() == LinkKind::Udp;
+  AppRun& r = udp ? StartEthernet() : StartSerial();
+  MenuTimings mt = menus().Timings();
+  mt.alarmHistoryMs = 5000;
+  menus().SetTimings(mt);
+  serialDrive.failure = sim::Failure::Silent;
+  udpDrive.silent = true;
+  ShownMonitors shown;
+  prompt.Clear();
+  QString title;
+  QElapsedTimer clock, sinceCancel;
+  DoWhen cancel([&] { return clock.isValid() && clock.elapsed() > 800 && ShownWait(); },
+                [&] {
+                  title = ShownWait()->windowTitle();
+                  sinceCancel.start();
+                  ClickAt(ShownWait()->findChild<QPushButton*>("Cancel"));
+                });
+  clock.start();
+  ClickDriveEntry(r.ui().MenuHistory);
+  const qint64 endedAfter = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+  DelayMs(200);
+  ASSERT_TRUE(cancel.done);
+  EXPECT_EQ(title, "Alarm History");
+  EXPECT_GE(endedAfter, 0);
+  EXPECT_LT(endedAfter, 2000);
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(ShownWait(), nullptr);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  QWidget* history = FormRegistry::instance().Loaded("AlarmHistory");
+  EXPECT_TRUE(history == nullptr || !history->isVisible());
 }
 
 // A KOB1711 on the port reports another sub-model when the monitor opens: the
