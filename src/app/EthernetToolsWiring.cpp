@@ -12,6 +12,7 @@
 #include "app/TransferWiring.h"
 #include "app/Version.h"
 #include "common/Prompt.h"
+#include "common/WaitWindow.h"
 #include "link/DriveLink.h"
 #include "link/IPDialog.h"
 #include "link/UdpLink.h"
@@ -59,7 +60,18 @@ void EthernetToolsWiring::MenuIPtable_Click() {
     Prompt::Message(QStringLiteral("IP table is not available in serial interface mode."), QString());
     return;
   }
-  udp_.QueryEIP();  // its answer changes nothing here
+  {
+    // A drive that does not answer holds the window back for a while: the
+    // user sees the wait and can cancel it.
+    WaitWindow wait(QStringLiteral("IP Table"),
+                    QStringLiteral("Waiting for the drive %1 at %2 to answer...")
+                        .arg(form_.ui()->eModelList->currentText(), udp_.AddressText()),
+                    &form_);
+    wait.Begin();
+    udp_.QueryEIP([&wait] { return wait.Cancelled(); });  // its answer changes nothing here
+    wait.End();
+    if (wait.Cancelled()) return;
+  }
   QWidget* w;
   if (models_.DriveIsDAV()) {
     w = &ipDialogNoSwitch();

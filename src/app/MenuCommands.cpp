@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include "app/Application.h"
@@ -23,6 +24,7 @@
 #include "common/Prompt.h"
 #include "common/SettingsStore.h"
 #include "common/Wait.h"
+#include "common/WaitWindow.h"
 #include "link/CommandSet.h"
 #include "link/DriveLink.h"
 #include "model/DriveFamilies.h"
@@ -104,17 +106,18 @@ int MenuCommands::GetDriveStatus(QWidget* owner) {
   return static_cast<int16_t>(*word & 0xFFFF);
 }
 
-bool MenuCommands::GetAlarmHistory(QByteArray& alarms, QWidget* owner) {
+bool MenuCommands::GetAlarmHistory(QByteArray& alarms, QWidget* owner, const std::function<bool()>& cancelled) {
   const QString title = QStringLiteral("Alarm History Upload ");
   const bool watching = owner != nullptr;
   QPointer<QWidget> asker(owner);
-  auto closed = [&] { return watching && (asker.isNull() || !asker->isVisible()); };
+  auto closed = [&] { return (watching && (asker.isNull() || !asker->isVisible())) || (cancelled && cancelled()); };
   if (IsEthernet()) {
     if (!transfer_) return false;
     UdpLink& udp = transfer_->udp();
     udp.Replies().binaryReply.clear();
     udp.SendACLpacket('a', 16, QByteArray("a"));
-    if (!WaitUntil([&udp] { return udp.Replies().binaryReply.size() >= 16; }, timings_.alarmHistoryMs, owner)) {
+    WaitUntil([&] { return udp.Replies().binaryReply.size() >= 16 || closed(); }, timings_.alarmHistoryMs, owner);
+    if (udp.Replies().binaryReply.size() < 16) {
       if (closed()) return false;
       Say(QStringLiteral("The drive is not responding to the \"a\" command.  Is the IPaddress correct?  Is drive "
                          "connected and powered on?"),
@@ -128,8 +131,8 @@ bool MenuCommands::GetAlarmHistory(QByteArray& alarms, QWidget* owner) {
   serial_.SetRThreshold(0);
   serial_.DiscardInput();
   serial_.WriteRaw(cmd::AlarmHistory);
-  const bool answered =
-      WaitUntil([this] { return serial_.InputCount() >= 16; }, timings_.alarmHistoryMs, owner);
+  WaitUntil([&] { return serial_.InputCount() >= 16 || closed(); }, timings_.alarmHistoryMs, owner);
+  const bool answered = serial_.InputCount() >= 16;
   if (answered) alarms = serial_.ReadInput();
   serial_.SetRThreshold(1);
   if (!answered) {
@@ -159,17 +162,26 @@ void MenuCommands::MenuIOStatus_Click() {
   // A second click while the first opening still waits for the drive opens nothing.
   if (openingMonitor_) return;
   const QScopedValueRollback<bool> opening(openingMonitor_, true);
+  // Until the monitor shows or the drive's failure is told, the user sees
+  // that the program waits, and the main window takes nothing.
+  WaitWindow wait(QStringLiteral("Status Monitor"), DriveWaitText(), &form_);
+  wait.Begin();
+  serial_.SetWaitStop([&wait] { return wait.Cancelled(); });
+  const auto noStop = qScopeGuard([this] { serial_.SetWaitStop(nullptr); });
   // The check tells the user itself when the drive does not answer; a monitor
   // would only say it again.
   if (!IsEthernet() && serial_.CheckDrive(false, true, true).silent) return;
+  if (wait.Cancelled()) return;
   // The check may have changed the selected drive.
+  wait.SetText(DriveWaitText());
   const QString monitor = StatusMonitorName();
   BindStatusMonitor();
   if (!FormRegistry::instance().IsDeclared(monitor)) return;
   QWidget* window = launcher_.Form(monitor);
   // A monitor that starts its session before it shows ends there, with its
   // one message, when the drive does not answer.
-  if (auto* early = dynamic_cast<StartsBeforeShown*>(window); early && !early->StartBeforeShowing()) return;
+  if (auto* early = dynamic_cast<StartsBeforeShown*>(window); early && !early->StartBeforeShowing(wait)) return;
+  wait.End();
   DialogLauncher::ShowModal(window);
 }
 
@@ -179,6 +191,16 @@ QString MenuCommands::StatusMonitorName() const {
   if (DriveIsKOB(state_) || DriveIsDAV(state_)) return QStringLiteral("ExecStatusKOB");
   if (state_.sel.DriveFamily == DriveFamilyCode::GIR) return QStringLiteral("ExecStatusDD");
   return DriveIsKEVA(state_) ? QStringLiteral("ExecStatusKEVA") : QStringLiteral("ExecStatus");
+}
+
+QString MenuCommands::DriveWaitText() const {
+  Ui::MainForm* ui = form_.ui();
+  if (IsEthernet()) {
+    const QString address = transfer_ ? transfer_->udp().AddressText() : QString();
+    return QStringLiteral("Waiting for the drive %1 at %2 to answer...").arg(ui->eModelList->currentText(), address);
+  }
+  return QStringLiteral("Waiting for the drive %1 on port %2 to answer...")
+      .arg(ui->ModelList->currentText(), ui->CommList->currentText());
 }
 
 void MenuCommands::BindStatusMonitor() {
@@ -224,7 +246,13 @@ void MenuCommands::MenuHistory_Click() {
 
 void MenuCommands::ShowAlarmHistory() {
   QByteArray alarms;
-  if (!GetAlarmHistory(alarms)) return;
+  // A drive that does not answer keeps the window from appearing for a while:
+  // the user sees the wait and can cancel it.
+  WaitWindow wait(QStringLiteral("Alarm History"), DriveWaitText(), &form_);
+  wait.Begin();
+  const bool read = GetAlarmHistory(alarms, nullptr, [&wait] { return wait.Cancelled(); });
+  wait.End();
+  if (!read || wait.Cancelled()) return;
   QWidget* window = launcher_.Form(QStringLiteral("AlarmHistory"));
   if (!window) return;
   QMetaObject::invokeMethod(window, "DispAlarmHistory", Qt::DirectConnection, Q_ARG(QByteArray, alarms));

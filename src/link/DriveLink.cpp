@@ -219,15 +219,17 @@ void DriveLink::OnPortFailed(PortFailure why) {
 }
 
 bool DriveLink::WaitForReply(int count, int timeoutMs) {
-  return WaitUntil([this, count] { return reply_.Count() >= count; }, timeoutMs);
+  WaitUntil([this, count] { return reply_.Count() >= count || WaitStopped(); }, timeoutMs);
+  return reply_.Count() >= count && !WaitStopped();
 }
 
 void DriveLink::EnterBinaryMode() {
   if (IsEthernet()) return;
+  const auto stopped = [this] { return WaitStopped(); };
   SendKWL(QStringLiteral("QT\r"));
-  DelayMs(timings_.modeSwitchMs);
+  WaitUntil(stopped, timings_.modeSwitchMs);
   SendKWL(QStringLiteral("HM\r"));
-  DelayMs(timings_.modeSwitchMs);
+  WaitUntil(stopped, timings_.modeSwitchMs);
   reply_.Renew();
   state_.guards.HostMode = false;
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -71,6 +72,10 @@ class DriveLink : public QObject {
   void SetPortProvider(const PortProvider& ports);
   void SetTimings(const LinkTimings& t) { timings_ = t; }
   const LinkTimings& Timings() const { return timings_; }
+  // While `stop` holds, identification stops waiting and says nothing: the
+  // user cancelled what it was asked for.
+  void SetWaitStop(std::function<bool()> stop) { waitStop_ = std::move(stop); }
+  bool WaitStopped() const { return waitStop_ && waitStop_(); }
   // Never shown nor logged; four ASCII digits.
   void SetConfirmCode(const QByteArray& code) { confirmCode_ = code; }
 
@@ -204,6 +209,7 @@ class DriveLink : public QObject {
   FaultWindow* faults_ = &noFaults_;
   EthernetTransport* ethernet_ = nullptr;
   LinkTimings timings_;
+  std::function<bool()> waitStop_;
   QByteArray confirmCode_;
 
   RxRing serialRx_;

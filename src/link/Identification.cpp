@@ -54,7 +54,7 @@ bool DriveLink::WaitForQuiet() {
     // Bytes that came due while the program was held up count as just come.
     QCoreApplication::processEvents();
     TakeWhatHasArrived();
-    if (WaitsAborted() || NoCommPort()) return false;
+    if (WaitsAborted() || NoCommPort() || WaitStopped()) return false;
     const qint64 quietMs = rxClock_.elapsed() - lastRxMs_;
     if (quietMs >= gapMs) return true;
     // A line that never falls quiet carries no reply that can be trusted.
@@ -168,13 +168,14 @@ DriveAnswer DriveLink::CheckDrive(bool checkSelectDriveList, bool showMessages, 
   const ListChoice selected = SelectedEntry(false);
 
   if (!Ask(cmd::Identify, 2, ReplyForm::Identity)) {
-    if (showMessages)
+    if (showMessages && !WaitStopped())
       Prompt::Message(QStringLiteral("The drive is not responding.  Is it connected to the right port and turned on?"),
                       QStringLiteral("CheckDrive 0"), PromptButtons::Ok, PromptIcon::Question);
     result.silent = true;
     return result;
   }
   TakeIdentity(result, true);
+  if (WaitStopped()) return DriveAnswer{};
 
   int connected = selector_->SerialIndexOfModel(IdentifiedModel);
   switch (SerialModelGroup(IdentifiedModel)) {
@@ -196,6 +197,7 @@ DriveAnswer DriveLink::CheckDrive(bool checkSelectDriveList, bool showMessages, 
     case ModelGroup::Other:
       break;
   }
+  if (WaitStopped()) return DriveAnswer{};
   CompareWithSelection(result, selected, connected, false);
 
   state_.AddressPrefix = CheckRS485Address();
@@ -219,7 +221,12 @@ int DriveLink::IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool ch
   }
   query.append(static_cast<char>(cmd::kQuery));
   query.append(static_cast<char>(cmd::kSubModel));
-  const auto value = Ask(query, 4, ReplyForm::HexWord) ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
+  const bool answered = Ask(query, 4, ReplyForm::HexWord);
+  if (WaitStopped()) {
+    *stop = true;
+    return -1;
+  }
+  const auto value = answered ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
   if (value) {
     state_.sel.SubModelID = *value;
     const int limit = keva5cn ? 18 : 48;

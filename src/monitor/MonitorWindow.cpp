@@ -1,6 +1,5 @@
 #include "monitor/MonitorWindow.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
 #include <QLabel>
@@ -9,10 +8,17 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "common/Wait.h"
+#include "common/WaitWindow.h"
 #include "link/SessionLink.h"
 #include "ui_ExecStatus.h"
 
 namespace zq {
+
+namespace {
+// The closing steps take well under a second; a wait for them never hangs.
+constexpr int kClosingLimitMs = 30000;
+}  // namespace
 
 MonitorWindow::MonitorWindow(DialogHost& host, SessionLink& link, const MonitorProfile& profile, QWidget* parent)
     : SettingsForm(host, profile.name, CancelRule::Unload, parent), link_(link), profile_(profile) {}
@@ -115,16 +121,29 @@ void MonitorWindow::Activate() {
   QTimer::singleShot(0, this, [this] { StartSession(); });
 }
 
-bool MonitorWindow::StartBeforeShowing() {
+bool MonitorWindow::StartBeforeShowing(WaitWindow& wait) {
   if (started_) return !engine_->CloseRequested();
   started_ = true;
   routed_ = true;
   QPointer<MonitorWindow> self(this);
   FormRegistry::instance().Claim(this);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Cancel ends the opening the way the close box ends the session: the
+  // closing steps still go to the drive, and nothing is said.
+  connect(&wait, &WaitWindow::cancelled, this, [this] { engine_->RequestClose(); });
+  if (wait.Cancelled()) engine_->RequestClose();
+  // The wait window goes the moment the closing steps are done, before any
+  // message about the drive comes up.
+  connect(engine_.get(), &MonitorEngine::finished, &wait, &WaitWindow::End);
   StartSession();
-  QApplication::restoreOverrideCursor();
-  return self && !engine_->CloseRequested();
+  if (!self) return false;
+  if (engine_->CloseRequested()) {
+    // The main window stays held until the drive has had the closing steps.
+    WaitUntil([&] { return !self || engine_->Finished(); }, kClosingLimitMs);
+    return false;
+  }
+  disconnect(&wait, nullptr, this, nullptr);
+  disconnect(engine_.get(), &MonitorEngine::finished, &wait, nullptr);
+  return true;
 }
 
 void MonitorWindow::StartSession() {

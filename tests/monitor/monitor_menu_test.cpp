@@ -12,14 +12,17 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/Application.h"
 #include "app/drive_rig.h"
 #include "catalogue/ModelSelection.h"
+#include "common/WaitWindow.h"
 #include "monitor/MonitorWindow.h"
 #include "monitor/MonitorWiring.h"
 #include "monitor_rig.h"
+#include "support/form_checks.h"
 #include "ui_MainForm.h"
 
 using namespace zq;
@@ -50,16 +53,17 @@ class MonitorMenu : public DriveRig {
   }
   // Opens the Drive menu on the menu bar and clicks the entry, as a user does.
   // Returns when what the click opened has closed.
-  void ClickStatusMonitor() {
+  void ClickStatusMonitor() { ClickDriveEntry(run->ui().MenuIOStatus); }
+  void ClickDriveEntry(QAction* action) {
     Ui::MainForm& ui = run->ui();
     QMenuBar* bar = run->form().menuBar();
     const QRect drive = bar->actionGeometry(ui.MenuDrive->menuAction());
     ASSERT_TRUE(drive.isValid());
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, drive.center());
     ASSERT_TRUE(MonitorRig::Until([&] { return ui.MenuDrive->isVisible(); }, 2000));
-    menuEnabled = ui.MenuIOStatus->isEnabled();
-    menuTip = ui.MenuIOStatus->toolTip();
-    const QRect entry = ui.MenuDrive->actionGeometry(ui.MenuIOStatus);
+    menuEnabled = action->isEnabled();
+    menuTip = action->toolTip();
+    const QRect entry = ui.MenuDrive->actionGeometry(action);
     QTest::mouseClick(ui.MenuDrive, Qt::LeftButton, Qt::NoModifier, entry.center());
     DelayMs(50);
     // A disabled entry leaves the menu open.
@@ -293,6 +297,237 @@ TEST_P(SilentDrive, ThatStoppedAnsweringIsToldSoAfterTheWindowWent) {
   DelayMs(100);
   EXPECT_TRUE(wasShown);
   EXPECT_EQ(prompt.Texts(), QStringList{MonitorEngine::SilentDriveText()});
+}
+
+// ---- the wait before the monitor appears ----
+
+// The wait window on screen, if any.
+WaitWindow* ShownWait() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* wait = qobject_cast<WaitWindow*>(w); wait && wait->isVisible()) return wait;
+  return nullptr;
+}
+
+// What the Download button at its place in the main window set off.
+struct DownloadTrace {
+  QByteArray udpBinary;
+  QList<QByteArray> serialCommands;
+  size_t prompts = 0;
+};
+
+// A drive that never answers the monitor: from the click on, the user sees that
+// the program asks which drive on which link, the main window's Download takes
+// no clicks (neither before the wait window shows nor while it is up), and the
+// one message comes at the end with no monitor window.
+TEST_P(SilentDrive, TheWaitShowsAndHoldsTheMainWindowUntilTheOneMessage) {
+  const bool udp = GetParam() == LinkKind::Udp;
+  AppRun& r = udp ? StartEthernet() : StartSerial();
+  udpDrive.eipText.clear();
+  QComboBox* list = udp ? r.ui().eModelList : r.ui().ModelList;
+  const QString model = udp ? "ZQ7-80-ZE" : "ZQ2-24-Z";
+  MainForm::SelectEntry(list, list->findText(model), udp ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick);
+  if (!udp) {
+    // The identification itself waits in vain for a while.
+    LinkTimings lt = link().Timings();
+    lt.replyMs = 1500;
+    link().SetTimings(lt);
+  }
+  QPointer<MonitorWindow> window = qobject_cast<MonitorWindow*>(FormRegistry::instance().Form("ExecStatus"));
+  ASSERT_TRUE(window);
+  window->Engine().SetTimeScale(0.6);
+  serialDrive.failure = sim::Failure::Silent;
+  udpDrive.silent = true;
+  ShownMonitors shown;
+  prompt.Clear();
+  const auto trace = [&] {
+    return DownloadTrace{udpDrive.BinaryLetters(), serialDrive.Commands(), prompt.Requests().size()};
+  };
+  QElapsedTimer clock;
+  // Before the wait window shows, a click on Download does nothing either.
+  DownloadTrace early;
+  bool earlyWaitShown = true;
+  DoWhen clickEarly([&] { return clock.isValid() && clock.elapsed() >= 60; },
+                    [&] {
+                      earlyWaitShown = ShownWait() != nullptr;
+                      early = trace();
+                      ClickAt(r.ui().Download);
+                    });
+  QString waitText, waitTitle;
+  bool fits = false, modal = false;
+  DownloadTrace atClick, afterClick;
+  DoWhen clickLate([&] { return clock.isValid() && clock.elapsed() >= 1000; },
+                   [&] {
+                     WaitWindow* wait = ShownWait();
+                     if (!wait) return;
+                     waitText = wait->Text();
+                     waitTitle = wait->windowTitle();
+                     fits = TextsFit(*wait);
+                     modal = QApplication::activeModalWidget() == wait;
+                     atClick = trace();
+                     ClickAt(r.ui().Download);
+                     DelayMs(200);
+                     afterClick = trace();
+                   });
+  clock.start();
+  ClickStatusMonitor();
+  ASSERT_TRUE(MonitorRig::Until([&] { return !prompt.Texts().isEmpty() && (!udp || window.isNull()); }, 15000));
+  DelayMs(300);  // room for a second message, were there one
+
+  EXPECT_FALSE(earlyWaitShown);
+  ASSERT_TRUE(clickLate.done);
+  const QString link = udp ? QStringLiteral("at 127.0.0.1") : QStringLiteral("on port ") + r.ui().CommList->currentText();
+  EXPECT_EQ(waitText, QStringLiteral("Waiting for the drive %1 %2 to answer...").arg(model, link));
+  EXPECT_EQ(waitTitle, "Status Monitor");
+  EXPECT_TRUE(fits);
+  EXPECT_TRUE(modal);
+  // The clicks set nothing off: no question, nothing sent for a download.
+  EXPECT_EQ(early.prompts, 0u);
+  EXPECT_EQ(atClick.prompts, 0u);
+  EXPECT_EQ(afterClick.prompts, 0u);
+  EXPECT_EQ(afterClick.udpBinary, atClick.udpBinary);
+  EXPECT_FALSE(serialDrive.Commands().contains("S")) << serialDrive.Commands().join(' ').toStdString();
+  EXPECT_TRUE(serialDrive.LastDownload().isEmpty());
+  EXPECT_EQ(udpDrive.BinaryLetters().count('d'), 0) << udpDrive.BinaryLetters().toStdString();
+  EXPECT_EQ(prompt.Texts(), QStringList{udp ? MonitorEngine::NotAnsweringText(true)
+                                            : "The drive is not responding.  Is it connected to the right port and "
+                                              "turned on?"});
+  EXPECT_TRUE(shown.names.isEmpty()) << shown.names.join(' ').toStdString();
+  EXPECT_EQ(ShownWait(), nullptr);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  if (!udp) FormRegistry::instance().Unload("ExecStatus");
+}
+
+// Cancel ends the opening at once, in the identification (serial link) or in
+// the monitor's session start: the closing steps of a session that began still
+// reach the drive, nothing is said, no window appears, and the next opening
+// against a drive that answers shows the monitor, with no wait window left.
+TEST_P(SilentDrive, CancelEndsTheOpeningAndTheNextOneRuns) {
+  const bool udp = GetParam() == LinkKind::Udp;
+  AppRun& r = udp ? StartEthernet() : StartSerial();
+  udpDrive.eipText.clear();
+  serialDrive.persona.enabled = true;
+  udpDrive.persona.enabled = true;
+  QComboBox* list = udp ? r.ui().eModelList : r.ui().ModelList;
+  MainForm::SelectEntry(list, list->findText(udp ? "ZQ7-80-ZE" : "ZQ2-24-Z"),
+                        udp ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick);
+  serialDrive.id.model = 23;
+  serialDrive.persona.modelByte = '0' + 23;
+  LinkTimings lt = link().Timings();
+  lt.replyMs = 3000;
+  link().SetTimings(lt);
+
+  struct Case {
+    const char* name;
+    bool inIdentification;  // else in the monitor's session start
+  };
+  const Case cases[] = {{"identification", true}, {"session start", false}};
+  ShownMonitors shown;
+  for (const Case& c : cases) {
+    if (udp && c.inIdentification) continue;  // nothing is identified first over UDP
+    SCOPED_TRACE(c.name);
+    QPointer<MonitorWindow> window = qobject_cast<MonitorWindow*>(FormRegistry::instance().Form("ExecStatus"));
+    ASSERT_TRUE(window);
+    window->Engine().SetTimeScale(2);
+    serialDrive.failure = c.inIdentification ? sim::Failure::Silent : sim::Failure::None;
+    udpDrive.silent = false;
+    serialDrive.ClearLog();
+    udpDrive.ClearLog();
+    prompt.Clear();
+    shown.names.clear();
+    const auto commands = [&] { return udp ? udpDrive.textLines : serialDrive.Commands(); };
+    // The drive answers the second output setting only after a long while.
+    serialDrive.lateTextReplyMs["AO"] = 20000;
+    udpDrive.lateTextReplyMs["AO"] = 20000;
+    QElapsedTimer sinceAsked;
+    qsizetype logAtCancel = -1;
+    QElapsedTimer sinceCancel;
+    DoWhen cancel(
+        [&] {
+          if (!sinceAsked.isValid() && (c.inIdentification || commands().contains("AO"))) sinceAsked.start();
+          return sinceAsked.isValid() && sinceAsked.elapsed() > 600 && ShownWait();
+        },
+        [&] {
+          QPushButton* button = ShownWait()->findChild<QPushButton*>("Cancel");
+          logAtCancel = commands().size();
+          sinceCancel.start();
+          ClickAt(button);
+        });
+    ClickStatusMonitor();
+    const qint64 endedAfter = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+    DelayMs(300);
+    ASSERT_TRUE(cancel.done) << commands().join(' ').toStdString() << " | " << prompt.Texts().join(" | ").toStdString();
+    // The rest of the wait would have taken seconds.
+    EXPECT_GE(endedAfter, 0);
+    EXPECT_LT(endedAfter, 2000);
+    EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(shown.names.isEmpty()) << shown.names.join(' ').toStdString();
+    EXPECT_EQ(ShownWait(), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const QList<QByteArray> after = commands().mid(logAtCancel);
+    if (c.inIdentification) {
+      EXPECT_FALSE(commands().contains("HR")) << commands().join(' ').toStdString();
+    } else {
+      // The output setting read at the start is put back; the serial session ends with "QT".
+      EXPECT_TRUE(after.contains("MO1")) << after.join(' ').toStdString();
+      if (!udp) {
+        EXPECT_TRUE(after.contains("QT")) << after.join(' ').toStdString();
+      }
+    }
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    FormRegistry::instance().Unload("ExecStatus");
+    DelayMs(50);
+
+    // The drive answers again: the monitor opens, and nothing of the wait is left.
+    serialDrive.failure = sim::Failure::None;
+    serialDrive.lateTextReplyMs.clear();
+    udpDrive.lateTextReplyMs.clear();
+    bool waitWithMonitor = true;
+    QString opened;
+    DoWhen close = CloseMonitorWhenShown(opened, [&] {
+      waitWithMonitor = ShownWait() != nullptr;
+      return true;
+    });
+    ClickStatusMonitor();
+    ASSERT_TRUE(MonitorRig::Until([&] { return close.done && QApplication::activeModalWidget() == nullptr; }, 12000));
+    EXPECT_EQ(opened, "ExecStatus");
+    EXPECT_FALSE(waitWithMonitor);
+    EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  }
+}
+
+// The alarm history of a drive that does not answer: the same wait window,
+// and its Cancel ends the wait at once with nothing said and no window.
+TEST_P(SilentDrive, TheAlarmHistoryWaitShowsAndCancels) {
+  const bool udp = GetParam() == LinkKind::Udp;
+  AppRun& r = udp ? StartEthernet() : StartSerial();
+  MenuTimings mt = menus().Timings();
+  mt.alarmHistoryMs = 5000;
+  menus().SetTimings(mt);
+  serialDrive.failure = sim::Failure::Silent;
+  udpDrive.silent = true;
+  ShownMonitors shown;
+  prompt.Clear();
+  QString title;
+  QElapsedTimer clock, sinceCancel;
+  DoWhen cancel([&] { return clock.isValid() && clock.elapsed() > 800 && ShownWait(); },
+                [&] {
+                  title = ShownWait()->windowTitle();
+                  sinceCancel.start();
+                  ClickAt(ShownWait()->findChild<QPushButton*>("Cancel"));
+                });
+  clock.start();
+  ClickDriveEntry(r.ui().MenuHistory);
+  const qint64 endedAfter = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+  DelayMs(200);
+  ASSERT_TRUE(cancel.done);
+  EXPECT_EQ(title, "Alarm History");
+  EXPECT_GE(endedAfter, 0);
+  EXPECT_LT(endedAfter, 2000);
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(ShownWait(), nullptr);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  QWidget* history = FormRegistry::instance().Loaded("AlarmHistory");
+  EXPECT_TRUE(history == nullptr || !history->isVisible());
 }
 
 // A KOB1711 on the port reports another sub-model when the monitor opens: the

@@ -1,0 +1,66 @@
+#pragma once
+// The window that says the program is asking a drive while another window
+// cannot appear before the drive has answered: modal, naming the drive and
+// the link, with a Cancel button. From Begin() on no other window of the
+// program takes clicks or keys (a message or question that comes up meanwhile
+// does, and the window steps aside while it is up); the window itself shows
+// only after a short delay, so a drive that answers at once shows none.
+//
+// It is not a registered form: the hidden window that asks keeps the drive's
+// replies while it is up.
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+namespace Ui {
+class WaitWindow;
+}
+
+namespace zq {
+
+class WaitWindow : public QDialog {
+  Q_OBJECT
+ public:
+  // How long a wait runs before the window shows.
+  static constexpr int kShowDelayMs = 300;
+
+  WaitWindow(const QString& title, const QString& text, QWidget* parent = nullptr);
+  ~WaitWindow() override;
+
+  void SetText(const QString& text);
+  QString Text() const;
+
+  // The wait begins: input to the program's other windows stops now; the
+  // window shows after the delay.
+  void Begin();
+  // The wait is over: the window goes and input flows again (also when the
+  // window is destroyed).
+  void End();
+  bool Waiting() const { return waiting_; }
+  // Cancel, Esc or the close box: the window went at once; input stays held
+  // until End(), while the code that waits winds up.
+  bool Cancelled() const { return cancelled_; }
+
+ signals:
+  void cancelled();
+
+ public slots:
+  void reject() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ShowNow();
+  bool TakesInput(QObject* receiver) const;
+
+  std::unique_ptr<Ui::WaitWindow> ui_;
+  QTimer showTimer_;
+  QPointer<QWidget> asideFor_;  // the message or question it stepped aside for
+  bool waiting_ = false;
+  bool cancelled_ = false;
+  bool cursorSet_ = false;
+};
+
+}  // namespace zq
