@@ -196,7 +196,24 @@ class ShownMonitors : public QObject {
   }
 };
 
-class SilentDrive : public MonitorMenu, public ::testing::WithParamInterface<LinkKind> {};
+class SilentDrive : public MonitorMenu, public ::testing::WithParamInterface<LinkKind> {
+ protected:
+  // Starts the link under test with a drive that answers as a ZQ2 (model 23)
+  // and picks the ZQ model of that link in the main window.
+  AppRun& StartWithZq(bool udp) {
+    AppRun& r = udp ? StartEthernet() : StartSerial();
+    udpDrive.eipText.clear();
+    serialDrive.persona.enabled = true;
+    udpDrive.persona.enabled = true;
+    QComboBox* list = udp ? r.ui().eModelList : r.ui().ModelList;
+    const int index = list->findText(udp ? "ZQ7-80-ZE" : "ZQ2-24-Z");
+    EXPECT_GE(index, 0);
+    MainForm::SelectEntry(list, index, udp ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick);
+    serialDrive.id.model = 23;
+    serialDrive.persona.modelByte = '0' + 23;
+    return r;
+  }
+};
 
 INSTANTIATE_TEST_SUITE_P(Links, SilentDrive, ::testing::Values(LinkKind::Serial, LinkKind::Udp),
                          [](const auto& info) { return std::string(Name(info.param)); });
@@ -266,16 +283,8 @@ TEST_P(SilentDrive, IsToldOnceAndNoMonitorWindowAppears) {
 // was there, and the message says the drive stopped answering.
 TEST_P(SilentDrive, ThatStoppedAnsweringIsToldSoAfterTheWindowWent) {
   const bool udp = GetParam() == LinkKind::Udp;
-  AppRun& r = udp ? StartEthernet() : StartSerial();
-  udpDrive.eipText.clear();
-  serialDrive.persona.enabled = true;
-  udpDrive.persona.enabled = true;
-  QComboBox* list = udp ? r.ui().eModelList : r.ui().ModelList;
-  const int index = list->findText(udp ? "ZQ7-80-ZE" : "ZQ2-24-Z");
-  ASSERT_GE(index, 0);
-  MainForm::SelectEntry(list, index, udp ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick);
-  serialDrive.id.model = 23;
-  serialDrive.persona.modelByte = '0' + 23;
+  AppRun& r = StartWithZq(udp);
+  if (HasFailure()) return;
   QPointer<MonitorWindow> window = qobject_cast<MonitorWindow*>(FormRegistry::instance().Form("ExecStatus"));
   ASSERT_TRUE(window);
   window->Engine().SetTimeScale(0.3);
@@ -403,15 +412,8 @@ TEST_P(SilentDrive, TheWaitShowsAndHoldsTheMainWindowUntilTheOneMessage) {
 // against a drive that answers shows the monitor, with no wait window left.
 TEST_P(SilentDrive, CancelEndsTheOpeningAndTheNextOneRuns) {
   const bool udp = GetParam() == LinkKind::Udp;
-  AppRun& r = udp ? StartEthernet() : StartSerial();
-  udpDrive.eipText.clear();
-  serialDrive.persona.enabled = true;
-  udpDrive.persona.enabled = true;
-  QComboBox* list = udp ? r.ui().eModelList : r.ui().ModelList;
-  MainForm::SelectEntry(list, list->findText(udp ? "ZQ7-80-ZE" : "ZQ2-24-Z"),
-                        udp ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick);
-  serialDrive.id.model = 23;
-  serialDrive.persona.modelByte = '0' + 23;
+  AppRun& r = StartWithZq(udp);
+  if (HasFailure()) return;
   LinkTimings lt = link().Timings();
   lt.replyMs = 3000;
   link().SetTimings(lt);

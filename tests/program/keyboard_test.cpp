@@ -20,30 +20,13 @@
 #include "files/FileMenuWiring.h"
 #include "files/SummaryWiring.h"
 #include "program/form_steps.h"
+#include "program/program_rig.h"
 #include "support/qt_print.h"
 #include "support/record_fields.h"
 #include "ui_MainForm.h"
 
 namespace zq::test {
 namespace {
-
-void InstallFileMenu(Application& app) { InstallFileCommands(app); }
-const bool kInstalled = (RegisterExtensionInstaller(&InstallSummary), RegisterExtensionInstaller(&InstallFileMenu), true);
-
-struct Drive {
-  const char* model = "";
-  const char* subModel = "";
-  bool ethernet = false;
-  void (*identified)(AppState&) = nullptr;  // firmware flags an identification sets
-};
-
-void Fw106D(AppState& s) { s.fw.Fw106D = true; }
-void Fw107A(AppState& s) { s.fw.Fw107A = true; }
-
-Drive Serial(const char* model, const char* subModel = "", void (*fw)(AppState&) = nullptr) {
-  return {model, subModel, false, fw};
-}
-Drive Ethernet(const char* model, const char* subModel = "") { return {model, subModel, true, nullptr}; }
 
 struct Row {
   Row(const char* n, const char* f, Drive d) : name(n), form(f), drive(d) {}
@@ -130,12 +113,12 @@ std::vector<Row> Rows() {
                      .Before({P("ListCM", "07: Step & Direction")})
                      .Box("SPR", "20000", "400")
                      .Stored(steps));
-  rows.push_back(Row("ModbusDialog", "ModbusDialog", Serial("ZQ2-24-Z", "", Fw106D))
+  rows.push_back(Row("ModbusDialog", "ModbusDialog", Identified(Serial("ZQ2-24-Z", ""), Fw106D))
                      .Open(Menu("ModbusMode"))
                      .Before({P("ListCM", "7: Step & Direction")})
                      .Box("SPR", "20000", "400")
                      .Stored(steps));
-  rows.push_back(Row("ModbusDialogKOB", "ModbusDialogKOB", Serial("KOB2311", "Q1", Fw106D))
+  rows.push_back(Row("ModbusDialogKOB", "ModbusDialogKOB", Identified(Serial("KOB2311", "Q1"), Fw106D))
                      .Open(Menu("ModbusMode"))
                      .Before({P("ListCM", "7: Step & Direction")})
                      .Box("SPR", "20000", "400")
@@ -220,7 +203,7 @@ std::vector<Row> Rows() {
                      .Stored(steps));
 
   // ---- motor ----
-  rows.push_back(Row("MotorDialog", "MotorDialog", Serial("ZQ5-48-I", "", Fw107A))
+  rows.push_back(Row("MotorDialog", "MotorDialog", Identified(Serial("ZQ5-48-I", ""), Fw107A))
                      .Open({Click("", "Motor")})
                      .Box("txtDriveCurrent", "1.37", "2.5")
                      .Stored([](const DriveConfig& r) { EXPECT_DOUBLE_EQ(r.RunCurrent, 1.37); }));
@@ -229,7 +212,7 @@ std::vector<Row> Rows() {
                      .Box("txtMaxVolts", "55.5", "70")
                      .Opener("MotorDialog")
                      .Stored([](const DriveConfig& r) { EXPECT_DOUBLE_EQ(r.Custom.Volts, 55.5); }));
-  rows.push_back(Row("KOBMotorDialog", "KOBMotorDialog", Serial("KOB2311", "01", Fw107A))
+  rows.push_back(Row("KOBMotorDialog", "KOBMotorDialog", Identified(Serial("KOB2311", "01"), Fw107A))
                      .Open({Click("", "Motor")})
                      .Box("txtDriveCurrent", "1.37", "1")
                      .Stored([](const DriveConfig& r) { EXPECT_DOUBLE_EQ(r.RunCurrent, 1.37); }));
@@ -284,23 +267,8 @@ QString PathIn(QWidget* form, QWidget* w) {
   return w == form ? parts.join(QLatin1Char('/')) : QStringLiteral("<outside %1>").arg(form->objectName());
 }
 
-class Keyboard : public DriveRig, public ::testing::WithParamInterface<Row> {
+class Keyboard : public ProgramRig, public ::testing::WithParamInterface<Row> {
  protected:
-  void SelectDrive(AppRun& r, const Drive& d) {
-    Ui::MainForm& ui = r.ui();
-    QComboBox* list = d.ethernet ? ui.eModelList : ui.ModelList;
-    const int index = list->findText(QString::fromLatin1(d.model));
-    ASSERT_GE(index, 0) << d.model;
-    MainForm::SelectEntry(list, index, d.ethernet ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick);
-    if (*d.subModel) {
-      const int sub = ui.SubModelList->findText(QString::fromLatin1(d.subModel));
-      ASSERT_GE(sub, 0) << d.subModel;
-      MainForm::SelectEntry(ui.SubModelList, sub, r.form().hooks.subModelListClick);
-    }
-    if (d.identified) d.identified(r.state());
-    QApplication::processEvents();
-    prompt.Clear();
-  }
 
   QWidget* Form(AppRun& r, const char* name) { return Window(&r.form(), QString::fromLatin1(name)); }
 
@@ -381,7 +349,7 @@ class Keyboard : public DriveRig, public ::testing::WithParamInterface<Row> {
 
 TEST_P(Keyboard, EnterStoresEscStoresNothingFocusStays) {
   const Row& row = GetParam();
-  ASSERT_TRUE(kInstalled);
+  ASSERT_TRUE(kProgramInstalled);
   AppRun& r = row.drive.ethernet ? StartEthernet() : StartSerial(false);
   SelectDrive(r, row.drive);
   ASSERT_FALSE(HasFatalFailure());
@@ -443,7 +411,7 @@ TEST_P(Keyboard, EnterStoresEscStoresNothingFocusStays) {
 // opening gave it to OK.
 TEST_P(Keyboard, FocusComesBackAfterOkClicked) {
   const Row& row = GetParam();
-  ASSERT_TRUE(kInstalled);
+  ASSERT_TRUE(kProgramInstalled);
   AppRun& r = row.drive.ethernet ? StartEthernet() : StartSerial(false);
   SelectDrive(r, row.drive);
   ASSERT_FALSE(HasFatalFailure());

@@ -29,40 +29,13 @@
 #include "files/FileMenuWiring.h"
 #include "files/SummaryWiring.h"
 #include "program/form_steps.h"
+#include "program/program_rig.h"
 #include "support/qt_print.h"
 #include "support/record_fields.h"
 #include "ui_MainForm.h"
 
 namespace zq::test {
 namespace {
-
-// What main() adds besides the installers linked into this test program.
-void InstallFileMenu(Application& app) { InstallFileCommands(app); }
-const bool kInstalled = (RegisterExtensionInstaller(&InstallSummary), RegisterExtensionInstaller(&InstallFileMenu), true);
-
-struct Drive {
-  const char* model = "";
-  const char* subModel = "";
-  bool ethernet = false;
-  // What identifying the connected drive would have set (firmware flags).
-  std::function<void(AppState&)> identified;
-};
-
-Drive Serial(const char* model, const char* subModel = "") {
-  Drive d;
-  d.model = model;
-  d.subModel = subModel;
-  return d;
-}
-Drive Ethernet(const char* model, const char* subModel = "") {
-  Drive d = Serial(model, subModel);
-  d.ethernet = true;
-  return d;
-}
-Drive Identified(Drive d, std::function<void(AppState&)> flags) {
-  d.identified = std::move(flags);
-  return d;
-}
 
 // What a box shows on opening. `overlong`: the text is wider than the box,
 // which shows its first characters.
@@ -105,9 +78,6 @@ const std::vector<Step> kOk = {Click(nullptr, "OK")};
 const std::vector<Step> kCancel = {Click(nullptr, "Cancel")};
 
 // Firmware flags a connected drive's identification sets.
-void Fw106D(AppState& s) { s.fw.Fw106D = true; }
-void Fw106B(AppState& s) { s.fw.Fw106B = true; }
-void Fw107A(AppState& s) { s.fw.Fw107A = true; }
 void Fw120N(AppState& s) { s.fw.Fw120N = true; }
 
 // The control-mode menu's button for the row's form.
@@ -608,23 +578,8 @@ std::vector<Row> Rows() {
 
 // ---- the property ------------------------------------------------------------------
 
-class UntouchedOk : public DriveRig, public ::testing::WithParamInterface<Row> {
+class UntouchedOk : public ProgramRig, public ::testing::WithParamInterface<Row> {
  protected:
-  void SelectDrive(AppRun& r, const Drive& d) {
-    Ui::MainForm& ui = r.ui();
-    QComboBox* list = d.ethernet ? ui.eModelList : ui.ModelList;
-    const int index = list->findText(QString::fromLatin1(d.model));
-    ASSERT_GE(index, 0) << d.model;
-    MainForm::SelectEntry(list, index, d.ethernet ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick);
-    if (*d.subModel) {
-      const int sub = ui.SubModelList->findText(QString::fromLatin1(d.subModel));
-      ASSERT_GE(sub, 0) << d.subModel;
-      MainForm::SelectEntry(ui.SubModelList, sub, r.form().hooks.subModelListClick);
-    }
-    if (d.identified) d.identified(r.state());
-    QApplication::processEvents();
-    prompt.Clear();
-  }
 
   // The steps, then the row's form must be the one shown, its boxes showing
   // what the row says.
@@ -668,7 +623,7 @@ class UntouchedOk : public DriveRig, public ::testing::WithParamInterface<Row> {
 
 TEST_P(UntouchedOk, KeepsEveryRecordAndCancelKeepsThemToo) {
   const Row& row = GetParam();
-  ASSERT_TRUE(kInstalled);
+  ASSERT_TRUE(kProgramInstalled);
   AppRun& r = row.drive.ethernet ? StartEthernet() : StartSerial(false);
   SelectDrive(r, row.drive);
   ASSERT_FALSE(HasFatalFailure());
