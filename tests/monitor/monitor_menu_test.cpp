@@ -200,7 +200,7 @@ class SilentDrive : public MonitorMenu, public ::testing::WithParamInterface<Lin
  protected:
   // Starts the link under test with a drive that answers as a ZQ2 (model 23)
   // and picks the ZQ model of that link in the main window.
-  AppRun& StartWithZq(bool udp) {
+  void StartWithZq(bool udp) {
     AppRun& r = udp ? StartEthernet() : StartSerial();
     udpDrive.eipText.clear();
     serialDrive.persona.enabled = true;
@@ -211,7 +211,6 @@ class SilentDrive : public MonitorMenu, public ::testing::WithParamInterface<Lin
     MainForm::SelectEntry(list, index, udp ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick);
     serialDrive.id.model = 23;
     serialDrive.persona.modelByte = '0' + 23;
-    return r;
   }
 };
 
@@ -283,7 +282,7 @@ TEST_P(SilentDrive, IsToldOnceAndNoMonitorWindowAppears) {
 // was there, and the message says the drive stopped answering.
 TEST_P(SilentDrive, ThatStoppedAnsweringIsToldSoAfterTheWindowWent) {
   const bool udp = GetParam() == LinkKind::Udp;
-  AppRun& r = StartWithZq(udp);
+  StartWithZq(udp);
   if (HasFailure()) return;
   QPointer<MonitorWindow> window = qobject_cast<MonitorWindow*>(FormRegistry::instance().Form("ExecStatus"));
   ASSERT_TRUE(window);
@@ -364,10 +363,11 @@ TEST_P(SilentDrive, TheWaitShowsAndHoldsTheMainWindowUntilTheOneMessage) {
   QString waitText, waitTitle;
   bool fits = false, modal = false;
   DownloadTrace atClick, afterClick;
-  DoWhen clickLate([&] { return clock.isValid() && clock.elapsed() >= 1000; },
+  // A process held up before the click is taken sees a late clock: the click
+  // waits for the window rather than for the clock alone.
+  DoWhen clickLate([&] { return clock.isValid() && clock.elapsed() >= 1000 && ShownWait(); },
                    [&] {
                      WaitWindow* wait = ShownWait();
-                     if (!wait) return;
                      waitText = wait->Text();
                      waitTitle = wait->windowTitle();
                      fits = TextsFit(*wait);
@@ -412,7 +412,7 @@ TEST_P(SilentDrive, TheWaitShowsAndHoldsTheMainWindowUntilTheOneMessage) {
 // against a drive that answers shows the monitor, with no wait window left.
 TEST_P(SilentDrive, CancelEndsTheOpeningAndTheNextOneRuns) {
   const bool udp = GetParam() == LinkKind::Udp;
-  AppRun& r = StartWithZq(udp);
+  StartWithZq(udp);
   if (HasFailure()) return;
   LinkTimings lt = link().Timings();
   lt.replyMs = 3000;
