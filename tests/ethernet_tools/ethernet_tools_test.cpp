@@ -20,12 +20,14 @@
 #include "app/app_fixture.h"
 #include "catalogue/ModelSelection.h"
 #include "common/Wait.h"
+#include "common/WaitWindow.h"
 #include "link/DriveLink.h"
 #include "link/IPDialog.h"
 #include "link/UdpLink.h"
 #include "sim/SimDrive.h"
 #include "sim/UdpDrive.h"
 #include "support/form_checks.h"
+#include "support/user_input.h"
 
 using namespace zq;
 using namespace zq::test;
@@ -134,6 +136,54 @@ TEST_F(EthernetToolsOnMainForm, DriveMenuEntriesOverEthernet) {
   r.ui().MenuDriveDisc->trigger();
   EXPECT_TRUE(tools->discovery().InterfaceDialog().isVisible());
   tools->discovery().InterfaceDialog().NetworkInfoCancelButton_Click();
+}
+
+// The IP table asks the drive before its window can appear: a drive that does
+// not answer shows a wait window naming it and its address, and Cancel there
+// opens nothing and says nothing. Without Cancel the window comes when the
+// query has run out, as the query's answer changes nothing there.
+TEST_F(EthernetToolsOnMainForm, IpTableWaitsVisiblyForASilentDrive) {
+  AppRun& r = StartWith(false);
+  ASSERT_TRUE(r.ui().optEthernet->isChecked());
+  r.ui().txtIPComboBox->setEditText(QStringLiteral("127.0.0.1"));
+  udp->SetReplyWaitMs(1500);
+  udpDrive.silent = true;
+  IPDialog& d = tools->ipDialog();
+  const QString text =
+      QStringLiteral("Waiting for the drive %1 at 127.0.0.1 to answer...").arg(r.ui().eModelList->currentText());
+
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "Cancel" : "no answer");
+    d.hide();
+    prompt.Clear();
+    QString seenTitle, seenText;
+    bool fits = false, modal = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      WaitWindow* wait = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* ww = qobject_cast<WaitWindow*>(w); ww && ww->isVisible()) wait = ww;
+      if (!wait || !seenTitle.isEmpty()) return;
+      seenTitle = wait->windowTitle();
+      seenText = wait->Text();
+      fits = TextsFit(*wait);
+      modal = QApplication::activeModalWidget() == wait;
+      if (cancel) Click(wait->findChild<QPushButton*>(QStringLiteral("Cancel")));
+    });
+    watch.start();
+    r.ui().MenuIPtable->trigger();
+    watch.stop();
+
+    EXPECT_EQ(seenTitle, QStringLiteral("IP Table"));
+    EXPECT_EQ(seenText, text);
+    EXPECT_TRUE(fits);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(d.isVisible(), !cancel);
+    EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(QLatin1Char('|')).toStdString();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      EXPECT_FALSE(qobject_cast<WaitWindow*>(w) && w->isVisible()) << "a wait window is left";
+  }
 }
 
 TEST_F(EthernetToolsOnMainForm, DiscoveryTakesTheDriveIntoTheAddressBox) {
