@@ -64,9 +64,7 @@ void EthernetToolsWiring::MenuIPtable_Click() {
     // A drive that does not answer holds the window back for a while: the
     // user sees the wait and can cancel it.
     WaitWindow wait(QStringLiteral("IP Table"),
-                    QStringLiteral("Waiting for the drive %1 at %2 to answer...")
-                        .arg(form_.ui()->eModelList->currentText(), udp_.AddressText()),
-                    &form_);
+                    WaitWindow::DriveText(form_.ui()->eModelList->currentText(), true, udp_.AddressText()), &form_);
     wait.Begin();
     udp_.QueryEIP([&wait] { return wait.Cancelled(); });  // its answer changes nothing here
     wait.End();

@@ -195,12 +195,10 @@ QString MenuCommands::StatusMonitorName() const {
 
 QString MenuCommands::DriveWaitText() const {
   Ui::MainForm* ui = form_.ui();
-  if (IsEthernet()) {
-    const QString address = transfer_ ? transfer_->udp().AddressText() : QString();
-    return QStringLiteral("Waiting for the drive %1 at %2 to answer...").arg(ui->eModelList->currentText(), address);
-  }
-  return QStringLiteral("Waiting for the drive %1 on port %2 to answer...")
-      .arg(ui->ModelList->currentText(), ui->CommList->currentText());
+  if (IsEthernet())
+    return WaitWindow::DriveText(ui->eModelList->currentText(), true,
+                                 transfer_ ? transfer_->udp().AddressText() : QString());
+  return WaitWindow::DriveText(ui->ModelList->currentText(), false, ui->CommList->currentText());
 }
 
 void MenuCommands::BindStatusMonitor() {

@@ -1,6 +1,8 @@
 #include "common/DialogHelpers.h"
 
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 #include <charconv>
 #include <cmath>
@@ -109,6 +111,18 @@ double LimitValue(const QLineEdit* box, double lowest, double highest) {
 
 void SelectAllText(QLineEdit* box) {
   if (box) box->setSelection(0, box->text().size());
+}
+
+void PressAfterLeavingBox(QPushButton* button) {
+  QPointer<QPushButton> b(button);
+  if (!b || !b->isVisible() || !b->isEnabled()) return;
+  b->setFocus(Qt::OtherFocusReason);
+  // Leaving the box may have run its own handler: the button may be gone.
+  if (b && b->isVisible() && b->isEnabled()) b->click();
+}
+
+void ForgetFocus(QWidget* window) {
+  if (QWidget* f = window ? window->focusWidget() : nullptr) f->clearFocus();
 }
 
 void CenterOnMainForm(QWidget* form) {

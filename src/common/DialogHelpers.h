@@ -8,6 +8,7 @@
 #include "model/Rounding.h"  // LimitValue of a number
 
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace zq {
@@ -26,6 +27,17 @@ double LimitValue(const QLineEdit* box, double lowest, double highest);
 
 // Selects the whole text of the box, so typing replaces the value.
 void SelectAllText(QLineEdit* box);
+
+// Enter in a box, list or check box: the focus moves to `button` first, as a
+// click does, so the box is left (its value clamped and shown) before the
+// button reads it; then the button is pressed. Nothing when it is hidden or
+// disabled.
+void PressAfterLeavingBox(QPushButton* button);
+
+// A window hidden, not deleted, keeps its focus widget: forgetting it lets the
+// next opening put the focus where the first did, not on the button that
+// closed the window.
+void ForgetFocus(QWidget* window);
 
 // Places `form` over the main window (the form registered as "MainForm"):
 // centred on it, even when that puts it above and left of the main window.

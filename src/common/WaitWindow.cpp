@@ -48,6 +48,12 @@ WaitWindow::WaitWindow(const QString& title, const QString& text, QWidget* paren
 
 WaitWindow::~WaitWindow() { End(); }
 
+QString WaitWindow::DriveText(const QString& model, bool ethernet, const QString& link) {
+  return (ethernet ? QStringLiteral("Waiting for the drive %1 at %2 to answer...")
+                   : QStringLiteral("Waiting for the drive %1 on port %2 to answer..."))
+      .arg(model, link);
+}
+
 void WaitWindow::SetText(const QString& text) { ui_->lblWait->setText(text); }
 
 QString WaitWindow::Text() const { return ui_->lblWait->text(); }

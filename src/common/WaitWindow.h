@@ -28,6 +28,10 @@ class WaitWindow : public QDialog {
   WaitWindow(const QString& title, const QString& text, QWidget* parent = nullptr);
   ~WaitWindow() override;
 
+  // The text naming the drive and its link: the drive's address over
+  // Ethernet, else the serial port.
+  static QString DriveText(const QString& model, bool ethernet, const QString& link);
+
   void SetText(const QString& text);
   QString Text() const;
 

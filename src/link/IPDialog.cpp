@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "common/DialogHelpers.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "link/IPTable.h"
@@ -47,16 +48,9 @@ bool DialogKey(QKeyEvent* e, QPushButton* ok, QPushButton* cancel) {
   if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget()); focused && focused->window() == ok->window()) {
     focused->click();
   } else {
-    ok->setFocus(Qt::OtherFocusReason);
-    ok->click();
+    PressAfterLeavingBox(ok);
   }
   return true;
-}
-
-// Kept while hidden: the next opening puts the focus where the first did,
-// not on the button that closed the window.
-void ForgetFocus(QWidget* window) {
-  if (QWidget* f = window->focusWidget()) f->clearFocus();
 }
 }  // namespace
 

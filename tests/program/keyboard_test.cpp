@@ -340,11 +340,6 @@ class Keyboard : public ProgramRig, public ::testing::WithParamInterface<Row> {
       EXPECT_EQ(line->text(), QStringLiteral("73")) << firstPath.toStdString();
     }
   }
-
-  void NoPrompts(const char* when) {
-    EXPECT_TRUE(prompt.Texts().isEmpty()) << when << ": " << prompt.Texts().join(" | ").toStdString();
-    prompt.Clear();
-  }
 };
 
 TEST_P(Keyboard, EnterStoresEscStoresNothingFocusStays) {

@@ -63,6 +63,12 @@ class ProgramRig : public DriveRig {
     QApplication::processEvents();
     prompt.Clear();
   }
+
+  // Nothing asked or told on the way: a prompt means the steps went astray.
+  void NoPrompts(const char* when) {
+    EXPECT_TRUE(prompt.Texts().isEmpty()) << when << ": " << prompt.Texts().join(" | ").toStdString();
+    prompt.Clear();
+  }
 };
 
 }  // namespace zq::test

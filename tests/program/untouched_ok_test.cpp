@@ -614,11 +614,6 @@ class UntouchedOk : public ProgramRig, public ::testing::WithParamInterface<Row>
     QWidget* form = Window(&r.form(), QString::fromLatin1(row.form));
     ASSERT_FALSE(form && form->isVisible()) << row.form << " stayed open";
   }
-  // Nothing asked or told on the way: a prompt means the steps went astray.
-  void NoPrompts(const char* when) {
-    EXPECT_TRUE(prompt.Texts().isEmpty()) << when << ": " << prompt.Texts().join(" | ").toStdString();
-    prompt.Clear();
-  }
 };
 
 TEST_P(UntouchedOk, KeepsEveryRecordAndCancelKeepsThemToo) {

@@ -59,9 +59,7 @@ void SettingsForm::showEvent(QShowEvent* e) {
 void SettingsForm::hideEvent(QHideEvent* e) {
   QDialog::hideEvent(e);
   if (e->spontaneous() || !shown_) return;  // minimised: still showing
-  // Hidden, not deleted: without this the next opening would give the focus
-  // back to whatever had it last (the OK just pressed).
-  if (QWidget* f = focusWidget()) f->clearFocus();
+  ForgetFocus(this);
   shown_ = false;
   ++deactivations_;
   Deactivate();
@@ -129,12 +127,7 @@ void SettingsForm::FinishOk(int renewals) {
 void SettingsForm::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     // A focused button takes its own Enter; here only boxes, lists and check boxes.
-    if (default_ && default_->isVisible() && default_->isEnabled()) {
-      // Leave the box first, as a click on OK does, so its value is clamped
-      // and shown before OK reads it.
-      default_->setFocus(Qt::OtherFocusReason);
-      if (default_ && default_->isVisible() && default_->isEnabled()) default_->click();
-    }
+    PressAfterLeavingBox(default_);
     e->accept();
     return;
   }
