@@ -31,6 +31,10 @@ class WaitHub : public QObject {
   std::map<int, std::function<void()>> hooks;
   int nextHook = 0;
   bool taking = false;
+  // The conversation that waits begun now belong to (0: none), and the one cancelled.
+  int talk = 0;
+  int lastTalk = 0;
+  int cancelledTalk = 0;
  signals:
   void wake();
 };
@@ -45,6 +49,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs, QWidget* owner)
   WaitHub& hub = WaitHub::instance();
   if (hub.aborted) return false;
 
+  const int talk = hub.talk;
   QPointer<QWidget> watched(owner);
   const bool watching = owner != nullptr;
   QElapsedTimer clock;
@@ -58,7 +63,8 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs, QWidget* owner)
       loop.quit();
       return;
     }
-    if (hub.aborted || (watching && (watched.isNull() || !watched->isVisible()))) {
+    if (hub.aborted || (talk != 0 && talk == hub.cancelledTalk) ||
+        (watching && (watched.isNull() || !watched->isVisible()))) {
       loop.quit();
       return;
     }
@@ -114,6 +120,21 @@ void TakeWhatHasArrived() {
   }
   hub.taking = false;
 }
+
+void BeginConversationWaits() {
+  WaitHub& hub = WaitHub::instance();
+  hub.talk = ++hub.lastTalk;
+}
+
+void CancelConversationWaits() {
+  WaitHub& hub = WaitHub::instance();
+  if (hub.talk == 0) return;
+  hub.cancelledTalk = hub.talk;
+  hub.talk = ++hub.lastTalk;
+  NotifyWaiters();
+}
+
+void EndConversationWaits() { WaitHub::instance().talk = 0; }
 
 void NotifyWaiters() { emit WaitHub::instance().wake(); }
 

@@ -1,0 +1,276 @@
+// One conversation with the drive at a time, through the main window: from the
+// click on Download or Upload until the transfer has ended, a modal window
+// shows that the program talks to the drive, and the user's clicks elsewhere
+// (the other transfer button, a Drive menu command) are not taken: nothing of
+// them reaches the drive, the transfer runs to its end, and a drive that does
+// not answer is told once. Cancel while the drive is only asked ends it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <cctype>
+
+#include "common/WaitWindow.h"
+#include "drive_rig.h"
+#include "link/UdpFrame.h"
+#include "model/ParameterImage.h"
+#include "support/user_input.h"
+#include "ui_MainForm.h"
+
+using namespace zq;
+using namespace zq::test;
+
+namespace {
+
+enum class Way { Download, Upload };
+
+struct Case {
+  const char* name;
+  bool udp;
+  Way way;
+  bool silent;
+  const char* message;  // the one message of a drive that does not answer
+};
+
+const Case kCases[] = {
+    {"serial download", false, Way::Download, false, ""},
+    {"serial upload", false, Way::Upload, false, ""},
+    {"UDP download", true, Way::Download, false, ""},
+    {"UDP upload", true, Way::Upload, false, ""},
+    {"serial download, silent drive", false, Way::Download, true,
+     "The drive is not responding.  Is it connected to the right port and turned on?"},
+    {"serial upload, silent drive", false, Way::Upload, true,
+     "Cannot upload from drive.  Please check the connection and cycle power."},
+    {"UDP download, silent drive", true, Way::Download, true,
+     "The drive is not responding.  Is the IP address correct?"},
+    {"UDP upload, silent drive", true, Way::Upload, true, "Could not determine model number, aborting upload."},
+};
+
+const char* const kSerialDownloadNote =
+    "Download  maybe needs several seconds to save the configuration. Please wait until the LED start to "
+    "be flashing.";
+
+class OneConversation : public DriveRig, public ::testing::WithParamInterface<Case> {
+ protected:
+  // The link of the case, the waits as the program has them (a silent drive
+  // keeps the identification waiting for 1.5 s per question), and a drive of
+  // the model selected that takes a while to answer.
+  AppRun& StartCase(const Case& c) {
+    AppRun& r = c.udp ? StartEthernet() : StartSerial();
+    QComboBox* list = c.udp ? r.ui().eModelList : r.ui().ModelList;
+    const int index = list->findText(c.udp ? "ZQ5-48-IE" : "ZQ2-24S");
+    EXPECT_GE(index, 0);
+    MainForm::SelectEntry(list, index, c.udp ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick);
+    LinkTimings lt = link().Timings();
+    lt.replyMs = 1500;
+    lt.modeSwitchMs = 250;
+    link().SetTimings(lt);
+    transfer().SetTimings(TransferTimings());
+    TransferOf(r.form())->udp().SetReplyWaitMs(1500);
+    serialDrive.id.model = 20;
+    udpDrive.modelNumber = 16;
+    udpDrive.eipText = "none";  // answered at once, not an EtherNet/IP drive
+    serialDrive.replyDelayMs = 150;
+    udpDrive.replyDelayMs = 200;
+    AppState copy = r.state();
+    DriveConfig rec = copy.doc.Current();
+    const ImageBuildResult built = BuildDownloadImage(copy, rec);
+    EXPECT_TRUE(built.ok()) << built.Message();
+    const QByteArray image(reinterpret_cast<const char*>(built.image.data()), static_cast<int>(built.image.size()));
+    serialDrive.id.image = image;
+    udpDrive.image = image;
+    r.state().InertiaSet = true;
+    serialDrive.failure = c.silent ? sim::Failure::Silent : sim::Failure::None;
+    udpDrive.silent = c.silent;
+    Settle();
+    serialDrive.ClearLog();
+    udpDrive.ClearLog();
+    prompt.Clear();
+    return r;
+  }
+  ConfigTransfer& transfer() { return TransferOf(run->form())->transfer(); }
+  QPushButton* Button(Way way) { return way == Way::Download ? run->ui().Download : run->ui().Upload; }
+
+  // Drive > Clear Fault on the menu bar, as the user clicks it; true when the
+  // menu opened.
+  bool ClickClearFault() {
+    QMenuBar* bar = run->form().menuBar();
+    QMenu* menu = run->ui().MenuDrive;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+    WaitUntil([&] { return menu->isVisible(); }, 200);
+    if (!menu->isVisible()) return false;
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(run->ui().MenuClearFault).center());
+    if (menu->isVisible()) menu->close();
+    return true;
+  }
+
+  // What reached the drive that belongs to another exchange than `way`.
+  QStringList Foreign(const Case& c) const {
+    QStringList out;
+    if (c.udp) {
+      const int other = c.way == Way::Download ? UdpOpUploadImage : UdpOpDownloadImage;
+      if (!udpDrive.ReceivedWith(other).isEmpty()) out << QStringLiteral("opcode %1").arg(other);
+      if (udpDrive.BinaryLetters().contains('z')) out << "clear fault";
+      // One identification per transfer.
+      const auto asked = udpDrive.BinaryLetters().count('C');
+      if (asked != 1) out << QStringLiteral("identified %1 times").arg(asked);
+    } else {
+      const QList<QByteArray> commands = serialDrive.Commands();
+      for (const QByteArray& command : commands) {
+        if (command == "z") out << "clear fault";
+        if (c.way == Way::Download && command == "u") out << "upload request";
+        if (c.way == Way::Upload && command.startsWith('d')) out << "image";
+      }
+      // One "S" starts every transfer.
+      if (commands.count("S") != 1) out << QString::number(commands.count("S")) + " starts";
+    }
+    return out;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Transfers, OneConversation, ::testing::ValuesIn(kCases), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
+
+// What the user sees and what the clicks set off at one moment.
+struct Moment {
+  bool done = false;
+  QString modal;        // the modal window up then
+  bool menuOpened = true;
+};
+
+TEST_P(OneConversation, ClicksDuringATransferAreNotTakenAndItRunsToItsEnd) {
+  const Case& c = GetParam();
+  AppRun& r = StartCase(c);
+  if (HasFailure()) return;
+  r.state().doc.DataChanged = c.way == Way::Download;
+  const Way other = c.way == Way::Download ? Way::Upload : Way::Download;
+
+  QElapsedTimer clock;
+  bool running = false;
+  // Every modal window seen while the transfer ran, and when the first came.
+  QSet<QString> modals;
+  qint64 firstModalMs = -1;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!running || !modal) return;
+    if (firstModalMs < 0) firstModalMs = clock.elapsed();
+    modals << modal->objectName();
+  });
+  watch.start();
+  Moment at[2];
+  const auto clickAround = [&](Moment& m) {
+    if (QWidget* modal = QApplication::activeModalWidget()) m.modal = modal->objectName();
+    ClickAt(Button(other));
+    m.menuOpened = ClickClearFault();
+  };
+  DoWhen early([&] { return running && clock.elapsed() >= 650; }, [&] { clickAround(at[0]); });
+  DoWhen late([&] { return running && early.done && clock.elapsed() >= 1250; }, [&] { clickAround(at[1]); });
+
+  running = true;
+  clock.start();
+  ClickAt(Button(c.way));
+  running = false;
+  const qint64 tookMs = clock.elapsed();
+  Settle(300);  // room for anything the clicks set off
+  watch.stop();
+
+  ASSERT_TRUE(early.done);
+  ASSERT_TRUE(late.done) << "the transfer took " << tookMs << " ms";
+  EXPECT_GE(firstModalMs, 0);
+  EXPECT_LE(firstModalMs, 600);
+  EXPECT_TRUE(modals.contains(c.silent ? "WaitWindow" : "ProgressBarForm")) << QStringList(modals.values()).join(' ').toStdString();
+  EXPECT_FALSE(at[0].modal.isEmpty());
+  for (const Moment& m : at) EXPECT_FALSE(m.menuOpened);
+  EXPECT_EQ(Foreign(c).join(", ").toStdString(), "");
+  if (c.silent) {
+    EXPECT_EQ(prompt.Texts().join(" | ").toStdString(), c.message);
+  } else {
+    EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done) << prompt.Texts().join(" | ").toStdString();
+    EXPECT_FALSE(r.state().doc.DataChanged);
+    const std::string said = c.udp || c.way == Way::Upload ? "" : kSerialDownloadNote;
+    EXPECT_EQ(prompt.Texts().join(" | ").toStdString(), said);
+    if (c.way == Way::Download) {
+      EXPECT_EQ(c.udp ? udpDrive.ReceivedWith(UdpOpDownloadImage).size() : serialDrive.LastDownload().isEmpty() ? 0 : 1,
+                1);
+    }
+  }
+  // Nothing of the transfer is left in the way.
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(r.ui().Download->isEnabled());
+}
+
+// Cancel in the wait window while a slow drive is asked who it is, before a
+// download: no image goes out, nothing is said, the click's conversation is
+// over at once, and the next click downloads.
+class CancelBeforeTheImage : public OneConversation {};
+
+INSTANTIATE_TEST_SUITE_P(Links, CancelBeforeTheImage,
+                         ::testing::Values(kCases[0], kCases[2]), [](const auto& info) {
+                           return std::string(info.param.udp ? "udp" : "serial");
+                         });
+
+TEST_P(CancelBeforeTheImage, SendsNoImageAndSaysNothing) {
+  const Case& c = GetParam();
+  AppRun& r = StartCase(c);
+  if (HasFailure()) return;
+  // Each answer comes after a second: the download would go on without Cancel.
+  serialDrive.replyDelayMs = 1000;
+  udpDrive.replyDelayMs = 1000;
+  r.state().doc.DataChanged = true;
+  const auto images = [&] {
+    return c.udp ? udpDrive.ReceivedWith(UdpOpDownloadImage).size() : serialDrive.LastDownload().isEmpty() ? 0 : 1;
+  };
+
+  QElapsedTimer clock, sinceCancel;
+  QString title;
+  bool cancelShown = false;
+  DoWhen cancel(
+      [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        return clock.isValid() && clock.elapsed() >= 400 && modal && modal->objectName() == "WaitWindow";
+      },
+      [&] {
+        QWidget* wait = QApplication::activeModalWidget();
+        title = wait->windowTitle();
+        QPushButton* button = wait->findChild<QPushButton*>("Cancel");
+        cancelShown = button && button->isVisible();
+        sinceCancel.start();
+        ClickAt(button);
+      });
+  clock.start();
+  ClickAt(r.ui().Download);
+  const qint64 endedAfter = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+  Settle(1500);  // the drive's late answers come in meanwhile
+
+  ASSERT_TRUE(cancel.done);
+  EXPECT_EQ(title, "Download");
+  EXPECT_TRUE(cancelShown);
+  EXPECT_GE(endedAfter, 0);
+  EXPECT_LT(endedAfter, 900);
+  EXPECT_EQ(images(), 0);
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(r.state().doc.DataChanged);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  // The next click is taken, and the records go out.
+  serialDrive.replyDelayMs = udpDrive.replyDelayMs = 0;
+  prompt.Clear();
+  ClickAt(r.ui().Download);
+  EXPECT_EQ(images(), 1) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done);
+}
+
+}  // namespace
