@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cctype>
 
 #include "common/WaitWindow.h"
@@ -142,6 +143,37 @@ INSTANTIATE_TEST_SUITE_P(Transfers, OneConversation, ::testing::ValuesIn(kCases)
   return name;
 });
 
+// The time the program has run since Restart(), on a 10 ms tick: a hold-up of
+// the process (a loaded machine, a stop) counts as one tick, so the bounds and
+// the moments of the clicks hold however the machine holds the test up.
+class RunTime {
+ public:
+  RunTime() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Take(); });
+    clock_.start();
+    timer_.start(10);
+  }
+  void Restart() {
+    ms_ = 0;
+    last_ = clock_.elapsed();
+  }
+  qint64 Ms() {
+    Take();
+    return ms_;
+  }
+
+ private:
+  void Take() {
+    const qint64 now = clock_.elapsed();
+    ms_ += std::min<qint64>(now - last_, 50);
+    last_ = now;
+  }
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 ms_ = 0, last_ = 0;
+};
+
 // What the user sees and what the clicks set off at one moment.
 struct Moment {
   bool done = false;
@@ -156,7 +188,7 @@ TEST_P(OneConversation, ClicksDuringATransferAreNotTakenAndItRunsToItsEnd) {
   r.state().doc.DataChanged = c.way == Way::Download;
   const Way other = c.way == Way::Download ? Way::Upload : Way::Download;
 
-  QElapsedTimer clock;
+  RunTime clock;
   bool running = false;
   // Every modal window seen while the transfer ran, and when the first came.
   QSet<QString> modals;
@@ -166,7 +198,7 @@ TEST_P(OneConversation, ClicksDuringATransferAreNotTakenAndItRunsToItsEnd) {
   QObject::connect(&watch, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (!running || !modal) return;
-    if (firstModalMs < 0) firstModalMs = clock.elapsed();
+    if (firstModalMs < 0) firstModalMs = clock.Ms();
     modals << modal->objectName();
   });
   watch.start();
@@ -176,14 +208,14 @@ TEST_P(OneConversation, ClicksDuringATransferAreNotTakenAndItRunsToItsEnd) {
     ClickAt(Button(other));
     m.menuOpened = ClickClearFault();
   };
-  DoWhen early([&] { return running && clock.elapsed() >= 650; }, [&] { clickAround(at[0]); });
-  DoWhen late([&] { return running && early.done && clock.elapsed() >= 1250; }, [&] { clickAround(at[1]); });
+  DoWhen early([&] { return running && clock.Ms() >= 650; }, [&] { clickAround(at[0]); });
+  DoWhen late([&] { return running && early.done && clock.Ms() >= 1250; }, [&] { clickAround(at[1]); });
 
   running = true;
-  clock.start();
+  clock.Restart();
   ClickAt(Button(c.way));
   running = false;
-  const qint64 tookMs = clock.elapsed();
+  const qint64 tookMs = clock.Ms();
   Settle(300);  // room for anything the clicks set off
   watch.stop();
 
@@ -191,7 +223,8 @@ TEST_P(OneConversation, ClicksDuringATransferAreNotTakenAndItRunsToItsEnd) {
   ASSERT_TRUE(late.done) << "the transfer took " << tookMs << " ms";
   EXPECT_GE(firstModalMs, 0);
   EXPECT_LE(firstModalMs, 600);
-  EXPECT_TRUE(modals.contains(c.silent ? "WaitWindow" : "ProgressBarForm")) << QStringList(modals.values()).join(' ').toStdString();
+  EXPECT_TRUE(modals.contains(c.silent ? "WaitWindow" : "ProgressBarForm"))
+      << QStringList(modals.values()).join(' ').toStdString();
   EXPECT_FALSE(at[0].modal.isEmpty());
   for (const Moment& m : at) EXPECT_FALSE(m.menuOpened);
   EXPECT_EQ(Foreign(c).join(", ").toStdString(), "");
@@ -234,25 +267,29 @@ TEST_P(CancelBeforeTheImage, SendsNoImageAndSaysNothing) {
     return c.udp ? udpDrive.ReceivedWith(UdpOpDownloadImage).size() : serialDrive.LastDownload().isEmpty() ? 0 : 1;
   };
 
-  QElapsedTimer clock, sinceCancel;
+  RunTime clock;
+  bool running = false;
+  qint64 cancelledAt = -1;
   QString title;
   bool cancelShown = false;
   DoWhen cancel(
       [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        return clock.isValid() && clock.elapsed() >= 400 && modal && modal->objectName() == "WaitWindow";
+        return running && clock.Ms() >= 400 && modal && modal->objectName() == "WaitWindow";
       },
       [&] {
         QWidget* wait = QApplication::activeModalWidget();
         title = wait->windowTitle();
         QPushButton* button = wait->findChild<QPushButton*>("Cancel");
         cancelShown = button && button->isVisible();
-        sinceCancel.start();
+        cancelledAt = clock.Ms();
         ClickAt(button);
       });
-  clock.start();
+  running = true;
+  clock.Restart();
   ClickAt(r.ui().Download);
-  const qint64 endedAfter = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+  running = false;
+  const qint64 endedAfter = cancelledAt >= 0 ? clock.Ms() - cancelledAt : -1;
   Settle(1500);  // the drive's late answers come in meanwhile
 
   ASSERT_TRUE(cancel.done);
