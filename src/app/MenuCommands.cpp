@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 #include "app/Application.h"
 #include "common/DialogHelpers.h"
@@ -247,10 +248,15 @@ void MenuCommands::ShowAlarmHistory() {
 }
 
 void MenuCommands::MenuClearFault_Click() {
-  state_.guards.ClearingFault = true;
+  Conversation talk(QStringLiteral("Clear Fault"));
+  if (!talk.Taken()) return;
+  const QScopedValueRollback<bool> clearing(state_.guards.ClearingFault, true);
   serial_.SendACL(cmd::ClearFault);
   DelayMs(timings_.clearFaultPauseMs);
+  if (talk.Cancelled()) return;
   const int status = GetDriveStatus();
+  // The user who cancelled the question is told nothing.
+  if (talk.Cancelled()) return;
   if (status == -1) {
     Say(QStringLiteral("Drive is not reporting whether or not the fault has been cleared."));
     serial_.SendACL(cmd::AfterFaultClear);
@@ -260,7 +266,6 @@ void MenuCommands::MenuClearFault_Click() {
     Say(QStringLiteral("The fault has been cleared."));
     serial_.SendACL(cmd::AfterFaultClear);
   }
-  state_.guards.ClearingFault = false;
 }
 
 void MenuCommands::MenuQuickDecel_Click() {
@@ -276,6 +281,8 @@ void MenuCommands::MenuQuickDecel_Click() {
 }
 
 void MenuCommands::MenuRestore_Click() {
+  Conversation talk(QStringLiteral("Restore Factory Defaults"));
+  if (!talk.Taken()) return;
   // The drive's settings go, and the upload after replaces the records: Enter keeps both.
   if (Prompt::Question(QStringLiteral("Do you want to erase all the information in your drive and restore factory "
                                       "default values?"),
@@ -284,12 +291,15 @@ void MenuCommands::MenuRestore_Click() {
     return;
   serial_.SendFactoryReset();
   DelayMs(timings_.restorePauseMs);
+  if (talk.Cancelled()) return;
   // A drive that does not answer is reported by the check itself.
   if (!serial_.CheckDrive(false, true, true).Answered()) return;
   if (transfer_) {
     if (IsEthernet()) transfer_->transfer().UDPupload();
     else transfer_->transfer().DataUpload();
   }
+  // Cancelled while the records were asked for: nothing more is said or sent.
+  if (talk.Cancelled()) return;
   Say(QStringLiteral("All drive settings have been reset to the factory defaults.  Your motor selection may also "
                      "have changed."),
       QStringLiteral("Restore Factory Defaults"));

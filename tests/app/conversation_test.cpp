@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/EthernetToolsWiring.h"
 #include "common/WaitWindow.h"
+#include "link/Discovery.h"
 #include "drive_rig.h"
 #include "link/UdpFrame.h"
 #include "model/ParameterImage.h"
@@ -208,11 +210,15 @@ TEST_P(OneConversation, ClicksDuringATransferAreNotTakenAndItRunsToItsEnd) {
     ClickAt(Button(other));
     m.menuOpened = ClickClearFault();
   };
+  // The late click goes by the wall clock: the transfer's own waits run out
+  // on it, and a hold-up must not push the click past their end.
+  QElapsedTimer wall;
   DoWhen early([&] { return running && clock.Ms() >= 650; }, [&] { clickAround(at[0]); });
-  DoWhen late([&] { return running && early.done && clock.Ms() >= 1250; }, [&] { clickAround(at[1]); });
+  DoWhen late([&] { return running && early.done && wall.elapsed() >= 1250; }, [&] { clickAround(at[1]); });
 
   running = true;
   clock.Restart();
+  wall.start();
   ClickAt(Button(c.way));
   running = false;
   const qint64 tookMs = clock.Ms();
@@ -308,6 +314,199 @@ TEST_P(CancelBeforeTheImage, SendsNoImageAndSaysNothing) {
   ClickAt(r.ui().Download);
   EXPECT_EQ(images(), 1) << prompt.Texts().join(" | ").toStdString();
   EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done);
+}
+
+// ---- the Drive menu, the Reconnect button and the Ethernet tools ----
+
+// What the user starts, on which link, and what a drive that does not answer
+// makes the program say: with no Cancel, and with Cancel in the wait window.
+struct CommandCase {
+  const char* name;
+  bool udp;
+  const char* entry;  // the Drive menu entry's name, or "Reconnect" for the button
+  const char* title;  // of the wait window
+  const char* said;   // the messages, " | " between them
+  const char* saidWhenCancelled;
+};
+
+const char* const kNoStatus = "Drive is not reporting whether or not the fault has been cleared.";
+
+const CommandCase kCommandCases[] = {
+    {"Clear Fault, serial", false, "MenuClearFault", "Clear Fault", kNoStatus, ""},
+    {"Clear Fault, UDP", true, "MenuClearFault", "Clear Fault", kNoStatus, ""},
+    {"Restore Factory Defaults, serial", false, "MenuRestore", "Restore Factory Defaults",
+     "Do you want to erase all the information in your drive and restore factory default values? | "
+     "The drive is not responding.  Is it connected to the right port and turned on?",
+     "Do you want to erase all the information in your drive and restore factory default values?"},
+    {"Reconnect, serial", false, "Reconnect", "Reconnect",
+     "Failed to reconnect. If you are trying to reconnect to a CANOpen drive, ensure that it is in "
+     "\"non-operational\" CANOpen mode or it will not communicate over RS-232. If necessary, cycling power will "
+     "typically restore serial communication with a drive.",
+     ""},
+    {"Ping Drive, UDP", true, "MenuPingDrive", "Ping Drive", "Ping: No response from drive.",
+     "Ping: No response from drive."},
+};
+
+class DriveCommands : public DriveRig, public ::testing::WithParamInterface<CommandCase> {
+ protected:
+  // A drive that never answers, each question waited for 1.5 s.
+  AppRun& StartSilent(bool udp) {
+    AppRun& r = udp ? StartEthernet() : StartSerial();
+    LinkTimings lt = link().Timings();
+    lt.replyMs = 1500;
+    link().SetTimings(lt);
+    MenuTimings mt = menus().Timings();
+    mt.statusReplyMs = mt.alarmHistoryMs = 1500;
+    menus().SetTimings(mt);
+    TransferOf(r.form())->udp().SetReplyWaitMs(1500);
+    serialDrive.failure = sim::Failure::Silent;
+    udpDrive.silent = true;
+    udpDrive.eipText.clear();
+    Settle();
+    serialDrive.ClearLog();
+    udpDrive.ClearLog();
+    prompt.Clear();
+    prompt.fallback.answer = PromptAnswer::Ok;  // the restore question
+    return r;
+  }
+  // The entry of the Drive menu clicked where the user clicks it, or the
+  // Reconnect button; returns when what it started has ended.
+  void Start(const char* entry) {
+    Ui::MainForm& ui = run->ui();
+    if (QByteArray(entry) == "Reconnect") {
+      ClickAt(ui.Reconnect);
+      return;
+    }
+    QMenuBar* bar = run->form().menuBar();
+    QMenu* menu = ui.MenuDrive;
+    QAction* action = run->form().findChild<QAction*>(QString::fromLatin1(entry));
+    ASSERT_NE(action, nullptr) << entry;
+    action->setEnabled(true);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 2000));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+    if (menu->isVisible()) menu->close();
+  }
+  // Whatever of a download reached the drive.
+  std::string DownloadTraces(bool udp) const {
+    if (udp) {
+      const QByteArray letters = udpDrive.BinaryLetters();
+      return letters.contains('C') ? "identification" : udpDrive.ReceivedWith(UdpOpDownloadImage).isEmpty() ? "" : "image";
+    }
+    for (const QByteArray& command : serialDrive.Commands())
+      if (command == "S" || command.startsWith('d')) return command.left(1).toStdString();
+    return "";
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, DriveCommands, ::testing::ValuesIn(kCommandCases), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
+
+// A command that asks a silent drive: the wait window names the drive and
+// its link, a click on Download meanwhile is not taken, and the user is told
+// once. Cancel in the wait window ends it at once, saying nothing more.
+TEST_P(DriveCommands, ASilentDriveShowsTheWaitTakesNoOtherClickAndIsToldOnce) {
+  const CommandCase& c = GetParam();
+  AppRun& r = StartSilent(c.udp);
+  if (HasFailure()) return;
+  const QString driveText = c.udp ? QStringLiteral("Waiting for the drive %1 at 127.0.0.1 to answer...")
+                                        .arg(r.ui().eModelList->currentText())
+                                  : QStringLiteral("Waiting for the drive %1 on port %2 to answer...")
+                                        .arg(r.ui().ModelList->currentText(), r.ui().CommList->currentText());
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "Cancel" : "no answer");
+    serialDrive.ClearLog();
+    udpDrive.ClearLog();
+    prompt.Clear();
+    RunTime clock;
+    bool running = false;
+    qint64 cancelledAt = -1;
+    QString title, text;
+    DoWhen during(
+        [&] {
+          QWidget* modal = QApplication::activeModalWidget();
+          return running && clock.Ms() >= 400 && modal && modal->objectName() == "WaitWindow";
+        },
+        [&] {
+          QWidget* wait = QApplication::activeModalWidget();
+          title = wait->windowTitle();
+          text = static_cast<WaitWindow*>(wait)->Text();
+          ClickAt(r.ui().Download);
+          if (cancel) {
+            cancelledAt = clock.Ms();
+            ClickAt(wait->findChild<QPushButton*>("Cancel"));
+          }
+        });
+    running = true;
+    clock.Restart();
+    Start(c.entry);
+    running = false;
+    const qint64 endedAfter = cancelledAt >= 0 ? clock.Ms() - cancelledAt : -1;
+    Settle(200);
+
+    ASSERT_TRUE(during.done) << prompt.Texts().join(" | ").toStdString();
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(text, driveText);
+    EXPECT_EQ(DownloadTraces(c.udp), "");
+    EXPECT_EQ(prompt.Texts().join(" | ").toStdString(), cancel ? c.saidWhenCancelled : c.said);
+    if (cancel) {
+      EXPECT_GE(endedAfter, 0);
+      EXPECT_LT(endedAfter, 900);
+    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+}
+
+// Drive discovery started from its window: while it scans, the main window's
+// menu does not open and a click on Download is not taken; the scan's own
+// windows answer as usual.
+class DriveScan : public DriveRig {};
+
+TEST_F(DriveScan, TakesNoOtherClickWhileItScans) {
+  AppRun& r = StartEthernet();
+  EthernetToolsWiring* tools = EthernetToolsOf(r.form());
+  ASSERT_NE(tools, nullptr);
+  DriveDiscovery& disc = tools->discovery();
+  disc.SetProbeWaitMs(400);
+  // Only loopback addresses are probed: one nobody answers, then the drive.
+  disc.SetTargetSource([](const QString&) { return QStringList{"127.0.0.3", "127.0.0.1"}; });
+  NetworkInterfaceDialog& choice = disc.InterfaceDialog();
+  choice.SetInterfaceSource([] { return std::vector<HostInterface>{{"127.0.0.9", "255.255.255.0"}}; });
+  udpDrive.ClearLog();
+  prompt.Clear();
+
+  bool menuOpened = true;
+  DoWhen during([&] { return disc.ProgressDialog().isVisible() && !udpDrive.ReceivedWith(UdpOpDiscover).isEmpty(); },
+                [&] {
+                  ClickAt(r.ui().Download);
+                  QMenuBar* bar = r.form().menuBar();
+                  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                                    bar->actionGeometry(r.ui().MenuDrive->menuAction()).center());
+                  WaitUntil([&] { return r.ui().MenuDrive->isVisible(); }, 200);
+                  menuOpened = r.ui().MenuDrive->isVisible();
+                  if (menuOpened) r.ui().MenuDrive->close();
+                });
+  DoWhen found([&] { return disc.FoundDialog().isVisible(); },
+               [&] { ClickAt(disc.FoundDialog().findChild<QPushButton*>("DriveDiscFoundNoButton")); });
+  DoWhen listed([&] { return disc.ListDialog().isVisible(); },
+                [&] { ClickAt(disc.ListDialog().findChild<QPushButton*>("DriveListCancel")); });
+  r.ui().MenuDriveDisc->trigger();
+  ASSERT_TRUE(choice.isVisible());
+  ClickAt(choice.findChild<QPushButton*>("NetworkInfoOKButton"));
+
+  ASSERT_TRUE(during.done);
+  EXPECT_TRUE(found.done);
+  EXPECT_TRUE(listed.done);
+  EXPECT_FALSE(menuOpened);
+  EXPECT_EQ(udpDrive.BinaryLetters(), QByteArray());
+  EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpDownloadImage).isEmpty());
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(r.ui().centralwidget->isEnabled());
 }
 
 }  // namespace
