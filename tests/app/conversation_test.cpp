@@ -195,6 +195,7 @@ TEST_P(OneConversation, ClicksDuringATransferAreNotTakenAndItRunsToItsEnd) {
   // Every modal window seen while the transfer ran, and when the first came.
   QSet<QString> modals;
   qint64 firstModalMs = -1;
+  bool progressCancel = false;
   QTimer watch;
   watch.setInterval(10);
   QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -202,6 +203,9 @@ TEST_P(OneConversation, ClicksDuringATransferAreNotTakenAndItRunsToItsEnd) {
     if (!running || !modal) return;
     if (firstModalMs < 0) firstModalMs = clock.Ms();
     modals << modal->objectName();
+    // The progress window offers Cancel only while an upload waits for the image.
+    if (auto* cancel = modal->findChild<QPushButton*>("Cancel"); cancel && modal->objectName() == "ProgressBarForm")
+      progressCancel |= cancel->isVisible();
   });
   watch.start();
   Moment at[2];
@@ -231,6 +235,7 @@ TEST_P(OneConversation, ClicksDuringATransferAreNotTakenAndItRunsToItsEnd) {
   EXPECT_LE(firstModalMs, 600);
   EXPECT_TRUE(modals.contains(c.silent ? "WaitWindow" : "ProgressBarForm"))
       << QStringList(modals.values()).join(' ').toStdString();
+  EXPECT_EQ(progressCancel, !c.silent && c.way == Way::Upload);
   EXPECT_FALSE(at[0].modal.isEmpty());
   for (const Moment& m : at) EXPECT_FALSE(m.menuOpened);
   EXPECT_EQ(Foreign(c).join(", ").toStdString(), "");
@@ -254,14 +259,14 @@ TEST_P(OneConversation, ClicksDuringATransferAreNotTakenAndItRunsToItsEnd) {
 // Cancel in the wait window while a slow drive is asked who it is, before a
 // download: no image goes out, nothing is said, the click's conversation is
 // over at once, and the next click downloads.
-class CancelBeforeTheImage : public OneConversation {};
+class CancelWhileAsking : public OneConversation {};
 
-INSTANTIATE_TEST_SUITE_P(Links, CancelBeforeTheImage,
+INSTANTIATE_TEST_SUITE_P(Links, CancelWhileAsking,
                          ::testing::Values(kCases[0], kCases[2]), [](const auto& info) {
                            return std::string(info.param.udp ? "udp" : "serial");
                          });
 
-TEST_P(CancelBeforeTheImage, SendsNoImageAndSaysNothing) {
+TEST_P(CancelWhileAsking, SendsNoImageAndSaysNothing) {
   const Case& c = GetParam();
   AppRun& r = StartCase(c);
   if (HasFailure()) return;
@@ -314,6 +319,53 @@ TEST_P(CancelBeforeTheImage, SendsNoImageAndSaysNothing) {
   ClickAt(r.ui().Download);
   EXPECT_EQ(images(), 1) << prompt.Texts().join(" | ").toStdString();
   EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done);
+}
+
+// Cancel on the progress window while an upload waits for an image that does
+// not come: the upload ends at once, nothing is said, the records stay.
+TEST_P(CancelWhileAsking, CancelOnTheUploadRequestEndsItSilently) {
+  const Case& c = GetParam();
+  AppRun& r = StartCase(c);
+  if (HasFailure()) return;
+  TransferTimings tt = transfer().Timings();
+  tt.serialUploadMs = tt.udpUploadMs = 3000;
+  transfer().SetTimings(tt);
+  // The drive answers every question but the request for its records.
+  udpDrive.uploadReply = sim::UdpDrive::Reply::Silent;
+  QObject::connect(&serialDrive, &sim::SimDrive::command, [&](const QByteArray& command) {
+    if (command == "u") serialDrive.failure = sim::Failure::Silent;
+  });
+  r.state().doc.DataChanged = false;
+  r.state().doc.Configs[2].ConfigName = "mine";
+
+  RunTime clock;
+  bool running = false;
+  qint64 cancelledAt = -1;
+  DoWhen cancel(
+      [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!running || !modal || modal->objectName() != "ProgressBarForm") return false;
+        QPushButton* button = modal->findChild<QPushButton*>("Cancel");
+        return button && button->isVisible();
+      },
+      [&] {
+        cancelledAt = clock.Ms();
+        ClickAt(QApplication::activeModalWidget()->findChild<QPushButton*>("Cancel"));
+      });
+  running = true;
+  clock.Restart();
+  ClickAt(r.ui().Upload);
+  running = false;
+  const qint64 endedAfter = cancelledAt >= 0 ? clock.Ms() - cancelledAt : -1;
+  Settle(200);
+
+  ASSERT_TRUE(cancel.done);
+  EXPECT_GE(endedAfter, 0);
+  EXPECT_LT(endedAfter, 900);
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::NotRun);
+  EXPECT_EQ(r.state().doc.Configs[2].ConfigName, "mine");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // ---- the Drive menu, the Reconnect button and the Ethernet tools ----
