@@ -93,6 +93,7 @@ TEST(HeldUpProcess, SerialAnswersThatCameInTimeAreTaken) {
   const Case cases[] = {
       {"identification", "C",
        [](SerialRig& rig) {
+         // Without the silent check first: its own "C" would get a second answer.
          const DriveAnswer id = rig.link->CheckDrive(false, false, false);
          ASSERT_TRUE(id.Answered());
          EXPECT_EQ(id.items[1], 20);
