@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace zq {
@@ -30,7 +31,9 @@ class WaitHub : public QObject {
   int depth = 0;
   std::map<int, std::function<void()>> hooks;
   int nextHook = 0;
-  bool taking = false;
+  // Hooks now running: a receive path that itself ends up in a take-in (a
+  // message it shows waits) is not run again inside itself.
+  std::set<int> running;
   // The conversation that waits begun now belong to (0: none), and the one cancelled.
   int talk = 0;
   int lastTalk = 0;
@@ -56,23 +59,25 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs, QWidget* owner)
   clock.start();
   QEventLoop loop;
   bool result = false;
+  // After a hold-up the deadline, the recheck and a wake can all be due in one
+  // pass: the first to see the end decides, the others find it decided.
+  bool decided = false;
+  auto decide = [&](bool r) {
+    decided = true;
+    result = r;
+    loop.quit();
+  };
 
   auto check = [&] {
-    if (done && done()) {
-      result = true;
-      loop.quit();
-      return;
-    }
+    if (decided) return;
+    if (done && done()) return decide(true);
     if (hub.aborted || (talk != 0 && talk == hub.cancelledTalk) ||
-        (watching && (watched.isNull() || !watched->isVisible()))) {
-      loop.quit();
-      return;
-    }
+        (watching && (watched.isNull() || !watched->isVisible())))
+      return decide(false);
     if (clock.elapsed() >= timeoutMs) {
       // Bytes that came in time may still wait behind their port's notice.
       TakeWhatHasArrived();
-      result = done && done();
-      loop.quit();
+      decide(done && done());
     }
   };
 
@@ -106,19 +111,25 @@ void RemoveArrivalHook(int id) { WaitHub::instance().hooks.erase(id); }
 
 void TakeWhatHasArrived() {
   WaitHub& hub = WaitHub::instance();
-  // A receive path that itself ends up here must not run again inside itself.
-  if (hub.taking) return;
-  hub.taking = true;
+  // Marks a hook running for as long as it runs, however it ends.
+  struct Running {
+    WaitHub& hub;
+    int id;
+    Running(WaitHub& h, int i) : hub(h), id(i) { hub.running.insert(id); }
+    ~Running() { hub.running.erase(id); }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+  };
   // A hook may add or remove hooks: run over a copy of the ids.
   std::vector<int> ids;
   for (const auto& h : hub.hooks) ids.push_back(h.first);
   for (int id : ids) {
     auto it = hub.hooks.find(id);
-    if (it == hub.hooks.end()) continue;
+    if (it == hub.hooks.end() || !it->second || hub.running.count(id)) continue;
     const std::function<void()> hook = it->second;
-    if (hook) hook();
+    Running mark(hub, id);
+    hook();
   }
-  hub.taking = false;
 }
 
 void BeginConversationWaits() {

@@ -26,12 +26,14 @@ bool WaitsAborted();
 void ResetWaitAbort();
 
 // Ports and sockets register how to take in bytes that are waiting at them
-// but not yet delivered; the hook runs the link's normal receive path. The
-// id returned removes it again.
+// but not yet delivered; the hook reads its own link and runs the link's
+// normal receive path, and serves no other event. The id returned removes it
+// again.
 int AddArrivalHook(std::function<void()> takeArrived);
 void RemoveArrivalHook(int id);
-// Runs every hook now: code that judges "no reply" on its own clock calls
-// this before it decides.
+// Runs every hook now, except one that is running already (a wait inside its
+// receive path): code that judges "no reply" on its own clock calls this
+// before it decides.
 void TakeWhatHasArrived();
 
 // Plain waits that keep events flowing; they too take in what has arrived

@@ -111,7 +111,9 @@ QLineEdit* IPDialog::Octet(int k, int i) const {
 QLabel* IPDialog::SwitchLabel(int i) const { return i >= 0 && i < 16 ? labels_[i] : nullptr; }
 
 void IPDialog::EnableRows() {
-  for (int i = 1; i < 16; ++i)
+  // Row F (Use DHCP) stays closed like row 0, as the window's note says: a
+  // save sends it as the last read from the drive or the file left it.
+  for (int i = 1; i < 15; ++i)
     for (int k = 0; k < 4; ++k) octets_[k][i]->setEnabled(true);
 }
 

@@ -35,7 +35,7 @@ class IPDialog : public QWidget {
   // Row i (0..15), box k (1..4: first octet in box 1).
   QLineEdit* Octet(int k, int i) const;
   QLabel* SwitchLabel(int i) const;
-  // The menu command enables the boxes of rows 1 to 15 before it shows the dialog.
+  // The menu command enables the boxes of rows 1 to 14 (E) before it shows the dialog.
   void EnableRows();
 
   void ReadFromDrive_Click();

@@ -1,11 +1,10 @@
 #include "link/PortIo.h"
 
 #include <QCollator>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSerialPortInfo>
+#include <QSocketNotifier>
 #include <algorithm>
 #include <unistd.h>
 
@@ -94,10 +93,19 @@ qint64 QtPortIo::BytesAvailable() const { return port_->isOpen() ? port_->bytesA
 
 void QtPortIo::TakeWaiting() {
   if (!port_->isOpen()) return;
-  // The port reads through its own notice, served by one pass of the event
-  // loop: bytes read behind its back would leave that notice pending, and the
-  // port would take the empty read that follows for a lost device.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The port's own read: what the device holds goes into its buffer and out
+  // through readyRead, and no other event is served.
+  port_->waitForReadyRead(0);
+  if (!port_->isOpen()) return;  // the read found the device gone
+  if (port_->error() == QSerialPort::TimeoutError) port_->clearError();  // nothing was waiting
+  // The event loop may hold the device's read notice from a poll before this
+  // read; served now it would find the line empty and the port would call the
+  // device lost. Re-arming the notifier drops that notice.
+  for (QSocketNotifier* notice : port_->findChildren<QSocketNotifier*>()) {
+    if (notice->type() != QSocketNotifier::Read || !notice->isEnabled()) continue;
+    notice->setEnabled(false);
+    notice->setEnabled(true);
+  }
 }
 
 QStringList SystemPortProvider::PortNames() const {

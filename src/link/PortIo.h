@@ -28,8 +28,9 @@ class PortIo : public QObject {
   virtual qint64 Write(const QByteArray& bytes) = 0;
   virtual QByteArray ReadAll() = 0;
   virtual qint64 BytesAvailable() const = 0;
-  // Takes in what the device holds already, through readyRead as usual (a
-  // wait that runs out of time calls this before it decides).
+  // Takes in what the device holds already, through readyRead as usual, and
+  // serves no other event (a wait that runs out of time calls this before it
+  // decides).
   virtual void TakeWaiting() {}
  signals:
   void readyRead();

@@ -80,6 +80,35 @@ TEST_F(MainWindowTest, MotionButtonOpensTheMenuWhoseDialogWritesTheRecord) {
   EXPECT_EQ(ui.MotionDesc->text(), QStringLiteral("KWL Mode"));
 }
 
+// Enter in the menu that the Motion button opens presses the button of the
+// record's mode, and Enter in the form it opens keeps that mode (here on a
+// drive with the indexer and Z programs, whose menu offers the hub before KWL/Z).
+TEST_F(MainWindowTest, EnterTwiceFromTheMotionButtonKeepsTheMode) {
+  Ui::MainForm& ui = *app->mainForm().ui();
+  app->state().sel.MotionOptions = "VX Z";
+  app->state().doc.Current().OpMode = OpModeCode::KwlMode;
+  app->mainForm().show();
+  MouseClick(ui.Motion);
+  MotionMenu& menu = modes->motionMenu();
+  ASSERT_TRUE(menu.isVisible());
+  ASSERT_TRUE(menu.findChild<QPushButton*>(QStringLiteral("HubProg"))->isEnabled());
+  auto pressEnter = [](QWidget* window) {
+    QApplication::setActiveWindow(window);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == window ? focus : window, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  };
+  pressEnter(&menu);
+  EXPECT_EQ(app->state().doc.Current().OpMode, OpModeCode::KwlMode);
+  ModeDialog* d = modes->dialogs().Loaded(QStringLiteral("KWLdialog"));
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->isVisible());
+  pressEnter(d);
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(app->state().doc.Current().OpMode, OpModeCode::KwlMode);
+  EXPECT_EQ(ui.MotionDesc->text(), QStringLiteral("KWL Mode"));
+}
+
 TEST_F(MainWindowTest, MotionButtonIsInertWhileBusyAndOpensNodeIdForCanOpen) {
   app->state().guards.Busy = true;
   app->mainForm().ui()->Motion->click();

@@ -2,6 +2,7 @@
 // they open, and the program and hub buttons.
 #include "common/FormRegistry.h"
 #include "modes_fixture.h"
+#include "support/user_input.h"
 #include "ui_MotionMenu.h"
 
 namespace zq::test {
@@ -245,6 +246,114 @@ TEST_F(ModesTest, PulseAndVelocityButtonsOpenTheClassDialogs) {
     EXPECT_EQ(host.opened, std::vector<QString>{QString::fromLatin1(c.velocity)}) << c.drive.name;
   }
 }
+
+// Enter in the menu presses the button of the record's mode, so Enter in the
+// menu and Enter in the form it opens keep the mode; where the mode has no
+// button of its own here, Enter falls to Cancel and no mode is chosen.
+struct EnterCase {
+  const char* name;
+  Drive drive;
+  int opMode;
+  int controlClass;    // read in hardware mode
+  const char* button;  // the one default button, which has the focus
+  const char* opened;  // the form Enter opens, "" for none
+  int after;           // the record's mode after Enter in the menu and Enter in the form
+  bool changed;        // DataChanged afterwards
+};
+
+void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
+
+class MenuEnterTest : public ModesTest, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(MenuEnterTest, EnterPressesTheButtonOfTheRecordsMode) {
+  const EnterCase& c = GetParam();
+  Select(c.drive);
+  app.sel.PulseDirDialogForModel = "PulseDirDialogDD";
+  record().OpMode = c.opMode;
+  record().ControlClass = c.controlClass;
+  app.doc.DataChanged = false;
+  menu.ShowForm();
+  ActivateWindowOf(&menu);
+  QStringList defaults;
+  for (QPushButton* b : menu.findChildren<QPushButton*>())
+    if (b->isDefault()) defaults << b->objectName();
+  EXPECT_EQ(defaults, QStringList{QString::fromLatin1(c.button)});
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.button));
+
+  auto pressEnter = [](QWidget* window) {
+    ActivateWindowOf(window);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == window ? focus : window, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  };
+  pressEnter(&menu);
+  EXPECT_FALSE(menu.isVisible());
+  QString opened = host.opened.empty() ? QString() : host.opened.back();
+  ModeDialog* form = nullptr;
+  for (const char* n : kForms)
+    if (ModeDialog* d = dialogs.Loaded(QString::fromLatin1(n)); d && d->isVisible()) {
+      form = d;
+      opened = d->objectName();
+    }
+  EXPECT_EQ(opened, QString::fromLatin1(c.opened));
+  if (form) {
+    pressEnter(form);
+    EXPECT_FALSE(form->isVisible());
+  }
+  EXPECT_EQ(record().OpMode, c.after);
+  EXPECT_EQ(app.doc.DataChanged, c.changed);
+}
+
+const Drive kZvxVx{"ZVx vx", DriveFamilyCode::ZVx, 10, "", "VX"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MenuEnterTest,
+    ::testing::Values(
+        EnterCase{"KWL", kZvxPlain, OpModeCode::KwlMode, 0, "KWLmode", "KWLdialog", OpModeCode::KwlMode, true},
+        EnterCase{"KWL on a drive with the Z program", kZVx, OpModeCode::KwlMode, 0, "Z_KWLmode", "KWLdialog",
+                  OpModeCode::KwlMode, true},
+        EnterCase{"KWL, the older code", kZvxPlain, 5, 0, "KWLmode", "KWLdialog", OpModeCode::KwlMode, true},
+        EnterCase{"KWL on a GIR", kGir, OpModeCode::KwlMode, 0, "Z_KWLmode", "KWLdialogDD", OpModeCode::KwlMode,
+                  true},
+        EnterCase{"KWL/Z", kZVx, OpModeCode::ZProgramMode, 0, "Z_KWLmode", "KWLdialog", OpModeCode::ZProgramMode,
+                  true},
+        EnterCase{"KWL/Z on a KOB11", kKob11, OpModeCode::ZProgramMode, 0, "Z_KWLmode", "KWLdialogForNewKOB11",
+                  OpModeCode::ZProgramMode, true},
+        EnterCase{"KWL/Z on a drive without the Z program", kZvxPlain, OpModeCode::ZProgramMode, 0, "Cancel", "",
+                  OpModeCode::ZProgramMode, false},
+        EnterCase{"Modbus", kZVx, OpModeCode::ModbusMode, 0, "ModbusMode", "ModbusDialog", OpModeCode::ModbusMode,
+                  true},
+        EnterCase{"Modbus with the Z program", kZVx, OpModeCode::ModbusZProgramMode, 0, "ModbusMode",
+                  "ModbusDialog", OpModeCode::ModbusZProgramMode, true},
+        EnterCase{"Modbus on a KOB", kKob, OpModeCode::ModbusMode, 0, "ModbusMode", "ModbusDialogKOB",
+                  OpModeCode::ModbusMode, true},
+        EnterCase{"Modbus over Ethernet", Ethernet(kKob), OpModeCode::ModbusMode, 0, "Cancel", "",
+                  OpModeCode::ModbusMode, false},
+        EnterCase{"Modbus where its button opens the KWL form", kKevaModbus, OpModeCode::ModbusMode, 0,
+                  "Cancel", "", OpModeCode::ModbusMode, false},
+        EnterCase{"program", kZvxVx, OpModeCode::ProgramMode, 0, "PelProgram", "", OpModeCode::ProgramMode, true},
+        EnterCase{"program without its button", kZvxPlain, OpModeCode::ProgramMode, 0, "Cancel", "",
+                  OpModeCode::ProgramMode, false},
+        EnterCase{"program with its button disabled", kZVx, OpModeCode::ProgramMode, 0, "Cancel", "",
+                  OpModeCode::ProgramMode, false},
+        EnterCase{"hub", kZvxVx, OpModeCode::HubMode, 0, "HubProg", "", OpModeCode::HubMode, true},
+        EnterCase{"hub with its button disabled", kZvxPlain, OpModeCode::HubMode, 0, "Cancel", "",
+                  OpModeCode::HubMode, false},
+        EnterCase{"pulse and direction", kZvxPlain, OpModeCode::HardwareMode, ControlMode::StepDirection,
+                  "PulseDirMode", "PulseDirDialogDD", OpModeCode::HardwareMode, false},
+        EnterCase{"velocity", kZvxPlain, OpModeCode::HardwareMode, ControlMode::AnalogVel, "VelocityMode",
+                  "VelocityDialog", OpModeCode::HardwareMode, false},
+        EnterCase{"pulse and direction on a PEX", kPex, OpModeCode::HardwareMode, ControlMode::StepDirection,
+                  "Cancel", "", OpModeCode::HardwareMode, false},
+        EnterCase{"hardware point to point", kZvxPlain, OpModeCode::HardwareMode, ControlMode::PointToPoint,
+                  "Cancel", "", OpModeCode::HardwareMode, false}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
 
 TEST_F(ModesTest, ProgramAndHubButtonsWriteTheCurrentRecord) {
   Select(With(kZvxPlain, "ZVx vx", "VX", false, false, false));

@@ -106,7 +106,13 @@ TEST(NumericBoxRules, FillShowsATypedValueAsTypedAndAComputedOneInTheBoxsFormat)
       {16000.0 / 170.0, 0, "94"},               // a default
       {1.0 / 3.0, BoxRule::kShortest, "0.333333333333333"},  // plain text: 15 digits
       {12.345678, 4, "12.345678"},              // 8 significant digits: typed
-      {12.3456789, 4, "12.3457"},               // 9: computed
+      {12.3456789, 4, "12.3456789"},            // 9: typed
+      {-0.000123456789, 6, "-0.000123456789"},  //
+      {12.3456789012, 4, "12.3456789012"},      // 12: typed
+      {123456.789012, 0, "123456.789012"},      //
+      {12.34567890123, 4, "12.3457"},           // 13: computed
+      {12.3456789012345, 4, "12.3457"},         // 15, as another program writes it
+      {16000.0 / 170.0, BoxRule::kShortest, "94.1176470588235"},  // never 16 digits
   };
   QLineEdit box;
   NumericBoxes boxes;

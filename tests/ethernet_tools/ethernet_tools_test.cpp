@@ -23,6 +23,7 @@
 #include "common/WaitWindow.h"
 #include "link/DriveLink.h"
 #include "link/IPDialog.h"
+#include "link/IPTable.h"
 #include "link/UdpLink.h"
 #include "sim/SimDrive.h"
 #include "sim/UdpDrive.h"
@@ -114,14 +115,15 @@ TEST_F(EthernetToolsOnMainForm, DriveMenuEntriesOverEthernet) {
   EXPECT_TRUE(prompt.Texts().first().startsWith(QStringLiteral("Drive Response:")));
   EXPECT_EQ(prompt.Titles().first(), QStringLiteral("Ping Message"));
 
-  // The IP table: the EtherNet/IP query first, then the 16-row window with rows 1..F open.
+  // The IP table: the EtherNet/IP query first, then the 16-row window with rows 1..E open.
   udpDrive.ClearLog();
   r.ui().MenuIPtable->trigger();
   EXPECT_EQ(udpDrive.ReceivedWith(80).size(), 1);
   IPDialog& d = tools->ipDialog();
   EXPECT_TRUE(d.isVisible());
   EXPECT_FALSE(d.Octet(1, 0)->isEnabled());
-  EXPECT_TRUE(d.Octet(1, 15)->isEnabled());
+  EXPECT_TRUE(d.Octet(1, 14)->isEnabled());
+  EXPECT_FALSE(d.Octet(1, 15)->isEnabled());
   d.ReadFromDrive_Click();
   EXPECT_EQ(d.Octet(4, 3)->text(), QStringLiteral("40"));
   EXPECT_TRUE(FormLooksRight(d));
@@ -183,6 +185,87 @@ TEST_F(EthernetToolsOnMainForm, IpTableWaitsVisiblyForASilentDrive) {
     EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(QLatin1Char('|')).toStdString();
     for (QWidget* w : QApplication::topLevelWidgets())
       EXPECT_FALSE(qobject_cast<WaitWindow*>(w) && w->isVisible()) << "a wait window is left";
+  }
+}
+
+// Row F (Use DHCP) is as fixed as row 0: a click there and typing change
+// nothing, and a save sends the row as the last read from the drive or the
+// file left it, while the rows between take what the user types.
+TEST_F(EthernetToolsOnMainForm, IpTableRowFKeepsWhatWasLastRead) {
+  AppRun& r = StartWith(false);
+  ASSERT_TRUE(r.ui().optEthernet->isChecked());
+  r.ui().txtIPComboBox->setEditText(QStringLiteral("127.0.0.1"));
+  tools->ipTable().SetTimings({400, 2000});  // the read's answer in time on a loaded machine too
+  QTemporaryDir folder;
+  r.state().ProgramFolder = folder.path().toStdString();
+
+  // Every row its own address; rows E and F differ between the drive and the file.
+  auto table = [](std::array<int, 4> e, std::array<int, 4> f) {
+    QByteArray t(kIPTableSize, '\0');
+    for (int i = 0; i < 14; ++i)
+      for (int k = 0; k < 4; ++k) t[4 * i + k] = static_cast<char>(k == 3 ? 20 + i : 192 - 24 * k);
+    for (int k = 0; k < 4; ++k) {
+      t[4 * 14 + k] = static_cast<char>(e[k]);
+      t[4 * 15 + k] = static_cast<char>(f[k]);
+    }
+    const int s = IPTableSum(t);
+    t[64] = static_cast<char>(s / 256);
+    t[65] = static_cast<char>(s % 256);
+    return t;
+  };
+  udpDrive.ipTable = table({10, 1, 1, 14}, {169, 254, 3, 9});
+  const QByteArray fromFile = table({10, 2, 2, 14}, {172, 16, 8, 33});
+  {
+    QFile f(folder.path() + QStringLiteral("/IPTable.dat"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (int i = 0; i < kIPTableSize; ++i) f.write(QByteArray::number(static_cast<uint8_t>(fromFile[i])) + "\r\n");
+  }
+
+  r.form().show();
+  r.ui().MenuIPtable->trigger();
+  IPDialog& d = tools->ipDialog();
+  ASSERT_TRUE(d.isVisible());
+  for (int k = 1; k <= 4; ++k) {
+    EXPECT_FALSE(d.Octet(k, 0)->isEnabled());
+    EXPECT_FALSE(d.Octet(k, 15)->isEnabled());
+    EXPECT_TRUE(d.Octet(k, 14)->isEnabled());
+  }
+
+  // Clicks into a box and types over its text, as a user would.
+  auto typeOver = [&d](QLineEdit* box, const QString& text) {
+    ActivateWindowOf(&d);
+    QTest::mouseClick(d.windowHandle(), Qt::LeftButton, Qt::NoModifier, box->mapTo(&d, ClickPoint(*box)));
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != &d) focus = &d;
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focus, text);
+  };
+
+  struct Source {
+    const char* name;
+    const char* button;
+    QByteArray table;
+  };
+  for (const Source& src : {Source{"drive", "ReadFromDrive", udpDrive.ipTable}, Source{"file", "ReadFromFile", fromFile}}) {
+    SCOPED_TRACE(src.name);
+    Click(d.findChild<QPushButton*>(QString::fromLatin1(src.button)));
+    for (int k = 1; k <= 4; ++k)
+      ASSERT_EQ(d.Octet(k, 15)->text(), QString::number(static_cast<uint8_t>(src.table[60 + k - 1])));
+    typeOver(d.Octet(4, 15), QStringLiteral("5"));
+    typeOver(d.Octet(4, 14), QStringLiteral("7"));
+    EXPECT_EQ(d.Octet(4, 15)->text(), QString::number(static_cast<uint8_t>(src.table[63])));
+    EXPECT_EQ(d.Octet(4, 14)->text(), QStringLiteral("7"));
+
+    udpDrive.ClearLog();
+    prompt.Clear();
+    Click(d.findChild<QPushButton*>(QStringLiteral("SaveToDrive")));
+    const QList<QByteArray> writes = udpDrive.ReceivedWith(24);
+    ASSERT_EQ(writes.size(), 1) << prompt.Texts().join(QLatin1Char('|')).toStdString();
+    const QByteArray sent = writes.first().mid(2, 64);
+    QByteArray expected = src.table.left(64);
+    expected[4 * 14 + 3] = 7;
+    EXPECT_EQ(sent.toHex(' ').toStdString(), expected.toHex(' ').toStdString());
   }
 }
 

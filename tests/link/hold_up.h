@@ -1,12 +1,18 @@
 #pragma once
-// A test process held up the way a loaded machine holds one up: right after
-// the drive's answer went out, the process stops past the wait's time limit,
-// and the first thing it serves when it goes on is a wake of the waits. So the
-// time limit is judged before the port's or socket's notice of the answer has
-// been served, exactly as when the process is stopped between the event
-// loop's poll and its timers.
+// A test process held up the way a loaded machine holds one up: the drive's
+// answer reaches the port, the process stops past the wait's time limit, and
+// the first thing it serves when it goes on is a wake of the waits. The event
+// loop has not looked at the port since the answer came, so the wait judges
+// its time limit while the answer is only at the port, and nothing serves the
+// port's notice before the caller looks: only a wait that takes in what has
+// arrived sees the answer.
+//
+// The answer goes out from the next pass of posted work and the stop follows
+// it there; the wake is posted behind them, so it runs in that same pass,
+// before the event loop polls the port again.
 #include <QByteArray>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -14,28 +20,32 @@
 
 namespace zq::test {
 
-inline void HoldUp(int ms) {
-  QThread::msleep(static_cast<unsigned long>(ms));
+inline void HoldUpAround(const std::function<void()>& send, int ms) {
+  QTimer::singleShot(0, [send, ms] {
+    send();
+    QThread::msleep(static_cast<unsigned long>(ms));
+  });
   NotifyWaiters();
 }
 
-// For the serial drive's afterReply: holds up once, after the answer to `command`.
-inline std::function<void(const QByteArray&)> HoldUpAfter(const QByteArray& command, int ms) {
+// For the serial drive's replyOut: holds up once, at the answer to `command`.
+inline std::function<void(const QByteArray&, const std::function<void()>&)> HoldUpAt(const QByteArray& command,
+                                                                                      int ms) {
   auto done = std::make_shared<bool>(false);
-  return [command, ms, done](const QByteArray& answered) {
-    if (*done || answered != command) return;
+  return [command, ms, done](const QByteArray& answering, const std::function<void()>& send) {
+    if (*done || answering != command) return send();
     *done = true;
-    HoldUp(ms);
+    HoldUpAround(send, ms);
   };
 }
 
-// For the UDP drive's afterAnswer: holds up once, after the answer with `opcode`.
-inline std::function<void(int)> HoldUpAfterOpcode(int opcode, int ms) {
+// For the UDP drive's answerOut: holds up once, at the answer with `opcode`.
+inline std::function<void(int, const std::function<void()>&)> HoldUpAtOpcode(int opcode, int ms) {
   auto done = std::make_shared<bool>(false);
-  return [opcode, ms, done](int answered) {
-    if (*done || answered != opcode) return;
+  return [opcode, ms, done](int answering, const std::function<void()>& send) {
+    if (*done || answering != opcode) return send();
     *done = true;
-    HoldUp(ms);
+    HoldUpAround(send, ms);
   };
 }
 

@@ -292,7 +292,7 @@ void FillRows(IPDialog& d, int from, std::array<QString, 4> texts) {
 
 }  // namespace
 
-TEST(IPDialogWindow, RowsAreCopiesOfRowZeroAndMenuEnablesOneToF) {
+TEST(IPDialogWindow, RowsAreCopiesOfRowZeroAndMenuEnablesOneToE) {
   IPTableRig rig;
   IPDialog d(rig.table);
   EXPECT_EQ(d.windowTitle(), QStringLiteral("Edit IP Address Table"));
@@ -307,7 +307,8 @@ TEST(IPDialogWindow, RowsAreCopiesOfRowZeroAndMenuEnablesOneToF) {
   }
   d.EnableRows();
   EXPECT_FALSE(d.Octet(3, 0)->isEnabled());
-  for (int i = 1; i < 16; ++i) EXPECT_TRUE(d.Octet(3, i)->isEnabled());
+  for (int i = 1; i < 15; ++i) EXPECT_TRUE(d.Octet(3, i)->isEnabled());
+  EXPECT_FALSE(d.Octet(3, 15)->isEnabled());
 }
 
 TEST(IPDialogWindow, OctetChecksStopTheSave) {

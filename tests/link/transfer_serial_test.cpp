@@ -343,7 +343,7 @@ TEST(SerialTransfer, UploadJudgesWhatCameInTimeWhenTheProcessWasHeldUp) {
     SerialTransferRig rig;
     ASSERT_TRUE(rig.s.Ready());
     rig.s.drive.id.image = sim::UdpDrive::CountingImage().left(c.size);
-    rig.s.drive.afterReply = test::HoldUpAfter("u", test::FastTimings().serialUploadMs + 250);
+    rig.s.drive.replyOut = test::HoldUpAt("u", test::FastTimings().serialUploadMs + 250);
     rig.s.state.doc.DataChanged = true;
     rig.s.prompts.Push(PromptAnswer::Ok);  // replace the unsaved changes
     rig.transfer.Upload_Click();

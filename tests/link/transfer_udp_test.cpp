@@ -641,7 +641,7 @@ TEST(HeldUpProcess, UdpTransfersTakeTheAnswerThatCameInTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TransferRig rig;
-    rig.udp.drive.afterAnswer = test::HoldUpAfterOpcode(c.opcode, c.limitMs + 250);
+    rig.udp.drive.answerOut = test::HoldUpAtOpcode(c.opcode, c.limitMs + 250);
     EXPECT_EQ(c.run(rig), TransferOutcome::Done);
     EXPECT_TRUE(rig.udp.prompts.Texts().isEmpty()) << rig.udp.prompts.Texts().join(" | ").toStdString();
   }

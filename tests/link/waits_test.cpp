@@ -4,6 +4,9 @@
 // time while the drive's answer is already there takes the answer.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -90,7 +93,8 @@ TEST(HeldUpProcess, SerialAnswersThatCameInTimeAreTaken) {
   const Case cases[] = {
       {"identification", "C",
        [](SerialRig& rig) {
-         const DriveAnswer id = rig.link->CheckDrive(false, false, true);
+         // Without the silent check first: its own "C" would get a second answer.
+         const DriveAnswer id = rig.link->CheckDrive(false, false, false);
          ASSERT_TRUE(id.Answered());
          EXPECT_EQ(id.items[1], 20);
        }},
@@ -113,7 +117,7 @@ TEST(HeldUpProcess, SerialAnswersThatCameInTimeAreTaken) {
     SCOPED_TRACE(c.what);
     SerialRig rig;
     ASSERT_TRUE(rig.Ready()) << "no pseudo-terminal";
-    rig.drive.afterReply = HoldUpAfter(c.command, holdMs);
+    rig.drive.replyOut = HoldUpAt(c.command, holdMs);
     c.run(rig);
     EXPECT_TRUE(rig.prompts.Texts().isEmpty()) << rig.prompts.Texts().join(" | ").toStdString();
   }
@@ -169,10 +173,64 @@ TEST(HeldUpProcess, UdpAnswersThatCameInTimeAreTaken) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     UdpRig rig;
-    rig.drive.afterAnswer = HoldUpAfterOpcode(c.opcode, holdMs);
+    rig.drive.answerOut = HoldUpAtOpcode(c.opcode, holdMs);
     c.run(rig);
     EXPECT_TRUE(rig.prompts.Texts().isEmpty()) << rig.prompts.Texts().join(" | ").toStdString();
   }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The take-in reads the links and serves nothing else.
+
+namespace {
+
+// Work posted before a take-in (a drive's message and what it starts, a
+// question) runs afterwards, from the event loop, never inside a wait's
+// decision; the take-in still reads what the port holds.
+TEST(TakeIn, ReadsThePortAndLeavesPostedWorkToTheEventLoop) {
+  SerialRig rig;
+  ASSERT_TRUE(rig.Ready()) << "no pseudo-terminal";
+  int ran = 0;
+  QTimer::singleShot(0, [&ran] { ++ran; });
+  rig.link->Reply().Renew();
+  rig.link->WriteRaw("C");
+  // The drive answers when a take-in finds the command at its end of the line.
+  QElapsedTimer clock;
+  clock.start();
+  while (rig.link->Reply().Count() < 2 && clock.elapsed() < 5000) {
+    TakeWhatHasArrived();
+    QThread::msleep(2);
+  }
+  EXPECT_EQ(ran, 0);
+  ASSERT_EQ(rig.link->Reply().Count(), 2);
+  EXPECT_EQ(rig.link->Reply().Item(2), 20);  // the model number
+  DelayMs(20);
+  EXPECT_EQ(ran, 1);
+}
+
+// The event loop may have polled the port, and hold its notice of the bytes,
+// before a take-in reads them (the take-in runs from posted work in the same
+// pass). That notice, served after the take-in, finds the line empty: the
+// port is not lost for it, and goes on reading.
+TEST(TakeIn, NoticeServedAfterTheTakeInLeavesThePortWorking) {
+  SerialRig rig;
+  ASSERT_TRUE(rig.Ready()) << "no pseudo-terminal";
+  rig.link->Reply().Renew();
+  rig.drive.Send(QByteArray("\x07\x14", 2));  // an identity answer
+  ASSERT_TRUE(rig.drive.ReachedProgram(5000));
+  int taken = -1;
+  QTimer::singleShot(0, [&] {
+    TakeWhatHasArrived();
+    taken = rig.link->Reply().Count();
+  });
+  DelayMs(50);
+  EXPECT_EQ(taken, 2);
+  EXPECT_TRUE(rig.Ready());
+  EXPECT_TRUE(rig.prompts.Texts().isEmpty()) << rig.prompts.Texts().join(" | ").toStdString();
+  const DriveAnswer id = rig.link->CheckDrive(false, false, false);
+  EXPECT_TRUE(id.Answered());
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ struct Row {
   // Tab until this control has the focus, before Enter.
   Row& TabTo(const char* control) { return tabTo = control, *this; }
   Row& Stored(std::function<void(const DriveConfig&)> check) { return stored = std::move(check), *this; }
+  // Where the focus is at the next opening, when it follows what Enter stored.
+  Row& FocusThen(const char* control) { return focusThen = control, *this; }
 
   const char* name;
   const char* form;
@@ -54,6 +56,7 @@ struct Row {
   std::string otherText;
   const char* opener = nullptr;
   const char* tabTo = nullptr;
+  const char* focusThen = nullptr;
   std::function<void(const DriveConfig&)> stored;
 };
 
@@ -76,10 +79,12 @@ std::vector<Row> Rows() {
   auto accel = [](const DriveConfig& r) { EXPECT_DOUBLE_EQ(r.Accel, 55.5); };
 
   // The control-mode menu has no OK: Enter presses the focused mode button,
-  // here the one that stores a mode at once.
+  // here the one that stores a mode at once. Its focus is on the button of
+  // the record's mode, so the next opening finds it on the hub button.
   rows.push_back(Row("MotionMenu", "MotionMenu", Serial("ZQ5-48-I"))
                      .Open({Click("", "Motion")})
                      .TabTo("HubProg")
+                     .FocusThen("HubProg")
                      .Stored([](const DriveConfig& r) { EXPECT_EQ(r.OpMode, OpModeCode::HubMode); }));
 
   // ---- command modes ----
@@ -383,7 +388,7 @@ TEST_P(Keyboard, EnterStoresEscStoresNothingFocusStays) {
   QWidget* second = Open(r, row);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_NE(second, nullptr);
-  SameFocus(form, second, firstPath);
+  SameFocus(form, second, row.focusThen ? QString::fromLatin1(row.focusThen) : firstPath);
   if (!row.box.empty()) TypeIn(r, row, row.otherText);
   ASSERT_FALSE(HasFatalFailure());
   Key(Qt::Key_Escape);

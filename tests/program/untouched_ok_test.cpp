@@ -37,18 +37,21 @@
 namespace zq::test {
 namespace {
 
-// What a box shows on opening. `overlong`: the text is wider than the box,
-// which shows its first characters.
+// What a box shows on opening, its first characters at the box's left edge.
+// `Fits`: the whole text fits the box; `StartShown`: it may be wider (a
+// 12-digit value fits some boxes, a 15-digit one few).
+enum class Width { Fits, StartShown };
 struct Shown {
   std::string box;
   std::string text;
-  bool overlong = false;
+  Width width = Width::Fits;
 };
 
 struct Row {
   Row(const char* n, const char* f, Drive d) : name(n), form(f), drive(std::move(d)) {}
   Row& Preset(std::function<void(DriveConfig&)> p) { return preset = std::move(p), *this; }
   Row& Shows(std::vector<Shown> s) { return shows = std::move(s), *this; }
+  Row& Reshows(std::vector<Shown> s) { return reshows = std::move(s), *this; }
   Row& Open(std::vector<Step> s) { return open = std::move(s), *this; }
   Row& Script(std::vector<Step> s) { return script = std::move(s), *this; }
   Row& Ok(std::vector<Step> s) { return ok = std::move(s), *this; }
@@ -70,6 +73,8 @@ struct Row {
   std::function<void(DriveConfig&)> preset;
   // What the boxes show on the first opening and again on the untouched one.
   std::vector<Shown> shows;
+  // What the boxes show once opened again on what the script stored.
+  std::vector<Shown> reshows;
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -345,7 +350,7 @@ std::vector<Row> Rows() {
           .Stored([](const DriveConfig& r) { EXPECT_DOUBLE_EQ(r.Speed2, 9.87654); }));
   // An uploaded second speed: "0.0000" in the forms that write it so, and
   // rounded to four decimals by the forms with points; the GIR and KOB11 forms
-  // write it as plain text, whose 15 digits are wider than the box.
+  // write it as plain text, 15 digits shown from their start.
   const auto storedSpeed2 = [](double v) { return [v](const DriveConfig& r) { EXPECT_EQ(r.Speed2, v); }; };
   rows.push_back(Row("VelocityDialog_UploadedSpeed2", "VelocityDialog", Serial("ZQ5-48-I"))
                      .Open(Menu("VelocityMode"))
@@ -372,13 +377,13 @@ std::vector<Row> Rows() {
   rows.push_back(Row("VelocityDialogDD_UploadedSpeed2", "VelocityDialogDD", Serial("ZQ3-48S"))
                      .Open(Menu("VelocityMode"))
                      .Preset(UploadedSpeed2)
-                     .Shows({{"txtSpeed2", "12.3458333333333", true}})
+                     .Shows({{"txtSpeed2", "12.3458333333333", Width::StartShown}})
                      .Other({T("txtSpeed2", "7.5")})
                      .Stored(storedSpeed2(12.3458333333333)));
   rows.push_back(Row("VelocityDialogForNewKOB11_UploadedSpeed2", "VelocityDialogForNewKOB11", Serial("KOB1101", "00"))
                      .Open(Menu("VelocityMode"))
                      .Preset(UploadedSpeed2)
-                     .Shows({{"txtSpeed2", "12.3458333333333", true}})
+                     .Shows({{"txtSpeed2", "12.3458333333333", Width::StartShown}})
                      .Stored(storedSpeed2(12.3458333333333)));
   rows.push_back(Row("VelocityDialogFlexIO_UploadedSpeed2", "VelocityDialogFlexIO", Serial("KOB2321", "01"))
                      .Open(Menu("VelocityMode"))
@@ -391,6 +396,46 @@ std::vector<Row> Rows() {
                      .Preset(UploadedSpeed2WithPoints)
                      .Shows({{"UCFlexIOForKOB11_2/txtSpeed2", "12.3458"}})
                      .Stored(storedSpeed2(12.3458)));
+  // A second speed typed with 9 to 12 significant digits, finer than the
+  // form's "0.0000": shown as typed on reopening, so an untouched OK keeps it.
+  // One of 15 digits, as another program's file holds it, counts as computed.
+  const struct {
+    const char* name;
+    const char* form;
+    Drive drive;
+    std::vector<Step> script;
+    const char* box;
+    const char* typed;
+  } typedSpeed2[] = {
+      {"VelocityDialog_TypedSpeed2", "VelocityDialog", Serial("ZQ5-48-I"),
+       {On("chk2Speeds"), T("txtSpeed2", "12.3456789012")}, "txtSpeed2", "12.3456789012"},
+      {"VelocityDialogKOB_TypedSpeed2", "VelocityDialogKOB", Serial("KOB2311", "01"),
+       {P("ListX3", "Change motor speed to"), T("txtSpeed2", "7.12345678")}, "txtSpeed2", "7.12345678"},
+      {"VelocityDialogFlexIO_TypedSpeed2", "VelocityDialogFlexIO", Serial("KOB2321", "01"),
+       Join({{On("chkChangeSpeedto")}, Point("UCFlexIO_2", nullptr, "Change Speed to", {{"txtSpeed2", "12.345678901"}})}),
+       "UCFlexIO_2/txtSpeed2", "12.345678901"},
+      {"VelocityDialogFlexIOKOB11_TypedSpeed2", "VelocityDialogFlexIOKOB11", Ethernet("KOB1101", "1E"),
+       Join({{On("chkChangeSpeedto")},
+             Point("UCFlexIOForKOB11_2", nullptr, "Change Speed to", {{"txtSpeed2", "9.87654321"}})}),
+       "UCFlexIOForKOB11_2/txtSpeed2", "9.87654321"},
+  };
+  for (const auto& t : typedSpeed2) {
+    const double typed = std::stod(t.typed);
+    rows.push_back(Row(t.name, t.form, t.drive)
+                       .Open(Menu("VelocityMode"))
+                       .Script(t.script)
+                       .Reshows({{t.box, t.typed, Width::StartShown}})
+                       .Other({T(t.box, "7.5")})
+                       .Stored(storedSpeed2(typed)));
+  }
+  rows.push_back(Row("VelocityDialog_FileSpeed2", "VelocityDialog", Serial("ZQ5-48-I"))
+                     .Open(Menu("VelocityMode"))
+                     .Preset([](DriveConfig& r) {
+                       r.UseSpeed2 = true;
+                       r.Speed2 = 12.3456789012345;
+                     })
+                     .Shows({{"txtSpeed2", "12.3457"}})
+                     .Stored(storedSpeed2(12.3457)));
   rows.push_back(Row("AdvancedSettings", "AdvancedSettings", Serial("ZQ5-48-I"))
                      .Open(Join({Menu("VelocityMode"), {Tick("VelocityDialog", "chkAnalog"), Click("VelocityDialog", "Advanced")}}))
                      .Script({T("txtCmdOffset", "-123.4"), T("txtAnalogDeadband", "12.5"), T("txtAnalogFilter", "1234.5")})
@@ -516,6 +561,58 @@ std::vector<Row> Rows() {
           .Other({T("txtMaxVolts", "70.25")})
           .Cancel({C("Cancel"), Click("MotorDialog", "OK")})
           .Stored([](const DriveConfig& r) { EXPECT_EQ(r.Custom.Volts, 94); }));
+  // Typed with 9 to 12 significant digits, finer than the editor's formats
+  // (torque "85.3", inertia ".1235", the slider's whole percent): shown and
+  // kept as typed.
+  rows.push_back(
+      Row("EditMotor_TypedDigits", "EditMotor", Serial("ZQ5-48-I"))
+          .Open({Click("", "Motor"), Click("MotorDialog", "optCustom"), Click("MotorDialog", "DefineNewMotor")})
+          .Script({T("txtRatedTorque", "85.2512345678"), T("txtRotorInertia", "0.123456789"),
+                   T("txtMaxVolts", "55.5123456789"), T("txtRatedCurrent", "1.37123456"), T("txtR", "2.35123456789"),
+                   T("txtL", "7.751234567")})
+          .Reshows({{"txtRatedTorque", "85.2512345678", Width::StartShown},
+                    {"txtRotorInertia", "0.123456789", Width::StartShown},
+                    {"txtMaxVolts", "55.5123456789", Width::StartShown},
+                    {"txtRatedCurrent", "1.37123456", Width::StartShown},
+                    {"txtR", "2.35123456789", Width::StartShown},
+                    {"txtL", "7.751234567", Width::StartShown}})
+          .Ok({C("OK"), Click("MotorDialog", "OK")})
+          .Other({T("txtRatedTorque", "2"), T("txtMaxVolts", "70")})
+          .Cancel({C("Cancel"), Click("MotorDialog", "OK")})
+          .Stored([](const DriveConfig& r) {
+            EXPECT_EQ(r.Custom.Torque, 85.2512345678);
+            EXPECT_EQ(r.Custom.Inertia, 0.123456789);
+            EXPECT_EQ(r.Custom.Volts, 55.5123456789);
+            EXPECT_EQ(r.Custom.Current, 1.37123456);
+            EXPECT_EQ(r.Custom.R, 2.35123456789);
+            EXPECT_EQ(r.Custom.L, 7.751234567);
+          }));
+  // A custom motor from another program's file, 15 digits each: shown in the
+  // editor's formats, and OK stores what is shown.
+  rows.push_back(
+      Row("EditMotor_FileValues", "EditMotor", Serial("ZQ5-48-I"))
+          .Preset([](DriveConfig& r) {
+            r.UseCustomMotor = true;
+            r.Custom.partNo = "belt drive";
+            r.Custom.Torque = 85.2512345678901;
+            r.Custom.Inertia = 0.123456789012345;
+            r.Custom.Volts = 55.5123456789012;
+            r.Custom.R = 2.35123456789012;
+          })
+          .Open({Click("", "Motor"), Click("MotorDialog", "DefineNewMotor")})
+          .Shows({{"txtRatedTorque", "85.3"},
+                  {"txtRotorInertia", ".1235"},
+                  {"txtMaxVolts", "56"},
+                  {"txtR", "2.35123456789012", Width::StartShown}})
+          .Ok({C("OK"), Click("MotorDialog", "OK")})
+          .Other({T("txtRatedTorque", "2")})
+          .Cancel({C("Cancel"), Click("MotorDialog", "OK")})
+          .Stored([](const DriveConfig& r) {
+            EXPECT_EQ(r.Custom.Torque, 85.3);
+            EXPECT_EQ(r.Custom.Inertia, 0.1235);
+            EXPECT_EQ(r.Custom.Volts, 56);
+            EXPECT_EQ(r.Custom.R, 2.35123456789012);
+          }));
   rows.push_back(Row("KOBMotorDialog", "KOBMotorDialog", Identified(Serial("KOB2311", "01"), Fw107A))
                      .Open({Click("", "Motor")})
                      .Script({T("txtDriveCurrent", "2.37"), T("txtAccelDecelCurrent", "3.33"),
@@ -582,14 +679,16 @@ class UntouchedOk : public ProgramRig, public ::testing::WithParamInterface<Row>
  protected:
 
   // The steps, then the row's form must be the one shown, its boxes showing
-  // what the row says.
-  void Open(AppRun& r, const Row& row) {
+  // what the row says (`stored`: opened on what the script stored).
+  void Open(AppRun& r, const Row& row, bool stored) {
     PerformAll(&r.form(), QString::fromLatin1(row.form), row.open);
     if (HasFatalFailure()) return;
     QWidget* form = Window(&r.form(), QString::fromLatin1(row.form));
     ASSERT_NE(form, nullptr) << row.form << " was not made";
     ASSERT_TRUE(form->isVisible()) << row.form << " is not shown";
     for (const Shown& s : row.shows) ExpectShows(form, s);
+    if (stored)
+      for (const Shown& s : row.reshows) ExpectShows(form, s);
   }
   static void ExpectShows(QWidget* form, const Shown& s) {
     SCOPED_TRACE(s.box);
@@ -598,7 +697,9 @@ class UntouchedOk : public ProgramRig, public ::testing::WithParamInterface<Row>
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->text().toStdString(), s.text);
     const int room = box->contentsRect().width();
-    EXPECT_EQ(box->fontMetrics().horizontalAdvance(box->text()) > room, s.overlong) << room << " px";
+    if (s.width == Width::Fits) {
+      EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), room) << room << " px";
+    }
     // Laid out as the screen shows it: the text starts at the box's left edge.
     box->grab();
     EXPECT_EQ(box->cursorPosition(), 0);
@@ -626,7 +727,7 @@ TEST_P(UntouchedOk, KeepsEveryRecordAndCancelKeepsThemToo) {
   const auto before = r.state().doc.Configs;
 
   // The values through the form's own controls, then OK.
-  Open(r, row);
+  Open(r, row, false);
   ASSERT_FALSE(HasFatalFailure());
   Steps(r, row, row.script, {});
   ASSERT_FALSE(HasFatalFailure());
@@ -638,7 +739,7 @@ TEST_P(UntouchedOk, KeepsEveryRecordAndCancelKeepsThemToo) {
   if (row.stored) row.stored(stored.at(static_cast<size_t>(r.state().doc.CurrentConfigIndex)));
 
   // Opened again on what it stored: OK untouched changes nothing.
-  Open(r, row);
+  Open(r, row, true);
   ASSERT_FALSE(HasFatalFailure());
   Close(r, row, row.ok, kOk);
   ASSERT_FALSE(HasFatalFailure());
@@ -646,7 +747,7 @@ TEST_P(UntouchedOk, KeepsEveryRecordAndCancelKeepsThemToo) {
   EXPECT_TRUE(SameRecords(stored, r.state().doc.Configs)) << "untouched OK";
 
   // Other values, then Cancel: nothing changes either.
-  Open(r, row);
+  Open(r, row, true);
   ASSERT_FALSE(HasFatalFailure());
   Steps(r, row, row.other, {});
   ASSERT_FALSE(HasFatalFailure());

@@ -2,6 +2,7 @@
 
 #include "common/Wait.h"
 
+#include <QPointer>
 #include <QSerialPort>
 #include <QSocketNotifier>
 #include <QThread>
@@ -76,11 +77,14 @@ void SimDrive::OnReadable() {
 void SimDrive::AnswerWhatHasArrived() {
   const qint64 before = sentBytes_;
   OnReadable();
-  if (sentBytes_ == before || slave_ < 0) return;
-  // The terminal hands written bytes to the other side a moment later: they
-  // are on the line once our own end of it can read them.
+  // The answer is on the line once the program's end of it can read it.
+  if (sentBytes_ != before) ReachedProgram(200);
+}
+
+bool SimDrive::ReachedProgram(int ms) const {
+  if (slave_ < 0) return false;
   pollfd p{slave_, POLLIN, 0};
-  ::poll(&p, 1, 200);
+  return ::poll(&p, 1, ms) > 0 && (p.revents & POLLIN);
 }
 
 void SimDrive::Send(const QByteArray& bytes) {
@@ -269,8 +273,16 @@ void SimDrive::Reply(QByteArray bytes) {
 }
 
 void SimDrive::SendReply(const QByteArray& bytes, const QByteArray& command) {
-  Send(bytes);
-  if (afterReply) afterReply(command);
+  if (!replyOut) {
+    Send(bytes);
+    return;
+  }
+  QPointer<SimDrive> self(this);
+  replyOut(command, [self, bytes] {
+    if (!self) return;
+    self->Send(bytes);
+    self->ReachedProgram(2000);
+  });
 }
 
 void SimDrive::TextReply(const QByteArray& line, const QByteArray& bytes) {

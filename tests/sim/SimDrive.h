@@ -82,9 +82,11 @@ class SimDrive : public QObject {
   void ClearStrays() { strays_.clear(); }
   // A drive that says more than it is asked: these bytes follow every binary reply.
   QByteArray behindEveryReply;
-  // Runs right after a reply went out on the line, with the command it answers
-  // (a binary command, or a text line): tests hold the process up there.
-  std::function<void(const QByteArray& command)> afterReply;
+  // When set, sends each reply in its stead, with the command it answers (a
+  // binary command, or a text line): it calls `send` once, now or later, and
+  // tests hold the process up around it. `send` returns once the reply can be
+  // read at the program's end of the line.
+  std::function<void(const QByteArray& command, const std::function<void()>& send)> replyOut;
 
   // Bytes the drive sends on its own.
   void Send(const QByteArray& bytes);
@@ -102,6 +104,10 @@ class SimDrive : public QObject {
 
   // The cable is pulled: the program's side of the line goes dead.
   void PullCable();
+
+  // Waits up to `ms` until the program's end of the line has bytes to read
+  // (the terminal hands written bytes over a moment later); false if none.
+  bool ReachedProgram(int ms) const;
 
  signals:
   void command(const QByteArray& cmd);

@@ -4,6 +4,7 @@
 #include "common/Wait.h"
 
 #include <QNetworkDatagram>
+#include <QPointer>
 #include <QTimer>
 #include <QUdpSocket>
 #include <algorithm>
@@ -97,12 +98,12 @@ void UdpDrive::HandleText(const QByteArray& payload) {
       for (char& c : reply)
         if (c >= '0' && c <= '9') c = '?';
     const int late = lateTextReplyMs.value(line, 0);
-    if (late > 0)
-      QTimer::singleShot(late, this, [this, reply] {
-        SendToPeer(DriveFrame(7, reply));
-        if (afterAnswer) afterAnswer(7);
-      });
-    else Answer(DriveFrame(7, reply));
+    if (late > 0) {
+      const QByteArray d = DriveFrame(7, reply);
+      QTimer::singleShot(late, this, [this, d] { SendAnswer(d, [this, d] { SendToPeer(d); }); });
+    } else {
+      Answer(DriveFrame(7, reply));
+    }
   }
 }
 
@@ -135,13 +136,22 @@ void UdpDrive::Answer(const QByteArray& d) {
       strayAfterReply = false;
       SendToPeer(DriveFrame(0, QByteArray("\x12\x34", 2)));
     }
-    if (afterAnswer && d.size() >= 2)
-      afterAnswer(static_cast<uint8_t>(d[0]) * 256 + static_cast<uint8_t>(d[1]));
   };
   if (replyDelayMs > 0)
-    QTimer::singleShot(replyDelayMs, this, send);
+    QTimer::singleShot(replyDelayMs, this, [this, d, send] { SendAnswer(d, send); });
   else
+    SendAnswer(d, send);
+}
+
+void UdpDrive::SendAnswer(const QByteArray& d, const std::function<void()>& send) {
+  if (!answerOut || d.size() < 2) {
     send();
+    return;
+  }
+  QPointer<UdpDrive> self(this);
+  answerOut(static_cast<uint8_t>(d[0]) * 256 + static_cast<uint8_t>(d[1]), [self, send] {
+    if (self) send();
+  });
 }
 
 void UdpDrive::Handle(const QByteArray& d) {

@@ -54,9 +54,9 @@ class UdpDrive : public QObject {
   bool clearHistoryOnO = true;
   // A drive that answers nothing at all (a pulled cable on the drive's side).
   bool silent = false;
-  // Runs right after an answer went out, with its opcode: tests hold the
-  // process up there.
-  std::function<void(int opcode)> afterAnswer;
+  // When set, sends each answer in its stead, with its opcode: it calls
+  // `send` once, now or later, and tests hold the process up around it.
+  std::function<void(int opcode, const std::function<void()>& send)> answerOut;
 
   // The image the drive holds (answer to opcode 6, replaced by an accepted
   // download). Default: 161 bytes counting up, with a correct sum.
@@ -138,6 +138,8 @@ class UdpDrive : public QObject {
   void OnReadyRead();
   void Handle(const QByteArray& d);
   void Answer(const QByteArray& d);
+  // Sends an answer through answerOut, when set.
+  void SendAnswer(const QByteArray& d, const std::function<void()>& send);
   void HandleTools(int op, const QByteArray& d);
   void HandleText(const QByteArray& payload);
 

@@ -54,7 +54,6 @@ void MotionMenu::SetHeight(int twips, int cancelTopTwips) {
 
 void MotionMenu::Form_Activate() {
   AppState& app = state();
-  const DriveConfig& r = app.doc.Current();
   const bool serial = !InterfaceIsEthernet(app);
   QPushButton* program = programButton_;
 
@@ -192,31 +191,40 @@ void MotionMenu::Form_Activate() {
     button->setToolTip(available ? QString() : FormRegistry::NotAvailableText());
   }
 
-  // 5. Focus on the button of the record's mode. The mode buttons are not
-  // latching, so the program and KWL rows never find theirs pressed.
-  QPushButton* focus = nullptr;
+  // 5. Enter presses the button of the record's mode: it takes the focus and
+  // is the default. A mode without a usable button here leaves both to
+  // Cancel, so Enter never picks another mode.
+  QPushButton* current = CurrentModeButton();
+  if (current && (current->isHidden() || !current->isEnabled())) current = nullptr;
+  QPushButton* target = current ? current : ui_->Cancel;
+  SetDefaultButton(target);
+  target->setFocus();
+}
+
+QPushButton* MotionMenu::CurrentModeButton() const {
+  const DriveConfig& r = host().state().doc.Current();
   switch (r.OpMode) {
-    case OpModeCode::ProgramMode: {
-      QPushButton* b = flags_.vx ? program : ui_->KWLmode;
-      if (b->isDown()) focus = b;
-      break;
-    }
+    case OpModeCode::ProgramMode:
+      return programButton_;
     case OpModeCode::KwlMode:
     case 5:
-    case OpModeCode::ZProgramMode: {
-      QPushButton* b = app.sel.DriveFamily == DriveFamilyCode::GIR && !flags_.z ? ui_->KWLmode : ui_->Z_KWLmode;
-      if (b->isDown()) focus = b;
-      break;
-    }
+      // Both text-command buttons store this mode; one of them shows.
+      return ui_->KWLmode->isHidden() ? ui_->Z_KWLmode : ui_->KWLmode;
+    case OpModeCode::ZProgramMode:
+      return ui_->Z_KWLmode;
+    case OpModeCode::ModbusMode:
+    case OpModeCode::ModbusZProgramMode:
+      // Where the Modbus button opens the text-command form, its OK would store KWL.
+      return ModbusTarget().kwlFill ? nullptr : ui_->ModbusMode;
+    case OpModeCode::HubMode:
+      return ui_->HubProg;
     case OpModeCode::HardwareMode:
-      if (r.ControlClass == ControlMode::StepDirection) focus = ui_->PulseDirMode;
-      else if (IsVelocityRecord(r)) focus = ui_->VelocityMode;
-      break;
+      if (r.ControlClass == ControlMode::StepDirection) return ui_->PulseDirMode;
+      if (IsVelocityRecord(r)) return ui_->VelocityMode;
+      return nullptr;
     default:
-      break;
+      return nullptr;
   }
-  // A hidden button (a PEX drive's pulse button) takes no focus.
-  if (focus && !focus->isHidden()) focus->setFocus();
 }
 
 QString MotionMenu::PulseDirFormName() const {

@@ -27,7 +27,8 @@ struct MotionMenuFlags {
   bool modbus = false;  // the Modbus button is offered
 };
 
-// Cancel, Esc and the close box hide it; Enter presses only a focused button.
+// Cancel, Esc and the close box hide it. Enter presses the button of the
+// record's mode, else Cancel (a button focused by the user takes its own Enter).
 class MotionMenu : public SettingsForm {
   Q_OBJECT
  public:
@@ -67,6 +68,8 @@ class MotionMenu : public SettingsForm {
 
  private:
   void SetHeight(int twips, int cancelTopTwips);
+  // The button that chooses the record's mode on this drive, shown or not; nullptr for none.
+  QPushButton* CurrentModeButton() const;
   void SetProgramMode();
   void OpenKWL(bool withZ);
 

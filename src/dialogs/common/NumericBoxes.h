@@ -74,8 +74,10 @@ class NumericBoxes : public QObject {
   // of writing it) when that reads back as `v`; else `v` in full when a person
   // could have typed it (at most kTypedDigits significant digits), so OK on the
   // untouched box keeps it; else, for a computed value (16000/170, an uploaded
-  // 2963/240), `formatted` again, and OK stores what is shown.
-  static constexpr int kTypedDigits = 8;
+  // 2963/240, a 15-digit value another program wrote), `formatted` again, and
+  // OK stores what is shown. A quotient that does not come out even needs 15
+  // to 17 digits, so 12 keeps what a person types apart from those.
+  static constexpr int kTypedDigits = 12;
   static QString ShownExactly(double v, const QString& formatted);
   // Applies `rule` to a typed text (what Leave writes, as a number).
   static double Apply(const BoxRule& rule, const QString& text);
