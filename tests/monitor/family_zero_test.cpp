@@ -300,7 +300,7 @@ TEST(FamilyZeroWindowEip, EnableDisableAndTheOutputPairLockedWhileEtherNetIPIsCo
   MonitorRig rig(LinkKind::Udp);
   rig.udpDrive.eipText = "EIP";
   rig.udpDrive.eipState = 1;
-  QPointer<ExecStatusDD> w = new ExecStatusDD(rig.host, *rig.link);
+  OwnedWindow<ExecStatusDD> w(new ExecStatusDD(rig.host, *rig.link));
   w->Engine().SetTimeScale(0.3);
   w->show();
   Ui::ExecStatusDD& ui = w->ui();
