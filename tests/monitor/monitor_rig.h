@@ -89,6 +89,7 @@ struct RecordingView : MonitorView {
     lockableEnabled = on;
     ++lockChanges;
   }
+  void HoldOutputButton(bool, int, const QString&) override {}
   // "d" dark, "l" lit, "-" never set, for indexes 0..n-1.
   QString Pattern(IndicatorGroup g, int n) const {
     QString s;
