@@ -108,6 +108,7 @@ class Monitors : public ::testing::TestWithParam<LinkCase> {
     rig->state.sel.DriveFamily = v.family;
     rig->state.sel.HasFlexIO = v.flexIO;
     rig->state.sel.ModelNumber = model > 0 ? model : v.family == DriveFamilyCode::KEVA6 ? 43 : 20;
+    delete window.data();  // one left by a case that failed before it closed
     window = MakeWindow(v, rig->host, *rig->link);
     window->Engine().SetTimeScale(scale);
     // Every text as it is given and as it leaves the program, in order.

@@ -48,6 +48,7 @@ class FamilyZero : public ::testing::TestWithParam<LinkKind> {
     ASSERT_TRUE(MonitorRig::Until([&] { return rig->finished; }));
   }
   ExecStatusDD& OpenWindow() {
+    delete window.data();  // one left by a case that failed before it closed
     window = new ExecStatusDD(rig->host, *rig->link);
     window->Engine().SetTimeScale(0.3);
     window->show();

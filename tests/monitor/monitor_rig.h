@@ -247,6 +247,7 @@ class MonitorRig {
 
   // The real window on the same link, shown (not modal: the test goes on).
   ExecStatus& OpenWindow(double scale = 0.3) {
+    delete window.data();  // one left by a case that failed before it closed
     window = new ExecStatus(host, *link);
     window->Engine().SetTimeScale(scale);
     QObject::connect(window.data(), &ExecStatus::closed, [this] { finished = true; });

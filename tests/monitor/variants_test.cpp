@@ -60,6 +60,7 @@ class Variants : public ::testing::TestWithParam<LinkKind> {
   template <class W>
   W& Open(double scale = 0.3) {
     rig->ClearLogs();
+    delete window.data();  // one left by a case that failed before it closed
     auto* w = new W(*host, *rig->link);
     w->Engine().SetTimeScale(scale);
     QObject::connect(w, &MonitorWindow::closed, [this] { closed = true; });
