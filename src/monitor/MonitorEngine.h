@@ -19,7 +19,9 @@
 //
 // The buttons never wait: their commands join the session's one queue of
 // outgoing texts, so they reach the drive in click order, before anything a
-// later click, poll or the closing steps send.
+// later click, poll or the closing steps send. A button whose command would
+// change an output setting ("MO3") that the opening could not read sends
+// nothing, and the window holds it off: closing could not put it back.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
