@@ -53,6 +53,16 @@ QString MonitorEngine::NoLinkText(bool udp) {
                    "the status monitor again.");
 }
 
+QString MonitorEngine::UnreadSettingsText(const QStringList& settings) {
+  if (settings.size() == 1)
+    return QStringLiteral("The drive did not report its %1 setting, so closing could not put it back.")
+        .arg(settings.first());
+  QStringList head = settings;
+  const QString last = head.takeLast();
+  return QStringLiteral("The drive did not report its %1 and %2 settings, so closing could not put them back.")
+      .arg(head.join(QStringLiteral(", ")), last);
+}
+
 int MonitorEngine::Ms(int ms) const { return ms <= 0 ? 0 : std::max(1, static_cast<int>(std::lround(ms * scale_))); }
 
 // ---------------------------------------------------------------- session start
@@ -100,6 +110,7 @@ void MonitorEngine::Activate() {
   if (profile_.sendIFD) session_.Send("IFD", profile_.queries);
   DriveModelNum = profile_.modelQuery ? profile_.modelQuery(*this) : GetModelNum();
   RecordOutSettings();
+  ShowHeldButtons();
   if (session_.Going() && profile_.afterRecord) profile_.afterRecord(*this);
   view_.ShowEnabled(true);
   if (session_.Going()) {
@@ -394,16 +405,47 @@ void MonitorEngine::SendButton(const QByteArray& text) {
   session_.Enqueue(std::move(o));
 }
 
-void MonitorEngine::HI_Click(int index) {
-  if (index < 0 || index >= static_cast<int>(profile_.buttons.size())) return;
-  SendButton(profile_.buttons[static_cast<size_t>(index)].hi);
+QByteArray MonitorEngine::ButtonText(bool hi, int index) const {
+  if (index < 0 || index >= static_cast<int>(profile_.buttons.size())) return {};
+  const OutputButton& b = profile_.buttons[static_cast<size_t>(index)];
+  if (hi) return b.hi;
+  return b.loListedSet && ModelListed() ? b.loListed : b.lo;
 }
 
-void MonitorEngine::LO_Click(int index) {
-  if (index < 0 || index >= static_cast<int>(profile_.buttons.size())) return;
-  const OutputButton& b = profile_.buttons[static_cast<size_t>(index)];
-  SendButton(b.loListedSet && ModelListed() ? b.loListed : b.lo);
+QStringList MonitorEngine::UnreadSettingsOf(bool hi, int index) const {
+  QStringList unread;
+  const QList<QByteArray> lines = ButtonText(hi, index).split('\r');
+  for (const auto& [command, saved] : {std::pair<const char*, const QByteArray*>{"MO", &SavedMO},
+                                       std::pair<const char*, const QByteArray*>{"AO", &SavedAO},
+                                       std::pair<const char*, const QByteArray*>{"BO", &SavedBO}}) {
+    // "MO3" sets "MO"; "MO" alone would only ask.
+    const bool changes = std::any_of(lines.begin(), lines.end(), [command = command](const QByteArray& l) {
+      return l.size() > 2 && l.startsWith(command);
+    });
+    if (changes && saved->isEmpty()) unread << QString::fromLatin1(command);
+  }
+  return unread;
 }
+
+void MonitorEngine::ShowHeldButtons() {
+  for (int i = 0; i < static_cast<int>(profile_.buttons.size()); ++i) {
+    for (bool hi : {true, false}) {
+      const QStringList unread = UnreadSettingsOf(hi, i);
+      view_.HoldOutputButton(hi, i, unread.isEmpty() ? QString() : UnreadSettingsText(unread));
+    }
+  }
+}
+
+void MonitorEngine::Click(bool hi, int index) {
+  if (index < 0 || index >= static_cast<int>(profile_.buttons.size())) return;
+  // A setting the opening could not read is never changed: nothing could put it back.
+  if (!UnreadSettingsOf(hi, index).isEmpty()) return;
+  SendButton(ButtonText(hi, index));
+}
+
+void MonitorEngine::HI_Click(int index) { Click(true, index); }
+
+void MonitorEngine::LO_Click(int index) { Click(false, index); }
 
 void MonitorEngine::SendMotorCommand(const QByteArray& command) {
   if (closeRequested_) return;

@@ -19,10 +19,13 @@
 //
 // The buttons never wait: their commands join the session's one queue of
 // outgoing texts, so they reach the drive in click order, before anything a
-// later click, poll or the closing steps send.
+// later click, poll or the closing steps send. A button whose command would
+// change an output setting ("MO3") that the opening could not read sends
+// nothing, and the window holds it off: closing could not put it back.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <optional>
 
@@ -49,6 +52,8 @@ class MonitorView {
   virtual void ShowValue(MonitorValue which, const QString& text) = 0;
   // The buttons the EtherNet/IP lock-out disables and enables.
   virtual void SetLockableButtonsEnabled(bool on) = 0;
+  // An output button held off, and why (empty: it may send).
+  virtual void HoldOutputButton(bool hi, int index, const QString& why) = 0;
 };
 
 class MonitorEngine : public QObject {
@@ -83,6 +88,12 @@ class MonitorEngine : public QObject {
 
   void HI_Click(int index);
   void LO_Click(int index);
+  // What an output button sends now (LO may depend on the model number).
+  QByteArray ButtonText(bool hi, int index) const;
+  // The output settings ("MO", "AO", "BO") the button's text changes that the
+  // opening has not read: closing could not put them back, so the button
+  // sends nothing while any is left.
+  QStringList UnreadSettingsOf(bool hi, int index) const;
   void Play_Click();
   void Pause_Click();
 
@@ -130,6 +141,8 @@ class MonitorEngine : public QObject {
   static QString NotAnsweringText(bool udp);
   // The text when the monitor opened without a link to the drive.
   static QString NoLinkText(bool udp);
+  // Why a button that would change these unread settings is off.
+  static QString UnreadSettingsText(const QStringList& settings);
 
  signals:
   // The closing steps are done: the window may go.
@@ -145,6 +158,9 @@ class MonitorEngine : public QObject {
   void RunFormat();
   void RunValue(const ValueQuery& v);
   void SendButton(const QByteArray& text);
+  void Click(bool hi, int index);
+  // Tells the view which output buttons are held off by unread settings.
+  void ShowHeldButtons();
   void SendMotorCommand(const QByteArray& command);
   void EndSession(End why);
   // A session start or cycle got no reply: the end says whether the drive

@@ -216,12 +216,29 @@ void MonitorWindow::ShowValue(MonitorValue which, const QString& text) {
 void MonitorWindow::SetLockableButtonsEnabled(bool on) {
   play_->setEnabled(on);
   pause_->setEnabled(on);
+  eipLocked_ = !on;
+  EnableOutputButtons();
+}
+
+void MonitorWindow::HoldOutputButton(bool hi, int index, const QString& why) {
+  const auto& buttons = hi ? hi_ : lo_;
+  const auto it = buttons.find(index);
+  if (it == buttons.end()) return;
+  held_[it->second] = why;
+  it->second->setToolTip(why);
+  EnableOutputButtons();
+}
+
+void MonitorWindow::EnableOutputButtons() {
   const auto& rows = profile_.lockedRows;
   auto locked = [&rows](int i) { return rows.empty() || std::find(rows.begin(), rows.end(), i) != rows.end(); };
-  for (auto& [i, b] : hi_)
-    if (locked(i)) b->setEnabled(on);
-  for (auto& [i, b] : lo_)
-    if (locked(i)) b->setEnabled(on);
+  for (const auto* buttons : {&hi_, &lo_}) {
+    for (const auto& [i, b] : *buttons) {
+      const auto h = held_.find(b);
+      const bool held = h != held_.end() && !h->second.isEmpty();
+      b->setEnabled(!(eipLocked_ && locked(i)) && !held);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- ExecStatus

@@ -65,6 +65,7 @@ class MonitorWindow : public SettingsForm, public CharSink, public MonitorView, 
   void ShowEnabled(bool enabled) override;
   void ShowValue(MonitorValue which, const QString& text) override;
   void SetLockableButtonsEnabled(bool on) override;
+  void HoldOutputButton(bool hi, int index, const QString& why) override;
 
   // An indicator of the form, nullptr when it has none of that index.
   QLabel* Indicator(IndicatorGroup group, int index) const;
@@ -94,6 +95,8 @@ class MonitorWindow : public SettingsForm, public CharSink, public MonitorView, 
   void Finished();
   void SetPicture(QLabel* w, const QString& name);
   void SetFace(QPushButton* b, const QString& name);
+  // An output button is enabled unless the lock-out covers it or it is held.
+  void EnableOutputButtons();
   // Children named prefix + number, by number.
   template <class T>
   std::map<int, T*> Numbered(const QString& prefix) const;
@@ -105,6 +108,8 @@ class MonitorWindow : public SettingsForm, public CharSink, public MonitorView, 
   std::array<QLabel*, 14> statusLeds_{};
   std::array<QLabel*, 14> alarmLeds_{};
   std::map<int, QPushButton*> hi_, lo_;
+  std::map<QPushButton*, QString> held_;  // why a button is held off
+  bool eipLocked_ = false;
   QPushButton* play_ = nullptr;
   QPushButton* pause_ = nullptr;
   std::map<MonitorValue, QLabel*> values_;

@@ -2,11 +2,13 @@
 // simulated drive with polling running: commands in click order and before
 // any later poll query, a close right after a click, every output setting
 // put back when a window closes after its output buttons (on a 9600-baud
-// line too), and what the user is told when there is no link or no drive.
+// line too), buttons held off where closing could not put a setting back,
+// and what the user is told when there is no link or no drive.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QPushButton>
+#include <QToolTip>
 
 #include "model/ConfigDefaults.h"
 #include "monitor/ExecStatusDD.h"
@@ -101,10 +103,12 @@ class Monitors : public ::testing::TestWithParam<LinkCase> {
   }
   void TearDown() override { delete window.data(); }
 
-  MonitorWindow& Open(const Variant& v, double scale) {
+  // `model` 0: the class's usual model.
+  MonitorWindow& Open(const Variant& v, double scale, int model = 0) {
     rig->state.sel.DriveFamily = v.family;
     rig->state.sel.HasFlexIO = v.flexIO;
-    rig->state.sel.ModelNumber = v.family == DriveFamilyCode::KEVA6 ? 43 : 20;
+    rig->state.sel.ModelNumber = model > 0 ? model : v.family == DriveFamilyCode::KEVA6 ? 43 : 20;
+    delete window.data();  // one left by a case that failed before it closed
     window = MakeWindow(v, rig->host, *rig->link);
     window->Engine().SetTimeScale(scale);
     // Every text as it is given and as it leaves the program, in order.
@@ -269,6 +273,131 @@ TEST_P(Monitors, ClosingAfterTheOutputButtonsPutsEverySettingBack) {
     EXPECT_EQ(p.bo, "4");
     EXPECT_EQ(rig->state.guards.HostMode, !rig->Serial());
     EXPECT_TRUE(rig->prompts.Texts().isEmpty()) << rig->prompts.Texts().join(" | ").toStdString();
+  }
+  ExpectRecordsUntouched();
+}
+
+// ---------------------------------------------------------------- settings the opening could not read
+
+// The tooltip the user sees with the mouse resting on `control`.
+QString ToolTipOver(QWidget* control) {
+  QToolTip::hideText();
+  QWidget* top = control->window();
+  // From elsewhere first: a move to where the pointer already is is no move.
+  QTest::mouseMove(top, QPoint(1, 1));
+  QTest::mouseMove(top, control->mapTo(top, control->rect().center()));
+  MonitorRig::Until([] { return QToolTip::isVisible(); }, 3000);
+  const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+  QToolTip::hideText();
+  return text;
+}
+
+// An output button whose command would change an output setting that the
+// opening got no answer for is off and says why: closing could not put that
+// setting back. Clicks on every output button then leave the drive's
+// settings as they were. (The line's speed changes nothing here.)
+class HeldButtons : public Monitors {
+ protected:
+  struct Case {
+    Variant variant;
+    int model;           // 0: the class's usual one
+    const char* unread;  // the setting left unanswered; null: all answered
+    QStringList held;    // the buttons held off
+  };
+  void Unanswered(const char* setting, bool on) {
+    if (rig->Serial()) {
+      if (on) rig->drive.SetTextReply(setting, QByteArray());
+      else rig->drive.ClearTextReply(setting);
+    } else if (on) {
+      rig->udpDrive.textReplies[setting] = QByteArray();
+    } else {
+      rig->udpDrive.textReplies.remove(setting);
+    }
+  }
+  void Check(const Case& c) {
+    SCOPED_TRACE(std::string(c.variant.name) + " " + std::to_string(c.model) + " " + (c.unread ? c.unread : "none"));
+    sim::TextPersona& p = rig->Persona();
+    p.mo = "1";
+    p.ao = "2";
+    p.bo = "4";
+    if (c.unread) Unanswered(c.unread, true);
+    rig->ClearLogs();
+    // Whole-second waits while the opening reads the settings, so a process
+    // held up meanwhile still takes those the drive answered; shorter ones after.
+    DoWhen quicker([&] { return Polled("BO"); }, [&] { window->Engine().SetTimeScale(0.3); });
+    Open(c.variant, 1.0, c.model);
+    ASSERT_TRUE(MonitorRig::Until([&] { return Polled("SC", 2); }, 8000));
+    QList<QPushButton*> outputs;
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+      const QString n = b->objectName();
+      if (!n.startsWith(QLatin1String("HI_")) && !n.startsWith(QLatin1String("LO_"))) continue;
+      outputs << b;
+      EXPECT_EQ(b->isEnabled(), !c.held.contains(n)) << n.toStdString();
+      const QString why =
+          c.held.contains(n)
+              ? QStringLiteral("The drive did not report its %1 setting, so closing could not put it back.")
+                    .arg(QString::fromLatin1(c.unread))
+              : QString();
+      EXPECT_EQ(b->toolTip().toStdString(), why.toStdString()) << n.toStdString();
+      // The user sees it resting the mouse on the disabled button (once: the hover takes its time).
+      if (!why.isEmpty() && !hovered_) {
+        hovered_ = true;
+        EXPECT_EQ(ToolTipOver(b).toStdString(), why.toStdString()) << n.toStdString();
+      }
+    }
+    for (QPushButton* b : outputs)
+      if (b->isVisibleTo(window.data())) ClickAt(b);
+    DelayMs(300);
+    rig->ClearLogs();
+    CloseAndWait();
+    EXPECT_EQ(p.mo, "1");
+    EXPECT_EQ(p.ao, "2");
+    EXPECT_EQ(p.bo, "4");
+    // Nothing was changed that closing could not put back, and closing puts back what it read.
+    Cmds closing;
+    for (const QByteArray& restore : Closing(c.variant))
+      if (!c.unread || !restore.startsWith(c.unread)) closing << restore;
+    const Cmds got = rig->Commands();
+    EXPECT_EQ(got.mid(got.size() - closing.size()), closing) << got.join(' ').toStdString();
+    if (c.unread) Unanswered(c.unread, false);
+  }
+
+ private:
+  bool hovered_ = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(Links, HeldButtons,
+                         ::testing::Values(LinkCase{LinkKind::Serial, false}, LinkCase{LinkKind::Udp, false}),
+                         [](const auto& info) { return LinkName(info.param); });
+
+TEST_P(HeldButtons, EachOutputSettingOfTheReferenceMonitor) {
+  const Case cases[] = {
+      {kReference, 0, nullptr, {}},
+      {kReference, 0, "BO", {"HI_0", "LO_0"}},
+      {kReference, 0, "MO", {"HI_1", "LO_1"}},
+      {kReference, 0, "AO", {"HI_2", "LO_2"}},
+  };
+  for (const Case& c : cases) {
+    Check(c);
+    if (HasFatalFailure()) return;  // the window left open goes in TearDown
+  }
+  ExpectRecordsUntouched();
+}
+
+TEST_P(HeldButtons, EveryMonitorWithOutputButtons) {
+  const Case cases[] = {
+      {kFamilyZero, 0, "BO", {"HI_4", "LO_4"}},
+      {kKob, 0, "AO", {"HI_4", "LO_4"}},
+      {kKeva, 0, "MO", {"HI_5", "LO_5"}},
+      // A listed model's LO buttons change other settings than its HI buttons.
+      {kKeva, 80, nullptr, {}},
+      {kKeva, 80, "BO", {"HI_4", "LO_5"}},
+      // Its buttons change no setting.
+      {kKob11, 0, "BO", {}},
+  };
+  for (const Case& c : cases) {
+    Check(c);
+    if (HasFatalFailure()) return;  // the window left open goes in TearDown
   }
   ExpectRecordsUntouched();
 }

@@ -204,6 +204,31 @@ TEST_P(EngineOnDrive, UnansweredSettingsAreNotWrittenBack) {
   EXPECT_EQ(rig->Commands(), closing);
 }
 
+// An output command that would change a setting the session has not read
+// (not yet, or never answered) is not sent: closing could not put it back.
+TEST_P(EngineOnDrive, OutputButtonsNeverChangeASettingThatWasNotRead) {
+  if (rig->Serial()) rig->drive.SetTextReply("BO", "");
+  else rig->udpDrive.textReplies["BO"] = "";
+  MonitorEngine& e = rig->Make(ReferenceProfile());
+  e.HI_Click(1);  // before the session start has read anything
+  DelayMs(100);
+  EXPECT_TRUE(rig->Commands().isEmpty()) << rig->Commands().join(' ').toStdString();
+  e.Load();
+  e.Activate();
+  e.Timer1.stop();
+  MonitorRig::Until([&] { return !e.Busy(); });
+  rig->ClearLogs();
+  e.HI_Click(0);
+  e.LO_Click(0);
+  e.LO_Click(1);
+  MonitorRig::Until([&] { return rig->Commands().size() >= 2; }, 1000);
+  DelayMs(50);
+  EXPECT_EQ(rig->Commands(), (QList<QByteArray>{"MO3", "IL2"}));
+  Close();
+  EXPECT_EQ(rig->Persona().bo, "4");
+  EXPECT_EQ(rig->Persona().mo, "1");
+}
+
 TEST_P(EngineOnDrive, ALateReplyIsNotUsedAndAByte255StartsAPowerUpMessage) {
   const QByteArray speed = QByteArray("IV=\xFF\x05\x10" "600\r", 11);
   if (rig->Serial()) {

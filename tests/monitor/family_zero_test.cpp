@@ -48,6 +48,7 @@ class FamilyZero : public ::testing::TestWithParam<LinkKind> {
     ASSERT_TRUE(MonitorRig::Until([&] { return rig->finished; }));
   }
   ExecStatusDD& OpenWindow() {
+    delete window.data();  // one left by a case that failed before it closed
     window = new ExecStatusDD(rig->host, *rig->link);
     window->Engine().SetTimeScale(0.3);
     window->show();
@@ -300,7 +301,7 @@ TEST(FamilyZeroWindowEip, EnableDisableAndTheOutputPairLockedWhileEtherNetIPIsCo
   MonitorRig rig(LinkKind::Udp);
   rig.udpDrive.eipText = "EIP";
   rig.udpDrive.eipState = 1;
-  QPointer<ExecStatusDD> w = new ExecStatusDD(rig.host, *rig.link);
+  OwnedWindow<ExecStatusDD> w(new ExecStatusDD(rig.host, *rig.link));
   w->Engine().SetTimeScale(0.3);
   w->show();
   Ui::ExecStatusDD& ui = w->ui();
@@ -312,6 +313,29 @@ TEST(FamilyZeroWindowEip, EnableDisableAndTheOutputPairLockedWhileEtherNetIPIsCo
   EXPECT_TRUE(ui.Play->isEnabled());
   ClickAt(ui.OK);
   ASSERT_TRUE(MonitorRig::Until([&] { return w.isNull(); }));
+}
+
+// The output pair changes all three output settings: with one unread, the
+// pair stays off when the EtherNet/IP connection lets go of the drive.
+TEST(FamilyZeroWindowEip, APairHeldByAnUnreadSettingStaysOffWhenTheConnectionGoes) {
+  MonitorRig rig(LinkKind::Udp);
+  rig.udpDrive.eipText = "EIP";
+  rig.udpDrive.eipState = 1;
+  rig.udpDrive.textReplies["AO"] = "";
+  OwnedWindow<ExecStatusDD> w(new ExecStatusDD(rig.host, *rig.link));
+  w->Engine().SetTimeScale(0.3);
+  w->show();
+  Ui::ExecStatusDD& ui = w->ui();
+  ASSERT_TRUE(MonitorRig::Until([&] { return !ui.Play->isEnabled(); }, 3000));
+  rig.udpDrive.eipState = 0;
+  ASSERT_TRUE(MonitorRig::Until([&] { return ui.Play->isEnabled(); }, 3000));
+  EXPECT_TRUE(ui.Pause->isEnabled());
+  EXPECT_FALSE(ui.HI_4->isEnabled());
+  EXPECT_FALSE(ui.LO_4->isEnabled());
+  EXPECT_EQ(ui.HI_4->toolTip(), "The drive did not report its AO setting, so closing could not put it back.");
+  ClickAt(ui.OK);
+  ASSERT_TRUE(MonitorRig::Until([&] { return w.isNull(); }));
+  EXPECT_EQ(rig.udpDrive.persona.ao, "2");
 }
 
 }  // namespace

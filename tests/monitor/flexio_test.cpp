@@ -68,6 +68,7 @@ class FlexIO : public ::testing::TestWithParam<LinkKind> {
     ASSERT_TRUE(MonitorRig::Until([&] { return rig->finished; }));
   }
   ExecStatusFlexIO& OpenWindow(double scale = 0.3) {
+    delete window.data();  // one left by a case that failed before it closed
     window = new ExecStatusFlexIO(*host, *rig->link);
     window->Engine().SetTimeScale(scale);
     window->show();

@@ -90,6 +90,7 @@ struct RecordingView : MonitorView {
     lockableEnabled = on;
     ++lockChanges;
   }
+  void HoldOutputButton(bool, int, const QString&) override {}
   // "d" dark, "l" lit, "-" never set, for indexes 0..n-1.
   QString Pattern(IndicatorGroup g, int n) const {
     QString s;
@@ -111,6 +112,27 @@ class SinkForm : public QWidget, public CharSink {
 };
 
 enum class LinkKind { Serial, Udp };
+
+// A window a test makes with `new`, ended when the test leaves its scope by
+// any way out (an ASSERT's early return included): declared after the rig
+// and the host, it goes before them, so nothing of it outlives the link it
+// talks through. A window that went by itself (a monitor unloads on closing)
+// leaves nothing to end.
+template <class W>
+class OwnedWindow {
+ public:
+  explicit OwnedWindow(W* w) : w_(w) {}
+  ~OwnedWindow() { delete w_.data(); }
+  OwnedWindow(const OwnedWindow&) = delete;
+  OwnedWindow& operator=(const OwnedWindow&) = delete;
+  W* get() const { return w_.data(); }
+  W* operator->() const { return w_.data(); }
+  W& operator*() const { return *w_; }
+  bool isNull() const { return w_.isNull(); }
+
+ private:
+  QPointer<W> w_;
+};
 
 // The configuration records as a saved file holds them, to compare before and after.
 inline std::string Records(const AppState& s) {
@@ -192,6 +214,7 @@ class MonitorRig {
 
   // The real window on the same link, shown (not modal: the test goes on).
   ExecStatus& OpenWindow(double scale = 0.3) {
+    delete window.data();  // one left by a case that failed before it closed
     window = new ExecStatus(host, *link);
     window->Engine().SetTimeScale(scale);
     QObject::connect(window.data(), &ExecStatus::closed, [this] { finished = true; });

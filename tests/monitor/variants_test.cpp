@@ -60,6 +60,7 @@ class Variants : public ::testing::TestWithParam<LinkKind> {
   template <class W>
   W& Open(double scale = 0.3) {
     rig->ClearLogs();
+    delete window.data();  // one left by a case that failed before it closed
     auto* w = new W(*host, *rig->link);
     w->Engine().SetTimeScale(scale);
     QObject::connect(w, &MonitorWindow::closed, [this] { closed = true; });
@@ -521,8 +522,7 @@ TEST(Kob11Alone, WithoutAModelNumberPollsOnlyAfterAnOutputClick) {
   VariantHost host(rig.state);
   rig.state.sel.DriveFamily = DriveFamilyCode::KOB;
   rig.Persona().modelByte = 0;
-  auto* w = new ExecStatusNewKOB11(host, *rig.link);
-  QPointer<ExecStatusNewKOB11> guard = w;
+  OwnedWindow<ExecStatusNewKOB11> w(new ExecStatusNewKOB11(host, *rig.link));
   w->Engine().SetTimeScale(0.3);
   w->show();
   ASSERT_TRUE(MonitorRig::Until([&] { return rig.Commands().contains("BO"); }, 4000));
@@ -536,7 +536,7 @@ TEST(Kob11Alone, WithoutAModelNumberPollsOnlyAfterAnOutputClick) {
   EXPECT_FALSE(rig.Commands().contains("IA"));
   EXPECT_EQ(w->ui().AnalogVolts->text(), "");
   ClickAt(w->ui().OK);
-  ASSERT_TRUE(MonitorRig::Until([&] { return guard.isNull(); }, 5000));
+  ASSERT_TRUE(MonitorRig::Until([&] { return w.isNull(); }, 5000));
   EXPECT_EQ(rig.Commands().last(), "HM");
 }
 
@@ -544,15 +544,14 @@ TEST(Kob11Alone, ClosingBeforeTheFirstTickWaitsTheClosingWaitOut) {
   MonitorRig rig(LinkKind::Udp);
   VariantHost host(rig.state);
   rig.state.sel.DriveFamily = DriveFamilyCode::KOB;
-  auto* w = new ExecStatusNewKOB11(host, *rig.link);
-  QPointer<ExecStatusNewKOB11> guard = w;
+  OwnedWindow<ExecStatusNewKOB11> w(new ExecStatusNewKOB11(host, *rig.link));
   w->Engine().SetTimeScale(0.3);
   w->show();
   ASSERT_TRUE(MonitorRig::Until([&] { return w->Engine().Timer1.isActive(); }, 4000));
   QElapsedTimer clock;
   clock.start();
   w->Engine().RequestClose();
-  ASSERT_TRUE(MonitorRig::Until([&] { return guard.isNull(); }, 5000));
+  ASSERT_TRUE(MonitorRig::Until([&] { return w.isNull(); }, 5000));
   EXPECT_GE(clock.elapsed(), 2000 * 0.3 - 20);
   EXPECT_FALSE(rig.Commands().contains("ISX"));
   // Restored back to back; over UDP no "HM".
@@ -584,10 +583,9 @@ TEST(VariantsEip, EveryOutputButtonFollowsTheEtherNetIPConnection) {
     rig.state.sel.ModelNumber = 43;
     rig.udpDrive.eipText = "EIP";
     rig.udpDrive.eipState = 1;  // a connection holds the drive
-    MonitorWindow* w = which == 0   ? static_cast<MonitorWindow*>(new ExecStatusKEVA(host, *rig.link))
-                       : which == 1 ? static_cast<MonitorWindow*>(new ExecStatusKOB(host, *rig.link))
-                                    : static_cast<MonitorWindow*>(new ExecStatusNewKOB11(host, *rig.link));
-    QPointer<MonitorWindow> guard = w;
+    OwnedWindow<MonitorWindow> w(which == 0   ? static_cast<MonitorWindow*>(new ExecStatusKEVA(host, *rig.link))
+                                 : which == 1 ? static_cast<MonitorWindow*>(new ExecStatusKOB(host, *rig.link))
+                                              : static_cast<MonitorWindow*>(new ExecStatusNewKOB11(host, *rig.link)));
     w->Engine().SetTimeScale(0.3);
     w->show();
     QList<QPushButton*> buttons{w->findChild<QPushButton*>(QStringLiteral("Play")),
@@ -607,7 +605,7 @@ TEST(VariantsEip, EveryOutputButtonFollowsTheEtherNetIPConnection) {
     rig.udpDrive.eipState = 0;
     ASSERT_TRUE(MonitorRig::Until([&] { return all(true); }, 3000));
     ClickAt(w->findChild<QPushButton*>(QStringLiteral("OK")));
-    ASSERT_TRUE(MonitorRig::Until([&] { return guard.isNull(); }, 5000));
+    ASSERT_TRUE(MonitorRig::Until([&] { return w.isNull(); }, 5000));
   }
 }
 
@@ -646,8 +644,7 @@ TEST(KevaAlone, ClosingDuringTheSubModelRequestGoesBackToTextFirst) {
   rig.state.sel.DriveFamily = DriveFamilyCode::KEVA5CN;
   rig.state.sel.ModelNumber = 81;
   rig.drive.SetReply(QByteArray("y\x90", 2), QByteArray());  // no sub-model answer
-  auto* w = new ExecStatusKEVA(host, *rig.link);
-  QPointer<ExecStatusKEVA> guard = w;
+  OwnedWindow<ExecStatusKEVA> w(new ExecStatusKEVA(host, *rig.link));
   w->Engine().SetTimeScale(1.0);
   QElapsedTimer clock;
   DoWhen close([&] { return rig.Commands().contains(QByteArray("y\x90", 2)); },
@@ -656,7 +653,7 @@ TEST(KevaAlone, ClosingDuringTheSubModelRequestGoesBackToTextFirst) {
                  ClickAt(w->ui().OK);
                });
   w->show();
-  ASSERT_TRUE(MonitorRig::Until([&] { return guard.isNull(); }, 5000));
+  ASSERT_TRUE(MonitorRig::Until([&] { return w.isNull(); }, 5000));
   EXPECT_TRUE(close.done);
   EXPECT_LT(clock.elapsed(), 800);  // the 1 s wait ended at the click
   const QList<QByteArray> c = rig.Commands();

@@ -73,6 +73,8 @@ class SimDrive : public QObject {
   void SetReply(const QByteArray& command, const QByteArray& reply) { overrides_[command] = reply; }
   // Answer to a text command line (without address character and CR).
   void SetTextReply(const QByteArray& line, const QByteArray& reply) { textReplies_[line] = reply; }
+  // The persona answers the line again.
+  void ClearTextReply(const QByteArray& line) { textReplies_.remove(line); }
   // Line noise: one stray byte added to the reply to `command` (a binary
   // command, or a text line such as "MN"), at `position` (0: in front of the
   // reply), for the next `count` replies (-1: every one).
