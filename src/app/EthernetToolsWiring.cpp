@@ -12,7 +12,7 @@
 #include "app/TransferWiring.h"
 #include "app/Version.h"
 #include "common/Prompt.h"
-#include "common/WaitWindow.h"
+#include "common/Conversation.h"
 #include "link/DriveLink.h"
 #include "link/IPDialog.h"
 #include "link/UdpLink.h"
@@ -63,12 +63,10 @@ void EthernetToolsWiring::MenuIPtable_Click() {
   {
     // A drive that does not answer holds the window back for a while: the
     // user sees the wait and can cancel it.
-    WaitWindow wait(QStringLiteral("IP Table"),
-                    WaitWindow::DriveText(form_.ui()->eModelList->currentText(), true, udp_.AddressText()), &form_);
-    wait.Begin();
-    udp_.QueryEIP([&wait] { return wait.Cancelled(); });  // its answer changes nothing here
-    wait.End();
-    if (wait.Cancelled()) return;
+    Conversation talk(QStringLiteral("IP Table"));
+    if (!talk.Taken()) return;
+    udp_.QueryEIP();  // its answer changes nothing here
+    if (talk.Cancelled()) return;
   }
   QWidget* w;
   if (models_.DriveIsDAV()) {

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include "app/Application.h"
@@ -21,10 +20,10 @@
 #include "app/SerialLinkWiring.h"
 #include "app/TransferWiring.h"
 #include "app/Version.h"
+#include "common/Conversation.h"
 #include "common/Prompt.h"
 #include "common/SettingsStore.h"
 #include "common/Wait.h"
-#include "common/WaitWindow.h"
 #include "link/CommandSet.h"
 #include "link/DriveLink.h"
 #include "model/DriveFamilies.h"
@@ -106,11 +105,13 @@ int MenuCommands::GetDriveStatus(QWidget* owner) {
   return static_cast<int16_t>(*word & 0xFFFF);
 }
 
-bool MenuCommands::GetAlarmHistory(QByteArray& alarms, QWidget* owner, const std::function<bool()>& cancelled) {
+bool MenuCommands::GetAlarmHistory(QByteArray& alarms, QWidget* owner) {
   const QString title = QStringLiteral("Alarm History Upload ");
   const bool watching = owner != nullptr;
   QPointer<QWidget> asker(owner);
-  auto closed = [&] { return (watching && (asker.isNull() || !asker->isVisible())) || (cancelled && cancelled()); };
+  auto closed = [&] {
+    return (watching && (asker.isNull() || !asker->isVisible())) || Conversation::CurrentCancelled();
+  };
   if (IsEthernet()) {
     if (!transfer_) return false;
     UdpLink& udp = transfer_->udp();
@@ -159,29 +160,26 @@ void MenuCommands::MenuIOStatus_Click() {
     Say(QStringLiteral("You must select a drive before you can use the status monitor"));
     return;
   }
-  // A second click while the first opening still waits for the drive opens nothing.
-  if (openingMonitor_) return;
-  const QScopedValueRollback<bool> opening(openingMonitor_, true);
   // Until the monitor shows or the drive's failure is told, the user sees
-  // that the program waits, and the main window takes nothing.
-  WaitWindow wait(QStringLiteral("Status Monitor"), DriveWaitText(), &form_);
-  wait.Begin();
-  serial_.SetWaitStop([&wait] { return wait.Cancelled(); });
-  const auto noStop = qScopeGuard([this] { serial_.SetWaitStop(nullptr); });
+  // that the program waits, and no other window takes anything. A second
+  // click while the first opening still waits opens nothing.
+  Conversation talk(QStringLiteral("Status Monitor"));
+  if (!talk.Taken()) return;
   // The check tells the user itself when the drive does not answer; a monitor
   // would only say it again.
   if (!IsEthernet() && serial_.CheckDrive(false, true, true).silent) return;
-  if (wait.Cancelled()) return;
+  if (talk.Cancelled()) return;
   // The check may have changed the selected drive.
-  wait.SetText(DriveWaitText());
+  talk.RenewText();
   const QString monitor = StatusMonitorName();
   BindStatusMonitor();
   if (!FormRegistry::instance().IsDeclared(monitor)) return;
   QWidget* window = launcher_.Form(monitor);
   // A monitor that starts its session before it shows ends there, with its
   // one message, when the drive does not answer.
-  if (auto* early = dynamic_cast<StartsBeforeShown*>(window); early && !early->StartBeforeShowing(wait)) return;
-  wait.End();
+  if (auto* early = dynamic_cast<StartsBeforeShown*>(window); early && !early->StartBeforeShowing(talk)) return;
+  // The monitor's own window holds the drive from here.
+  talk.End();
   DialogLauncher::ShowModal(window);
 }
 
@@ -191,14 +189,6 @@ QString MenuCommands::StatusMonitorName() const {
   if (DriveIsKOB(state_) || DriveIsDAV(state_)) return QStringLiteral("ExecStatusKOB");
   if (state_.sel.DriveFamily == DriveFamilyCode::GIR) return QStringLiteral("ExecStatusDD");
   return DriveIsKEVA(state_) ? QStringLiteral("ExecStatusKEVA") : QStringLiteral("ExecStatus");
-}
-
-QString MenuCommands::DriveWaitText() const {
-  Ui::MainForm* ui = form_.ui();
-  if (IsEthernet())
-    return WaitWindow::DriveText(ui->eModelList->currentText(), true,
-                                 transfer_ ? transfer_->udp().AddressText() : QString());
-  return WaitWindow::DriveText(ui->ModelList->currentText(), false, ui->CommList->currentText());
 }
 
 void MenuCommands::BindStatusMonitor() {
@@ -244,13 +234,13 @@ void MenuCommands::MenuHistory_Click() {
 
 void MenuCommands::ShowAlarmHistory() {
   QByteArray alarms;
-  // A drive that does not answer keeps the window from appearing for a while:
-  // the user sees the wait and can cancel it.
-  WaitWindow wait(QStringLiteral("Alarm History"), DriveWaitText(), &form_);
-  wait.Begin();
-  const bool read = GetAlarmHistory(alarms, nullptr, [&wait] { return wait.Cancelled(); });
-  wait.End();
-  if (!read || wait.Cancelled()) return;
+  {
+    // A drive that does not answer keeps the window from appearing for a while:
+    // the user sees the wait and can cancel it.
+    Conversation talk(QStringLiteral("Alarm History"));
+    if (!talk.Taken()) return;
+    if (!GetAlarmHistory(alarms) || talk.Cancelled()) return;
+  }
   QWidget* window = launcher_.Form(QStringLiteral("AlarmHistory"));
   if (!window) return;
   QMetaObject::invokeMethod(window, "DispAlarmHistory", Qt::DirectConnection, Q_ARG(QByteArray, alarms));
@@ -258,10 +248,15 @@ void MenuCommands::ShowAlarmHistory() {
 }
 
 void MenuCommands::MenuClearFault_Click() {
-  state_.guards.ClearingFault = true;
+  Conversation talk(QStringLiteral("Clear Fault"));
+  if (!talk.Taken()) return;
+  const QScopedValueRollback<bool> clearing(state_.guards.ClearingFault, true);
   serial_.SendACL(cmd::ClearFault);
   DelayMs(timings_.clearFaultPauseMs);
+  if (talk.Cancelled()) return;
   const int status = GetDriveStatus();
+  // The user who cancelled the question is told nothing.
+  if (talk.Cancelled()) return;
   if (status == -1) {
     Say(QStringLiteral("Drive is not reporting whether or not the fault has been cleared."));
     serial_.SendACL(cmd::AfterFaultClear);
@@ -271,7 +266,6 @@ void MenuCommands::MenuClearFault_Click() {
     Say(QStringLiteral("The fault has been cleared."));
     serial_.SendACL(cmd::AfterFaultClear);
   }
-  state_.guards.ClearingFault = false;
 }
 
 void MenuCommands::MenuQuickDecel_Click() {
@@ -287,6 +281,8 @@ void MenuCommands::MenuQuickDecel_Click() {
 }
 
 void MenuCommands::MenuRestore_Click() {
+  Conversation talk(QStringLiteral("Restore Factory Defaults"));
+  if (!talk.Taken()) return;
   // The drive's settings go, and the upload after replaces the records: Enter keeps both.
   if (Prompt::Question(QStringLiteral("Do you want to erase all the information in your drive and restore factory "
                                       "default values?"),
@@ -295,12 +291,15 @@ void MenuCommands::MenuRestore_Click() {
     return;
   serial_.SendFactoryReset();
   DelayMs(timings_.restorePauseMs);
+  if (talk.Cancelled()) return;
   // A drive that does not answer is reported by the check itself.
   if (!serial_.CheckDrive(false, true, true).Answered()) return;
   if (transfer_) {
     if (IsEthernet()) transfer_->transfer().UDPupload();
     else transfer_->transfer().DataUpload();
   }
+  // Cancelled while the records were asked for: nothing more is said or sent.
+  if (talk.Cancelled()) return;
   Say(QStringLiteral("All drive settings have been reset to the factory defaults.  Your motor selection may also "
                      "have changed."),
       QStringLiteral("Restore Factory Defaults"));

@@ -42,9 +42,6 @@ class MenuCommands : public QObject {
   void MenuIOStatus_Click();
   // The status monitor the selected drive needs, by its form name.
   QString StatusMonitorName() const;
-  // What the wait window says while the program asks the selected drive:
-  // the drive's model and the port or IP address it is asked on.
-  QString DriveWaitText() const;
   void MenuTerminal_Click();
   void MenuHistory_Click();
   void MenuClearFault_Click();
@@ -60,10 +57,9 @@ class MenuCommands : public QObject {
   // it is closed.
   int GetDriveStatus(QWidget* owner = nullptr);
   // The 16 bytes of the alarm history; false (after a message) when the drive
-  // did not answer. The wait ends early when `owner` is closed or `cancelled`
-  // holds (no message then).
-  bool GetAlarmHistory(QByteArray& alarms, QWidget* owner = nullptr,
-                       const std::function<bool()>& cancelled = {});
+  // did not answer. The wait ends early when `owner` is closed or the
+  // conversation is cancelled (no message then).
+  bool GetAlarmHistory(QByteArray& alarms, QWidget* owner = nullptr);
   // The alarm history read and shown in its window (modal), over the link in use.
   void ShowAlarmHistory();
 
@@ -91,7 +87,6 @@ class MenuCommands : public QObject {
   DialogLauncher& launcher_;
   MenuTimings timings_;
   QPointer<KWLterm> terminal_;
-  bool openingMonitor_ = false;
 };
 
 // Creates the launcher and the menu commands of the application's main window.

@@ -6,7 +6,9 @@
 #include "app/MainForm.h"
 #include "app/MainFormModels.h"
 #include "app/SerialLinkWiring.h"
+#include "common/Conversation.h"
 #include "common/FormRegistry.h"
+#include "common/WaitWindow.h"
 #include "link/DriveLink.h"
 #include "model/DriveFamilies.h"
 #include "ui_MainForm.h"
@@ -41,6 +43,11 @@ TransferWiring::TransferWiring(MainForm& form, DriveLink& serial)
   };
   h.txtIPComboBoxClick = [this, ui] { choice_.txtIPComboBox_Click(ui->txtIPComboBox->currentIndex()); };
   h.txtIPComboBoxLostFocus = [this, ui] { choice_.txtIPComboBox_LostFocus(ui->txtIPComboBox->currentText()); };
+  // Every conversation with the drive names the drive selected and its link.
+  Conversation::SetHost(&form, [ui, this] {
+    if (form_.IsEthernet()) return WaitWindow::DriveText(ui->eModelList->currentText(), true, udp_.AddressText());
+    return WaitWindow::DriveText(ui->ModelList->currentText(), false, ui->CommList->currentText());
+  });
   connect(ui->Download, &QPushButton::clicked, this, [this] { transfer_.Download_Click(); });
   connect(ui->Upload, &QPushButton::clicked, this, [this] { transfer_.Upload_Click(); });
 }

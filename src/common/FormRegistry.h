@@ -32,7 +32,7 @@ class QAction;
 
 namespace zq {
 
-class WaitWindow;
+class Conversation;
 
 // A window that takes the drive's text replies one byte at a time.
 class CharSink {
@@ -46,11 +46,11 @@ class CharSink {
 class StartsBeforeShown {
  public:
   virtual ~StartsBeforeShown() = default;
-  // Runs the start while hidden, with `wait` up meanwhile (its Cancel ends
-  // the start, the way closing the form would). False: the form has ended by
-  // itself (and tells the user why, once `wait` has gone) or was cancelled;
-  // it must not be shown.
-  virtual bool StartBeforeShowing(WaitWindow& wait) = 0;
+  // Runs the start while hidden, inside the conversation `talk` (its Cancel
+  // ends the start, the way closing the form would). False: the form has
+  // ended by itself (and tells the user why, once `talk` has ended) or was
+  // cancelled; it must not be shown.
+  virtual bool StartBeforeShowing(Conversation& talk) = 0;
 };
 
 // Every form name the program opens by name (FormNames.cpp): the main window

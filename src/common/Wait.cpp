@@ -34,6 +34,10 @@ class WaitHub : public QObject {
   // Hooks now running: a receive path that itself ends up in a take-in (a
   // message it shows waits) is not run again inside itself.
   std::set<int> running;
+  // The conversation that waits begun now belong to (0: none), and the one cancelled.
+  int talk = 0;
+  int lastTalk = 0;
+  int cancelledTalk = 0;
  signals:
   void wake();
 };
@@ -48,6 +52,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs, QWidget* owner)
   WaitHub& hub = WaitHub::instance();
   if (hub.aborted) return false;
 
+  const int talk = hub.talk;
   QPointer<QWidget> watched(owner);
   const bool watching = owner != nullptr;
   QElapsedTimer clock;
@@ -66,7 +71,9 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs, QWidget* owner)
   auto check = [&] {
     if (decided) return;
     if (done && done()) return decide(true);
-    if (hub.aborted || (watching && (watched.isNull() || !watched->isVisible()))) return decide(false);
+    if (hub.aborted || (talk != 0 && talk == hub.cancelledTalk) ||
+        (watching && (watched.isNull() || !watched->isVisible())))
+      return decide(false);
     if (clock.elapsed() >= timeoutMs) {
       // Bytes that came in time may still wait behind their port's notice.
       TakeWhatHasArrived();
@@ -124,6 +131,21 @@ void TakeWhatHasArrived() {
     hook();
   }
 }
+
+void BeginConversationWaits() {
+  WaitHub& hub = WaitHub::instance();
+  hub.talk = ++hub.lastTalk;
+}
+
+void CancelConversationWaits() {
+  WaitHub& hub = WaitHub::instance();
+  if (hub.talk == 0) return;
+  hub.cancelledTalk = hub.talk;
+  hub.talk = ++hub.lastTalk;
+  NotifyWaiters();
+}
+
+void EndConversationWaits() { WaitHub::instance().talk = 0; }
 
 void NotifyWaiters() { emit WaitHub::instance().wake(); }
 

@@ -41,6 +41,13 @@ void TakeWhatHasArrived();
 void DelayMs(int ms);
 void WaitSeconds(double seconds);
 
+// A conversation with the drive (common/Conversation.h) marks the waits begun
+// while it runs; its Cancel ends those that run at that moment. Waits begun
+// after the Cancel run as usual, so the code that winds up can still wait.
+void BeginConversationWaits();
+void CancelConversationWaits();
+void EndConversationWaits();
+
 // Depth of nested waits now running (0 when none); useful for guards and tests.
 int WaitDepth();
 

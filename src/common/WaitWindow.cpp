@@ -58,10 +58,13 @@ void WaitWindow::SetText(const QString& text) { ui_->lblWait->setText(text); }
 
 QString WaitWindow::Text() const { return ui_->lblWait->text(); }
 
-void WaitWindow::Begin() {
+void WaitWindow::Begin(QWidget* own) {
   if (waiting_) return;
   waiting_ = true;
   cancelled_ = false;
+  held_.clear();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != own && w != this && w->isVisible() && IsModalWindow(w)) held_.emplace_back(w);
   qApp->installEventFilter(this);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   cursorSet_ = true;
@@ -72,6 +75,7 @@ void WaitWindow::End() {
   showTimer_.stop();
   if (waiting_) qApp->removeEventFilter(this);
   waiting_ = false;
+  held_.clear();
   if (cursorSet_) QApplication::restoreOverrideCursor();
   cursorSet_ = false;
   hide();
@@ -79,8 +83,9 @@ void WaitWindow::End() {
 
 void WaitWindow::ShowNow() {
   if (!waiting_ || cancelled_) return;
-  // A message or question is up: the window comes when it has gone.
-  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) return;
+  // A message, a question or a window of the exchange is up: the window
+  // comes when it has gone.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this && !Held(modal)) return;
   if (cursorSet_) QApplication::restoreOverrideCursor();
   cursorSet_ = false;
   show();
@@ -88,8 +93,13 @@ void WaitWindow::ShowNow() {
   activateWindow();
 }
 
+void WaitWindow::SetCancelOffered(bool offered) {
+  cancelOffered_ = offered;
+  ui_->Cancel->setVisible(offered);
+}
+
 void WaitWindow::reject() {
-  if (!waiting_ || cancelled_) return;
+  if (!waiting_ || cancelled_ || !cancelOffered_) return;
   cancelled_ = true;
   showTimer_.stop();
   hide();
@@ -105,7 +115,13 @@ bool WaitWindow::TakesInput(QObject* receiver) const {
     return receiver->isWindowType();
   }
   const QWidget* window = static_cast<QWidget*>(receiver)->window();
-  return window == this || IsModalWindow(window);
+  return window == this || (IsModalWindow(window) && !Held(window));
+}
+
+bool WaitWindow::Held(const QWidget* window) const {
+  for (const QPointer<QWidget>& w : held_)
+    if (w.data() == window) return true;
+  return false;
 }
 
 bool WaitWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -113,7 +129,7 @@ bool WaitWindow::eventFilter(QObject* watched, QEvent* event) {
   if (IsUserInput(type)) return !TakesInput(watched);
   if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType() && watched != this) {
     auto* w = static_cast<QWidget*>(watched);
-    if (type == QEvent::Show && IsModalWindow(w)) {
+    if (type == QEvent::Show && IsModalWindow(w) && !Held(w)) {
       // A message or question over a waiting window would leave that saying
       // "asking" behind it: out of its way until it goes.
       asideFor_ = w;

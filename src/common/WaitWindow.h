@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class WaitWindow;
@@ -36,8 +37,11 @@ class WaitWindow : public QDialog {
   QString Text() const;
 
   // The wait begins: input to the program's other windows stops now; the
-  // window shows after the delay.
-  void Begin();
+  // window shows after the delay. Modal windows that come up meanwhile (the
+  // messages and questions of the wait, the exchange's own windows) take
+  // input; of those already up, only `own` does (a window whose own button
+  // started the wait, which then stands for this window).
+  void Begin(QWidget* own = nullptr);
   // The wait is over: the window goes and input flows again (also when the
   // window is destroyed).
   void End();
@@ -45,6 +49,9 @@ class WaitWindow : public QDialog {
   // Cancel, Esc or the close box: the window went at once; input stays held
   // until End(), while the code that waits winds up.
   bool Cancelled() const { return cancelled_; }
+  // Once the exchange must run to its end: no Cancel button, and Esc or the
+  // close box do nothing.
+  void SetCancelOffered(bool offered);
 
  signals:
   void cancelled();
@@ -58,13 +65,16 @@ class WaitWindow : public QDialog {
  private:
   void ShowNow();
   bool TakesInput(QObject* receiver) const;
+  bool Held(const QWidget* window) const;
 
   std::unique_ptr<Ui::WaitWindow> ui_;
   QTimer showTimer_;
   QPointer<QWidget> asideFor_;  // the message or question it stepped aside for
+  std::vector<QPointer<QWidget>> held_;  // modal windows up before the wait began
   bool waiting_ = false;
   bool cancelled_ = false;
   bool cursorSet_ = false;
+  bool cancelOffered_ = true;
 };
 
 }  // namespace zq

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "common/Conversation.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
@@ -135,7 +136,8 @@ DriveDiscDialog::DriveDiscDialog(DriveDiscovery& discovery, QWidget* parent)
     : QWidget(parent, Qt::Dialog), ui_(std::make_unique<Ui::DriveDiscDialog>()), discovery_(discovery) {
   ui_->setupUi(this);
   FormRegistry::instance().Register(this, QStringLiteral("DriveDiscDialog"));
-  connect(ui_->DriveDiscCancel, &QPushButton::clicked, this, &DriveDiscDialog::DriveDiscCancel_Click);
+  setWindowModality(Qt::ApplicationModal);
+  connect(ui_->DriveDiscCancel, &QPushButton::clicked, this, &DriveDiscDialog::UserCancel);
 }
 
 DriveDiscDialog::~DriveDiscDialog() = default;
@@ -145,6 +147,11 @@ void DriveDiscDialog::Form_Load() {
   ui_->DriveDiscProgressBar->setValue(0);
   discovery_.host().EnableMainControls(false);
   show();
+}
+
+void DriveDiscDialog::UserCancel() {
+  if (Conversation* talk = Conversation::Current()) talk->Cancel();
+  DriveDiscCancel_Click();
 }
 
 void DriveDiscDialog::DriveDiscCancel_Click() {
@@ -160,7 +167,7 @@ void DriveDiscDialog::Unload() {
 void DriveDiscDialog::closeEvent(QCloseEvent* e) {
   // The close box ends the scan as Cancel does.
   e->ignore();
-  if (isVisible()) DriveDiscCancel_Click();
+  if (isVisible()) UserCancel();
 }
 
 // ---------------------------------------------------- DriveDiscFoundDialog
@@ -201,6 +208,7 @@ DriveListDialog::DriveListDialog(DriveDiscovery& discovery, QWidget* parent)
     : QWidget(parent, Qt::Dialog), ui_(std::make_unique<Ui::DriveListDialog>()), discovery_(discovery) {
   ui_->setupUi(this);
   FormRegistry::instance().Register(this, QStringLiteral("DriveListDialog"));
+  setWindowModality(Qt::ApplicationModal);
   connect(ui_->DriveListOK, &QPushButton::clicked, this, &DriveListDialog::DriveListOK_Click);
   connect(ui_->DriveListCancel, &QPushButton::clicked, this, &DriveListDialog::DriveListCancel_Click);
 }
@@ -269,6 +277,8 @@ void DriveDiscovery::WaitForAnswer() {
 void DriveDiscovery::DiscoverDrives(const QString& address, const QString& mask) {
   (void)mask;  // only the first three octets of the address count
   if (running_) return;
+  Conversation talk(QStringLiteral("Drive Discovery"));
+  if (!talk.Taken()) return;
   running_ = true;
   DiscoveryResult = NoAnswer;
   found_ = 0;

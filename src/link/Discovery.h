@@ -5,11 +5,12 @@
 // in the found-drive window; the drives not taken are listed at the end. A drive
 // taken becomes the drive address of the main window.
 //
-// Windows: NetworkInterfaceDialog (modal), DriveDiscDialog (progress, modeless;
-// the main window's controls are off while it is open), DriveDiscFoundDialog
-// (modal) and DriveListDialog (modeless). They are hidden, never deleted, so the
-// waits of the scan never touch a deleted window. Closing a window by its close
-// box counts as an answer: Cancel for the progress and list windows, No for the
+// Windows, all modal: NetworkInterfaceDialog, DriveDiscDialog (progress; the
+// main window's controls are off while it is open as well), DriveDiscFoundDialog
+// and DriveListDialog. The scan is one conversation with the drives: no other
+// window takes input meanwhile. They are hidden, never deleted, so the waits of
+// the scan never touch a deleted window. Closing a window by its close box
+// counts as an answer: Cancel for the progress and list windows, No for the
 // found-drive window.
 #include <QHostAddress>
 #include <QObject>
@@ -99,6 +100,8 @@ class DriveDiscDialog : public QWidget {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  // The user's Cancel: the conversation's waits end at once too.
+  void UserCancel();
   std::unique_ptr<Ui::DriveDiscDialog> ui_;
   DriveDiscovery& discovery_;
 };

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "common/Conversation.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
@@ -217,6 +218,8 @@ void DriveLink::OnPortFailed(PortFailure why) {
   });
   NotifyWaiters();
 }
+
+bool DriveLink::WaitStopped() const { return Conversation::CurrentCancelled(); }
 
 bool DriveLink::WaitForReply(int count, int timeoutMs) {
   WaitUntil([this, count] { return reply_.Count() >= count || WaitStopped(); }, timeoutMs);

@@ -72,10 +72,9 @@ class DriveLink : public QObject {
   void SetPortProvider(const PortProvider& ports);
   void SetTimings(const LinkTimings& t) { timings_ = t; }
   const LinkTimings& Timings() const { return timings_; }
-  // While `stop` holds, identification stops waiting and says nothing: the
-  // user cancelled what it was asked for.
-  void SetWaitStop(std::function<bool()> stop) { waitStop_ = std::move(stop); }
-  bool WaitStopped() const { return waitStop_ && waitStop_(); }
+  // The user cancelled the conversation that asks (common/Conversation.h):
+  // identification stops waiting, asks nothing more and says nothing.
+  bool WaitStopped() const;
   // Never shown nor logged; four ASCII digits.
   void SetConfirmCode(const QByteArray& code) { confirmCode_ = code; }
 
@@ -209,7 +208,6 @@ class DriveLink : public QObject {
   FaultWindow* faults_ = &noFaults_;
   EthernetTransport* ethernet_ = nullptr;
   LinkTimings timings_;
-  std::function<bool()> waitStop_;
   QByteArray confirmCode_;
 
   RxRing serialRx_;

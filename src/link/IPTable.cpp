@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <cmath>
 
+#include "common/Conversation.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "link/CommandSet.h"
@@ -76,12 +77,18 @@ QString IPTableLink::FilePath() const {
 }
 
 IPTableResult IPTableLink::ReadIPtable(QByteArray& table) {
+  Conversation talk(QStringLiteral("IP Table"));
+  if (!talk.Taken()) return IPTableResult::NotSent;
   UdpReplies& r = udp_.Replies();
   r.infoBytes = QByteArray(1, '\0');
   if (!ValidIP(udp_.AddressText())) return IPTableResult::NotSent;
   udp_.SendOK(UdpFrame(UdpOpReadIpTable));
   // A fixed pause: the drive answers at once or not at all.
   DelayMs(timings_.readPauseMs);
+  if (talk.Cancelled()) {
+    table = QByteArray(1, '\0');
+    return IPTableResult::NoResponse;
+  }
   if (r.infoBytes.size() < kIPTableSize) {
     Tell(QStringLiteral("Read IP Table: No response from drive"));
     table = QByteArray(1, '\0');
@@ -98,6 +105,10 @@ IPTableResult IPTableLink::ReadIPtable(QByteArray& table) {
 }
 
 IPTableResult IPTableLink::DownloadIPtable(const QByteArray& table) {
+  Conversation talk(QStringLiteral("IP Table"));
+  if (!talk.Taken()) return IPTableResult::NotSent;
+  // The table goes to the drive: the write runs to its end.
+  talk.GoOnToTheEnd();
   UdpReplies& r = udp_.Replies();
   if (!udp_.SendOK(IPTableWriteDatagram(table))) {
     Tell(QStringLiteral("Can't send download packet to drive"));

@@ -27,7 +27,9 @@ QByteArray IPTableWriteDatagram(const QByteArray& table);
 // 0.0.0.0. Entries 64 and 65 stay 0 (the write computes the sum).
 QByteArray NoSwitchIPTable(const std::array<uint8_t, 4>& normal);
 
-// How an exchange or a file operation ended; the user has been told either way.
+// How an exchange or a file operation ended; the user has been told either way,
+// unless the exchange was not taken (another one runs: NotSent) or the user
+// cancelled it.
 enum class IPTableResult { Done, NotSent, NoResponse, BadSum, Nak, Other, BadFormat, FileError };
 
 struct IPTableTimings {

@@ -78,6 +78,7 @@ bool DriveLink::ExtraIsBehind(int count, ReplyForm form) const {
 bool DriveLink::Ask(const QByteArray& query, int count, ReplyForm form) {
   // What waits from before is not the reply.
   reply_.Renew();
+  if (WaitStopped()) return false;
   DiscardInput();
   WriteRaw(query);
   // A byte in front of or inside the reply, or one the drive adds behind it,
@@ -270,8 +271,10 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
   if (!ethernet_) return result;
   const ListChoice selected = SelectedEntry(true);
   const bool eip = ethernet_->QueryEIP();
+  if (WaitStopped()) return result;
   reply_.Renew();
   ethernet_->UDP_ACLcommand(cmd::Identify, 2, reply_);
+  if (WaitStopped()) return DriveAnswer{};
   // Over UDP the exchange gives the whole reply or nothing.
   if (reply_.Count() != 2) {
     if (showMessages) SayOk(QStringLiteral("The drive is not responding.  Is the IP address correct?"));
@@ -279,6 +282,7 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
     return result;
   }
   TakeIdentity(result, false);
+  if (WaitStopped()) return DriveAnswer{};
   if (eip) IdentifiedModel = selector_->EIPmodel(IdentifiedModel);
 
   const int connected = selector_->EthernetIndexOfModel(IdentifiedModel);
@@ -290,6 +294,7 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
 
   reply_.Renew();
   ethernet_->UDP_ACLcommandBuf(QByteArray("y") + char(cmd::kSubModel), 4, reply_);
+  if (WaitStopped()) return DriveAnswer{};
   int sub = 0;
   const auto value = reply_.Count() == 4 ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
   if (value) {

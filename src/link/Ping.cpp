@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "common/Conversation.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "link/UdpFrame.h"
@@ -177,6 +178,8 @@ bool DrivePing::PingDrive() {
     Prompt::Message(QStringLiteral("Ping not available in serial interface mode."), QString());
     return false;
   }
+  Conversation talk(QStringLiteral("Ping Drive"));
+  if (!talk.Taken()) return false;
   UdpReplies& r = udp_.Replies();
   // Unanswered probes are expected here: no "Cannot connect" notice.
   r.suppressConnectError = true;
@@ -190,7 +193,9 @@ bool DrivePing::PingDrive() {
     udp_.SendOK(UdpFrame(UdpOpDiscover));
     DelayMs(probeWaitMs_);
     udp_.ClearProbeTarget();
-    if (r.infoBytes.size() < 10) {
+    if (Conversation::CurrentCancelled()) {
+      // The user who cancelled is told nothing.
+    } else if (r.infoBytes.size() < 10) {
       Prompt::Message(QStringLiteral("Ping: No response from drive."), QString());
     } else {
       answered = true;

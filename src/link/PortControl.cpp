@@ -1,4 +1,5 @@
 // The serial port list, opening ports and reconnecting to a drive.
+#include "common/Conversation.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "link/CommandSet.h"
@@ -93,42 +94,52 @@ bool DriveLink::ReconnectExchange(const QByteArray& first, const QByteArray& sec
 }
 
 void DriveLink::Reconnect_Click() {
-  ClosePort();
-  auto noLongerAvailable = [this] {
-    Prompt::Message(QStringLiteral("Comm port %1 is no longer available.").arg(commPortName_),
-                    QString(), PromptButtons::Ok);
-  };
-  if (commPortName_.isEmpty() || !ports_->Exists(commPortName_)) {
-    noLongerAvailable();
-    return;
-  }
-  PortFailure why;
-  if (!OpenPort(commPortName_, &why)) {
-    if (why == PortFailure::NoSuchPort)
-      noLongerAvailable();
-    else
-      Prompt::Message(NotAvailableText(commPortName_, why), QStringLiteral("COM Error"),
-                      PromptButtons::Ok, PromptIcon::Warning);
-    return;
-  }
-  ReconnectExchange("QT\r", "HM\r", timings_.reconnectPauseMs, true);
-  DelayMs(timings_.reconnectSettleMs);
   DriveAnswer id;
   {
-    // Both identifications may select a model: one question about the records.
-    ProgramChangeScope change(*selector_);
-    bool answered = false;
-    if (reply_.Count() >= 2) {
-      state_.guards.HostMode = false;
-      answered = SilentCheckDrive(selector_->DriveIsKEVA6()).Answered();
+    // Until the drive has answered, one conversation; the upload offered
+    // afterwards holds its own.
+    Conversation talk(QStringLiteral("Reconnect"));
+    if (!talk.Taken()) return;
+    ClosePort();
+    auto noLongerAvailable = [this] {
+      Prompt::Message(QStringLiteral("Comm port %1 is no longer available.").arg(commPortName_),
+                      QString(), PromptButtons::Ok);
+    };
+    if (commPortName_.isEmpty() || !ports_->Exists(commPortName_)) {
+      noLongerAvailable();
+      return;
     }
+    PortFailure why;
+    if (!OpenPort(commPortName_, &why)) {
+      if (why == PortFailure::NoSuchPort)
+        noLongerAvailable();
+      else
+        Prompt::Message(NotAvailableText(commPortName_, why), QStringLiteral("COM Error"),
+                        PromptButtons::Ok, PromptIcon::Warning);
+      return;
+    }
+    ReconnectExchange("QT\r", "HM\r", timings_.reconnectPauseMs, true);
     DelayMs(timings_.reconnectSettleMs);
-    if (answered) id = CheckDrive(true, false, false);
+    {
+      // Both identifications may select a model: one question about the records.
+      ProgramChangeScope change(*selector_);
+      bool answered = false;
+      if (reply_.Count() >= 2) {
+        state_.guards.HostMode = false;
+        answered = SilentCheckDrive(selector_->DriveIsKEVA6()).Answered();
+      }
+      DelayMs(timings_.reconnectSettleMs);
+      if (answered) id = CheckDrive(true, false, false);
+    }
+    // The user who cancelled is told nothing.
+    if (talk.Cancelled()) return;
+    if (id.Answered()) {
+      state_.fw.FirmwareVersion = FirmwareVersionOf(id.items[0]);
+      ReconnectedModel = id.items[1];
+      SendACL(cmd::Start);
+    }
   }
   if (id.Answered()) {
-    state_.fw.FirmwareVersion = FirmwareVersionOf(id.items[0]);
-    ReconnectedModel = id.items[1];
-    SendACL(cmd::Start);
     if (Prompt::Message(QStringLiteral(" Drive connected.Do you want to upload data from drive?"),
                         QStringLiteral("Upload"), PromptButtons::OkCancel) == PromptAnswer::Ok)
       host_->UploadClick();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "common/Conversation.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "link/CommandSet.h"
@@ -75,6 +76,9 @@ bool ConfigTransfer::IsEthernet() const { return serial_.IsEthernet(); }
 // ---------------------------------------------------------------- download
 
 void ConfigTransfer::Download_Click() {
+  // One conversation with the drive at a time: a click while another runs is not taken.
+  Conversation talk(QStringLiteral("Download"));
+  if (!talk.Taken()) return;
   if (state_.guards.Busy) return;
   state_.OfferUploadOnHello = false;
   const bool ethernet = IsEthernet();
@@ -137,10 +141,17 @@ void ConfigTransfer::DoDownload() {
 
   if (serial_.NoCommPort()) return;
   serial_.EnterBinaryMode();
+  if (Conversation::CurrentCancelled()) return;
   serial_.WriteRaw(QByteArray("S"));
   state_.guards.Downloading = true;
 
   const DriveAnswer answer = serial_.CheckDrive(!DriveIsKEVA6(state_), true, true);
+  if (Conversation::CurrentCancelled()) {
+    // Cancelled while the drive was asked: nothing more goes to it.
+    serial_.SetRThreshold(1);
+    state_.guards.Downloading = false;
+    return;
+  }
   // Another drive than the selected one: the records are not the ones meant for it.
   if (answer.Answered() && answer.otherModel) {
     TellOtherDrive(answer);
@@ -237,6 +248,8 @@ TransferOutcome ConfigTransfer::DataDownload(QByteArray* sent) { return SerialIm
 TransferOutcome ConfigTransfer::KOB11DataDownload(QByteArray* sent) { return SerialImageDownload(true, sent); }
 
 TransferOutcome ConfigTransfer::SerialImageDownload(bool kob11, QByteArray* sent) {
+  // The image goes out now: the download runs to its end.
+  if (!Conversation::CurrentGoesOnToTheEnd()) return TransferOutcome::NotRun;
   ProgressBarForm& bar = Progress();
   bar.ShowProgBar();
   serial_.SetRThreshold(3);
@@ -285,6 +298,8 @@ TransferOutcome ConfigTransfer::SerialImageDownload(bool kob11, QByteArray* sent
 }
 
 TransferOutcome ConfigTransfer::UDPdownload(QByteArray* sent) {
+  // The download proper begins: it runs to its end.
+  if (!Conversation::CurrentGoesOnToTheEnd()) return TransferOutcome::NotRun;
   udp_.SendKWL(QStringLiteral("SK\r"));
   DelayMs(timings_.skPauseMs);
   ProgressBarForm& bar = Progress();
@@ -322,6 +337,9 @@ TransferOutcome ConfigTransfer::UDPdownload(QByteArray* sent) {
 void ConfigTransfer::Upload_Click() {
   // A click that ends at the question brought nothing, whatever an earlier one did.
   last_ = TransferOutcome::NotRun;
+  // One conversation with the drive at a time: a click while another runs is not taken.
+  Conversation talk(QStringLiteral("Upload"));
+  if (!talk.Taken()) return;
   state_.guards.Busy = true;
   if (state_.doc.DataChanged) {
     const PromptAnswer a = Prompt::Question(
@@ -352,14 +370,16 @@ void ConfigTransfer::SerialUpload() {
   }
   if (DriveIsKEVA6(state_)) serial_.ReconnectSerial(false);
   serial_.EnterBinaryMode();
+  if (Conversation::CurrentCancelled()) return;
   serial_.SendACL(QByteArray("S"));
   const QString noDrive = Q("Cannot upload from drive.  Please check the connection and cycle power.");
+  // A cancelled question gets no answer, and the user who cancelled is told nothing.
   if (!serial_.SilentCheckDrive(true).Answered()) {
-    Prompt::Message(noDrive, QString());
+    if (!Conversation::CurrentCancelled()) Prompt::Message(noDrive, QString());
     return;
   }
   if (!serial_.CheckDrive(false, true, true).Answered()) {
-    Prompt::Message(noDrive, QString());
+    if (!Conversation::CurrentCancelled()) Prompt::Message(noDrive, QString());
     return;
   }
   last_ = DataUpload();
@@ -403,6 +423,7 @@ TransferOutcome ConfigTransfer::DataUpload() {
   if (serial_.NoCommPort()) return TransferOutcome::NotRun;
   state_.AddressPrefix = serial_.CheckRS485Address();
   serial_.SilentCheckDrive(false);
+  if (Conversation::CurrentCancelled()) return TransferOutcome::NotRun;
   serial_.Reply().Renew();
   serial_.SetRThreshold(0);
   serial_.DiscardInput();
@@ -414,6 +435,7 @@ TransferOutcome ConfigTransfer::DataUpload() {
   QElapsedTimer clock;
   clock.start();
   bool late = false;
+  bool cancelled = false;
   for (;;) {
     late = clock.elapsed() > timings_.serialUploadMs;
     // Bytes that came in time count, even when their notice is not in yet.
@@ -422,8 +444,17 @@ TransferOutcome ConfigTransfer::DataUpload() {
     bar.SetFill(static_cast<double>(c) * 100.0 / n);
     if (c >= n) late = false;
     if (c >= n || late) break;
+    cancelled = Conversation::CurrentCancelled();
+    if (cancelled) break;
     WaitUntil([&] { return serial_.InputCount() >= n; },
               static_cast<int>(timings_.serialUploadMs + 1 - clock.elapsed()));
+  }
+  if (cancelled) {
+    // The user cancelled the request: nothing is taken, nothing is said.
+    bar.SetFill(0);
+    serial_.SetRThreshold(1);
+    bar.HideProgBar();
+    return TransferOutcome::NotRun;
   }
   if (late) {
     const int count = static_cast<int>(serial_.InputCount());
@@ -447,13 +478,18 @@ TransferOutcome ConfigTransfer::DataUpload() {
 }
 
 TransferOutcome ConfigTransfer::UDPupload() {
-  if (host_->IcmpPing(udp_.AddressText()) == 11010) {
+  const int echo = host_->IcmpPing(udp_.AddressText());
+  if (Conversation::CurrentCancelled()) return TransferOutcome::NotRun;
+  if (echo == 11010) {
     Prompt::Message(Q("No drive was detected, please check the wiring, power and IP address."), QString(),
                     PromptButtons::OkCancel);
     return TransferOutcome::NoReply;
   }
   udp_.Replies().suppressConnectError = false;
-  if (serial_.CheckDrive(true, false, true).Count() == 0) {
+  const bool identified = serial_.CheckDrive(true, false, true).Count() != 0;
+  // The user who cancelled is told nothing.
+  if (Conversation::CurrentCancelled()) return TransferOutcome::NotRun;
+  if (!identified) {
     Prompt::Message(Q("Could not determine model number, aborting upload."), QString(),
                     PromptButtons::OkCancel);
     return TransferOutcome::NoReply;
@@ -472,6 +508,7 @@ TransferOutcome ConfigTransfer::UDPupload() {
   QElapsedTimer clock;
   clock.start();
   bool late = false;
+  bool cancelled = false;
   for (;;) {
     late = clock.elapsed() > timings_.udpUploadMs;
     // A reply that came in time counts, even when its notice is not in yet.
@@ -480,8 +517,17 @@ TransferOutcome ConfigTransfer::UDPupload() {
     if (bar.Fill() >= 100) DelayMs(timings_.udpFullPauseMs);
     if (r.uploadCount >= kImageSize) late = false;
     if (r.uploadCount >= kImageSize || late) break;
+    cancelled = Conversation::CurrentCancelled();
+    if (cancelled) break;
     WaitUntil([&] { return r.uploadCount >= kImageSize; },
               static_cast<int>(timings_.udpUploadMs + 1 - clock.elapsed()));
+  }
+  if (cancelled) {
+    // The user cancelled the request: nothing is taken, nothing is said.
+    bar.SetFill(0);
+    bar.HideProgBar();
+    state_.guards.Busy = false;
+    return TransferOutcome::NotRun;
   }
   if (late) {
     ShowTroubleMessage(0);

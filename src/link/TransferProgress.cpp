@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/Conversation.h"
 #include "common/FormRegistry.h"
 #include "ui_TransferProgress.h"
 
@@ -10,12 +11,18 @@ namespace zq {
 ProgressBarForm::ProgressBarForm(QWidget* parent)
     : QWidget(parent, Qt::Tool), ui_(std::make_unique<Ui::ProgressBarForm>()) {
   ui_->setupUi(this);
+  setWindowModality(Qt::ApplicationModal);
   FormRegistry::instance().Register(this, QStringLiteral("ProgressBarForm"));
+  connect(ui_->Cancel, &QPushButton::clicked, this, [] {
+    if (Conversation* talk = Conversation::Current()) talk->Cancel();
+  });
 }
 
 ProgressBarForm::~ProgressBarForm() = default;
 
 void ProgressBarForm::ShowProgBar() {
+  const Conversation* talk = Conversation::Current();
+  OfferCancel(talk && talk->CancelOffered());
   ui_->ProgBar->setVisible(true);
   CenterOnMainWindow();
   show();
@@ -44,5 +51,15 @@ void ProgressBarForm::SetFill(double percent) {
 }
 
 int ProgressBarForm::Fill() const { return ui_->ProgBar->value(); }
+
+bool ProgressBarForm::CancelShown() const { return !ui_->Cancel->isHidden(); }
+
+void ProgressBarForm::OfferCancel(bool offered) {
+  ui_->Cancel->setVisible(offered);
+  // Without the button the bar takes the whole width.
+  QRect bar = ui_->ProgBar->geometry();
+  bar.setRight(offered ? ui_->Cancel->x() - 9 : ui_->Cancel->geometry().right());
+  ui_->ProgBar->setGeometry(bar);
+}
 
 }  // namespace zq

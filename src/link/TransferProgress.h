@@ -1,6 +1,8 @@
 #pragma once
 // The progress window that every transfer shows: one bar filled 0..100 %.
-// Modeless; hidden, not deleted, between transfers.
+// Modal: while it is up no other window of the program takes input. While the
+// transfer only asks (an upload's request) it offers the conversation's
+// Cancel beside the bar. Hidden, not deleted, between transfers.
 #include <QWidget>
 #include <memory>
 
@@ -22,11 +24,13 @@ class ProgressBarForm : public QWidget {
   // The fill value, kept within 0..100.
   void SetFill(double percent);
   int Fill() const;
+  bool CancelShown() const;
  signals:
   void fillChanged(int percent);
 
  private:
   void CenterOnMainWindow();
+  void OfferCancel(bool offered);
   std::unique_ptr<Ui::ProgressBarForm> ui_;
 };
 

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include "common/Conversation.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "common/SettingsStore.h"
@@ -144,7 +145,8 @@ void UdpLink::SendACLpacket(uint8_t letter, int bytesBack, const QByteArray& dat
 }
 
 QByteArray UdpLink::ACLcommand(const QByteArray& command, int bytesBack) {
-  if (command.isEmpty()) return {};
+  // A cancelled conversation asks nothing more.
+  if (command.isEmpty() || Conversation::CurrentCancelled()) return {};
   replies_.binaryReply = QByteArray(1, '\0');
   const int before = binaryReplies_;
   QHostAddress to;
@@ -176,7 +178,7 @@ bool UdpLink::QueryEIP() { return QueryEIP(nullptr); }
 bool UdpLink::QueryEIPState() { return QueryEIPState(nullptr); }
 
 bool UdpLink::QueryEIP(const std::function<bool()>& abandon) {
-  if (isEthernet_ && !isEthernet_()) return false;
+  if ((isEthernet_ && !isEthernet_()) || Conversation::CurrentCancelled()) return false;
   replies_.eipReply.clear();
   if (!SendOK(UdpFrame(UdpOpEipQuery))) {
     Prompt::Message(QStringLiteral("Can't send EIP query command packet to drive"), QString());
@@ -187,6 +189,7 @@ bool UdpLink::QueryEIP(const std::function<bool()>& abandon) {
 }
 
 bool UdpLink::QueryEIPState(const std::function<bool()>& abandon) {
+  if (Conversation::CurrentCancelled()) return true;
   replies_.eipState = -1;
   if (!SendOK(UdpFrame(UdpOpEipState))) {
     Prompt::Message(QStringLiteral("Can't send EIP state query command packet to drive"), QString());

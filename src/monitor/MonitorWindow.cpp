@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "common/Wait.h"
-#include "common/WaitWindow.h"
+#include "common/Conversation.h"
 #include "link/SessionLink.h"
 #include "ui_ExecStatus.h"
 
@@ -121,7 +121,7 @@ void MonitorWindow::Activate() {
   QTimer::singleShot(0, this, [this] { StartSession(); });
 }
 
-bool MonitorWindow::StartBeforeShowing(WaitWindow& wait) {
+bool MonitorWindow::StartBeforeShowing(Conversation& talk) {
   if (started_) return !engine_->CloseRequested();
   started_ = true;
   routed_ = true;
@@ -129,11 +129,11 @@ bool MonitorWindow::StartBeforeShowing(WaitWindow& wait) {
   FormRegistry::instance().Claim(this);
   // Cancel ends the opening the way the close box ends the session: the
   // closing steps still go to the drive, and nothing is said.
-  connect(&wait, &WaitWindow::cancelled, this, [this] { engine_->RequestClose(); });
-  if (wait.Cancelled()) engine_->RequestClose();
-  // The wait window goes the moment the closing steps are done, before any
-  // message about the drive comes up.
-  connect(engine_.get(), &MonitorEngine::finished, &wait, &WaitWindow::End);
+  connect(&talk, &Conversation::cancelled, this, [this] { engine_->RequestClose(); });
+  if (talk.Cancelled()) engine_->RequestClose();
+  // The conversation (and its wait window) ends the moment the closing steps
+  // are done, before any message about the drive comes up.
+  connect(engine_.get(), &MonitorEngine::finished, &talk, &Conversation::End);
   StartSession();
   if (!self) return false;
   if (engine_->CloseRequested()) {
@@ -141,8 +141,8 @@ bool MonitorWindow::StartBeforeShowing(WaitWindow& wait) {
     WaitUntil([&] { return !self || engine_->Finished(); }, kClosingLimitMs);
     return false;
   }
-  disconnect(&wait, nullptr, this, nullptr);
-  disconnect(engine_.get(), &MonitorEngine::finished, &wait, nullptr);
+  disconnect(&talk, nullptr, this, nullptr);
+  disconnect(engine_.get(), &MonitorEngine::finished, &talk, nullptr);
   return true;
 }
 

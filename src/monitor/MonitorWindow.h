@@ -52,11 +52,11 @@ class MonitorWindow : public SettingsForm, public CharSink, public MonitorView, 
   // The link's bytes, one at a time.
   void ProcessChar(uint8_t c) override;
 
-  // The session start while the window is still hidden and `wait` is up;
+  // The session start while the window is still hidden, inside `talk`;
   // false when it ended the session or the user cancelled it: the closing
-  // steps have been sent then, `wait` has gone, and the window goes by
+  // steps have been sent then, `talk` has ended, and the window goes by
   // itself, never shown.
-  bool StartBeforeShowing(WaitWindow& wait) override;
+  bool StartBeforeShowing(Conversation& talk) override;
 
   // MonitorView
   void ShowIndicator(IndicatorGroup group, int index, bool dark) override;

@@ -29,6 +29,7 @@
 #include "sim/PacedPort.h"
 #include "sim/SimDrive.h"
 #include "sim/UdpDrive.h"
+#include "support/user_input.h"
 
 namespace zq::test {
 
@@ -131,40 +132,6 @@ class OwnedWindow {
 
  private:
   QPointer<W> w_;
-};
-
-// A click where the user would click: at the control's centre, delivered to
-// whatever lies there (a covered button is not reached).
-inline void ClickAt(QWidget* control) {
-  QWidget* top = control->window();
-  const QPoint at = control->mapTo(top, control->rect().center());
-  QWidget* target = top->childAt(at);
-  if (!target) target = top;
-  QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(top, at));
-}
-
-// Runs `action` once `when` holds, checked every 10 ms from whatever event
-// loop runs (the nested waits of the code under test included), as a user's
-// click comes in the middle of them.
-class DoWhen {
- public:
-  DoWhen(std::function<bool()> when, std::function<void()> action)
-      : when_(std::move(when)), action_(std::move(action)) {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (!when_()) return;
-      timer_.stop();
-      done = true;
-      action_();
-    });
-    timer_.start();
-  }
-  bool done = false;
-
- private:
-  std::function<bool()> when_;
-  std::function<void()> action_;
-  QTimer timer_;
 };
 
 // The configuration records as a saved file holds them, to compare before and after.

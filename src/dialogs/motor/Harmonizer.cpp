@@ -2,12 +2,14 @@
 
 #include <QCloseEvent>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "app/Version.h"
+#include "common/Conversation.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "dialogs/motor/SmoothingSliders.h"
@@ -203,7 +205,10 @@ void Harmonizer::Activate() {
 void Harmonizer::RunActivation(int showing) {
   if (showing != showing_ || leaving_ || !isVisible()) return;
   BusyScope busy(busy_);
-  if (SetUpDrive() == SetUp::Aborted) return;
+  // Reading the drive is a conversation of this window's own.
+  Conversation talk(windowTitle(), this);
+  const QScopedValueRollback<Conversation*> starting(talk_, &talk);
+  if (talk.Taken() && SetUpDrive() == SetUp::Aborted) return;
   // After a failure too: Start tries the drive again.
   ui_->Start->setEnabled(true);
 }
@@ -272,6 +277,9 @@ void Harmonizer::Start_Click() {
   const QString current = hooks_.runningCurrent ? hooks_.runningCurrent() : QString();
   // What goes to the drive is a checked number; anything else starts nothing.
   if (!PlainCurrent(current)) return;
+  Conversation talk(windowTitle(), this);
+  if (!talk.Taken()) return;
+  const QScopedValueRollback<Conversation*> starting(talk_, &talk);
   Ui::Harmonizer& u = *ui_;
   u.Start->setEnabled(false);
   if (!setUp_) {
@@ -388,6 +396,7 @@ void Harmonizer::LeaveBy(Exit how) {
   // The stop first, before any code that waits can go on.
   if (sessionOpen_) Send("SJ");
   session_.Stop();
+  if (talk_) talk_->Cancel();
   if (!busy_.Busy()) AfterBusy();
 }
 

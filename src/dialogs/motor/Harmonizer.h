@@ -37,6 +37,7 @@ class Harmonizer;
 
 namespace zq {
 
+class Conversation;
 class SessionLink;
 class SmoothingSliders;
 
@@ -145,6 +146,7 @@ class Harmonizer : public SettingsForm, public CharSink {
   bool linkWasUsable_ = false;
   bool setUp_ = false;         // the drive was read and prepared in this showing
   bool heard_ = false;         // the drive answered a query of the set-up
+  Conversation* talk_ = nullptr;  // the start's conversation while it runs
 };
 
 }  // namespace zq

@@ -1,9 +1,11 @@
 #include "dialogs/motor/SelfTest.h"
 
 #include <QCloseEvent>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 
+#include "common/Conversation.h"
 #include "common/Wait.h"
 #include "dialogs/motor/WizardTexts.h"
 #include "link/ReplyText.h"
@@ -102,6 +104,11 @@ void SelfTest::RestoreCMSetting() {
 void SelfTest::StartSelfTest_Click() {
   if (closing_ || running_) return;
   BusyScope busy(busy_);
+  // The start asks the drive: a conversation of this window's own, which its
+  // Stop and Quit end.
+  Conversation talk(windowTitle(), this);
+  if (!talk.Taken()) return;
+  const QScopedValueRollback<Conversation*> starting(talk_, &talk);
   // Nothing would reach the drive: the test does not start.
   if (SayWhenNoLink(link_, kSelfTestWhat, this)) return;
   // The link may tell once in this attempt that it cannot reach the drive.
@@ -177,6 +184,7 @@ void SelfTest::StopSelfTest_Click() {
   ui_->StopSelfTest->setEnabled(false);
   ui_->StartSelfTest->setEnabled(true);
   StopMotion();
+  if (talk_) talk_->Cancel();
   WaitUntil([this] { return closing_; }, Ms(100));
 }
 
@@ -206,6 +214,7 @@ void SelfTest::RequestClose() {
   // A motor that may move stops first, before any waiting code goes on.
   StopMotion();
   Timer1.stop();
+  if (talk_) talk_->Cancel();
   NotifyWaiters();
   if (!busy_.Busy()) AfterBusy();
 }

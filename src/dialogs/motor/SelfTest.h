@@ -29,6 +29,7 @@ class SelfTest;
 
 namespace zq {
 
+class Conversation;
 class SessionLink;
 
 class SelfTest : public SettingsForm, public CharSink {
@@ -106,6 +107,7 @@ class SelfTest : public SettingsForm, public CharSink {
   bool closing_ = false;
   bool closePosted_ = false;
   bool linkWasUsable_ = false;
+  Conversation* talk_ = nullptr;  // the start's conversation while it runs
 };
 
 }  // namespace zq

@@ -1,0 +1,95 @@
+#include "common/Conversation.h"
+
+#include <QWidget>
+
+#include "common/Wait.h"
+#include "common/WaitWindow.h"
+
+namespace zq {
+
+namespace {
+
+Conversation* g_current = nullptr;
+
+struct Host {
+  QPointer<QWidget> window;
+  std::function<QString()> driveText;
+};
+
+Host& TheHost() {
+  static Host host;
+  return host;
+}
+
+QString DriveTextNow() {
+  Host& h = TheHost();
+  // A text source whose window has gone is gone with it.
+  if (h.window.isNull()) h.driveText = nullptr;
+  return h.driveText ? h.driveText() : QString();
+}
+
+}  // namespace
+
+Conversation::Conversation(const QString& title, QWidget* own) {
+  if (g_current) return;
+  taken_ = true;
+  g_current = this;
+  BeginConversationWaits();
+  wait_ = new WaitWindow(title, DriveTextNow(), TheHost().window.data());
+  connect(wait_.data(), &WaitWindow::cancelled, this, &Conversation::OnWindowCancelled);
+  wait_->Begin(own);
+}
+
+Conversation::~Conversation() {
+  End();
+  delete wait_.data();
+}
+
+void Conversation::End() {
+  if (!taken_ || ended_) return;
+  ended_ = true;
+  if (wait_) wait_->End();
+  EndConversationWaits();
+  if (g_current == this) g_current = nullptr;
+}
+
+void Conversation::Cancel() {
+  if (!CancelOffered() || ended_ || !wait_) return;
+  // The same way out as the wait window's own button.
+  wait_->reject();
+}
+
+void Conversation::OnWindowCancelled() {
+  if (cancelled_ || committed_ || ended_) return;
+  cancelled_ = true;
+  CancelConversationWaits();
+  emit cancelled();
+}
+
+bool Conversation::GoOnToTheEnd() {
+  if (cancelled_) return false;
+  if (!taken_ || ended_) return true;
+  committed_ = true;
+  if (wait_) wait_->SetCancelOffered(false);
+  return true;
+}
+
+void Conversation::RenewText() {
+  if (wait_) wait_->SetText(DriveTextNow());
+}
+
+WaitWindow* Conversation::Window() const { return wait_.data(); }
+
+Conversation* Conversation::Current() { return g_current; }
+
+bool Conversation::CurrentCancelled() { return g_current && g_current->cancelled_; }
+
+bool Conversation::CurrentGoesOnToTheEnd() { return !g_current || g_current->GoOnToTheEnd(); }
+
+void Conversation::SetHost(QWidget* window, std::function<QString()> driveText) {
+  Host& h = TheHost();
+  h.window = window;
+  h.driveText = window ? std::move(driveText) : nullptr;
+}
+
+}  // namespace zq

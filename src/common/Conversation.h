@@ -1,0 +1,75 @@
+#pragma once
+// One conversation with the drive at a time. Made on the stack at the click
+// that starts an exchange, it holds until it goes out of scope (or End()):
+// - no window of the program but the exchange's own modal windows, its
+//   messages and questions takes a click or key meanwhile;
+// - the wait window, naming the drive and the link, shows after a short delay
+//   while no window of the exchange is up;
+// - its one Cancel (the wait window's button, or Cancel() from a window of the
+//   exchange) ends every wait running at that moment, and CurrentCancelled()
+//   tells the code that asks to ask no further.
+// A conversation made while another runs holds nothing: Taken() is false and
+// the caller returns at once, sending nothing and saying nothing.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace zq {
+
+class WaitWindow;
+
+class Conversation : public QObject {
+  Q_OBJECT
+ public:
+  // `title`: the wait window's title, naming what the user asked for.
+  // `own`: the modal window of the exchange that is up already (its button
+  // started it): it keeps taking input, and no wait window comes over it.
+  explicit Conversation(const QString& title, QWidget* own = nullptr);
+  ~Conversation() override;
+  Conversation(const Conversation&) = delete;
+  Conversation& operator=(const Conversation&) = delete;
+
+  bool Taken() const { return taken_; }
+  bool Cancelled() const { return cancelled_; }
+  // The user's Cancel; ignored once the exchange goes on to its end.
+  void Cancel();
+  // From here on the exchange runs to its end (an image is on its way to the
+  // drive): Cancel is no longer offered. False when it was cancelled already:
+  // nothing more may go to the drive.
+  bool GoOnToTheEnd();
+  bool CancelOffered() const { return taken_ && !cancelled_ && !committed_; }
+  // The drive or link may have changed meanwhile: the wait text names them again.
+  void RenewText();
+  // Ends it now: the wait window goes and input flows again.
+  void End();
+  WaitWindow* Window() const;
+
+  // The conversation running now, if any.
+  static Conversation* Current();
+  static bool Running() { return Current() != nullptr; }
+  // The running conversation was cancelled: nothing more is asked.
+  static bool CurrentCancelled();
+  // GoOnToTheEnd() of the running conversation; true when none runs.
+  static bool CurrentGoesOnToTheEnd();
+
+  // The window the wait window comes up over and where the text naming the
+  // drive and its link comes from; both are forgotten when `window` goes.
+  static void SetHost(QWidget* window, std::function<QString()> driveText);
+
+ signals:
+  void cancelled();
+
+ private:
+  void OnWindowCancelled();
+
+  QPointer<WaitWindow> wait_;
+  bool taken_ = false;
+  bool ended_ = false;
+  bool cancelled_ = false;
+  bool committed_ = false;
+};
+
+}  // namespace zq
