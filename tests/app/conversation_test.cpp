@@ -176,6 +176,12 @@ class RunTime {
   qint64 ms_ = 0, last_ = 0;
 };
 
+// The wait window is the modal window up, and the run has lasted `ms`.
+bool WaitWindowUpAfter(RunTime& clock, qint64 ms) {
+  QWidget* modal = QApplication::activeModalWidget();
+  return clock.Ms() >= ms && modal && modal->objectName() == "WaitWindow";
+}
+
 // What the user sees and what the clicks set off at one moment.
 struct Moment {
   bool done = false;
@@ -284,10 +290,7 @@ TEST_P(CancelWhileAsking, SendsNoImageAndSaysNothing) {
   QString title;
   bool cancelShown = false;
   DoWhen cancel(
-      [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        return running && clock.Ms() >= 400 && modal && modal->objectName() == "WaitWindow";
-      },
+      [&] { return running && WaitWindowUpAfter(clock, 400); },
       [&] {
         QWidget* wait = QApplication::activeModalWidget();
         title = wait->windowTitle();
@@ -479,10 +482,7 @@ TEST_P(DriveCommands, ASilentDriveShowsTheWaitTakesNoOtherClickAndIsToldOnce) {
     qint64 cancelledAt = -1;
     QString title, text;
     DoWhen during(
-        [&] {
-          QWidget* modal = QApplication::activeModalWidget();
-          return running && clock.Ms() >= 400 && modal && modal->objectName() == "WaitWindow";
-        },
+        [&] { return running && WaitWindowUpAfter(clock, 400); },
         [&] {
           QWidget* wait = QApplication::activeModalWidget();
           title = wait->windowTitle();
