@@ -106,10 +106,10 @@ class OneConversation : public DriveRig, public ::testing::WithParamInterface<Ca
   bool ClickClearFault() {
     QMenuBar* bar = run->form().menuBar();
     QMenu* menu = run->ui().MenuDrive;
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+    ClickThroughWindow(bar, bar->actionGeometry(menu->menuAction()).center());
     WaitUntil([&] { return menu->isVisible(); }, 200);
     if (!menu->isVisible()) return false;
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(run->ui().MenuClearFault).center());
+    ClickThroughWindow(menu, menu->actionGeometry(run->ui().MenuClearFault).center());
     if (menu->isVisible()) menu->close();
     return true;
   }
@@ -217,7 +217,7 @@ TEST_P(OneConversation, ClicksDuringATransferAreNotTakenAndItRunsToItsEnd) {
   Moment at[2];
   const auto clickAround = [&](Moment& m) {
     if (QWidget* modal = QApplication::activeModalWidget()) m.modal = modal->objectName();
-    ClickAt(Button(other));
+    ClickThroughWindow(Button(other));
     m.menuOpened = ClickClearFault();
   };
   // The late click goes by the wall clock: the transfer's own waits run out
@@ -487,7 +487,7 @@ TEST_P(DriveCommands, ASilentDriveShowsTheWaitTakesNoOtherClickAndIsToldOnce) {
           QWidget* wait = QApplication::activeModalWidget();
           title = wait->windowTitle();
           text = static_cast<WaitWindow*>(wait)->Text();
-          ClickAt(r.ui().Download);
+          ClickThroughWindow(r.ui().Download);
           if (cancel) {
             cancelledAt = clock.Ms();
             ClickAt(wait->findChild<QPushButton*>("Cancel"));
@@ -534,10 +534,9 @@ TEST_F(DriveScan, TakesNoOtherClickWhileItScans) {
   bool menuOpened = true;
   DoWhen during([&] { return disc.ProgressDialog().isVisible() && !udpDrive.ReceivedWith(UdpOpDiscover).isEmpty(); },
                 [&] {
-                  ClickAt(r.ui().Download);
+                  ClickThroughWindow(r.ui().Download);
                   QMenuBar* bar = r.form().menuBar();
-                  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
-                                    bar->actionGeometry(r.ui().MenuDrive->menuAction()).center());
+                  ClickThroughWindow(bar, bar->actionGeometry(r.ui().MenuDrive->menuAction()).center());
                   WaitUntil([&] { return r.ui().MenuDrive->isVisible(); }, 200);
                   menuOpened = r.ui().MenuDrive->isVisible();
                   if (menuOpened) r.ui().MenuDrive->close();

@@ -358,7 +358,7 @@ TEST_P(SilentDrive, TheWaitShowsAndHoldsTheMainWindowUntilTheOneMessage) {
                     [&] {
                       earlyWaitShown = ShownWait() != nullptr;
                       early = trace();
-                      ClickAt(r.ui().Download);
+                      ClickThroughWindow(r.ui().Download);
                     });
   QString waitText, waitTitle;
   bool fits = false, modal = false;
@@ -373,7 +373,7 @@ TEST_P(SilentDrive, TheWaitShowsAndHoldsTheMainWindowUntilTheOneMessage) {
                      fits = TextsFit(*wait);
                      modal = QApplication::activeModalWidget() == wait;
                      atClick = trace();
-                     ClickAt(r.ui().Download);
+                     ClickThroughWindow(r.ui().Download);
                      DelayMs(200);
                      afterClick = trace();
                    });

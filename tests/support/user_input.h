@@ -6,7 +6,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -48,6 +50,18 @@ inline void ClickAt(QWidget* control) {
   QWidget* target = top->childAt(at);
   if (!target) target = top;
   QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(top, at));
+}
+
+// A click on a shown window as the window system hands it over, through the
+// platform window: a window that a modal one blocks takes nothing, and the
+// program's own input guards see it as they would a user's.
+// `at` is in the control's own coordinates (its centre when not given).
+inline void ClickThroughWindow(QWidget* control, std::optional<QPoint> at = std::nullopt) {
+  QWidget* top = control->window();
+  QWindow* handle = top->windowHandle();
+  ASSERT_TRUE(handle && handle->isVisible()) << top->objectName().toStdString();
+  ASSERT_TRUE(handle->isExposed() || QTest::qWaitForWindowExposed(handle, 2000)) << top->objectName().toStdString();
+  QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, control->mapTo(top, at.value_or(control->rect().center())));
 }
 
 // Runs `action` once `when` holds, checked every 10 ms from whatever event
