@@ -2,6 +2,7 @@
 // they open, and the program and hub buttons.
 #include "common/FormRegistry.h"
 #include "modes_fixture.h"
+#include "support/record_fields.h"
 #include "support/user_input.h"
 #include "ui_MotionMenu.h"
 
@@ -247,31 +248,64 @@ TEST_F(ModesTest, PulseAndVelocityButtonsOpenTheClassDialogs) {
   }
 }
 
-// Enter in the menu presses the button of the record's mode, so Enter in the
-// menu and Enter in the form it opens keep the mode; where the mode has no
-// button of its own here, Enter falls to Cancel and no mode is chosen.
+// Enter in the menu presses the button of the record's mode where that button
+// only opens the mode's form, so Enter in the menu and Enter in the form keep
+// the record; where the mode has no such button here (none, or one that writes
+// the record at once, as the program and hub buttons do), Enter falls to
+// Cancel and nothing is stored. The record is one an upload leaves, with
+// values no default holds; all 16 records are compared field by field.
 struct EnterCase {
   const char* name;
   Drive drive;
   int opMode;
-  int controlClass;    // read in hardware mode
+  int controlClass;    // also the command mode
   const char* button;  // the one default button, which has the focus
   const char* opened;  // the form Enter opens, "" for none
-  int after;           // the record's mode after Enter in the menu and Enter in the form
-  bool changed;        // DataChanged afterwards
+  bool stored;         // Enter in that form stores it (DataChanged afterwards)
 };
 
 void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
 
+// A record as an upload leaves it: values of a drive set up by hand, each one
+// a form here shows as it is.
+void Uploaded(DriveConfig& r, int opMode, int controlClass) {
+  r.Unconfigured = false;
+  r.OpMode = opMode;
+  r.ControlClass = r.CommandMode = controlClass;
+  r.StepsPerRev = 12800;
+  r.PulseType = PulseTypeCode::CwCcwPulse;
+  r.DirectionSense = true;
+  r.StepFilterFreq = 1234;
+  r.NoiseFilter = 2000;
+  r.TxDelay = 7;
+  r.RS485Address = "5";
+  r.ProtocolFlags = ProtocolFlag::ProtocolBase + ProtocolFlag::AckNak;
+  r.BitRate = BitRateCode::Baud38400;
+  r.EnableInput = FixedIOCode::NotUsed;
+  r.AlarmResetInput = FixedIOCode::Sense1;
+  r.FaultOutput = r.BrakeOutput = FixedIOCode::NotUsed;
+  r.MotionOutput = FixedIOCode::TachBase + TachPPR::Ppr200;
+  r.LimitInputs = FixedIOCode::NotUsed;
+  r.BrakeDelay = 150;
+  r.BrakeEngageDelay = 250;
+  r.RunCurrent = 1.37;
+  r.IdleCurrentPct = 55;
+  r.Speed = 3.5;
+  r.Accel = r.Decel = 55.5;
+  r.Speed2 = 12.34567;
+  r.CmdScale = -12.5;
+  r.AnalogRange = AnalogRangeCode::Bipolar5V;
+}
+
 class MenuEnterTest : public ModesTest, public ::testing::WithParamInterface<EnterCase> {};
 
-TEST_P(MenuEnterTest, EnterPressesTheButtonOfTheRecordsMode) {
+TEST_P(MenuEnterTest, EnterPressesTheButtonOfTheRecordsModeAndKeepsTheRecord) {
   const EnterCase& c = GetParam();
   Select(c.drive);
   app.sel.PulseDirDialogForModel = "PulseDirDialogDD";
-  record().OpMode = c.opMode;
-  record().ControlClass = c.controlClass;
+  Uploaded(record(), c.opMode, c.controlClass);
   app.doc.DataChanged = false;
+  const auto before = app.doc.Configs;
   menu.ShowForm();
   ActivateWindowOf(&menu);
   QStringList defaults;
@@ -297,57 +331,57 @@ TEST_P(MenuEnterTest, EnterPressesTheButtonOfTheRecordsMode) {
       opened = d->objectName();
     }
   EXPECT_EQ(opened, QString::fromLatin1(c.opened));
+  EXPECT_TRUE(SameRecords(before, app.doc.Configs)) << "after Enter";
+  EXPECT_FALSE(app.doc.DataChanged) << "after Enter";
   if (form) {
     pressEnter(form);
     EXPECT_FALSE(form->isVisible());
   }
-  EXPECT_EQ(record().OpMode, c.after);
-  EXPECT_EQ(app.doc.DataChanged, c.changed);
+  EXPECT_TRUE(SameRecords(before, app.doc.Configs)) << "after Enter, Enter";
+  EXPECT_EQ(app.doc.DataChanged, c.stored) << "after Enter, Enter";
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
 }
 
 const Drive kZvxVx{"ZVx vx", DriveFamilyCode::ZVx, 10, "", "VX"};
+const Drive kZvxVxZ{"ZVx vx z", DriveFamilyCode::ZVx, 10, "", "VX Z"};
+constexpr int kStep = ControlMode::StepDirection;
+constexpr int kPoint = ControlMode::PointToPoint;
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, MenuEnterTest,
     ::testing::Values(
-        EnterCase{"KWL", kZvxPlain, OpModeCode::KwlMode, 0, "KWLmode", "KWLdialog", OpModeCode::KwlMode, true},
-        EnterCase{"KWL on a drive with the Z program", kZVx, OpModeCode::KwlMode, 0, "Z_KWLmode", "KWLdialog",
-                  OpModeCode::KwlMode, true},
-        EnterCase{"KWL, the older code", kZvxPlain, 5, 0, "KWLmode", "KWLdialog", OpModeCode::KwlMode, true},
-        EnterCase{"KWL on a GIR", kGir, OpModeCode::KwlMode, 0, "Z_KWLmode", "KWLdialogDD", OpModeCode::KwlMode,
+        EnterCase{"KWL", kZvxPlain, OpModeCode::KwlMode, kStep, "KWLmode", "KWLdialog", true},
+        EnterCase{"KWL on a drive with the Z program", kZVx, OpModeCode::KwlMode, kStep, "Z_KWLmode", "KWLdialog",
                   true},
-        EnterCase{"KWL/Z", kZVx, OpModeCode::ZProgramMode, 0, "Z_KWLmode", "KWLdialog", OpModeCode::ZProgramMode,
+        // The text-command forms store KWL as 2, so no form keeps this code.
+        EnterCase{"KWL, the older code", kZvxPlain, 5, kStep, "Cancel", "", false},
+        EnterCase{"KWL on a GIR", kGir, OpModeCode::KwlMode, kStep, "Z_KWLmode", "KWLdialogDD", true},
+        EnterCase{"KWL on a KOB", kKob, OpModeCode::KwlMode, kStep, "Z_KWLmode", "KWLdialogKOB", true},
+        EnterCase{"KWL/Z", kZVx, OpModeCode::ZProgramMode, kStep, "Z_KWLmode", "KWLdialog", true},
+        EnterCase{"KWL/Z on a KOB11", kKob11, OpModeCode::ZProgramMode, kStep, "Z_KWLmode", "KWLdialogForNewKOB11",
                   true},
-        EnterCase{"KWL/Z on a KOB11", kKob11, OpModeCode::ZProgramMode, 0, "Z_KWLmode", "KWLdialogForNewKOB11",
-                  OpModeCode::ZProgramMode, true},
-        EnterCase{"KWL/Z on a drive without the Z program", kZvxPlain, OpModeCode::ZProgramMode, 0, "Cancel", "",
-                  OpModeCode::ZProgramMode, false},
-        EnterCase{"Modbus", kZVx, OpModeCode::ModbusMode, 0, "ModbusMode", "ModbusDialog", OpModeCode::ModbusMode,
-                  true},
-        EnterCase{"Modbus with the Z program", kZVx, OpModeCode::ModbusZProgramMode, 0, "ModbusMode",
-                  "ModbusDialog", OpModeCode::ModbusZProgramMode, true},
-        EnterCase{"Modbus on a KOB", kKob, OpModeCode::ModbusMode, 0, "ModbusMode", "ModbusDialogKOB",
-                  OpModeCode::ModbusMode, true},
-        EnterCase{"Modbus over Ethernet", Ethernet(kKob), OpModeCode::ModbusMode, 0, "Cancel", "",
-                  OpModeCode::ModbusMode, false},
-        EnterCase{"Modbus where its button opens the KWL form", kKevaModbus, OpModeCode::ModbusMode, 0,
-                  "Cancel", "", OpModeCode::ModbusMode, false},
-        EnterCase{"program", kZvxVx, OpModeCode::ProgramMode, 0, "PelProgram", "", OpModeCode::ProgramMode, true},
-        EnterCase{"program without its button", kZvxPlain, OpModeCode::ProgramMode, 0, "Cancel", "",
-                  OpModeCode::ProgramMode, false},
-        EnterCase{"program with its button disabled", kZVx, OpModeCode::ProgramMode, 0, "Cancel", "",
-                  OpModeCode::ProgramMode, false},
-        EnterCase{"hub", kZvxVx, OpModeCode::HubMode, 0, "HubProg", "", OpModeCode::HubMode, true},
-        EnterCase{"hub with its button disabled", kZvxPlain, OpModeCode::HubMode, 0, "Cancel", "",
-                  OpModeCode::HubMode, false},
-        EnterCase{"pulse and direction", kZvxPlain, OpModeCode::HardwareMode, ControlMode::StepDirection,
-                  "PulseDirMode", "PulseDirDialogDD", OpModeCode::HardwareMode, false},
+        EnterCase{"KWL/Z on a drive without the Z program", kZvxPlain, OpModeCode::ZProgramMode, kStep, "Cancel", "",
+                  false},
+        EnterCase{"Modbus", kZVx, OpModeCode::ModbusMode, kStep, "ModbusMode", "ModbusDialog", true},
+        EnterCase{"Modbus with the Z program", kZVx, OpModeCode::ModbusZProgramMode, kStep, "ModbusMode",
+                  "ModbusDialog", true},
+        EnterCase{"Modbus on a KOB", kKob, OpModeCode::ModbusMode, kStep, "ModbusMode", "ModbusDialogKOB", true},
+        EnterCase{"Modbus on a GIR", kGir, OpModeCode::ModbusMode, kStep, "ModbusMode", "ModbusDialogDD", true},
+        EnterCase{"Modbus over Ethernet", Ethernet(kKob), OpModeCode::ModbusMode, kStep, "Cancel", "", false},
+        EnterCase{"Modbus where its button opens the KWL form", kKevaModbus, OpModeCode::ModbusMode, kStep,
+                  "Cancel", "", false},
+        EnterCase{"program", kZvxVx, OpModeCode::ProgramMode, kPoint, "Cancel", "", false},
+        EnterCase{"program with the Z program", kZvxVxZ, OpModeCode::ProgramMode, kPoint, "Cancel", "", false},
+        EnterCase{"program without its button", kZvxPlain, OpModeCode::ProgramMode, kPoint, "Cancel", "", false},
+        EnterCase{"program with its button disabled", kZVx, OpModeCode::ProgramMode, kPoint, "Cancel", "", false},
+        EnterCase{"hub", kZvxVx, OpModeCode::HubMode, kStep, "Cancel", "", false},
+        EnterCase{"hub with its button disabled", kZvxPlain, OpModeCode::HubMode, kStep, "Cancel", "", false},
+        EnterCase{"pulse and direction", kZvxPlain, OpModeCode::HardwareMode, kStep, "PulseDirMode",
+                  "PulseDirDialogDD", false},
         EnterCase{"velocity", kZvxPlain, OpModeCode::HardwareMode, ControlMode::AnalogVel, "VelocityMode",
-                  "VelocityDialog", OpModeCode::HardwareMode, false},
-        EnterCase{"pulse and direction on a PEX", kPex, OpModeCode::HardwareMode, ControlMode::StepDirection,
-                  "Cancel", "", OpModeCode::HardwareMode, false},
-        EnterCase{"hardware point to point", kZvxPlain, OpModeCode::HardwareMode, ControlMode::PointToPoint,
-                  "Cancel", "", OpModeCode::HardwareMode, false}),
+                  "VelocityDialog", false},
+        EnterCase{"pulse and direction on a PEX", kPex, OpModeCode::HardwareMode, kStep, "Cancel", "", false},
+        EnterCase{"hardware point to point", kZvxPlain, OpModeCode::HardwareMode, kPoint, "Cancel", "", false}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)

@@ -192,8 +192,8 @@ void MotionMenu::Form_Activate() {
   }
 
   // 5. Enter presses the button of the record's mode: it takes the focus and
-  // is the default. A mode without a usable button here leaves both to
-  // Cancel, so Enter never picks another mode.
+  // is the default. A mode without a usable button here, or whose button
+  // would write the record, leaves both to Cancel, so Enter never changes it.
   QPushButton* current = CurrentModeButton();
   if (current && (current->isHidden() || !current->isEnabled())) current = nullptr;
   QPushButton* target = current ? current : ui_->Cancel;
@@ -205,9 +205,12 @@ QPushButton* MotionMenu::CurrentModeButton() const {
   const DriveConfig& r = host().state().doc.Current();
   switch (r.OpMode) {
     case OpModeCode::ProgramMode:
-      return programButton_;
+    case OpModeCode::HubMode:
+      // These buttons write the record at once and mark it changed (the
+      // program button also its class and steps per revolution): Enter on a
+      // record already in the mode must not.
+      return nullptr;
     case OpModeCode::KwlMode:
-    case 5:
       // Both text-command buttons store this mode; one of them shows.
       return ui_->KWLmode->isHidden() ? ui_->Z_KWLmode : ui_->KWLmode;
     case OpModeCode::ZProgramMode:
@@ -216,8 +219,6 @@ QPushButton* MotionMenu::CurrentModeButton() const {
     case OpModeCode::ModbusZProgramMode:
       // Where the Modbus button opens the text-command form, its OK would store KWL.
       return ModbusTarget().kwlFill ? nullptr : ui_->ModbusMode;
-    case OpModeCode::HubMode:
-      return ui_->HubProg;
     case OpModeCode::HardwareMode:
       if (r.ControlClass == ControlMode::StepDirection) return ui_->PulseDirMode;
       if (IsVelocityRecord(r)) return ui_->VelocityMode;

@@ -28,7 +28,8 @@ struct MotionMenuFlags {
 };
 
 // Cancel, Esc and the close box hide it. Enter presses the button of the
-// record's mode, else Cancel (a button focused by the user takes its own Enter).
+// record's mode where that button only opens the mode's form, else Cancel (a
+// button focused by the user takes its own Enter).
 class MotionMenu : public SettingsForm {
   Q_OBJECT
  public:
@@ -68,7 +69,8 @@ class MotionMenu : public SettingsForm {
 
  private:
   void SetHeight(int twips, int cancelTopTwips);
-  // The button that chooses the record's mode on this drive, shown or not; nullptr for none.
+  // The button that opens the form of the record's mode on this drive, shown
+  // or not; nullptr for none and for the modes whose button writes the record.
   QPushButton* CurrentModeButton() const;
   void SetProgramMode();
   void OpenKWL(bool withZ);
