@@ -79,12 +79,12 @@ std::vector<Row> Rows() {
   auto accel = [](const DriveConfig& r) { EXPECT_DOUBLE_EQ(r.Accel, 55.5); };
 
   // The control-mode menu has no OK: Enter presses the focused mode button,
-  // here the one that stores a mode at once. Its focus is on the button of
-  // the record's mode, so the next opening finds it on the hub button.
+  // here the one that stores a mode at once. A record in hub mode gives the
+  // focus to Cancel, so a stray Enter does not press the hub button again.
   rows.push_back(Row("MotionMenu", "MotionMenu", Serial("ZQ5-48-I"))
                      .Open({Click("", "Motion")})
                      .TabTo("HubProg")
-                     .FocusThen("HubProg")
+                     .FocusThen("Cancel")
                      .Stored([](const DriveConfig& r) { EXPECT_EQ(r.OpMode, OpModeCode::HubMode); }));
 
   // ---- command modes ----
