@@ -215,10 +215,17 @@ bool DriveLink::DropDrained() {
 
 void DriveLink::BeforeWrite() {
   if (!drain_.on) return;
+  // The exchange that asked may still send as it winds up (the factory reset's
+  // closing "C"); another exchange asks anew.
   const QObject* talk = Conversation::Current();
   if (talk && talk == drain_.talk.data()) return;
-  // Another exchange: the old reply is no longer waited for; what is on its
-  // way still drains, up to the first quiet moment.
+  GiveUpDrainedReply();
+}
+
+void DriveLink::GiveUpDrainedReply() {
+  if (!drain_.on) return;
+  // The old reply is no longer waited for; what is on its way still drains,
+  // up to the first quiet moment.
   drain_.left = 0;
   if (DrainOver(rxClock_.elapsed())) drain_.on = false;
 }
@@ -271,6 +278,8 @@ void DriveLink::OnPortFailed(PortFailure why) {
 bool DriveLink::WaitStopped() const { return Conversation::CurrentCancelled(); }
 
 bool DriveLink::WaitForReply(int count, int timeoutMs) {
+  // A request of its own, even from the exchange whose reply drains.
+  GiveUpDrainedReply();
   WaitUntil([this, count] { return reply_.Count() >= count || WaitStopped(); }, timeoutMs);
   return reply_.Count() >= count && !WaitStopped();
 }

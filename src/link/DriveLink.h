@@ -129,8 +129,9 @@ class DriveLink : public QObject {
   // `outstanding` bytes, due within `timeLeftMs`: what the drive still sends is
   // dropped, never scanned for drive messages, until the whole block has come
   // and the line has been quiet for a moment, or the line has stayed quiet
-  // long past the request's time. Another exchange that writes ends it as soon
-  // as the line is quiet; the exchange that asked may still write as it winds up.
+  // long past the request's time. Another exchange that writes, or any request
+  // that waits for its reply, ends it as soon as the line is quiet; the
+  // exchange that asked may still send as it winds up.
   void DrainReply(int outstanding, int timeLeftMs);
   bool Draining() const { return drain_.on && !DrainOver(rxClock_.elapsed()); }
   // Acts on one drive message.
@@ -172,6 +173,8 @@ class DriveLink : public QObject {
   bool DrainOver(qint64 now) const;
   // Every write to the drive passes here first.
   void BeforeWrite();
+  // A new request waits for its reply: the drained one is not waited for.
+  void GiveUpDrainedReply();
   // Takes in the bytes that wait at the port, before a wait decides on time-out.
   void TakeArrived();
   void OnPortFailed(PortFailure why);

@@ -152,22 +152,34 @@ INSTANTIATE_TEST_SUITE_P(
         SerialCase{"FactoryResetUploadImageAfter2500ms", 2500, false, true, {"Tuner Upload Problem 0 0"}}),
     [](const ::testing::TestParamInfo<SerialCase>& info) { return std::string(info.param.what); });
 
-// A Cancel on a drive that never sends its image: the next exchange, started
-// at once, gets its replies.
-TEST(DrainAfterCancel, SerialNextExchangeRightAfterCancelIsAnswered) {
-  SerialDrainRig rig;
-  ASSERT_TRUE(rig.s.Ready());
-  rig.s.drive.replyOut = [&rig](const QByteArray& command, const std::function<void()>& send) {
-    if (command != "u") return send();
-    CancelOnTheProgressWindow(rig.transfer);
-    rig.s.drive.replyOut = nullptr;  // the next request is answered
-  };
-  rig.transfer.Upload_Click();
-  ASSERT_EQ(rig.transfer.LastOutcome(), TransferOutcome::NotRun);
-  rig.s.drive.id.image = sim::UdpDrive::CountingImage();
-  rig.transfer.Upload_Click();
-  EXPECT_EQ(rig.transfer.LastOutcome(), TransferOutcome::Done) << rig.s.prompts.Texts().join(" | ").toStdString();
-  EXPECT_TRUE(rig.s.prompts.Texts().isEmpty());
+// A drive that never sends its image: a request made right after the Cancel
+// or the time-out, by another exchange or by the one that asked, is answered.
+TEST(DrainAfterCancel, SerialNextRequestRightAfterIsAnswered) {
+  for (const bool sameExchange : {false, true}) {
+    SCOPED_TRACE(sameExchange ? "the same exchange identifies the drive after the time-out"
+                              : "another upload right after the Cancel");
+    SerialDrainRig rig;
+    ASSERT_TRUE(rig.s.Ready());
+    rig.s.drive.replyOut = [&rig, sameExchange](const QByteArray& command, const std::function<void()>& send) {
+      if (command != "u") return send();
+      if (!sameExchange) CancelOnTheProgressWindow(rig.transfer);
+    };
+    if (sameExchange) {
+      Conversation talk(QStringLiteral("Upload"));
+      rig.transfer.DataUpload();
+      rig.s.drive.replyOut = nullptr;
+      EXPECT_TRUE(rig.s.link->SilentCheckDrive(false).Answered());
+    } else {
+      rig.transfer.Upload_Click();
+      ASSERT_EQ(rig.transfer.LastOutcome(), TransferOutcome::NotRun);
+      rig.s.drive.replyOut = nullptr;
+      rig.s.drive.id.image = sim::UdpDrive::CountingImage();
+      rig.transfer.Upload_Click();
+      EXPECT_EQ(rig.transfer.LastOutcome(), TransferOutcome::Done);
+    }
+    EXPECT_EQ(rig.s.prompts.Titles().join(" | ").toStdString(),
+              sameExchange ? "Tuner Upload Problem 0 0" : "");
+  }
 }
 
 // Over UDP the image is one datagram and cannot be read as drive messages;
