@@ -126,6 +126,7 @@ TEST_P(SerialDrain, ImageAfterCancelOrTimeOutStartsNoDriveMessage) {
   }
   ASSERT_TRUE(rig.ImageTaken(c.lateMs + 3000));
   DelayMs(1000);
+  EXPECT_EQ(rig.s.host.driveVersion.toStdString(), "1.07 A");
   // A drive message on a line that has been quiet a second is the drive's own.
   rig.s.drive.SendMessage(MsgFirmwareVersion, 9, 'Q');
   EXPECT_TRUE(WaitUntil([&] { return rig.s.host.driveVersion == "1.09 Q"; }, 2000))
