@@ -50,6 +50,7 @@ struct SerialDrainRig {
   bool imageSent = false;
   int receivedBeforeImage = -1;
   size_t selectionsBeforeImage = 0;
+  QString labelBeforeImage;
 
   SerialDrainRig() {
     lists.ethernet = false;
@@ -61,7 +62,6 @@ struct SerialDrainRig {
     InitVars(s.state);
     s.state.fw.Fw106B = s.state.fw.Fw106D = s.state.fw.Fw106K = s.state.fw.Fw107A = true;
     s.state.doc.DataChanged = false;
-    s.host.driveVersion = QStringLiteral("1.07 A");
     transfer.SetHost(&host);
     TransferTimings t = test::FastTimings();
     t.serialUploadMs = 1000;  // the drive's own limit: the image comes inside or past it
@@ -76,6 +76,7 @@ struct SerialDrainRig {
       QTimer::singleShot(lateMs, [this, send] {
         receivedBeforeImage = static_cast<int>(s.drive.Received().size());
         selectionsBeforeImage = s.selector.selections.size();
+        labelBeforeImage = s.host.driveVersion;
         send();
         imageSent = true;
       });
@@ -126,7 +127,7 @@ TEST_P(SerialDrain, ImageAfterCancelOrTimeOutStartsNoDriveMessage) {
   }
   ASSERT_TRUE(rig.ImageTaken(c.lateMs + 3000));
   DelayMs(1000);
-  EXPECT_EQ(rig.s.host.driveVersion.toStdString(), "1.07 A");
+  EXPECT_EQ(rig.s.host.driveVersion, rig.labelBeforeImage);
   // A drive message on a line that has been quiet a second is the drive's own.
   rig.s.drive.SendMessage(MsgFirmwareVersion, 9, 'Q');
   EXPECT_TRUE(WaitUntil([&] { return rig.s.host.driveVersion == "1.09 Q"; }, 2000))
