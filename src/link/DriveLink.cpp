@@ -1,6 +1,7 @@
 #include "link/DriveLink.h"
 
 #include <QTimer>
+#include <algorithm>
 
 #include "common/Conversation.h"
 #include "common/FormRegistry.h"
@@ -42,6 +43,7 @@ void DriveLink::SendKWL(const QString& text) {
     return;
   }
   if (NoCommPort()) return;
+  BeforeWrite();
   if (TakesAddressPrefix(bytes.toStdString()))
     bytes.prepend(QByteArray::fromStdString(state_.AddressPrefix));
   port_->Write(bytes);
@@ -56,7 +58,9 @@ void DriveLink::SendACL(const QByteArray& text) {
       ethernet_->UDPSendACLpacket(static_cast<uint8_t>(text.at(0)));
     return;
   }
-  if (!NoCommPort()) port_->Write(text);
+  if (NoCommPort()) return;
+  BeforeWrite();
+  port_->Write(text);
 }
 
 void DriveLink::Write2Bytes(uint8_t b1, uint8_t b2) {
@@ -67,7 +71,9 @@ void DriveLink::Write2Bytes(uint8_t b1, uint8_t b2) {
 void DriveLink::WriteByte(uint8_t b1) { WriteRaw(QByteArray(1, static_cast<char>(b1))); }
 
 void DriveLink::WriteRaw(const QByteArray& bytes) {
-  if (!NoCommPort()) port_->Write(bytes);
+  if (NoCommPort()) return;
+  BeforeWrite();
+  port_->Write(bytes);
 }
 
 void DriveLink::SendFactoryReset() { SendACL(FactoryResetCommand(confirmCode_)); }
@@ -108,6 +114,7 @@ void DriveLink::SetPortProvider(const PortProvider& ports) {
 
 void DriveLink::ClosePort() {
   if (port_) port_->Close();
+  drain_.on = false;  // what the line held is gone with it
   openPortName_.clear();
 }
 
@@ -140,6 +147,7 @@ void DriveLink::OnReadyRead() {
     NotifyWaiters();  // a routine reading the port itself may be waiting
     return;
   }
+  if (drain_.on && DropDrained()) return;
   if (state_.guards.HostMode) {
     const QByteArray bytes = port_->ReadAll();
     if (bytes.isEmpty()) return;
@@ -172,6 +180,54 @@ void DriveLink::OnReadyRead() {
   }
   emit received();
   NotifyWaiters();
+}
+
+void DriveLink::DrainReply(int outstanding, int timeLeftMs) {
+  drain_.on = true;
+  drain_.left = outstanding;
+  drain_.deadlineMs = rxClock_.elapsed() + std::max(0, timeLeftMs);
+  drain_.lastMs = -1;
+  drain_.talk = Conversation::Current();
+  // A message begun before the request has lost its tail to the drain.
+  RxBufClear(serialRx_);
+}
+
+bool DriveLink::DrainOver(qint64 now) const {
+  // Only what came since the drain began belongs to the dropped reply.
+  const bool any = drain_.lastMs >= 0;
+  if (drain_.left <= 0) return !any || now - drain_.lastMs >= timings_.drainQuietMs;
+  return now - std::max(drain_.lastMs, drain_.deadlineMs) >= timings_.drainHoldMs;
+}
+
+bool DriveLink::DropDrained() {
+  const qint64 now = rxClock_.elapsed();
+  if (DrainOver(now)) {
+    drain_.on = false;
+    return false;
+  }
+  const QByteArray bytes = port_->ReadAll();
+  if (!bytes.isEmpty()) {
+    lastRxMs_ = drain_.lastMs = now;
+    drain_.left -= static_cast<int>(bytes.size());
+  }
+  return true;
+}
+
+void DriveLink::BeforeWrite() {
+  if (!drain_.on) return;
+  // The exchange that asked may still send as it winds up (the factory reset's
+  // closing "C"); another exchange asks anew.
+  const QObject* talk = Conversation::Current();
+  if (talk && talk == drain_.talk.data()) return;
+  GiveUpDrainedReply();
+}
+
+void DriveLink::GiveUpDrainedReply() {
+  if (!drain_.on) return;
+  // The old reply is no longer waited for; what is on its way still drains,
+  // up to the first quiet moment.
+  drain_.left = 0;
+  if (DrainOver(rxClock_.elapsed())) drain_.on = false;
 }
 
 void DriveLink::TakeArrived() {
@@ -222,6 +278,8 @@ void DriveLink::OnPortFailed(PortFailure why) {
 bool DriveLink::WaitStopped() const { return Conversation::CurrentCancelled(); }
 
 bool DriveLink::WaitForReply(int count, int timeoutMs) {
+  // A request of its own, even from the exchange whose reply drains.
+  GiveUpDrainedReply();
   WaitUntil([this, count] { return reply_.Count() >= count || WaitStopped(); }, timeoutMs);
   return reply_.Count() >= count && !WaitStopped();
 }

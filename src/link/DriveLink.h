@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -35,6 +36,11 @@ struct LinkTimings {
   // After a whole reply, the line must stay quiet this long (a few byte times
   // at 9600 baud) for a stray or added byte to show.
   int replyQuietMs = 4;
+  // After a Cancel or a time-out: the gap that ends a drained reply, and how
+  // long a line that is quiet past the request's time may still bring its
+  // reply (a drive several seconds late).
+  int drainQuietMs = 200;
+  int drainHoldMs = 5000;
 };
 
 // What identification returns: the two bytes of the answer to "C" (firmware
@@ -119,6 +125,15 @@ class DriveLink : public QObject {
   QByteArray ReadInput();
   void DiscardInput();
   void EnterBinaryMode();
+  // After a Cancel or a time-out of a request whose reply is a block of
+  // `outstanding` bytes, due within `timeLeftMs`: what the drive still sends is
+  // dropped, never scanned for drive messages, until the whole block has come
+  // and the line has been quiet for a moment, or the line has stayed quiet
+  // long past the request's time. Another exchange that writes, or any request
+  // that waits for its reply, ends it as soon as the line is quiet; the
+  // exchange that asked may still send as it winds up.
+  void DrainReply(int outstanding, int timeLeftMs);
+  bool Draining() const { return drain_.on && !DrainOver(rxClock_.elapsed()); }
   // Acts on one drive message.
   void HandleMsg(uint8_t header, uint8_t data1, uint8_t data2);
 
@@ -152,6 +167,14 @@ class DriveLink : public QObject {
 
  private:
   void OnReadyRead();
+  // While draining: drops what waits at the port; false (and the drain ended)
+  // once the drain is over, so the bytes are taken as usual.
+  bool DropDrained();
+  bool DrainOver(qint64 now) const;
+  // Every write to the drive passes here first.
+  void BeforeWrite();
+  // A new request waits for its reply: the drained one is not waited for.
+  void GiveUpDrainedReply();
   // Takes in the bytes that wait at the port, before a wait decides on time-out.
   void TakeArrived();
   void OnPortFailed(PortFailure why);
@@ -221,6 +244,13 @@ class DriveLink : public QObject {
   bool deliverPosted_ = false;
   bool failureTold_ = false;
   int arrivalHook_ = 0;
+  struct Drain {
+    bool on = false;
+    int left = 0;           // bytes of the block still to come
+    qint64 deadlineMs = 0;  // the request's time is up (ms on rxClock_)
+    qint64 lastMs = -1;     // the last byte dropped (-1: none yet)
+    QPointer<QObject> talk;  // the conversation whose request it was
+  } drain_;
 
   QStringList commList_{QStringLiteral("NONE")};
   int commIndex_ = 0;

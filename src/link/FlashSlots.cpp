@@ -100,6 +100,8 @@ TransferOutcome ConfigTransfer::UDPuploadFlashConfig(int configNum) {
     WaitUntil([&] { return r.slotCount >= 256; }, static_cast<int>(timings_.slotReadMs + 1 - clock.elapsed()));
   }
   if (late) {
+    // A reply that comes after the time-out is dropped.
+    udp_.DrainReply(UdpOpReadConfigSlot, 0);
     Prompt::Message(QStringLiteral("We are having trouble uploading the configuration data from the drive."),
                     QStringLiteral("Tuner Upload Problem 0 %1").arg(serial_.RThreshold()), PromptButtons::Ok,
                     PromptIcon::Question);

@@ -450,8 +450,10 @@ TransferOutcome ConfigTransfer::DataUpload() {
               static_cast<int>(timings_.serialUploadMs + 1 - clock.elapsed()));
   }
   if (cancelled) {
-    // The user cancelled the request: nothing is taken, nothing is said.
+    // The user cancelled the request: nothing is taken, nothing is said, and
+    // the image the drive may still send is not read as its messages.
     bar.SetFill(0);
+    serial_.DrainReply(n, static_cast<int>(timings_.serialUploadMs - clock.elapsed()));
     serial_.SetRThreshold(1);
     bar.HideProgBar();
     return TransferOutcome::NotRun;
@@ -460,6 +462,8 @@ TransferOutcome ConfigTransfer::DataUpload() {
     const int count = static_cast<int>(serial_.InputCount());
     ShowTroubleMessage(count);
     bar.SetFill(0);
+    // Nor is an image that comes after the time-out.
+    serial_.DrainReply(n, 0);
     serial_.SetRThreshold(1);
     bar.HideProgBar();
     return TransferOutcome::NoReply;
@@ -523,13 +527,16 @@ TransferOutcome ConfigTransfer::UDPupload() {
               static_cast<int>(timings_.udpUploadMs + 1 - clock.elapsed()));
   }
   if (cancelled) {
-    // The user cancelled the request: nothing is taken, nothing is said.
+    // The user cancelled the request: nothing is taken, nothing is said, and
+    // the image the drive may still send is dropped.
+    udp_.DrainReply(UdpOpUploadImage, static_cast<int>(timings_.udpUploadMs - clock.elapsed()));
     bar.SetFill(0);
     bar.HideProgBar();
     state_.guards.Busy = false;
     return TransferOutcome::NotRun;
   }
   if (late) {
+    udp_.DrainReply(UdpOpUploadImage, 0);
     ShowTroubleMessage(0);
     bar.SetFill(0);
     bar.HideProgBar();

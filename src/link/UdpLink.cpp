@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUdpSocket>
+#include <algorithm>
 
 #include "common/Conversation.h"
 #include "common/FormRegistry.h"
@@ -29,6 +30,7 @@ QString Hex2(uint8_t b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char(
 UdpLink::UdpLink(AppState& state, UdpConfig config, QObject* parent)
     : QObject(parent), state_(state), config_(std::move(config)) {
   settingsProbe_ = ProbeSettingsStore;
+  clock_.start();
   // Datagrams that wait at the socket are taken before a wait decides on time-out.
   arrivalHook_ = AddArrivalHook([this] { OnReadyRead(); });
 }
@@ -123,6 +125,11 @@ bool UdpLink::SendOK(const QByteArray& datagram) {
   lastSendFailed_ = true;
   if (!DriveAddress(&to)) return false;
   if (!IsBound()) return false;
+  if (Draining() && UdpFrameOpcode(datagram) == drain_.opcode) {
+    // A new request for the same reply: the old one is no longer waited for.
+    drain_.left = 0;
+    if (DrainOver(clock_.elapsed())) drain_.opcode = -1;
+  }
   lastSender_ = to;
   lastSendFailed_ = socket_->writeDatagram(datagram, to, config_.drivePort) != datagram.size();
   return !lastSendFailed_;
@@ -227,6 +234,7 @@ void UdpLink::HandleDatagram(const QByteArray& d, const QHostAddress& sender, ui
   const int opcode = UdpFrameOpcode(d);
   if (opcode < 0 || opcode > 99) return;
   if (!Accepts(opcode, sender, senderPort)) return;
+  if (Drained(opcode)) return;
   lastSender_ = sender;
   const int n = d.size();
   auto byte = [&](int i) { return static_cast<uint8_t>(d[i]); };
@@ -315,6 +323,30 @@ void UdpLink::HandleDatagram(const QByteArray& d, const QHostAddress& sender, ui
   }
   emit datagramHandled(opcode);
   NotifyWaiters();
+}
+
+void UdpLink::DrainReply(int opcode, int timeLeftMs) {
+  drain_.opcode = opcode;
+  drain_.left = 1;
+  drain_.deadlineMs = clock_.elapsed() + std::max(0, timeLeftMs);
+  drain_.lastMs = -1;
+}
+
+bool UdpLink::DrainOver(qint64 now) const {
+  if (drain_.left <= 0) return drain_.lastMs < 0 || now - drain_.lastMs >= config_.drainQuietMs;
+  return now - std::max(drain_.lastMs, drain_.deadlineMs) >= config_.drainHoldMs;
+}
+
+bool UdpLink::Drained(int opcode) {
+  if (opcode != drain_.opcode) return false;
+  const qint64 now = clock_.elapsed();
+  if (DrainOver(now)) {
+    drain_.opcode = -1;
+    return false;
+  }
+  drain_.lastMs = now;
+  --drain_.left;
+  return true;
 }
 
 void UdpLink::HandleUnreachable() {

@@ -6,6 +6,7 @@
 // Only datagrams from the drive address in use and the drive port are taken;
 // discovery and ping replies (opcode 99) are also taken from the probe target.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -28,6 +29,10 @@ struct UdpConfig {
   QHostAddress bindAddress = QHostAddress(QHostAddress::AnyIPv4);
   // Waits (ms); tests shorten them.
   int replyWaitMs = 2000;  // acknowledgements, binary replies, EtherNet/IP queries
+  // After a Cancel or a time-out (as the serial link's): the gap that ends a
+  // drained reply, and how long past the request's time its reply may still come.
+  int drainQuietMs = 200;
+  int drainHoldMs = 5000;
 };
 
 // What the receive dispatcher stores for the waiting senders.
@@ -107,6 +112,14 @@ class UdpLink : public QObject, public EthernetTransport {
   void UDP_ACLcommand(const QByteArray& bytes, int replyCount, ReplyBytes& reply) override;
   void UDP_ACLcommandBuf(const QByteArray& bytes, int replyCount, ReplyBytes& reply) override;
 
+  // After a Cancel or a time-out of a request whose reply is one datagram of
+  // `opcode`, due within `timeLeftMs`: that reply, should it still come, is
+  // dropped and stored nowhere. The drain ends once it came and the link has
+  // been quiet for a moment, when nothing came long past the request's time,
+  // or when another request with that opcode goes out and the link is quiet.
+  void DrainReply(int opcode, int timeLeftMs);
+  bool Draining() const { return drain_.opcode >= 0 && !DrainOver(clock_.elapsed()); }
+
   UdpReplies& Replies() { return replies_; }
   const UdpConfig& Config() const { return config_; }
   void SetReplyWaitMs(int ms) { config_.replyWaitMs = ms; }
@@ -137,6 +150,9 @@ class UdpLink : public QObject, public EthernetTransport {
   void OnReadyRead();
   bool Accepts(int opcode, const QHostAddress& sender, uint16_t port) const;
   bool DriveAddress(QHostAddress* out) const;
+  // True when the datagram belongs to a drained reply (and is dropped).
+  bool Drained(int opcode);
+  bool DrainOver(qint64 now) const;
 
   AppState& state_;
   UdpConfig config_;
@@ -152,6 +168,13 @@ class UdpLink : public QObject, public EthernetTransport {
   bool lastSendFailed_ = false;
   bool receiving_ = false;
   int arrivalHook_ = 0;
+  QElapsedTimer clock_;
+  struct Drain {
+    int opcode = -1;  // -1: not draining
+    int left = 0;     // replies still to come
+    qint64 deadlineMs = 0;  // the request's time is up (ms on clock_)
+    qint64 lastMs = -1;     // the last reply dropped (-1: none yet)
+  } drain_;
 };
 
 }  // namespace zq
