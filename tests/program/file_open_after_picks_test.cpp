@@ -280,5 +280,71 @@ INSTANTIATE_TEST_SUITE_P(
             {PicksModel("ZQ5-48-Z"), PicksMotorButton(), Pick(kPicksMotor, "MotorList", "HT23-401"), Click(kPicksMotor, "OK")}}),
     [](const ::testing::TestParamInfo<PicksRow>& info) { return std::string(info.param.name); });
 
+// Records changed behind the open Motor window by another way than a file:
+// the window shows them at once, and OK on it untouched stores nothing.
+enum class BehindWay { ModelPick, Upload };
+
+class RefillBehindOpenWindow : public ProgramRig, public ::testing::WithParamInterface<BehindWay> {};
+
+TEST_P(RefillBehindOpenWindow, TheOpenMotorWindowShowsTheRecordsAndItsOkKeepsThem) {
+  serialDrive.id.model = 25;
+  AppRun& r = StartSerial();
+  r.state().fw.Fw107A = true;
+  QWidget* main = &r.form();
+  PerformAll(main, QString(),
+             {PicksModel("ZQ5-48-Z"), PicksMotorButton(), Pick(kPicksMotor, "MotorList", "HT23-401"),
+              Type(kPicksMotor, "txtDriveCurrent", "3.3"), Tick(kPicksMotor, "chk_ReverseMotor"),
+              Click(kPicksMotor, "OK"), PicksMotorButton()});
+  if (HasFatalFailure()) return;
+  auto* window = FormRegistry::instance().Loaded(QStringLiteral("MotorDialog"));
+  ASSERT_TRUE(window && window->isVisible());
+  auto* current = window->findChild<QLineEdit*>(QStringLiteral("txtDriveCurrent"));
+  auto* reverse = window->findChild<QAbstractButton*>(QStringLiteral("chk_ReverseMotor"));
+  ASSERT_EQ(current->text(), "3.30");
+  ASSERT_TRUE(reverse->isChecked());
+
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Ok;
+  if (GetParam() == BehindWay::ModelPick) {
+    // Another model: the records start again from its defaults.
+    PerformAll(main, QString(), {PicksModel("ZQ2-24-Z")});
+    if (HasFatalFailure()) return;
+    ASSERT_DOUBLE_EQ(r.state().doc.Current().RunCurrent, 1.2);
+  } else {
+    // The drive's records: another current, forward.
+    AppState copy = r.state();
+    DriveConfig rec = copy.doc.Current();
+    rec.RunCurrent = 2.5;
+    rec.ReverseMotor = false;
+    const ImageBuildResult built = BuildDownloadImage(copy, rec);
+    ASSERT_TRUE(built.ok()) << built.Message();
+    serialDrive.id.image = QByteArray(reinterpret_cast<const char*>(built.image.data()), static_cast<int>(built.image.size()));
+    Click(r.ui().Upload);
+    Settle();
+    ASSERT_DOUBLE_EQ(r.state().doc.Current().RunCurrent, 2.5) << prompt.Texts().join(" | ").toStdString();
+  }
+  ASSERT_TRUE(window->isVisible());
+  const DriveConfig behind = r.state().doc.Current();
+  EXPECT_EQ(current->text(), QString::number(behind.RunCurrent, 'f', 2));
+  EXPECT_EQ(reverse->isChecked(), behind.ReverseMotor);
+
+  PerformAll(main, QString(), {Click(kPicksMotor, "OK")});
+  if (HasFatalFailure()) return;
+  EXPECT_DOUBLE_EQ(r.state().doc.Current().RunCurrent, behind.RunCurrent);
+  EXPECT_EQ(r.state().doc.Current().ReverseMotor, behind.ReverseMotor);
+  if (GetParam() == BehindWay::ModelPick) {
+    // Defaults the window stored itself; an upload's computed values are
+    // stored as the window shows them.
+    DriveConfig expected = behind;
+    expected.Unconfigured = false;  // what OK marks
+    EXPECT_TRUE(SameRecord(expected, r.state().doc.Current()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RefillBehindOpenWindow, ::testing::Values(BehindWay::ModelPick, BehindWay::Upload),
+                         [](const ::testing::TestParamInfo<BehindWay>& info) {
+                           return std::string(info.param == BehindWay::ModelPick ? "ModelPick" : "Upload");
+                         });
+
 }  // namespace
 }  // namespace zq::test
