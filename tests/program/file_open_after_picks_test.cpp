@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -279,6 +280,37 @@ INSTANTIATE_TEST_SUITE_P(
         PicksRow{"MakersMotorThenAddedMotorsFile", &kPicksZq2File,
             {PicksModel("ZQ5-48-Z"), PicksMotorButton(), Pick(kPicksMotor, "MotorList", "HT23-401"), Click(kPicksMotor, "OK")}}),
     [](const ::testing::TestParamInfo<PicksRow>& info) { return std::string(info.param.name); });
+
+// A file of one record (written before version 3): the other fifteen are the
+// selected model's defaults, not what was in memory.
+class OldFileAfterPicks : public ProgramRig {};
+
+TEST_F(OldFileAfterPicks, TheRecordsTheFileDoesNotHoldAreTheDefaults) {
+  AppRun& r = StartSerial();
+  DriveConfig& picked = r.state().doc.Configs[5];
+  picked.ConfigName = "Picked";
+  picked.Unconfigured = false;
+  picked.Speed = 33;
+  picked.Motor.Connection = "8 lead parallel";
+  r.state().doc.DataChanged = false;
+  const QString path = dir.filePath(QStringLiteral("old.cnf"));
+  // The file the file tests read (this program's own data folder is empty).
+  ASSERT_TRUE(QFile::copy(QDir::cleanPath(QStringLiteral(ZQ_TEST_DATA_DIR "/../../files/data/v2_0_5.zq")), path));
+  prompt.Clear();
+  prompt.PushText(path);
+  ActivateWindowOf(&r.form());
+  r.ui().MenuOpen->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(r.state().doc.Configs[0].Speed, 12.5);  // the file's record
+  AppState defaults = r.state();
+  defaults.doc.Configs.fill(DriveConfig{});
+  InitVars(defaults);
+  for (int i = 1; i < kConfigCount; ++i) {
+    SCOPED_TRACE("record " + std::to_string(i));
+    EXPECT_TRUE(SameRecord(defaults.doc.Configs[static_cast<size_t>(i)], r.state().doc.Configs[static_cast<size_t>(i)]));
+  }
+}
 
 // Records changed behind the open Motor window by another way than a file:
 // the window shows them at once, and OK on it untouched stores nothing.
