@@ -203,11 +203,11 @@ void MainFormModels::SummarizeIO() {
 }
 
 void MainFormModels::SummarizeAll() {
-  if (form_.hooks.summarizeAll) form_.hooks.summarizeAll();
   // The end of a model or sub-model selection, which may have reset the
-  // records or stored a motor: the open forms show them. A file open
-  // refills once its records are in.
+  // records or stored a motor: the open forms show them (and the summary
+  // what their fill leaves). A file open refills once its records are in.
   if (!app_.guards.Busy) FormRegistry::instance().RefillOpenForms();
+  if (form_.hooks.summarizeAll) form_.hooks.summarizeAll();
 }
 
 void MainFormModels::EnableDialog(const std::string& name) {

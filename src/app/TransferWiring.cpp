@@ -109,9 +109,9 @@ void TransferWiring::ShowKobDriveInfo() {
 }
 
 void TransferWiring::SummarizeAll() {
-  if (form_.hooks.summarizeAll) form_.hooks.summarizeAll();
   // After an upload: the open forms show the records it brought.
   FormRegistry::instance().RefillOpenForms();
+  if (form_.hooks.summarizeAll) form_.hooks.summarizeAll();
 }
 
 void TransferWiring::GetModelNumMN() {

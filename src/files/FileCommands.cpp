@@ -274,13 +274,14 @@ void FileCommands::FileOpen() {
     return;
   }
 
+  // The open forms first: the summary shows what their fill leaves.
+  host_.RefillOpenForms();
   host_.ShowMotionMode();
   host_.SummarizeAll();
   app_.doc.DataChanged = false;
   app_.InertiaSet = true;
   host_.SetCaption(CaptionFor(path));
   app_.ConfigFileName = path.toStdString();
-  host_.RefillOpenForms();
 }
 
 cfgfile::Records FileCommands::DefaultRecords() const {
