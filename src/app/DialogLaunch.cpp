@@ -52,6 +52,36 @@ DialogLauncher::DialogLauncher(MainForm& form) : QObject(&form), form_(form), st
   });
   // The row that was clicked, not the grid's current cell: refreshes move that.
   connect(ui->Summary, &QTableWidget::cellClicked, this, [this](int row, int) { Summary_Click(row); });
+  forms.SetRefillRule(RecordFormNames(), [this](const QString& name) { return RefillOf(name); }, this);
+}
+
+const QStringList& DialogLauncher::RecordFormNames() {
+  // The motor windows first: the editor and the smoothing window are filled from them.
+  static const QStringList names = [] {
+    QStringList n = {QStringLiteral("MotorDialog"), QStringLiteral("KOBMotorDialog"), QStringLiteral("EditMotor"),
+                     QStringLiteral("MotorAdvanceDialogKBO23"), QStringLiteral("AdvancedSettings")};
+    n << MotionFormNames();
+    for (const QString& form : ProgramFormNames())
+      if (form.startsWith(QLatin1String("Modbus"))) n << form;
+    n << QStringLiteral("EncoderDialog") << QStringLiteral("EncoderDialogKOB") << QStringLiteral("IOdialog")
+      << QStringLiteral("IODialogKOBC") << QStringLiteral("IODialog_KEVA5");
+    return n;
+  }();
+  return names;
+}
+
+FormRegistry::RefillAction DialogLauncher::RefillOf(const QString& name) const {
+  using A = FormRegistry::RefillAction;
+  // The motor window of the other kind of drive is not this drive's: its OK
+  // would store another motor into an integrated drive's records, or the
+  // reverse.
+  const bool integrated = DriveIsKOB(state_) || DriveIsDAV(state_);
+  if (name == QLatin1String("MotorDialog") || name == QLatin1String("EditMotor")) return integrated ? A::Close : A::Refill;
+  if (name == QLatin1String("KOBMotorDialog") || name == QLatin1String("MotorAdvanceDialogKBO23"))
+    return integrated ? A::Refill : A::Close;
+  // Its values are the velocity window's copies, which that window's refill renews.
+  if (name == QLatin1String("AdvancedSettings")) return A::Close;
+  return A::Refill;
 }
 
 DialogLauncher::~DialogLauncher() = default;

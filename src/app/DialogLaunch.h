@@ -22,6 +22,8 @@
 #include <functional>
 #include <map>
 
+#include "common/FormRegistry.h"
+
 class QWidget;
 
 namespace zq {
@@ -38,6 +40,10 @@ class DialogLauncher : public QObject {
   // Every form the Motion button may open: the control-mode menu, the node-ID
   // forms of CANopen drives, and with Shift the dialog of the record's mode.
   static const QStringList& MotionFormNames();
+
+  // The forms that show the records, in the order an open one is refilled
+  // when the records change behind it (FormRegistry::RefillOpenForms).
+  static const QStringList& RecordFormNames();
 
   explicit DialogLauncher(MainForm& form);
   ~DialogLauncher() override;
@@ -78,6 +84,8 @@ class DialogLauncher : public QObject {
 
  private:
   void SetFace(QWidget* button, const QString& faceName);
+  // What a refill of the open forms does with the form of that name.
+  FormRegistry::RefillAction RefillOf(const QString& name) const;
   QString MotionFaceName(bool pressed) const;
 
   MainForm& form_;

@@ -16,6 +16,7 @@
 #include "app/PictureLayout.h"
 #include "app/PicturePanel.h"
 #include "app/PictureWiring.h"
+#include "common/FormRegistry.h"
 #include "ui_MainForm.h"
 
 namespace zq {
@@ -202,6 +203,10 @@ void MainFormModels::SummarizeIO() {
 }
 
 void MainFormModels::SummarizeAll() {
+  // The end of a model or sub-model selection, which may have reset the
+  // records or stored a motor: the open forms show them (and the summary
+  // what their fill leaves). A file open refills once its records are in.
+  if (!app_.guards.Busy) FormRegistry::instance().RefillOpenForms();
   if (form_.hooks.summarizeAll) form_.hooks.summarizeAll();
 }
 

@@ -109,6 +109,8 @@ void TransferWiring::ShowKobDriveInfo() {
 }
 
 void TransferWiring::SummarizeAll() {
+  // After an upload: the open forms show the records it brought.
+  FormRegistry::instance().RefillOpenForms();
   if (form_.hooks.summarizeAll) form_.hooks.summarizeAll();
 }
 
@@ -177,8 +179,8 @@ void TransferWiring::ShowMotionMode() {
 }
 
 void TransferWiring::SummarizeEncoder() {
-  // The encoder rows are part of the whole summary.
-  SummarizeAll();
+  // The encoder rows are part of the whole summary (the decoding is not done yet).
+  if (form_.hooks.summarizeAll) form_.hooks.summarizeAll();
 }
 
 // ---- installation ----

@@ -3,6 +3,7 @@
 #include <QVariant>
 #include <cmath>
 
+#include "catalogue/Catalogue.h"
 #include "model/Rounding.h"
 
 namespace zq {
@@ -55,6 +56,28 @@ void CopyKobMotorRow(const QSqlRecord& row, MotorParams& m) {
   m.LeadangleDeg = Whole(row, "leadangle deg");
   m.LeadangleRps = Whole(row, "leadangle rps");
   m.PWMmaxPct = Number(row, "PWMmaxPct");
+}
+
+std::optional<QSqlRecord> ListedMotorRow(Catalogue& catalogue, const std::string& partNo, bool threePhase,
+                                         int driveVolts) {
+  QString part = QString::fromStdString(partNo).trimmed();
+  if (part.isEmpty()) return std::nullopt;
+  // The maker's own motors are stored with one leading blank.
+  if (part.startsWith(QLatin1String("CV"))) part.prepend(QLatin1Char(' '));
+  const std::optional<RecordSet> rows = catalogue.SelectMotors(MotorListSQL(part, threePhase));
+  if (!rows || rows->Empty()) return std::nullopt;
+  for (const QSqlRecord& row : rows->Rows()) {
+    bool ok = false;
+    const QVariant v = row.value(QStringLiteral("Volts"));
+    const double volts = v.isNull() ? 0 : v.toDouble(&ok);
+    if (driveVolts >= 1 && ok && (volts == driveVolts || (volts == 220 && driveVolts == 120))) return row;
+  }
+  return rows->Row(0);
+}
+
+void CopyUnfiledMotorColumns(const QSqlRecord& row, MotorParams& m) {
+  m.MotorFlag = Text(row, "MotorFlag");
+  m.Connection = Text(row, "Connection");
 }
 
 }  // namespace zq

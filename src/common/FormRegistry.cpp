@@ -1,6 +1,7 @@
 #include "common/FormRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDebug>
 #include <QEvent>
 #include <algorithm>
@@ -114,6 +115,46 @@ QStringList FormRegistry::CheckForms(const QStringList& expected) const {
     if (!IsDeclared(name)) missing << name;
   if (!missing.isEmpty()) qInfo("Forms not part of this version: %s", qPrintable(missing.join(QStringLiteral(", "))));
   return missing;
+}
+
+// ---- refilling open forms ----
+
+void FormRegistry::SetRefillRule(const QStringList& order, std::function<RefillAction(const QString&)> rule,
+                                 QObject* owner) {
+  refillOrder_ = order;
+  refillRule_ = std::move(rule);
+  refillOwner_ = owner;
+  if (owner)
+    connect(owner, &QObject::destroyed, this, [this, owner] {
+      // Only the rule this owner set (a later one may have replaced it).
+      if (refillOwner_ && refillOwner_ != owner) return;
+      refillOrder_.clear();
+      refillRule_ = nullptr;
+    });
+}
+
+void FormRegistry::RefillOpenForms() {
+  if (refilling_ || !refillRule_) return;
+  refilling_ = true;
+  const QPointer<QWidget> active = QApplication::activeWindow();
+  auto visible = [this](const QString& name) {
+    QWidget* form = Loaded(name);
+    return form && form->isVisible() ? form : nullptr;
+  };
+  // Closed first: such a form is filled from one refilled below.
+  for (const QString& name : refillOrder_)
+    if (QWidget* form = visible(name); form && refillRule_(name) == RefillAction::Close) form->close();
+  for (const QString& name : refillOrder_) {
+    QWidget* form = visible(name);
+    if (!form || refillRule_(name) != RefillAction::Refill) continue;
+    const Opener open = declared_[Key(name)].open;
+    if (open) open(form);
+  }
+  if (active && active->isVisible()) {
+    active->raise();
+    active->activateWindow();
+  }
+  refilling_ = false;
 }
 
 // ---- bound controls ----

@@ -111,6 +111,23 @@ class FormRegistry : public QObject {
   bool AnyDeclared(const QStringList& names) const;
   static QString NotAvailableText();  // "Not available in this version"
 
+  // ---- refilling open forms ----
+
+  // What RefillOpenForms does with a visible form, by its name.
+  enum class RefillAction { Leave, Refill, Close };
+  // Set by whoever knows the forms that show the records (the main window's
+  // launcher): the order they are refilled in (a form filled from another
+  // one comes after it) and, at the moment of a refill, what each one gets.
+  // The rule ends when `owner` is destroyed.
+  void SetRefillRule(const QStringList& order, std::function<RefillAction(const QString& name)> rule,
+                     QObject* owner);
+  // The records changed behind the open forms (a file opened, an upload, a
+  // model picked): each visible form the rule refills is filled again by its
+  // opener, as opening it again would, so what it shows and what its OK
+  // stores are the records' content; a form the rule closes is closed as by
+  // its close box. The window that was active stays active.
+  void RefillOpenForms();
+
   // ---- live forms and the active window ----
 
   // Registers a live form under `name` (its objectName is set to the name too).
@@ -174,6 +191,10 @@ class FormRegistry : public QObject {
   std::map<QObject*, Binding> bindings_;
   bool applying_ = false;
   QStringList unknown_;
+  QStringList refillOrder_;
+  std::function<RefillAction(const QString&)> refillRule_;
+  QPointer<QObject> refillOwner_;
+  bool refilling_ = false;
 };
 
 }  // namespace zq

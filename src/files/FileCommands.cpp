@@ -7,6 +7,7 @@
 
 #include "common/Prompt.h"
 #include "files/ConfigFile.h"
+#include "model/ConfigDefaults.h"
 #include "model/DriveFamilies.h"
 
 namespace zq {
@@ -188,14 +189,15 @@ void FileCommands::FileOpen() {
 
   const Selection before = SelectionOf(host_);
   cfgfile::ReadResult r;
-  r.configs = app_.doc.Configs;
+  std::string text;  // what was read, for the second reading
   try {
     // The file into scratch records, a chunk at a time (a damaged file is
     // refused at its first bad line); nothing is selected or taken yet.
-    cfgfile::ItemReader in([&file](char* to, size_t room) -> size_t {
+    cfgfile::ItemReader in([&file, &text](char* to, size_t room) -> size_t {
       const qint64 got = file.read(to, static_cast<qint64>(room));
       if (got < 0)
         throw FileFailure(FailureKind::EndOfText, 0, "the file could not be read: " + file.errorString().toStdString());
+      text.append(to, static_cast<size_t>(got));
       return static_cast<size_t>(got);
     });
     cfgfile::ReadConfigFile(in, r);
@@ -238,9 +240,14 @@ void FileCommands::FileOpen() {
       host_.SelectSubModel(r.subModelIndex);
     }
 
-    // The records and what the file says besides them.
+    // The records: the file read again on top of the defaults of the model
+    // now selected, so that what it does not hold is never what was in
+    // memory (another model's, another motor's or another record's). The
+    // same text reads the same way.
+    r = cfgfile::ReadConfigFile(text, DefaultRecords());
+    for (DriveConfig& c : r.configs) host_.FillUnfiledMotorFields(c.Motor);
     if (!DriveIsFlexIO(app_)) cfgfile::TakePointsAsWritten(r);
-    for (int i = 0; i < r.recordCount; ++i) app_.doc.Configs[i] = r.configs[i];
+    app_.doc.Configs = r.configs;
     if (r.multipleConfigs) host_.SetMultipleConfigs(*r.multipleConfigs);
     if (v.M < 3) {
       if (r.modelNumber) app_.sel.ModelNumber = *r.modelNumber;
@@ -267,12 +274,21 @@ void FileCommands::FileOpen() {
     return;
   }
 
+  // The open forms first: the summary shows what their fill leaves.
+  host_.RefillOpenForms();
   host_.ShowMotionMode();
   host_.SummarizeAll();
   app_.doc.DataChanged = false;
   app_.InertiaSet = true;
   host_.SetCaption(CaptionFor(path));
   app_.ConfigFileName = path.toStdString();
+}
+
+cfgfile::Records FileCommands::DefaultRecords() const {
+  AppState defaults = app_;
+  defaults.doc.Configs.fill(DriveConfig{});
+  InitVars(defaults);
+  return defaults.doc.Configs;
 }
 
 }  // namespace zq

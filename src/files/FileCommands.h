@@ -7,9 +7,13 @@
 // file. Opening reads the whole file into scratch records first, a line at a
 // time (a damaged file is refused at its first bad line, unread beyond it);
 // only a file that read without failure changes the selection, the records,
-// the file name and DataChanged.
+// the file name and DataChanged. The records are the file read on top of the
+// defaults of the model it selects, with the catalogue motor's fields the
+// file does not hold from the catalogue: nothing of what was in memory, the
+// same whatever was picked before.
 #include <QString>
 
+#include "files/ConfigFile.h"
 #include "model/AppState.h"
 
 namespace zq {
@@ -48,10 +52,19 @@ class ConfigFileHost {
   virtual int MapFileDriveCode(int code) const = 0;
   virtual int GetDriveIndex(int modelNumber, bool ethernet) const = 0;
   virtual void CopyMotorToConfig(const CustomMotorParams& motor, DriveConfig& config) = 0;
+  // The catalogue motor's fields a file does not hold (flag, connection) from
+  // the row the motor list takes for the motor's part number on the selected
+  // drive; false, and nothing changed, when the catalogue has no such motor.
+  virtual bool FillUnfiledMotorFields(MotorParams& motor) {
+    (void)motor;
+    return false;
+  }
 
   // Refreshes after an open.
   virtual void ShowMotionMode() = 0;
   virtual void SummarizeAll() = 0;
+  // The open forms show the records read, as if opened again.
+  virtual void RefillOpenForms() {}
 };
 
 class FileCommands {
@@ -75,6 +88,8 @@ class FileCommands {
   // Writes the document to `path`; false with the reason in `error`.
   bool WriteFile(const QString& path, QString& error);
   QString CaptionFor(const QString& path) const;
+  // The 16 records as the model now selected starts them (no motor).
+  cfgfile::Records DefaultRecords() const;
   // The folder a file dialog starts in: the host's while it names one, else
   // the folder of the file last chosen (the platform's dialogs do not all
   // remember it).

@@ -9,7 +9,10 @@
 #include "app/MainForm.h"
 #include "app/MainFormModels.h"
 #include "app/Version.h"
+#include "catalogue/MotorRows.h"
+#include "common/FormRegistry.h"
 #include "files/FileCommands.h"
+#include "model/DriveFamilies.h"
 
 namespace zq {
 namespace {
@@ -62,6 +65,15 @@ class MainWindowFileHost : public ConfigFileHost {
   void CopyMotorToConfig(const CustomMotorParams& motor, DriveConfig& config) override {
     if (models_) models_->selection().CopyMotorToConfig(motor, config);
   }
+  bool FillUnfiledMotorFields(MotorParams& motor) override {
+    if (!models_) return false;
+    const AppState& app = form_.state();
+    const std::optional<QSqlRecord> row = ListedMotorRow(models_->catalogue(), motor.PartNoX, DriveIs3Phase(app),
+                                                         static_cast<int>(app.sel.DriveVoltage));
+    if (!row) return false;
+    CopyUnfiledMotorColumns(*row, motor);
+    return true;
+  }
 
   void ShowMotionMode() override {
     if (form_.hooks.showMotionMode) form_.hooks.showMotionMode();
@@ -69,6 +81,7 @@ class MainWindowFileHost : public ConfigFileHost {
   void SummarizeAll() override {
     if (form_.hooks.summarizeAll) form_.hooks.summarizeAll();
   }
+  void RefillOpenForms() override { FormRegistry::instance().RefillOpenForms(); }
 
  private:
   // The main window's controls by their names.

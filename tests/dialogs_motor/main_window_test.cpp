@@ -214,8 +214,12 @@ TEST_F(MotorOnMainForm, AModelWithASmallerDriveLowersTheOpenWindowsCurrent) {
   FormRegistry::instance().Open(QStringLiteral("MotorDialog"));
   ASSERT_TRUE(d->isVisible());
 
+  // The records are kept (a reset would refill the open window with the defaults).
+  prompt.Clear();
+  prompt.Push(PromptAnswer::Cancel);
   models->selection().SelectEntry(ModelListId::Ethernet, small, SelectionTrigger::Program);
-  EXPECT_LE(r.state().doc.Current().RunCurrent, 5.0);
+  EXPECT_EQ(prompt.Titles(), QStringList{ModelSelection::ResetTitle()});
+  EXPECT_DOUBLE_EQ(r.state().doc.Current().RunCurrent, 5.0);
   EXPECT_EQ(d->ui.SliderMaxCurrent->value(), 500);
   EXPECT_EQ(d->ui.txtDriveCurrent->text(), "5.00");
 }
