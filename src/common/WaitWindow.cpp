@@ -78,10 +78,7 @@ void WaitWindow::Begin(QWidget* own) {
   held_.clear();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != own && w != this && w->isVisible() && IsModalWindow(w)) held_.emplace_back(w);
-  // Over the main window a window the user works in (a modeless table) would
-  // drop behind it while the wait is up and when it goes.
-  QWidget* over = own ? own->window() : Prompt::DefaultOwner();
-  if (CanOwn(over) && over != this && over != parentWidget()) setParent(over, windowFlags());
+  actedIn_ = own ? own->window() : Prompt::DefaultOwner();
   qApp->installEventFilter(this);
   // The pointer follows the waits on the drive from now on.
   QPointer<WaitWindow> self(this);
@@ -136,6 +133,11 @@ void WaitWindow::ShowNow() {
   // A message, a question or a window of the exchange is up: the window
   // comes when it has gone.
   if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this && !Held(modal)) return;
+  // Over the main window a window the user works in (a modeless table) would
+  // drop behind it while the wait is up and when it goes: the window comes up
+  // over the one the user acted in, or the form in front now when that went.
+  QWidget* over = CanOwn(actedIn_) ? actedIn_.data() : Prompt::DefaultOwner();
+  if (CanOwn(over) && over != this && over != parentWidget()) setParent(over, windowFlags());
   show();
   raise();
   activateWindow();

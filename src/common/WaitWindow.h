@@ -79,6 +79,7 @@ class WaitWindow : public QDialog {
 
   std::unique_ptr<Ui::WaitWindow> ui_;
   QTimer showTimer_;
+  QPointer<QWidget> actedIn_;  // the window the user started the wait from
   QPointer<QWidget> asideFor_;  // the message or question it stepped aside for
   std::vector<QPointer<QWidget>> asking_;  // messages and questions up now
   std::vector<QPointer<QWidget>> held_;  // modal windows up before the wait began
