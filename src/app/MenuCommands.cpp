@@ -252,20 +252,18 @@ void MenuCommands::MenuClearFault_Click() {
   if (!talk.Taken()) return;
   const QScopedValueRollback<bool> clearing(state_.guards.ClearingFault, true);
   serial_.SendACL(cmd::ClearFault);
+  // "z" has gone: whatever comes of the status read, the drive gets the "n"
+  // that follows it, unless it says the fault stays.
   DelayMs(timings_.clearFaultPauseMs);
-  if (talk.Cancelled()) return;
-  const int status = GetDriveStatus();
+  const int status = talk.Cancelled() ? -1 : GetDriveStatus();
+  const bool stays = status != -1 && (status & 512);
   // The user who cancelled the question is told nothing.
-  if (talk.Cancelled()) return;
-  if (status == -1) {
-    Say(QStringLiteral("Drive is not reporting whether or not the fault has been cleared."));
-    serial_.SendACL(cmd::AfterFaultClear);
-  } else if (status & 512) {
-    Say(QStringLiteral("The fault will not clear.  Perhaps cycling the power will help."));
-  } else {
-    Say(QStringLiteral("The fault has been cleared."));
-    serial_.SendACL(cmd::AfterFaultClear);
+  if (!talk.Cancelled()) {
+    if (status == -1) Say(QStringLiteral("Drive is not reporting whether or not the fault has been cleared."));
+    else if (stays) Say(QStringLiteral("The fault will not clear.  Perhaps cycling the power will help."));
+    else Say(QStringLiteral("The fault has been cleared."));
   }
+  if (!stays) serial_.SendACL(cmd::AfterFaultClear);
 }
 
 void MenuCommands::MenuQuickDecel_Click() {
@@ -289,17 +287,17 @@ void MenuCommands::MenuRestore_Click() {
                        QStringLiteral("Reset Drive Data"), PromptButtons::OkCancel, PromptIcon::None,
                        PromptAnswer::Cancel) != PromptAnswer::Ok)
     return;
+  // Once the drive is erased the records must follow it, and the user must
+  // hear of it: no Cancel from here on.
+  if (!talk.GoOnToTheEnd()) return;
   serial_.SendFactoryReset();
   DelayMs(timings_.restorePauseMs);
-  if (talk.Cancelled()) return;
   // A drive that does not answer is reported by the check itself.
   if (!serial_.CheckDrive(false, true, true).Answered()) return;
   if (transfer_) {
     if (IsEthernet()) transfer_->transfer().UDPupload();
     else transfer_->transfer().DataUpload();
   }
-  // Cancelled while the records were asked for: nothing more is said or sent.
-  if (talk.Cancelled()) return;
   Say(QStringLiteral("All drive settings have been reset to the factory defaults.  Your motor selection may also "
                      "have changed."),
       QStringLiteral("Restore Factory Defaults"));

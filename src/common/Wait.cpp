@@ -38,6 +38,8 @@ class WaitHub : public QObject {
   int talk = 0;
   int lastTalk = 0;
   int cancelledTalk = 0;
+  int talkWaits = 0;  // waits running that belong to a conversation
+  std::function<void()> talkWatcher;
  signals:
   void wake();
 };
@@ -94,8 +96,32 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs, QWidget* owner)
 
   QObject::connect(&hub, &WaitHub::wake, &loop, check, Qt::QueuedConnection);
 
+  // A wait of a conversation counts while it runs, however it ends.
+  struct TalkWait {
+    WaitHub& hub;
+    bool counted;
+    void Tell() const {
+      if (!counted || !hub.talkWatcher) return;
+      const std::function<void()> watcher = hub.talkWatcher;
+      watcher();
+    }
+    TalkWait(WaitHub& h, bool c) : hub(h), counted(c) {
+      if (counted) ++hub.talkWaits;
+      Tell();
+    }
+    ~TalkWait() {
+      if (counted) --hub.talkWaits;
+      Tell();
+    }
+    TalkWait(const TalkWait&) = delete;
+    TalkWait& operator=(const TalkWait&) = delete;
+  };
+
   ++hub.depth;
-  loop.exec(QEventLoop::AllEvents);
+  {
+    const TalkWait counted(hub, talk != 0);
+    loop.exec(QEventLoop::AllEvents);
+  }
   --hub.depth;
   return result || (done && done());
 }
@@ -146,6 +172,10 @@ void CancelConversationWaits() {
 }
 
 void EndConversationWaits() { WaitHub::instance().talk = 0; }
+
+int ConversationWaitsRunning() { return WaitHub::instance().talkWaits; }
+
+void WatchConversationWaits(std::function<void()> changed) { WaitHub::instance().talkWatcher = std::move(changed); }
 
 void NotifyWaiters() { emit WaitHub::instance().wake(); }
 

@@ -47,6 +47,11 @@ void WaitSeconds(double seconds);
 void BeginConversationWaits();
 void CancelConversationWaits();
 void EndConversationWaits();
+// The waits of the running conversation that are running now (the program
+// waits on the drive), and who is told when one begins or ends (the busy
+// pointer follows them; nullptr: nobody).
+int ConversationWaitsRunning();
+void WatchConversationWaits(std::function<void()> changed);
 
 // Depth of nested waits now running (0 when none); useful for guards and tests.
 int WaitDepth();

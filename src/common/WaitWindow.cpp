@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <algorithm>
 
+#include "common/Prompt.h"
 #include "common/Wait.h"
 #include "ui_WaitWindow.h"
 
@@ -33,6 +36,13 @@ bool IsUserInput(QEvent::Type t) {
 
 bool IsModalWindow(const QWidget* w) { return w && w->isWindow() && w->windowModality() != Qt::NonModal; }
 
+// A window that can stand under the wait window: not a passing one.
+bool CanOwn(const QWidget* w) {
+  if (!w || !w->isVisible()) return false;
+  const Qt::WindowType type = w->windowType();
+  return type != Qt::Tool && type != Qt::ToolTip && type != Qt::Popup && type != Qt::SplashScreen;
+}
+
 }  // namespace
 
 WaitWindow::WaitWindow(const QString& title, const QString& text, QWidget* parent)
@@ -41,6 +51,9 @@ WaitWindow::WaitWindow(const QString& title, const QString& text, QWidget* paren
   setWindowTitle(title);
   ui_->lblWait->setText(text);
   setWindowModality(Qt::ApplicationModal);
+  // Enter presses nothing here: only Esc, the close box or a click cancel.
+  ui_->Cancel->setAutoDefault(false);
+  ui_->Cancel->setDefault(false);
   showTimer_.setSingleShot(true);
   connect(&showTimer_, &QTimer::timeout, this, &WaitWindow::ShowNow);
   connect(ui_->Cancel, &QPushButton::clicked, this, &WaitWindow::reject);
@@ -65,20 +78,54 @@ void WaitWindow::Begin(QWidget* own) {
   held_.clear();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != own && w != this && w->isVisible() && IsModalWindow(w)) held_.emplace_back(w);
+  actedIn_ = own ? own->window() : Prompt::DefaultOwner();
   qApp->installEventFilter(this);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  cursorSet_ = true;
+  // The pointer follows the waits on the drive from now on.
+  QPointer<WaitWindow> self(this);
+  WatchConversationWaits([self] {
+    if (self) self->UpdateCursor();
+  });
+  UpdateCursor();
   showTimer_.start(kShowDelayMs);
 }
 
 void WaitWindow::End() {
   showTimer_.stop();
-  if (waiting_) qApp->removeEventFilter(this);
+  if (waiting_) {
+    qApp->removeEventFilter(this);
+    WatchConversationWaits(nullptr);
+  }
   waiting_ = false;
   held_.clear();
-  if (cursorSet_) QApplication::restoreOverrideCursor();
-  cursorSet_ = false;
+  asking_.clear();
+  UpdateCursor();
+  if (isVisible()) StepDown();
+}
+
+void WaitWindow::StepDown() {
   hide();
+  // The platform would activate whatever window it likes, often the main
+  // window: the one the window stood over is put back in front.
+  if (QWidget* over = parentWidget(); over && over->isVisible()) {
+    over->raise();
+    over->activateWindow();
+  }
+}
+
+bool WaitWindow::AskingUser() const {
+  for (const QPointer<QWidget>& w : asking_)
+    if (w) return true;
+  return false;
+}
+
+void WaitWindow::UpdateCursor() {
+  // Busy while the program waits on the drive and nothing asks the user. The
+  // pointer keeps its arrow: the wait window's Cancel can still be pressed.
+  const bool busy = waiting_ && ConversationWaitsRunning() > 0 && !AskingUser();
+  if (busy == cursorSet_) return;
+  cursorSet_ = busy;
+  if (busy) QApplication::setOverrideCursor(Qt::BusyCursor);
+  else QApplication::restoreOverrideCursor();
 }
 
 void WaitWindow::ShowNow() {
@@ -86,11 +133,23 @@ void WaitWindow::ShowNow() {
   // A message, a question or a window of the exchange is up: the window
   // comes when it has gone.
   if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this && !Held(modal)) return;
-  if (cursorSet_) QApplication::restoreOverrideCursor();
-  cursorSet_ = false;
+  // Over the main window a window the user works in (a modeless table) would
+  // drop behind it while the wait is up and when it goes: the window comes up
+  // over the one the user acted in, or the form in front now when that went.
+  QWidget* over = CanOwn(actedIn_) ? actedIn_.data() : Prompt::DefaultOwner();
+  if (CanOwn(over) && over != this && over != parentWidget()) setParent(over, windowFlags());
   show();
   raise();
   activateWindow();
+}
+
+void WaitWindow::keyPressEvent(QKeyEvent* event) {
+  // A stray Enter would end the exchange.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void WaitWindow::SetCancelOffered(bool offered) {
@@ -102,7 +161,7 @@ void WaitWindow::reject() {
   if (!waiting_ || cancelled_ || !cancelOffered_) return;
   cancelled_ = true;
   showTimer_.stop();
-  hide();
+  if (isVisible()) StepDown();
   emit cancelled();
   // Waits that watch for the cancel look again now.
   NotifyWaiters();
@@ -135,10 +194,19 @@ bool WaitWindow::eventFilter(QObject* watched, QEvent* event) {
       asideFor_ = w;
       showTimer_.stop();
       if (isVisible()) hide();
+      // The exchange's progress window shows the drive at work; any other
+      // asks the user, and the busy pointer does not stand over it.
+      if (w->windowType() != Qt::Tool) asking_.emplace_back(w);
     } else if (type == QEvent::Hide && w == asideFor_) {
       asideFor_ = nullptr;
       if (waiting_ && !cancelled_) showTimer_.start(kShowDelayMs);
     }
+    if (type == QEvent::Hide) {
+      asking_.erase(std::remove_if(asking_.begin(), asking_.end(),
+                                   [w](const QPointer<QWidget>& p) { return p.isNull() || p == w; }),
+                    asking_.end());
+    }
+    UpdateCursor();
   }
   return QDialog::eventFilter(watched, event);
 }

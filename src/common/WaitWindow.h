@@ -4,7 +4,9 @@
 // the link, with a Cancel button. From Begin() on no other window of the
 // program takes clicks or keys (a message or question that comes up meanwhile
 // does, and the window steps aside while it is up); the window itself shows
-// only after a short delay, so a drive that answers at once shows none.
+// only after a short delay, so a drive that answers at once shows none. The
+// busy pointer stands while the program waits on the drive, never over a
+// message or question.
 //
 // It is not a registered form: the hidden window that asks keeps the drive's
 // replies while it is up.
@@ -40,13 +42,16 @@ class WaitWindow : public QDialog {
   // window shows after the delay. Modal windows that come up meanwhile (the
   // messages and questions of the wait, the exchange's own windows) take
   // input; of those already up, only `own` does (a window whose own button
-  // started the wait, which then stands for this window).
+  // started the wait, which then stands for this window). The window comes up
+  // over the window the user works in (`own`, else the form the user acted
+  // in), so that one stays in front of the program's others.
   void Begin(QWidget* own = nullptr);
   // The wait is over: the window goes and input flows again (also when the
   // window is destroyed).
   void End();
   bool Waiting() const { return waiting_; }
-  // Cancel, Esc or the close box: the window went at once; input stays held
+  // Cancel, Esc or the close box (not Enter: a stray one would end the
+  // exchange): the window went at once; input stays held
   // until End(), while the code that waits winds up.
   bool Cancelled() const { return cancelled_; }
   // Once the exchange must run to its end: no Cancel button, and Esc or the
@@ -61,15 +66,22 @@ class WaitWindow : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void ShowNow();
+  // Hides the window and puts the one it stood over back in front.
+  void StepDown();
   bool TakesInput(QObject* receiver) const;
   bool Held(const QWidget* window) const;
+  bool AskingUser() const;
+  void UpdateCursor();
 
   std::unique_ptr<Ui::WaitWindow> ui_;
   QTimer showTimer_;
+  QPointer<QWidget> actedIn_;  // the window the user started the wait from
   QPointer<QWidget> asideFor_;  // the message or question it stepped aside for
+  std::vector<QPointer<QWidget>> asking_;  // messages and questions up now
   std::vector<QPointer<QWidget>> held_;  // modal windows up before the wait began
   bool waiting_ = false;
   bool cancelled_ = false;

@@ -382,6 +382,8 @@ struct CommandCase {
   const char* title;  // of the wait window
   const char* said;   // the messages, " | " between them
   const char* saidWhenCancelled;
+  // False once the drive has been changed before the wait: the exchange runs to its end.
+  bool cancelOffered = true;
 };
 
 const char* const kNoStatus = "Drive is not reporting whether or not the fault has been cleared.";
@@ -389,10 +391,13 @@ const char* const kNoStatus = "Drive is not reporting whether or not the fault h
 const CommandCase kCommandCases[] = {
     {"Clear Fault, serial", false, "MenuClearFault", "Clear Fault", kNoStatus, ""},
     {"Clear Fault, UDP", true, "MenuClearFault", "Clear Fault", kNoStatus, ""},
+    // The wait comes after the reset has gone: a click where Cancel stood changes nothing.
     {"Restore Factory Defaults, serial", false, "MenuRestore", "Restore Factory Defaults",
      "Do you want to erase all the information in your drive and restore factory default values? | "
      "The drive is not responding.  Is it connected to the right port and turned on?",
-     "Do you want to erase all the information in your drive and restore factory default values?"},
+     "Do you want to erase all the information in your drive and restore factory default values? | "
+     "The drive is not responding.  Is it connected to the right port and turned on?",
+     false},
     {"Reconnect, serial", false, "Reconnect", "Reconnect",
      "Failed to reconnect. If you are trying to reconnect to a CANOpen drive, ensure that it is in "
      "\"non-operational\" CANOpen mode or it will not communicate over RS-232. If necessary, cycling power will "
@@ -463,7 +468,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, DriveCommands, ::testing::ValuesIn(kCommandCa
 
 // A command that asks a silent drive: the wait window names the drive and
 // its link, a click on Download meanwhile is not taken, and the user is told
-// once. Cancel in the wait window ends it at once, saying nothing more.
+// once. Cancel in the wait window ends it at once, saying nothing more; once
+// the drive has been changed, no Cancel is offered and it runs to its end.
 TEST_P(DriveCommands, ASilentDriveShowsTheWaitTakesNoOtherClickAndIsToldOnce) {
   const CommandCase& c = GetParam();
   AppRun& r = StartSilent(c.udp);
@@ -481,6 +487,7 @@ TEST_P(DriveCommands, ASilentDriveShowsTheWaitTakesNoOtherClickAndIsToldOnce) {
     bool running = false;
     qint64 cancelledAt = -1;
     QString title, text;
+    bool cancelShown = false;
     DoWhen during(
         [&] { return running && WaitWindowUpAfter(clock, 400); },
         [&] {
@@ -490,6 +497,7 @@ TEST_P(DriveCommands, ASilentDriveShowsTheWaitTakesNoOtherClickAndIsToldOnce) {
           ClickThroughWindow(r.ui().Download);
           if (cancel) {
             cancelledAt = clock.Ms();
+            cancelShown = wait->findChild<QPushButton*>("Cancel")->isVisible();
             ClickAt(wait->findChild<QPushButton*>("Cancel"));
           }
         });
@@ -506,8 +514,11 @@ TEST_P(DriveCommands, ASilentDriveShowsTheWaitTakesNoOtherClickAndIsToldOnce) {
     EXPECT_EQ(DownloadTraces(c.udp), "");
     EXPECT_EQ(prompt.Texts().join(" | ").toStdString(), cancel ? c.saidWhenCancelled : c.said);
     if (cancel) {
+      EXPECT_EQ(cancelShown, c.cancelOffered);
       EXPECT_GE(endedAfter, 0);
-      EXPECT_LT(endedAfter, 900);
+      if (c.cancelOffered) {
+        EXPECT_LT(endedAfter, 900);
+      }
     }
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
