@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
@@ -132,9 +133,14 @@ bool MenuCommands::GetAlarmHistory(QByteArray& alarms, QWidget* owner) {
   serial_.SetRThreshold(0);
   serial_.DiscardInput();
   serial_.WriteRaw(cmd::AlarmHistory);
+  QElapsedTimer clock;
+  clock.start();
   WaitUntil([&] { return serial_.InputCount() >= 16 || closed(); }, timings_.alarmHistoryMs, owner);
   const bool answered = serial_.InputCount() >= 16;
-  if (answered) alarms = serial_.ReadInput();
+  if (answered)
+    alarms = serial_.ReadInput();
+  else  // what the drive still sends for "a" is no drive message
+    serial_.DrainReply(16, static_cast<int>(timings_.alarmHistoryMs - clock.elapsed()));
   serial_.SetRThreshold(1);
   if (!answered) {
     if (closed()) return false;

@@ -203,6 +203,31 @@ TEST_F(MenuOnDrive, AlarmHistoryIsReadAndShownOverEitherLink) {
   EXPECT_EQ(link().RThreshold(), 1);
 }
 
+// An answer that comes after the time-out is the alarm history, not the drive's
+// own messages: a 240 in it must not say the drive waits for a reflash.
+TEST_F(MenuOnDrive, AlarmHistoryAnsweredLateStartsNoDriveMessage) {
+  const QByteArray history("\xF0\x00\x00\xF1\x07Z\xFF\x07\x14\x00\x00\x00\x00\x00\x00\x00", 16);
+  AppRun& r = StartSerial();
+  FakeForm* window = Register("AlarmHistory");
+  const QString label = r.ui().DriveVersion->text();
+  serialDrive.id.alarmHistory = history;
+  serialDrive.replyDelayMs = 700;  // after the 400 ms the rig allows
+  Trigger(r.ui().MenuHistory);
+  Settle(1200);
+  EXPECT_EQ(window->shownModal, 0);
+  EXPECT_EQ(prompt.Texts(), QStringList{"The drive is not responding to the \"a\" command.  Is it connected to the "
+                                        "right port and turned on?"});
+  EXPECT_EQ(r.ui().DriveVersion->text(), label);
+  EXPECT_EQ(serialDrive.Commands().last(), "a");  // no greeting answered
+  EXPECT_EQ(link().RThreshold(), 1);
+
+  // Once the line is quiet the drive's own messages are taken again.
+  serialDrive.replyDelayMs = 0;
+  serialDrive.SendMessage(241, 7, 'Q');
+  Settle(300);
+  EXPECT_EQ(r.ui().DriveVersion->text(), "1.07 Q");
+}
+
 TEST_F(MenuOnDrive, AlarmHistoryOverUdp) {
   const QByteArray history("\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x07", 16);
   AppRun& r = StartEthernet();
