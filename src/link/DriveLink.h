@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "link/BinaryScanner.h"
@@ -21,6 +22,8 @@
 #include "model/AppState.h"
 
 namespace zq {
+
+class Conversation;
 
 // Every time the link waits, in milliseconds; tests shorten them.
 struct LinkTimings {
@@ -158,6 +161,7 @@ class DriveLink : public QObject {
   void DeliverText();
   void HandlePending();
   void PowerUp(uint8_t fwCode, uint8_t model);
+  void Greet(std::optional<Conversation>& talk, uint8_t fwCode, uint8_t model);
   void ShowReflashMessage(const QString& chip, const QString& tool);
   bool OpenPort(const QString& name, PortFailure* why);
   bool WaitForReply(int count, int timeoutMs);
@@ -221,6 +225,12 @@ class DriveLink : public QObject {
   bool deliverPosted_ = false;
   bool failureTold_ = false;
   int arrivalHook_ = 0;
+  // A greeting is being handled; those that come meanwhile wait for its end.
+  bool greetingRuns_ = false;
+  struct HeldGreeting {
+    uint8_t fwCode, model;
+  };
+  std::deque<HeldGreeting> heldGreetings_;
 
   QStringList commList_{QStringLiteral("NONE")};
   int commIndex_ = 0;
