@@ -77,7 +77,7 @@ QString Joined(const QList<QByteArray>& commands) {
 class GreetingDuringExchange : public DriveRig, public ::testing::WithParamInterface<GreetingCase> {
  protected:
   // A ZQ2-24S on the serial link that answers each question after 0.7 s, the
-  // waits long enough for it.
+  // waits long enough for it however the machine holds the test up.
   AppRun& StartSlowDrive() {
     AppRun& r = StartSerial();
     const int index = r.ui().ModelList->findText("ZQ2-24S");
@@ -85,13 +85,13 @@ class GreetingDuringExchange : public DriveRig, public ::testing::WithParamInter
     MainForm::SelectEntry(r.ui().ModelList, index, r.form().hooks.modelListClick);
     serialDrive.id.model = 20;
     LinkTimings lt = link().Timings();
-    lt.replyMs = 1500;
+    lt.replyMs = 3000;
     link().SetTimings(lt);
     TransferTimings tt = transfer().Timings();
-    tt.serialUploadMs = 1500;
+    tt.serialUploadMs = 3000;
     transfer().SetTimings(tt);
     MenuTimings mt = menus().Timings();
-    mt.statusReplyMs = 1500;
+    mt.statusReplyMs = 3000;
     menus().SetTimings(mt);
     serialDrive.replyDelayMs = 700;
     r.state().doc.DataChanged = false;

@@ -42,14 +42,15 @@ TEST(ConversationAfterCurrent, RunsOnceTheRunningOneHasEndedInTurn) {
     gone.reset();
   }
   EXPECT_TRUE(ran.isEmpty());  // not from inside the end of the conversation
-  DelayMs(50);
+  EXPECT_TRUE(WaitUntil([&] { return ran.size() >= 4; }, 2000));
+  DelayMs(20);
   EXPECT_EQ(ran.join(", "), "a, b, b ends inside, c");
   EXPECT_FALSE(Conversation::Running());
 
   // With none running, soon.
   Conversation::AfterCurrent(&owner, [&] { record("d"); });
   EXPECT_EQ(ran.size(), 4);
-  DelayMs(20);
+  EXPECT_TRUE(WaitUntil([&] { return ran.size() >= 5; }, 2000));
   EXPECT_EQ(ran.join(", "), "a, b, b ends inside, c, d");
 }
 
