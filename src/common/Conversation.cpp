@@ -1,6 +1,9 @@
 #include "common/Conversation.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <QWidget>
+#include <deque>
 
 #include "common/Wait.h"
 #include "common/WaitWindow.h"
@@ -28,6 +31,44 @@ QString DriveTextNow() {
   return h.driveText ? h.driveText() : QString();
 }
 
+struct Deferred {
+  QPointer<QObject> context;
+  std::function<void()> action;
+};
+
+std::deque<Deferred>& DeferredActions() {
+  static std::deque<Deferred> actions;
+  return actions;
+}
+
+bool g_deferredPosted = false;
+
+// Those handed over so far, each once: an action that hands itself over again
+// waits for the next end of a conversation.
+void RunDeferred() {
+  g_deferredPosted = false;
+  if (g_current) return;  // the one that runs now posts them again when it ends
+  std::deque<Deferred> now;
+  now.swap(DeferredActions());
+  while (!now.empty()) {
+    Deferred d = std::move(now.front());
+    now.pop_front();
+    if (d.context.isNull()) continue;
+    if (g_current) {
+      // The one before started a conversation that still runs: wait for its end.
+      DeferredActions().push_back(std::move(d));
+      continue;
+    }
+    d.action();
+  }
+}
+
+void PostDeferred() {
+  if (g_deferredPosted || DeferredActions().empty() || !QCoreApplication::instance()) return;
+  g_deferredPosted = true;
+  QTimer::singleShot(0, QCoreApplication::instance(), &RunDeferred);
+}
+
 }  // namespace
 
 Conversation::Conversation(const QString& title, QWidget* own) {
@@ -51,6 +92,7 @@ void Conversation::End() {
   if (wait_) wait_->End();
   EndConversationWaits();
   if (g_current == this) g_current = nullptr;
+  PostDeferred();
 }
 
 void Conversation::Cancel() {
@@ -85,6 +127,12 @@ Conversation* Conversation::Current() { return g_current; }
 bool Conversation::CurrentCancelled() { return g_current && g_current->cancelled_; }
 
 bool Conversation::CurrentGoesOnToTheEnd() { return !g_current || g_current->GoOnToTheEnd(); }
+
+void Conversation::AfterCurrent(QObject* context, std::function<void()> action) {
+  if (!context || !action) return;
+  DeferredActions().push_back({context, std::move(action)});
+  if (!g_current) PostDeferred();
+}
 
 void Conversation::SetHost(QWidget* window, std::function<QString()> driveText) {
   Host& h = TheHost();

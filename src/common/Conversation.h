@@ -9,7 +9,9 @@
 //   exchange) ends every wait running at that moment, and CurrentCancelled()
 //   tells the code that asks to ask no further.
 // A conversation made while another runs holds nothing: Taken() is false and
-// the caller returns at once, sending nothing and saying nothing.
+// the caller returns at once, sending nothing and saying nothing. What must
+// still happen (a drive's own message that came meanwhile) is handed to
+// AfterCurrent() and runs once the running one has ended.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -54,6 +56,11 @@ class Conversation : public QObject {
   static bool CurrentCancelled();
   // GoOnToTheEnd() of the running conversation; true when none runs.
   static bool CurrentGoesOnToTheEnd();
+  // Runs `action` from the event loop soon after the running conversation
+  // has ended, or soon when none runs; actions run in the order they were
+  // handed over. An action that finds another conversation running by then
+  // hands itself over again. Dropped when `context` has gone meanwhile.
+  static void AfterCurrent(QObject* context, std::function<void()> action);
 
   // The window the wait window comes up over and where the text naming the
   // drive and its link comes from; both are forgotten when `window` goes.

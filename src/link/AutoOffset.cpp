@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <string>
 
+#include "common/Conversation.h"
 #include "common/Wait.h"
 #include "link/DriveLink.h"
 #include "link/UdpLink.h"
@@ -11,9 +12,10 @@
 namespace zq {
 namespace {
 
-// The wait ended for the window or the program, not for the drive: nothing to tell.
+// The wait ended for the user, the window or the program, not for the drive:
+// nothing to tell.
 bool WaitEnded(const QPointer<QWidget>& owner, bool hadOwner) {
-  return WaitsAborted() || (hadOwner && (!owner || !owner->isVisible()));
+  return WaitsAborted() || Conversation::CurrentCancelled() || (hadOwner && (!owner || !owner->isVisible()));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ enum class AutoOffsetStatus {
   NoLink,    // no open port, or no bound socket or drive address: nothing sent
   NoReply,   // no complete answer in time
   Garbled,   // an answer came that is not a number
-  Ended,     // the window that asked was closed, or the program is quitting, during the wait
+  Ended,     // the user cancelled the wait, the window that asked was closed, or the program is quitting
 };
 
 struct AutoOffsetResult {
@@ -45,7 +45,8 @@ class AutoOffsetExchange {
   bool LinkOpen() const;
 
   // Asks the drive over the chosen link and waits, with events flowing, until
-  // the answer, the time-out, or `owner` being hidden or destroyed. The serial
+  // the answer, the time-out, the Cancel of the conversation it runs in
+  // (common/Conversation.h), or `owner` being hidden or destroyed. The serial
   // port's receive events are off during the serial wait and back on after it,
   // whatever the outcome. Runs one exchange at a time: a second call during a
   // wait returns NoLink without sending.

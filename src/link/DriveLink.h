@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "link/BinaryScanner.h"
@@ -22,6 +23,8 @@
 #include "model/AppState.h"
 
 namespace zq {
+
+class Conversation;
 
 // Every time the link waits, in milliseconds; tests shorten them.
 struct LinkTimings {
@@ -181,6 +184,7 @@ class DriveLink : public QObject {
   void DeliverText();
   void HandlePending();
   void PowerUp(uint8_t fwCode, uint8_t model);
+  void Greet(std::optional<Conversation>& talk, uint8_t fwCode, uint8_t model);
   void ShowReflashMessage(const QString& chip, const QString& tool);
   bool OpenPort(const QString& name, PortFailure* why);
   bool WaitForReply(int count, int timeoutMs);
@@ -251,6 +255,12 @@ class DriveLink : public QObject {
     qint64 lastMs = -1;     // the last byte dropped (-1: none yet)
     QPointer<QObject> talk;  // the conversation whose request it was
   } drain_;
+  // A greeting is being handled; those that come meanwhile wait for its end.
+  bool greetingRuns_ = false;
+  struct HeldGreeting {
+    uint8_t fwCode, model;
+  };
+  std::deque<HeldGreeting> heldGreetings_;
 
   QStringList commList_{QStringLiteral("NONE")};
   int commIndex_ = 0;

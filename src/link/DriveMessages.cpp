@@ -1,4 +1,7 @@
 // The drive's own messages in binary host mode, and its power-up greeting.
+#include <QScopedValueRollback>
+
+#include "common/Conversation.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "link/CommandSet.h"
@@ -8,6 +11,8 @@ namespace zq {
 
 namespace {
 const char* const kSupportPhone = "+1 555 014 2200";
+// The wait window's title while a greeting is handled.
+const QString kGreetingTitle = QStringLiteral("Drive Connected");
 }
 
 void DriveLink::HandleMsg(uint8_t header, uint8_t data1, uint8_t data2) {
@@ -66,6 +71,32 @@ void DriveLink::ShowReflashMessage(const QString& chip, const QString& tool) {
 }
 
 void DriveLink::PowerUp(uint8_t fwCode, uint8_t model) {
+  // The greeting is an exchange of its own: one that comes while another
+  // exchange runs is handled after it, and nothing of it goes out inside it.
+  if (greetingRuns_) {
+    heldGreetings_.push_back({fwCode, model});
+    return;
+  }
+  std::optional<Conversation> talk(std::in_place, kGreetingTitle);
+  if (!talk->Taken()) {
+    talk.reset();
+    Conversation::AfterCurrent(this, [this, fwCode, model] { PowerUp(fwCode, model); });
+    return;
+  }
+  {
+    const QScopedValueRollback<bool> running(greetingRuns_, true);
+    Greet(talk, fwCode, model);
+    talk.reset();
+  }
+  // Greetings that came meanwhile, each an exchange of its own in turn.
+  while (!heldGreetings_.empty()) {
+    const HeldGreeting g = heldGreetings_.front();
+    heldGreetings_.pop_front();
+    Conversation::AfterCurrent(this, [this, g] { PowerUp(g.fwCode, g.model); });
+  }
+}
+
+void DriveLink::Greet(std::optional<Conversation>& talk, uint8_t fwCode, uint8_t model) {
   // The greeting selects the model and then identifies the drive, which may
   // select it again with its sub-model: all of it is one change, asked about once.
   ProgramChangeScope change(*selector_);
@@ -92,6 +123,8 @@ void DriveLink::PowerUp(uint8_t fwCode, uint8_t model) {
   } else {
     host_->SetDriveVersionText(QString());
   }
+  // The user who cancelled the wait is asked nothing more.
+  if (talk->Cancelled()) return;
 
   if (state_.sel.ModelNumber != 170) {
     // A model the catalogue does not know selects nothing.
@@ -102,12 +135,18 @@ void DriveLink::PowerUp(uint8_t fwCode, uint8_t model) {
   // Once the Download button was pressed the drive holds the user's records:
   // an upload would overwrite them with what it had.
   bool uploaded = false;
-  if (HelloCount == 1 && state_.OfferUploadOnHello &&
-      Prompt::Message(QStringLiteral(" Drive connected.Do you want to upload data from drive?"),
-                      QStringLiteral("Upload"), PromptButtons::OkCancel) == PromptAnswer::Ok)
-    uploaded = host_->UploadClick();
+  if (HelloCount == 1 && state_.OfferUploadOnHello) {
+    // The upload the offer starts holds a conversation of its own: this one
+    // gives way to it while the offer is up, and takes the drive back after.
+    talk.reset();
+    if (Prompt::Message(QStringLiteral(" Drive connected.Do you want to upload data from drive?"),
+                        QStringLiteral("Upload"), PromptButtons::OkCancel) == PromptAnswer::Ok)
+      uploaded = host_->UploadClick();
+    talk.emplace(kGreetingTitle);
+  }
 
   WaitSeconds(timings_.powerUpIdentifyMs / 1000.0);
+  if (talk->Cancelled()) return;
   // The identification selects the model and sub-model of an integrated drive
   // once more, and a selection resets the records unless Busy. After an upload
   // they are what this drive just sent, so they are kept as during the upload.

@@ -1,5 +1,6 @@
 #include "dialogs/velocity_pulse/AdvancedSettings.h"
 
+#include "common/Conversation.h"
 #include "common/Prompt.h"
 #include "link/AutoOffset.h"
 #include "model/AnalogOffset.h"
@@ -63,6 +64,10 @@ void AdvancedSettings::SetWaiting(bool on) {
 
 void AdvancedSettings::AutoOffset_Click() {
   if (!exchange_ || waiting_) return;
+  // Asking the drive is an exchange like any other: nothing else starts until
+  // it ends, the wait window shows while it waits, and its Cancel ends the wait.
+  Conversation talk(Q("Auto Offset"), this);
+  if (!talk.Taken()) return;
   const bool ethernet = exchange_->IsEthernet();
   if (!exchange_->LinkOpen()) {
     Prompt::Message(ethernet ? Q("Cannot measure the offset: there is no valid drive IP address.")

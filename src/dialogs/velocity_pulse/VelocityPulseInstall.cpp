@@ -55,6 +55,8 @@ void DeclareVelocityForms(DialogHost& host, AutoOffsetExchange* exchange, QObjec
 
 void InstallVelocityDialogs(Application& app) {
   MainForm& form = app.mainForm();
+  // Installed once: a second exchange would not be the one the forms use.
+  if (AutoOffsetOf(form)) return;
   TransferWiring& transfer = InstallTransfer(app);  // the serial link comes with it
   SerialLinkWiring* serial = SerialLinkOf(form);
   if (!serial) return;

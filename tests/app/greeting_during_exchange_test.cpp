@@ -1,0 +1,215 @@
+// A drive's power-up greeting that arrives while an exchange with the drive
+// runs (Upload, Clear Fault) waits for that exchange's end: nothing of it goes
+// to the drive or is asked inside the exchange, the exchange ends as it would
+// without it, and then the greeting is handled as an exchange of its own,
+// whose upload offer really uploads when the user says OK.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include "common/Conversation.h"
+#include "drive_rig.h"
+#include "model/ParameterImage.h"
+#include "support/user_input.h"
+#include "ui_MainForm.h"
+
+namespace greeting_during_exchange_test {
+using namespace zq;
+using namespace zq::test;
+
+namespace {
+
+const char* const kOffer = " Drive connected.Do you want to upload data from drive?";
+
+enum class Exchange { Upload, ClearFault };
+
+struct GreetingCase {
+  const char* name;
+  Exchange exchange;
+};
+
+void PrintTo(const GreetingCase& c, std::ostream* os) { *os << c.name; }
+
+const GreetingCase kGreetingCases[] = {
+    {"Upload", Exchange::Upload},
+    {"ClearFault", Exchange::ClearFault},
+};
+
+// Every prompt as it comes, with whether a conversation ran then and how many
+// commands the drive had received by then.
+class PromptWatch : public PromptResponder {
+ public:
+  PromptWatch(ScriptedPrompt& script, const sim::SimDrive& drive) : script_(script), drive_(drive) {
+    Prompt::SetResponder(this);
+  }
+  ~PromptWatch() override { Prompt::SetResponder(&script_); }
+  PromptReply Respond(const PromptRequest& request) override {
+    seen.push_back({request.text, Conversation::Running(), static_cast<int>(drive_.Commands().size())});
+    return script_.Respond(request);
+  }
+  struct Seen {
+    QString text;
+    bool duringConversation;
+    int commandsBefore;
+  };
+  std::vector<Seen> seen;
+
+ private:
+  ScriptedPrompt& script_;
+  const sim::SimDrive& drive_;
+};
+
+QString Joined(const QList<QByteArray>& commands) {
+  QStringList out;
+  for (const QByteArray& c : commands) {
+    QString text;
+    for (const char ch : c)
+      text += ch >= 0x20 && ch < 0x7f ? QString(QLatin1Char(ch))
+                                      : QStringLiteral("%1").arg(static_cast<uint8_t>(ch), 2, 16, QLatin1Char('0')).toUpper();
+    out << text;
+  }
+  return out.join(' ');
+}
+
+class GreetingDuringExchange : public DriveRig, public ::testing::WithParamInterface<GreetingCase> {
+ protected:
+  // A ZQ2-24S on the serial link that answers each question after 0.7 s, the
+  // waits long enough for it however the machine holds the test up.
+  AppRun& StartSlowDrive() {
+    AppRun& r = StartSerial();
+    const int index = r.ui().ModelList->findText("ZQ2-24S");
+    EXPECT_GE(index, 0);
+    MainForm::SelectEntry(r.ui().ModelList, index, r.form().hooks.modelListClick);
+    serialDrive.id.model = 20;
+    LinkTimings lt = link().Timings();
+    lt.replyMs = 3000;
+    link().SetTimings(lt);
+    TransferTimings tt = transfer().Timings();
+    tt.serialUploadMs = 3000;
+    transfer().SetTimings(tt);
+    MenuTimings mt = menus().Timings();
+    mt.statusReplyMs = 3000;
+    menus().SetTimings(mt);
+    serialDrive.replyDelayMs = 700;
+    r.state().doc.DataChanged = false;
+    Settle();
+    serialDrive.ClearLog();
+    prompt.Clear();
+    prompt.fallback.answer = PromptAnswer::Ok;
+    return r;
+  }
+  ConfigTransfer& transfer() { return TransferOf(run->form())->transfer(); }
+
+  // The image the drive holds: the current record with values no limit
+  // touches, `hardStop` telling one image from the other.
+  QByteArray DriveImage(int hardStop) {
+    AppState copy = run->state();
+    DriveConfig rec = copy.doc.Current();
+    rec.StepsPerRev = 12800;
+    rec.HardStopTime = hardStop;
+    const ImageBuildResult built = BuildDownloadImage(copy, rec);
+    EXPECT_TRUE(built.ok()) << built.Message();
+    return QByteArray(reinterpret_cast<const char*>(built.image.data()), static_cast<int>(built.image.size()));
+  }
+
+  // The exchange started as the user starts it; returns when it has ended.
+  void Run(Exchange e) {
+    if (e == Exchange::Upload) {
+      ClickAt(run->ui().Upload);
+      return;
+    }
+    QMenuBar* bar = run->form().menuBar();
+    QMenu* menu = run->ui().MenuDrive;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 2000));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(run->ui().MenuClearFault).center());
+    if (menu->isVisible()) menu->close();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, GreetingDuringExchange, ::testing::ValuesIn(kGreetingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(GreetingDuringExchange, IsHandledAfterItsEndAsAnExchangeOfItsOwn) {
+  const GreetingCase& c = GetParam();
+  AppRun& r = StartSlowDrive();
+  if (HasFailure()) return;
+
+  // The exchange on its own, as the drive sees it and the user is told.
+  serialDrive.id.image = DriveImage(321);
+  Run(c.exchange);
+  Settle(200);
+  const QList<QByteArray> alone = serialDrive.Commands();
+  const QStringList saidAlone = prompt.Texts();
+  ASSERT_FALSE(alone.isEmpty());
+  ASSERT_EQ(link().HelloCount, 0);
+
+  // Again, with the drive's greeting 0.15 s after the exchange's first command.
+  serialDrive.ClearLog();
+  prompt.Clear();
+  PromptWatch watch(prompt, serialDrive);
+  bool greeted = false;
+  // Each upload takes another image from the drive: the hard-stop value tells which.
+  const int hardStops[] = {321, 322, 323};
+  const QByteArray images[] = {DriveImage(321), DriveImage(322), DriveImage(323)};
+  int uploads = 0;
+  int imageSent = 0;
+  QObject scope;  // the watch on the drive ends with the test
+  QObject::connect(&serialDrive, &sim::SimDrive::command, &scope, [&](const QByteArray& command) {
+    if (!greeted) {
+      greeted = true;
+      QTimer::singleShot(150, &serialDrive, [&] { serialDrive.SendMessage(255, 7, 20); });
+    }
+    if (command == "u" && uploads < 2) {
+      imageSent = hardStops[uploads++];
+      // Once this reply is on its way.
+      QTimer::singleShot(0, &scope, [&] { serialDrive.id.image = images[uploads]; });
+    }
+  });
+  serialDrive.id.image = images[0];
+  Run(c.exchange);
+  const int exchangePrompts = static_cast<int>(watch.seen.size());
+  serialDrive.replyDelayMs = 0;  // the greeting's own exchange need not be slow
+  // The greeting's own exchange: its answer, the offer's upload, then its
+  // identification, which ends with the address query.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const QList<QByteArray> cmds = serialDrive.Commands();
+        const int u = cmds.lastIndexOf("u");
+        return u >= alone.size() && cmds.indexOf("C", u) >= 0 && cmds.indexOf("y\x92", cmds.indexOf("C", u)) >= 0;
+      },
+      15000))
+      << Joined(serialDrive.Commands()).toStdString() << " | " << prompt.Texts().join(" | ").toStdString();
+  Settle(300);
+  const QList<QByteArray> all = serialDrive.Commands();
+
+  // Nothing of the greeting inside the exchange, which went as it goes alone.
+  EXPECT_EQ(Joined(all.mid(0, alone.size())), Joined(alone));
+  QStringList saidInExchange;
+  for (int i = 0; i < exchangePrompts; ++i) saidInExchange << watch.seen[i].text;
+  EXPECT_EQ(saidInExchange, saidAlone);
+  // Then the greeting: its answer first, the offer outside any conversation
+  // after the exchange, and OK on it uploads.
+  ASSERT_GT(all.size(), alone.size());
+  EXPECT_EQ(all[alone.size()], "QT") << Joined(all).toStdString();
+  ASSERT_EQ(static_cast<int>(watch.seen.size()), exchangePrompts + 1) << prompt.Texts().join(" | ").toStdString();
+  const PromptWatch::Seen& offer = watch.seen.back();
+  EXPECT_EQ(offer.text, kOffer);
+  EXPECT_FALSE(offer.duringConversation);
+  EXPECT_GE(offer.commandsBefore, alone.size());
+  EXPECT_EQ(all.mid(offer.commandsBefore).count("u"), 1) << Joined(all).toStdString();
+  EXPECT_EQ(link().HelloCount, 1);
+  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done);
+  // The records are those the drive sent last.
+  EXPECT_EQ(r.state().doc.Current().StepsPerRev, 12800);
+  EXPECT_EQ(r.state().doc.Current().HardStopTime, imageSent);
+  EXPECT_FALSE(r.state().doc.DataChanged);
+  EXPECT_FALSE(Conversation::Running());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
+}  // namespace greeting_during_exchange_test

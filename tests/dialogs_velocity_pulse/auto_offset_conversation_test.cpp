@@ -1,0 +1,208 @@
+// Auto Offset is an exchange with the drive like any other: while it waits for
+// a drive that does not answer, the wait window names the drive, a click on
+// Download in the main window is not taken (nothing of it reaches the drive,
+// the user is told once), and Cancel in the wait window ends it silently.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "ui_MainForm.h"  // made for this test program too
+#include "app/drive_rig.h"
+#include "common/Conversation.h"
+#include "common/WaitWindow.h"
+#include "dialogs/command_modes/CommandModesWiring.h"
+#include "dialogs/command_modes/KwlLaunch.h"
+#include "dialogs/command_modes/MotionMenu.h"
+#include "files/SummaryWiring.h"
+#include "link/AutoOffset.h"
+#include "link/UdpFrame.h"
+#include "main/FlexIODialogs.h"
+#include "model/DriveFamilies.h"
+#include "ui_MotionMenu.h"
+#include "velocity_fixture.h"
+
+namespace auto_offset_conversation_test {
+using namespace zq;
+using namespace zq::test;
+
+namespace {
+
+const bool kInstalled = (RegisterExtensionInstaller(&InstallSummary), RegisterExtensionInstaller(&InstallKwlLaunch),
+                         RegisterExtensionInstaller(&InstallFlexIODialogs),
+                         RegisterExtensionInstaller(&InstallVelocityDialogs), true);
+
+const char* const kMakeZero = "Make sure analog input to drive is set for zero.";
+
+// The time the program has run, on a 10 ms tick: a hold-up of the process
+// counts as one tick, so the moment of the click holds however the machine
+// holds the test up.
+class RunClock {
+ public:
+  RunClock() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Take(); });
+    clock_.start();
+    timer_.start(10);
+  }
+  void Restart() {
+    ms_ = 0;
+    last_ = clock_.elapsed();
+  }
+  qint64 Ms() {
+    Take();
+    return ms_;
+  }
+
+ private:
+  void Take() {
+    const qint64 now = clock_.elapsed();
+    ms_ += std::min<qint64>(now - last_, 50);
+    last_ = now;
+  }
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 ms_ = 0, last_ = 0;
+};
+
+struct OffsetCase {
+  const char* name;
+  bool udp;
+  bool cancel;
+  const char* said;  // after the question; "" for nothing
+};
+
+void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.name; }
+
+const OffsetCase kOffsetCases[] = {
+    {"serial", false, false, "The drive is not responding.  Is it connected to the right port and turned on?"},
+    {"serial_cancelled", false, true, ""},
+    {"udp", true, false, "The drive is not responding.  Is the IP address correct?"},
+    {"udp_cancelled", true, true, ""},
+};
+
+class AutoOffsetConversation : public DriveRig, public ::testing::WithParamInterface<OffsetCase> {
+ protected:
+  // A plain drive of the ZVx family on the chosen interface's list.
+  void SelectZVx(AppRun& r) {
+    Ui::MainForm& ui = r.ui();
+    QComboBox* list = r.form().IsEthernet() ? ui.eModelList : ui.ModelList;
+    auto& click = r.form().IsEthernet() ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick;
+    for (int i = 0; i < list->count(); ++i) {
+      MainForm::SelectEntry(list, i, click);
+      const AppState& s = r.state();
+      if (s.sel.DriveFamily == DriveFamilyCode::ZVx && !DriveIsCanOpen(s) &&
+          s.sel.VelocityDialogForModel == "VelocityDialog")
+        break;
+    }
+    ASSERT_EQ(r.state().sel.VelocityDialogForModel, "VelocityDialog");
+    r.state().InertiaSet = true;  // no question before a download
+    const int model = SelectedModelNumber(r.state());
+    udpDrive.modelNumber = static_cast<uint8_t>(model);
+    serialDrive.id.model = model;
+    r.state().doc.DataChanged = false;
+  }
+  // The menu's velocity button, then the Advanced button of the dialog it opened.
+  AdvancedSettings* OpenAdvancedFromMenu(AppRun& r) {
+    Click(r.ui().Motion);
+    Click(CommandModesOf(r.form())->motionMenu().ui()->VelocityMode);
+    auto* d = qobject_cast<VelocityDialog*>(FormRegistry::instance().Loaded(QStringLiteral("VelocityDialog")));
+    if (!d || !d->isVisible()) return nullptr;
+    Click(d->form().chkAnalog);
+    Click(d->form().Advanced);
+    return qobject_cast<AdvancedSettings*>(FormRegistry::instance().Loaded(QStringLiteral("AdvancedSettings")));
+  }
+  // Whatever reached the drive besides the offset request.
+  QString Foreign(bool udp) const {
+    if (udp) {
+      QStringList out;
+      if (!udpDrive.BinaryLetters().isEmpty()) out << "binary " + QString::fromLatin1(udpDrive.BinaryLetters());
+      if (!udpDrive.ReceivedWith(UdpOpDownloadImage).isEmpty()) out << "image";
+      const QList<QByteArray> text = udpDrive.TextCommands();
+      if (text != QList<QByteArray>{"AZ\r", "AV\r"}) out << "text " + QString::fromLatin1(text.join(' '));
+      return out.join(", ");
+    }
+    const QByteArray asked = "OO" + confirmCode.toLatin1();
+    const QByteArray got = serialDrive.Received();
+    return got == asked ? QString() : QString::fromLatin1(got.toHex(' '));
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Links, AutoOffsetConversation, ::testing::ValuesIn(kOffsetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(AutoOffsetConversation, ASilentDriveShowsTheWaitAndTakesNoDownload) {
+  const OffsetCase& c = GetParam();
+  AppRun& r = c.udp ? StartEthernet() : StartSerial();
+  SelectZVx(r);
+  if (HasFailure()) return;
+  // Longer than the click's moment by far, however the machine holds the test up.
+  AutoOffsetOf(r.form())->SetReplyMs(2500);
+  serialDrive.failure = sim::Failure::Silent;
+  udpDrive.silent = true;
+  AdvancedSettings* a = OpenAdvancedFromMenu(r);
+  ASSERT_NE(a, nullptr);
+  const QString boxBefore = a->form().txtCmdOffset->text();
+  const QString driveText = c.udp ? QStringLiteral("Waiting for the drive %1 at 127.0.0.1 to answer...")
+                                        .arg(r.ui().eModelList->currentText())
+                                  : QStringLiteral("Waiting for the drive %1 on port %2 to answer...")
+                                        .arg(r.ui().ModelList->currentText(), r.ui().CommList->currentText());
+  Settle();
+  serialDrive.ClearLog();
+  udpDrive.ClearLog();
+  prompt.Clear();
+  prompt.Push(PromptAnswer::Ok);  // the analog input is at zero
+  prompt.fallback.answer = PromptAnswer::Ok;
+
+  RunClock clock;
+  bool running = false;
+  QString modal, title, text;
+  qint64 cancelledAt = -1;
+  DoWhen during([&] { return running && clock.Ms() >= 400; },
+                [&] {
+                  QPointer<QWidget> up = QApplication::activeModalWidget();
+                  if (up) {
+                    modal = up->objectName();
+                    title = up->windowTitle();
+                    if (auto* wait = qobject_cast<WaitWindow*>(up.data())) text = wait->Text();
+                  }
+                  ClickThroughWindow(r.ui().Download);
+                  if (c.cancel && up && up->isVisible()) {
+                    cancelledAt = clock.Ms();
+                    ClickAt(up->findChild<QPushButton*>("Cancel"));
+                  }
+                });
+  running = true;
+  clock.Restart();
+  Click(a->form().AutoOffset);
+  running = false;
+  const qint64 endedAfter = cancelledAt >= 0 ? clock.Ms() - cancelledAt : -1;
+  Settle(300);  // room for anything the click on Download set off
+
+  ASSERT_TRUE(during.done);
+  EXPECT_EQ(modal, "WaitWindow");
+  EXPECT_EQ(title, "Auto Offset");
+  EXPECT_EQ(text, driveText);
+  EXPECT_EQ(Foreign(c.udp).toStdString(), "");
+  QStringList said{kMakeZero};
+  if (*c.said) said << c.said;
+  EXPECT_EQ(prompt.Texts().join(" | ").toStdString(), said.join(" | ").toStdString());
+  if (c.cancel) {
+    EXPECT_GE(endedAfter, 0);
+    EXPECT_LT(endedAfter, 900);
+  }
+  EXPECT_EQ(a->form().txtCmdOffset->text(), boxBefore);
+  EXPECT_FALSE(r.state().doc.DataChanged);
+  EXPECT_TRUE(a->form().AutoOffset->isEnabled());
+  EXPECT_TRUE(a->form().OK->isEnabled());
+  EXPECT_EQ(SerialLinkOf(r.form())->link().RThreshold(), 1);
+  EXPECT_FALSE(Conversation::Running());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
+}  // namespace auto_offset_conversation_test
