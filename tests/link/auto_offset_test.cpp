@@ -169,3 +169,21 @@ TEST(AutoOffsetUdp, QuittingEndsTheWaitWithoutAMessageToGive) {
   EXPECT_EQ(r.status, AutoOffsetStatus::Ended);
   EXPECT_LT(clock.elapsed(), 3000);
 }
+
+// Two bytes that come after the wait has given up are the late answer: a 255
+// in them must not become a power-up greeting with the next reply's byte, and
+// the next question is answered as usual.
+TEST(AutoOffsetSerial, ALateAnswerIsNoDriveMessage) {
+  OffsetRig rig;
+  ASSERT_TRUE(rig.serial.Ready());
+  rig.serial.drive.id.autoOffsetReply = Two(255, 7);  // a negative count
+  rig.serial.drive.replyDelayMs = 600;
+  EXPECT_EQ(rig.exchange->Measure(MeasuredOffsetRange(F::ZVx, 0), nullptr).status, AutoOffsetStatus::NoReply);
+  SerialRig::Settle(1000);
+  rig.serial.drive.replyDelayMs = 0;
+  const DriveAnswer answer = rig.serial.link->SilentCheckDrive(false);
+  SerialRig::Settle(300);
+  EXPECT_TRUE(answer.Answered());
+  EXPECT_EQ(rig.serial.link->HelloCount, 0);
+  EXPECT_TRUE(rig.serial.prompts.Texts().isEmpty()) << rig.serial.prompts.Texts().join(" | ").toStdString();
+}
