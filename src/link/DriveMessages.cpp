@@ -80,7 +80,13 @@ void DriveLink::PowerUp(uint8_t fwCode, uint8_t model) {
   std::optional<Conversation> talk(std::in_place, kGreetingTitle);
   if (!talk->Taken()) {
     talk.reset();
-    Conversation::AfterCurrent(this, [this, fwCode, model] { PowerUp(fwCode, model); });
+    Conversation::AfterCurrent(this, [this, fwCode, model] {
+      // A window took the link into text mode meanwhile (a status monitor):
+      // the greeting's "QT" would end its session, and a greeting that came
+      // now would be that window's text.
+      if (state_.guards.HostMode) return;
+      PowerUp(fwCode, model);
+    });
     return;
   }
   {

@@ -337,6 +337,46 @@ TEST_F(OnSerial, KevaMonitorShowsTheDrivesModelRowButKeepsTheRecords) {
   EXPECT_TRUE(r.state().doc.DataChanged);
 }
 
+// A greeting that comes while the monitor's opening asks the drive waits for
+// that exchange's end; by then the monitor owns the link in text mode, and the
+// greeting's answer would end its session: it is not handled.
+TEST_F(OnSerial, GreetingDuringTheMonitorsOpeningLeavesTheMonitorsSession) {
+  AppRun& r = StartSerial();
+  EXPECT_TRUE(kMonitorsInstalledForWindow);
+  const int index = r.ui().ModelList->findText(QStringLiteral("ZQ2-24-Z"));
+  ASSERT_GE(index, 0);
+  MainForm::SelectEntry(r.ui().ModelList, index, r.form().hooks.modelListClick);
+  serialDrive.id.model = 23;
+  serialDrive.persona.enabled = true;
+  serialDrive.persona.modelByte = '0' + 23;
+  serialDrive.ClearLog();
+  prompt.Clear();
+  bool greeted = false;
+  QObject scope;
+  QObject::connect(&serialDrive, &sim::SimDrive::command, &scope, [&](const QByteArray&) {
+    if (greeted) return;
+    greeted = true;
+    serialDrive.SendMessage(255, 7, 23);  // during the opening's first question
+  });
+  QList<QByteArray> whileOpen;
+  const auto monitor = [] { return qobject_cast<ExecStatus*>(QApplication::activeModalWidget()); };
+  DoWhen open([&] { return serialDrive.Commands().contains("IT") && monitor(); },
+              [&] {
+                DelayMs(800);  // the greeting's turn has come and gone
+                whileOpen = serialDrive.Commands();
+                if (monitor()) ClickAt(monitor()->ui().OK);
+              });
+  r.ui().MenuIOStatus->setEnabled(true);
+  r.ui().MenuIOStatus->trigger();  // returns when the monitor has closed
+  ASSERT_TRUE(open.done);
+  EXPECT_TRUE(greeted);
+  const int first = static_cast<int>(whileOpen.indexOf("ISX"));
+  ASSERT_GE(first, 0);
+  EXPECT_FALSE(whileOpen.mid(first).contains("QT")) << whileOpen.join(' ').toStdString();
+  EXPECT_FALSE(whileOpen.mid(first).contains("C"));
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+}
+
 TEST_F(OnSerial, DriveErrorWindowCaptionsOfFamily0) {
   AppRun& r = StartSerial();
   r.state().sel.DriveFamily = DriveFamilyCode::GIR;
