@@ -2,7 +2,8 @@
 // ends it is the last thing the user sees of it (what is still asked of the
 // drive runs before it, in the same order on the wire), a working download
 // keeps its progress window up to its end, and the progress window's close box
-// does not close it while the download runs to its end.
+// does not close it while the download runs to its end (while an upload only
+// asks, it is the window's Cancel).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 #include "drive_rig.h"
 #include "link/TransferProgress.h"
@@ -60,6 +62,7 @@ class ExchangeWatch : public QObject, public PromptResponder {
   // message box meanwhile, as the program's other windows see one come and go.
   PromptReply Respond(const PromptRequest& request) override {
     Log(QStringLiteral("message: ") + request.text);
+    if (wireCount) wireAtLastMessage = wireCount();
     QDialog box;
     box.setObjectName(QStringLiteral("Message"));
     box.setWindowModality(Qt::ApplicationModal);
@@ -98,6 +101,9 @@ class ExchangeWatch : public QObject, public PromptResponder {
 
   QStringList entries;
   std::vector<QStringList> polls;
+  // How much the drive has got so far, and how much it had at the last message.
+  std::function<int()> wireCount;
+  int wireAtLastMessage = -1;
 
  private:
   void Log(const QString& what) { entries << QStringLiteral("%1 ms %2").arg(clock_.elapsed()).arg(what); }
@@ -130,6 +136,32 @@ QString Printable(const QList<QByteArray>& datagrams, bool) {
   }
   return out.join(' ');
 }
+
+// The time the program has run, on a 10 ms tick: a hold-up of the process
+// counts as one tick, so a bound holds however the machine holds the test up.
+class RunTime {
+ public:
+  RunTime() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Take(); });
+    clock_.start();
+    timer_.start(10);
+  }
+  qint64 Ms() {
+    Take();
+    return ms_;
+  }
+
+ private:
+  void Take() {
+    const qint64 now = clock_.elapsed();
+    ms_ += std::min<qint64>(now - last_, 50);
+    last_ = now;
+  }
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 ms_ = 0, last_ = 0;
+};
 
 const char* const kSerialDownloadNote =
     "Download  maybe needs several seconds to save the configuration. Please wait until the LED start to "
@@ -230,6 +262,7 @@ TEST_P(FinalMessage, IsTheLastThingShownAndTheWireKeepsItsOrder) {
   c.drive(*this, serialDrive, udpDrive);
 
   ExchangeWatch watch;
+  watch.wireCount = [&] { return static_cast<int>(udp ? udpDrive.received.size() : serialDrive.Commands().size()); };
   if (c.start == Start::SerialDownload)
     ClickAt(r.ui().Download);
   else
@@ -238,6 +271,8 @@ TEST_P(FinalMessage, IsTheLastThingShownAndTheWireKeepsItsOrder) {
 
   EXPECT_EQ(watch.Messages().join(" | ").toStdString(), c.said) << watch.Story();
   EXPECT_TRUE(watch.AfterLastMessage().isEmpty()) << watch.Story();
+  // Everything asked of the drive was asked before the message that ends the exchange.
+  EXPECT_EQ(watch.wireAtLastMessage, watch.wireCount());
   // Nothing of the exchange is left up.
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ((udp ? Printable(udpDrive.received, true) : Printable(serialDrive.Commands())).toStdString(), c.wire);
@@ -303,6 +338,41 @@ TEST_P(DownloadWindow, OneWindowFromTheFirstToTheEnd) {
   EXPECT_TRUE(barSeen);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_FALSE(bar.isVisible());
+}
+
+// While an upload only asks for the image its progress window offers Cancel,
+// and the close box is that Cancel: the upload ends at once, saying nothing.
+TEST_F(ExchangeEnd, CloseBoxOnTheUploadRequestCancelsIt) {
+  AppRun& r = StartWith(false);
+  if (HasFailure()) return;
+  TransferTimings tt = transfer().Timings();
+  tt.serialUploadMs = 3000;
+  transfer().SetTimings(tt);
+  // The drive answers every question but the request for its records.
+  QObject::connect(&serialDrive, &sim::SimDrive::command, [&](const QByteArray& command) {
+    if (command == "u") serialDrive.failure = sim::Failure::Silent;
+  });
+  r.state().doc.Configs[2].ConfigName = "mine";
+  ProgressBarForm& bar = transfer().Progress();
+
+  RunTime clock;
+  qint64 closedAt = -1;
+  DoWhen closeBox([&] { return bar.isVisible() && bar.CancelShown(); },
+                  [&] {
+                    QCloseEvent close;
+                    QCoreApplication::sendEvent(bar.windowHandle(), &close);
+                    closedAt = clock.Ms();
+                  });
+  ClickAt(r.ui().Upload);
+  const qint64 endedAfter = closedAt >= 0 ? clock.Ms() - closedAt : -1;
+
+  ASSERT_TRUE(closeBox.done);
+  EXPECT_GE(endedAfter, 0);
+  EXPECT_LT(endedAfter, 900);
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::NotRun);
+  EXPECT_EQ(r.state().doc.Configs[2].ConfigName, "mine");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace
