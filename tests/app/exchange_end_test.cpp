@@ -128,7 +128,7 @@ QString Printable(const QList<QByteArray>& commands) {
 }
 
 // The opcodes of the datagrams the UDP drive got, binary commands with their letter.
-QString Printable(const QList<QByteArray>& datagrams, bool) {
+QString Opcodes(const QList<QByteArray>& datagrams) {
   QStringList out;
   for (const QByteArray& d : datagrams) {
     const int op = UdpFrameOpcode(d);
@@ -275,7 +275,7 @@ TEST_P(FinalMessage, IsTheLastThingShownAndTheWireKeepsItsOrder) {
   EXPECT_EQ(watch.wireAtLastMessage, watch.wireCount());
   // Nothing of the exchange is left up.
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_EQ((udp ? Printable(udpDrive.received, true) : Printable(serialDrive.Commands())).toStdString(), c.wire);
+  EXPECT_EQ((udp ? Opcodes(udpDrive.received) : Printable(serialDrive.Commands())).toStdString(), c.wire);
 }
 
 // ---- a working download: one window to its end ----
