@@ -222,23 +222,34 @@ enum class Start { SerialDownload, UdpPing };
 struct EndCase {
   const char* name;
   Start start;
-  std::function<void(ExchangeEnd&, sim::SimDrive&, sim::UdpDrive&)> drive;
+  std::function<void(AppState&, sim::SimDrive&, sim::UdpDrive&)> drive;
   const char* said;   // the messages, " | " between them; the last one ends the exchange
   const char* wire;   // what the drive got, in order
 };
 
 const EndCase kEndCases[] = {
     {"silent serial drive, Download", Start::SerialDownload,
-     [](ExchangeEnd&, sim::SimDrive& d, sim::UdpDrive&) { d.failure = sim::Failure::Silent; },
+     [](AppState&, sim::SimDrive& d, sim::UdpDrive&) { d.failure = sim::Failure::Silent; },
      "The drive is not responding.  Is it connected to the right port and turned on?",
      "QT HM S C C y92"},
     {"another model on the serial line, Download", Start::SerialDownload,
-     [](ExchangeEnd&, sim::SimDrive& d, sim::UdpDrive&) { d.id.model = 21; },
+     [](AppState&, sim::SimDrive& d, sim::UdpDrive&) { d.id.model = 21; },
      "The selected drive does not match the drive that is connected, resetting. | "
      "The drive that answered is ZQ3-48S, not the selected ZQ2-24S.  Nothing was sent to the drive.",
      "QT HM S C C y8E C y92 y92"},
+    // A question between the messages comes after the one before it.
+    {"another model on the serial line, records changed, Download", Start::SerialDownload,
+     [](AppState& s, sim::SimDrive& d, sim::UdpDrive&) {
+       d.id.model = 21;
+       s.doc.DataChanged = true;
+     },
+     "The selected drive does not match the drive that is connected, resetting. | You have made changes without "
+     "Saving or Downloading.  The selected drive model resets all 16 configurations to its defaults.  Do you want "
+     "to reset them? | "
+     "The drive that answered is ZQ3-48S, not the selected ZQ2-24S.  Nothing was sent to the drive.",
+     "QT HM S C C y8E C y92 y92"},
     {"silent UDP drive, Ping Drive", Start::UdpPing,
-     [](ExchangeEnd&, sim::SimDrive&, sim::UdpDrive& u) {
+     [](AppState&, sim::SimDrive&, sim::UdpDrive& u) {
        u.silent = true;
        u.eipText.clear();
      },
@@ -259,7 +270,7 @@ TEST_P(FinalMessage, IsTheLastThingShownAndTheWireKeepsItsOrder) {
   const bool udp = c.start == Start::UdpPing;
   AppRun& r = StartWith(udp);
   if (HasFailure()) return;
-  c.drive(*this, serialDrive, udpDrive);
+  c.drive(r.state(), serialDrive, udpDrive);
 
   ExchangeWatch watch;
   watch.wireCount = [&] { return static_cast<int>(udp ? udpDrive.received.size() : serialDrive.Commands().size()); };
