@@ -170,7 +170,8 @@ const char* const kSerialDownloadNote =
 class ExchangeEnd : public DriveRig {
  protected:
   // Waits long enough for the wait window (a silent drive keeps each
-  // question waiting 0.8 s), ZQ2-24S selected, a drive that answers after 0.15 s.
+  // question waiting 0.8 s, a download ends with its 1 s pause), ZQ2-24S
+  // selected.
   AppRun& StartWith(bool udp) {
     AppRun& r = udp ? StartEthernet() : StartSerial();
     QComboBox* list = udp ? r.ui().eModelList : r.ui().ModelList;
@@ -184,9 +185,7 @@ class ExchangeEnd : public DriveRig {
     transfer().SetTimings(TransferTimings());
     TransferOf(r.form())->udp().SetReplyWaitMs(800);
     serialDrive.id.model = 20;
-    serialDrive.replyDelayMs = 150;
     udpDrive.modelNumber = 16;
-    udpDrive.replyDelayMs = 150;
     AppState copy = r.state();
     DriveConfig rec = copy.doc.Current();
     const ImageBuildResult built = BuildDownloadImage(copy, rec);
