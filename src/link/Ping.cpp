@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "common/Conversation.h"
+#include "common/HeldMessages.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "link/UdpFrame.h"
@@ -180,6 +181,8 @@ bool DrivePing::PingDrive() {
   }
   Conversation talk(QStringLiteral("Ping Drive"));
   if (!talk.Taken()) return false;
+  // The answer is told once the EtherNet/IP query after it is done.
+  HeldMessages held;
   UdpReplies& r = udp_.Replies();
   // Unanswered probes are expected here: no "Cannot connect" notice.
   r.suppressConnectError = true;

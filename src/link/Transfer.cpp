@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include "common/Conversation.h"
+#include "common/HeldMessages.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "link/CommandSet.h"
@@ -119,8 +120,26 @@ void ConfigTransfer::Download_Click() {
   DoDownload();
 }
 
+void ConfigTransfer::EndBar(ProgressBarForm& bar) {
+  if (keepBar_) return;
+  bar.SetFill(0);
+  bar.HideProgBar();
+}
+
 void ConfigTransfer::DoDownload() {
   last_ = TransferOutcome::NotRun;
+  // One window shows the download to its end: what it has to say comes once
+  // its work with the drive is done, and its progress window stays up until
+  // then (no wait window between the bar and the end).
+  HeldMessages held;
+  keepBar_ = true;
+  struct BarToTheEnd {
+    ConfigTransfer& t;
+    ~BarToTheEnd() {
+      t.keepBar_ = false;
+      if (t.progress_ && t.progress_->isVisible()) t.EndBar(*t.progress_);
+    }
+  } barToTheEnd{*this};
   if (IsEthernet()) {
     state_.guards.Downloading = true;
     // The records go only into the drive selected, so it is asked who it is
@@ -259,7 +278,7 @@ TransferOutcome ConfigTransfer::SerialImageDownload(bool kob11, QByteArray* sent
   QByteArray image;
   if (!BuildImage(&image, size, !kob11)) {
     serial_.SetRThreshold(1);
-    bar.HideProgBar();
+    EndBar(bar);
     return TransferOutcome::Refused;
   }
   serial_.WriteRaw(QByteArray("d"));
@@ -275,8 +294,7 @@ TransferOutcome ConfigTransfer::SerialImageDownload(bool kob11, QByteArray* sent
                     QString(), PromptButtons::Ok, PromptIcon::Question);
     state_.guards.Downloading = false;
     serial_.SetRThreshold(1);
-    bar.SetFill(0);
-    bar.HideProgBar();
+    EndBar(bar);
     return TransferOutcome::NoReply;
   }
   const QByteArray reply = serial_.ReadInput();
@@ -284,16 +302,9 @@ TransferOutcome ConfigTransfer::SerialImageDownload(bool kob11, QByteArray* sent
   const TransferOutcome outcome =
       JudgeDownloadReply(code, kob11 ? timings_.kob11ProgressStepMs : timings_.progressStepMs);
   serial_.SetRThreshold(1);
-  if (kob11) {
-    DelayMs(timings_.kob11PauseMs);
-    bar.SetFill(0);
-    bar.HideProgBar();
-    if (sent) *sent = image;
-  } else {
-    if (sent) *sent = image;
-    bar.SetFill(0);
-    bar.HideProgBar();
-  }
+  if (kob11) DelayMs(timings_.kob11PauseMs);
+  if (sent) *sent = image;
+  EndBar(bar);
   return outcome;
 }
 
@@ -308,7 +319,7 @@ TransferOutcome ConfigTransfer::UDPdownload(QByteArray* sent) {
   QByteArray image;
   // Every model, the KOB11 too, in the 161-byte frame over Ethernet.
   if (!BuildImage(&image, kImageSize, true)) {
-    bar.HideProgBar();
+    EndBar(bar);
     return TransferOutcome::Refused;
   }
   bar.SetFill(10);
@@ -326,8 +337,7 @@ TransferOutcome ConfigTransfer::UDPdownload(QByteArray* sent) {
       },
       timings_.progressStepMs);
   if (outcome == TransferOutcome::NoReply) state_.guards.Downloading = false;
-  bar.SetFill(0);
-  bar.HideProgBar();
+  EndBar(bar);
   if (sent && outcome != TransferOutcome::NoReply) *sent = image;
   return outcome;
 }

@@ -85,6 +85,9 @@ class ConfigTransfer : public QObject {
 
  private:
   TransferOutcome SerialImageDownload(bool kob11, QByteArray* sent);
+  // A transfer routine is done with its bar: it goes, unless the download
+  // around it keeps it up until its own end.
+  void EndBar(ProgressBarForm& bar);
   bool BuildImage(QByteArray* image, int size, bool allowKeva);
   TransferOutcome DecodeUpload(const QByteArray& bytes, int expectedSize);
   void ProgressSteps(int stepMs);
@@ -109,6 +112,7 @@ class ConfigTransfer : public QObject {
   TransferTimings timings_;
   QWidget* windowParent_ = nullptr;
   std::unique_ptr<ProgressBarForm> progress_;
+  bool keepBar_ = false;  // DoDownload runs: the bar stays up to its end
   TransferOutcome last_ = TransferOutcome::NotRun;
 };
 

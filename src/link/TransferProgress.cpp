@@ -1,9 +1,11 @@
 #include "link/TransferProgress.h"
 
+#include <QCloseEvent>
 #include <algorithm>
 
 #include "common/Conversation.h"
 #include "common/FormRegistry.h"
+#include "common/HeldMessages.h"
 #include "ui_TransferProgress.h"
 
 namespace zq {
@@ -21,12 +23,21 @@ ProgressBarForm::ProgressBarForm(QWidget* parent)
 ProgressBarForm::~ProgressBarForm() = default;
 
 void ProgressBarForm::ShowProgBar() {
+  // What the transfer said before it comes first.
+  HeldMessages::ShowKept();
   const Conversation* talk = Conversation::Current();
   OfferCancel(talk && talk->CancelOffered());
   ui_->ProgBar->setVisible(true);
   CenterOnMainWindow();
   show();
   raise();
+}
+
+void ProgressBarForm::closeEvent(QCloseEvent* event) {
+  // The window goes when its transfer ends: the close box is its Cancel while
+  // one is offered, and nothing once the transfer runs to its end.
+  event->ignore();
+  if (CancelShown() && isVisible()) ui_->Cancel->click();
 }
 
 void ProgressBarForm::CenterOnMainWindow() {

@@ -2,7 +2,9 @@
 // The progress window that every transfer shows: one bar filled 0..100 %.
 // Modal: while it is up no other window of the program takes input. While the
 // transfer only asks (an upload's request) it offers the conversation's
-// Cancel beside the bar. Hidden, not deleted, between transfers.
+// Cancel beside the bar, and its close box is that Cancel; once the transfer
+// runs to its end the close box does nothing. Hidden, not deleted, between
+// transfers.
 #include <QWidget>
 #include <memory>
 
@@ -27,6 +29,9 @@ class ProgressBarForm : public QWidget {
   bool CancelShown() const;
  signals:
   void fillChanged(int percent);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CenterOnMainWindow();

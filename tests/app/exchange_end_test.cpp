@@ -1,0 +1,388 @@
+// One window shows an exchange from the click to its end: the message that
+// ends it is the last thing the user sees of it (what is still asked of the
+// drive runs before it, in the same order on the wire), a working download
+// keeps its progress window up to its end, and the progress window's close box
+// does not close it while the download runs to its end (while an upload only
+// asks, it is the window's Cancel).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+
+#include "drive_rig.h"
+#include "link/TransferProgress.h"
+#include "link/UdpFrame.h"
+#include "model/ParameterImage.h"
+#include "support/user_input.h"
+#include "ui_MainForm.h"
+
+using namespace zq;
+using namespace zq::test;
+
+namespace {
+
+bool IsExchangeWindow(const QWidget* w) {
+  return w->isWindow() && w->windowModality() != Qt::NonModal && !qobject_cast<const QMenu*>(w);
+}
+
+// What the user is shown from the click on: the exchange's windows as they
+// come and go, and its messages as they are asked; and, every 10 ms, which of
+// its windows are up.
+class ExchangeWatch : public QObject, public PromptResponder {
+ public:
+  ExchangeWatch() : next_(Prompt::Responder()) {
+    Prompt::SetResponder(this);
+    qApp->installEventFilter(this);
+    poll_.setInterval(10);
+    connect(&poll_, &QTimer::timeout, this, [this] {
+      QStringList up;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && IsExchangeWindow(w)) up << w->objectName();
+      polls.push_back(up);
+    });
+    clock_.start();
+    poll_.start();
+  }
+  ~ExchangeWatch() override {
+    qApp->removeEventFilter(this);
+    Prompt::SetResponder(next_);
+  }
+  void Stop() { poll_.stop(); }
+
+  // The scripted answer comes at once; a modal window stands in for the
+  // message box meanwhile, as the program's other windows see one come and go.
+  PromptReply Respond(const PromptRequest& request) override {
+    Log(QStringLiteral("message: ") + request.text);
+    if (wireCount) wireAtLastMessage = wireCount();
+    QDialog box;
+    box.setObjectName(QStringLiteral("Message"));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QCoreApplication::processEvents();
+    box.hide();
+    return next_->Respond(request);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(watched);
+      if (IsExchangeWindow(w)) Log((type == QEvent::Show ? "show " : "hide ") + w->objectName());
+    }
+    return false;
+  }
+
+  // What came after the last message: nothing may show.
+  QStringList AfterLastMessage() const {
+    int last = -1;
+    for (int i = 0; i < entries.size(); ++i)
+      if (entries[i].contains(QStringLiteral("message: "))) last = i;
+    QStringList out;
+    for (int i = last + 1; i < entries.size(); ++i)
+      if (entries[i].contains(QStringLiteral(" show ")) && !entries[i].endsWith(QStringLiteral(" show Message")))
+        out << entries[i];
+    return out;
+  }
+  QStringList Messages() const {
+    QStringList out;
+    for (const QString& e : entries)
+      if (const int at = e.indexOf(QStringLiteral("message: ")); at >= 0) out << e.mid(at + 9);
+    return out;
+  }
+  std::string Story() const { return entries.join("\n").toStdString(); }
+
+  QStringList entries;
+  std::vector<QStringList> polls;
+  // How much the drive has got so far, and how much it had at the last message.
+  std::function<int()> wireCount;
+  int wireAtLastMessage = -1;
+
+ private:
+  void Log(const QString& what) { entries << QStringLiteral("%1 ms %2").arg(clock_.elapsed()).arg(what); }
+
+  PromptResponder* next_;
+  QTimer poll_;
+  QElapsedTimer clock_;
+};
+
+// The drive's log, one command a word, bytes outside printable ASCII in hex.
+QString Printable(const QList<QByteArray>& commands) {
+  QStringList out;
+  for (const QByteArray& c : commands) {
+    QString word;
+    for (const char ch : c) {
+      const auto b = static_cast<uint8_t>(ch);
+      word += b > 32 && b < 127 ? QString(QLatin1Char(ch)) : QString::number(b, 16).toUpper().rightJustified(2, '0');
+    }
+    out << word;
+  }
+  return out.join(' ');
+}
+
+// The opcodes of the datagrams the UDP drive got, binary commands with their letter.
+QString Opcodes(const QList<QByteArray>& datagrams) {
+  QStringList out;
+  for (const QByteArray& d : datagrams) {
+    const int op = UdpFrameOpcode(d);
+    out << (op == 8 && d.size() > 2 ? QStringLiteral("8%1").arg(QLatin1Char(d[2])) : QString::number(op));
+  }
+  return out.join(' ');
+}
+
+// The time the program has run, on a 10 ms tick: a hold-up of the process
+// counts as one tick, so a bound holds however the machine holds the test up.
+class RunTime {
+ public:
+  RunTime() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Take(); });
+    clock_.start();
+    timer_.start(10);
+  }
+  qint64 Ms() {
+    Take();
+    return ms_;
+  }
+
+ private:
+  void Take() {
+    const qint64 now = clock_.elapsed();
+    ms_ += std::min<qint64>(now - last_, 50);
+    last_ = now;
+  }
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 ms_ = 0, last_ = 0;
+};
+
+const char* const kSerialDownloadNote =
+    "Download  maybe needs several seconds to save the configuration. Please wait until the LED start to "
+    "be flashing.";
+
+class ExchangeEnd : public DriveRig {
+ protected:
+  // Waits long enough for the wait window (a silent drive keeps each
+  // question waiting 0.8 s, a download ends with its 1 s pause), ZQ2-24S
+  // selected.
+  AppRun& StartWith(bool udp) {
+    AppRun& r = udp ? StartEthernet() : StartSerial();
+    QComboBox* list = udp ? r.ui().eModelList : r.ui().ModelList;
+    const int index = list->findText(udp ? "ZQ5-48-IE" : "ZQ2-24S");
+    EXPECT_GE(index, 0);
+    MainForm::SelectEntry(list, index, udp ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick);
+    LinkTimings lt = link().Timings();
+    lt.replyMs = 800;
+    lt.modeSwitchMs = 250;
+    link().SetTimings(lt);
+    transfer().SetTimings(TransferTimings());
+    TransferOf(r.form())->udp().SetReplyWaitMs(800);
+    serialDrive.id.model = 20;
+    udpDrive.modelNumber = 16;
+    AppState copy = r.state();
+    DriveConfig rec = copy.doc.Current();
+    const ImageBuildResult built = BuildDownloadImage(copy, rec);
+    EXPECT_TRUE(built.ok()) << built.Message();
+    serialDrive.id.image = QByteArray(reinterpret_cast<const char*>(built.image.data()),
+                                      static_cast<int>(built.image.size()));
+    r.state().InertiaSet = true;
+    r.state().doc.DataChanged = false;
+    Settle();
+    serialDrive.ClearLog();
+    udpDrive.ClearLog();
+    prompt.Clear();
+    return r;
+  }
+  ConfigTransfer& transfer() { return TransferOf(run->form())->transfer(); }
+  // An entry of the Drive menu, clicked where the user clicks it.
+  void ClickDriveMenu(const char* entry) {
+    QMenuBar* bar = run->form().menuBar();
+    QMenu* menu = run->ui().MenuDrive;
+    QAction* action = run->form().findChild<QAction*>(QString::fromLatin1(entry));
+    ASSERT_NE(action, nullptr) << entry;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 2000));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+    if (menu->isVisible()) menu->close();
+  }
+};
+
+// ---- the final message is the last thing shown ----
+
+enum class Start { SerialDownload, UdpPing };
+
+struct EndCase {
+  const char* name;
+  Start start;
+  std::function<void(AppState&, sim::SimDrive&, sim::UdpDrive&)> drive;
+  const char* said;   // the messages, " | " between them; the last one ends the exchange
+  const char* wire;   // what the drive got, in order
+};
+
+const EndCase kEndCases[] = {
+    {"silent serial drive, Download", Start::SerialDownload,
+     [](AppState&, sim::SimDrive& d, sim::UdpDrive&) { d.failure = sim::Failure::Silent; },
+     "The drive is not responding.  Is it connected to the right port and turned on?",
+     "QT HM S C C y92"},
+    {"another model on the serial line, Download", Start::SerialDownload,
+     [](AppState&, sim::SimDrive& d, sim::UdpDrive&) { d.id.model = 21; },
+     "The selected drive does not match the drive that is connected, resetting. | "
+     "The drive that answered is ZQ3-48S, not the selected ZQ2-24S.  Nothing was sent to the drive.",
+     "QT HM S C C y8E C y92 y92"},
+    // A question between the messages comes after the one before it.
+    {"another model on the serial line, records changed, Download", Start::SerialDownload,
+     [](AppState& s, sim::SimDrive& d, sim::UdpDrive&) {
+       d.id.model = 21;
+       s.doc.DataChanged = true;
+     },
+     "The selected drive does not match the drive that is connected, resetting. | You have made changes without "
+     "Saving or Downloading.  The selected drive model resets all 16 configurations to its defaults.  Do you want "
+     "to reset them? | "
+     "The drive that answered is ZQ3-48S, not the selected ZQ2-24S.  Nothing was sent to the drive.",
+     "QT HM S C C y8E C y92 y92"},
+    {"silent UDP drive, Ping Drive", Start::UdpPing,
+     [](AppState&, sim::SimDrive&, sim::UdpDrive& u) {
+       u.silent = true;
+       u.eipText.clear();
+     },
+     "Ping: No response from drive.", "99 80"},
+};
+
+class FinalMessage : public ExchangeEnd, public ::testing::WithParamInterface<EndCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, FinalMessage, ::testing::ValuesIn(kEndCases), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
+
+TEST_P(FinalMessage, IsTheLastThingShownAndTheWireKeepsItsOrder) {
+  const EndCase& c = GetParam();
+  const bool udp = c.start == Start::UdpPing;
+  AppRun& r = StartWith(udp);
+  if (HasFailure()) return;
+  c.drive(r.state(), serialDrive, udpDrive);
+
+  ExchangeWatch watch;
+  watch.wireCount = [&] { return static_cast<int>(udp ? udpDrive.received.size() : serialDrive.Commands().size()); };
+  if (c.start == Start::SerialDownload)
+    ClickAt(r.ui().Download);
+  else
+    ClickDriveMenu("MenuPingDrive");
+  watch.Stop();
+
+  EXPECT_EQ(watch.Messages().join(" | ").toStdString(), c.said) << watch.Story();
+  EXPECT_TRUE(watch.AfterLastMessage().isEmpty()) << watch.Story();
+  // Everything asked of the drive was asked before the message that ends the exchange.
+  EXPECT_EQ(watch.wireAtLastMessage, watch.wireCount());
+  // Nothing of the exchange is left up.
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ((udp ? Opcodes(udpDrive.received) : Printable(serialDrive.Commands())).toStdString(), c.wire);
+}
+
+// ---- a working download: one window to its end ----
+
+struct BarCase {
+  const char* name;
+  bool closeBox;  // the user clicks the progress window's x while the image goes
+};
+
+class DownloadWindow : public ExchangeEnd, public ::testing::WithParamInterface<BarCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Download, DownloadWindow,
+                         ::testing::Values(BarCase{"untouched", false}, BarCase{"close_box", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// From the first window of the exchange to its end exactly one is up at every
+// moment; the close box does nothing while the image goes, and the download
+// ends as it would have.
+TEST_P(DownloadWindow, OneWindowFromTheFirstToTheEnd) {
+  const BarCase& c = GetParam();
+  AppRun& r = StartWith(false);
+  if (HasFailure()) return;
+  r.state().doc.DataChanged = true;
+  ProgressBarForm& bar = transfer().Progress();
+
+  bool closed = false, upAfterClose = false;
+  DoWhen closeBox([&] { return c.closeBox && bar.isVisible() && bar.Fill() >= 10; },
+                  [&] {
+                    // As the window manager hands the x over: a close event on the platform window.
+                    QCloseEvent close;
+                    QCoreApplication::sendEvent(bar.windowHandle(), &close);
+                    closed = true;
+                    upAfterClose = bar.isVisible();
+                  });
+  ExchangeWatch watch;
+  ClickAt(r.ui().Download);
+  watch.Stop();
+
+  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done) << watch.Story();
+  EXPECT_EQ(serialDrive.LastDownload().size(), 161);
+  EXPECT_FALSE(r.state().doc.DataChanged);
+  EXPECT_EQ(watch.Messages(), QStringList{kSerialDownloadNote}) << watch.Story();
+  if (c.closeBox) {
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(upAfterClose);
+  }
+  size_t first = 0;
+  while (first < watch.polls.size() && watch.polls[first].isEmpty()) ++first;
+  ASSERT_LT(first, watch.polls.size()) << "no window of the exchange came up";
+  bool barSeen = false;
+  for (size_t i = first; i < watch.polls.size(); ++i) {
+    ASSERT_EQ(watch.polls[i].size(), 1) << "poll " << i << ": " << watch.polls[i].join(' ').toStdString() << "\n"
+                                        << watch.Story();
+    // Once the progress window is up it stays to the end.
+    if (watch.polls[i][0] == "ProgressBarForm") barSeen = true;
+    if (barSeen) {
+      ASSERT_EQ(watch.polls[i][0], "ProgressBarForm") << "poll " << i << "\n" << watch.Story();
+    }
+  }
+  EXPECT_TRUE(barSeen);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_FALSE(bar.isVisible());
+}
+
+// While an upload only asks for the image its progress window offers Cancel,
+// and the close box is that Cancel: the upload ends at once, saying nothing.
+TEST_F(ExchangeEnd, CloseBoxOnTheUploadRequestCancelsIt) {
+  AppRun& r = StartWith(false);
+  if (HasFailure()) return;
+  TransferTimings tt = transfer().Timings();
+  tt.serialUploadMs = 3000;
+  transfer().SetTimings(tt);
+  // The drive answers every question but the request for its records.
+  QObject::connect(&serialDrive, &sim::SimDrive::command, [&](const QByteArray& command) {
+    if (command == "u") serialDrive.failure = sim::Failure::Silent;
+  });
+  r.state().doc.Configs[2].ConfigName = "mine";
+  ProgressBarForm& bar = transfer().Progress();
+
+  RunTime clock;
+  qint64 closedAt = -1;
+  DoWhen closeBox([&] { return bar.isVisible() && bar.CancelShown(); },
+                  [&] {
+                    QCloseEvent close;
+                    QCoreApplication::sendEvent(bar.windowHandle(), &close);
+                    closedAt = clock.Ms();
+                  });
+  ClickAt(r.ui().Upload);
+  const qint64 endedAfter = closedAt >= 0 ? clock.Ms() - closedAt : -1;
+
+  ASSERT_TRUE(closeBox.done);
+  EXPECT_GE(endedAfter, 0);
+  EXPECT_LT(endedAfter, 900);
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::NotRun);
+  EXPECT_EQ(r.state().doc.Configs[2].ConfigName, "mine");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
