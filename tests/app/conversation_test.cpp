@@ -24,6 +24,7 @@
 #include "drive_rig.h"
 #include "link/UdpFrame.h"
 #include "model/ParameterImage.h"
+#include "support/run_time.h"
 #include "support/user_input.h"
 #include "ui_MainForm.h"
 
@@ -144,37 +145,6 @@ INSTANTIATE_TEST_SUITE_P(Transfers, OneConversation, ::testing::ValuesIn(kCases)
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return name;
 });
-
-// The time the program has run since Restart(), on a 10 ms tick: a hold-up of
-// the process (a loaded machine, a stop) counts as one tick, so the bounds and
-// the moments of the clicks hold however the machine holds the test up.
-class RunTime {
- public:
-  RunTime() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Take(); });
-    clock_.start();
-    timer_.start(10);
-  }
-  void Restart() {
-    ms_ = 0;
-    last_ = clock_.elapsed();
-  }
-  qint64 Ms() {
-    Take();
-    return ms_;
-  }
-
- private:
-  void Take() {
-    const qint64 now = clock_.elapsed();
-    ms_ += std::min<qint64>(now - last_, 50);
-    last_ = now;
-  }
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 ms_ = 0, last_ = 0;
-};
 
 // The wait window is the modal window up, and the run has lasted `ms`.
 bool WaitWindowUpAfter(RunTime& clock, qint64 ms) {

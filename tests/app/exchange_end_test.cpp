@@ -22,6 +22,7 @@
 #include "link/TransferProgress.h"
 #include "link/UdpFrame.h"
 #include "model/ParameterImage.h"
+#include "support/run_time.h"
 #include "support/user_input.h"
 #include "ui_MainForm.h"
 
@@ -136,32 +137,6 @@ QString Opcodes(const QList<QByteArray>& datagrams) {
   }
   return out.join(' ');
 }
-
-// The time the program has run, on a 10 ms tick: a hold-up of the process
-// counts as one tick, so a bound holds however the machine holds the test up.
-class RunTime {
- public:
-  RunTime() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Take(); });
-    clock_.start();
-    timer_.start(10);
-  }
-  qint64 Ms() {
-    Take();
-    return ms_;
-  }
-
- private:
-  void Take() {
-    const qint64 now = clock_.elapsed();
-    ms_ += std::min<qint64>(now - last_, 50);
-    last_ = now;
-  }
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 ms_ = 0, last_ = 0;
-};
 
 const char* const kSerialDownloadNote =
     "Download  maybe needs several seconds to save the configuration. Please wait until the LED start to "

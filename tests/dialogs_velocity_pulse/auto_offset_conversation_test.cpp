@@ -23,6 +23,7 @@
 #include "link/UdpFrame.h"
 #include "main/FlexIODialogs.h"
 #include "model/DriveFamilies.h"
+#include "support/run_time.h"
 #include "ui_MotionMenu.h"
 #include "velocity_fixture.h"
 
@@ -37,37 +38,6 @@ const bool kInstalled = (RegisterExtensionInstaller(&InstallSummary), RegisterEx
                          RegisterExtensionInstaller(&InstallVelocityDialogs), true);
 
 const char* const kMakeZero = "Make sure analog input to drive is set for zero.";
-
-// The time the program has run, on a 10 ms tick: a hold-up of the process
-// counts as one tick, so the moment of the click holds however the machine
-// holds the test up.
-class RunClock {
- public:
-  RunClock() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Take(); });
-    clock_.start();
-    timer_.start(10);
-  }
-  void Restart() {
-    ms_ = 0;
-    last_ = clock_.elapsed();
-  }
-  qint64 Ms() {
-    Take();
-    return ms_;
-  }
-
- private:
-  void Take() {
-    const qint64 now = clock_.elapsed();
-    ms_ += std::min<qint64>(now - last_, 50);
-    last_ = now;
-  }
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 ms_ = 0, last_ = 0;
-};
 
 struct OffsetCase {
   const char* name;
@@ -158,7 +128,7 @@ TEST_P(AutoOffsetConversation, ASilentDriveShowsTheWaitAndTakesNoDownload) {
   prompt.Push(PromptAnswer::Ok);  // the analog input is at zero
   prompt.fallback.answer = PromptAnswer::Ok;
 
-  RunClock clock;
+  RunTime clock;
   bool running = false;
   QString modal, title, text;
   qint64 cancelledAt = -1;
