@@ -407,15 +407,9 @@ class DriveCommands : public DriveRig, public ::testing::WithParamInterface<Comm
       ClickAt(ui.Reconnect);
       return;
     }
-    QMenuBar* bar = run->form().menuBar();
-    QMenu* menu = ui.MenuDrive;
     QAction* action = run->form().findChild<QAction*>(QString::fromLatin1(entry));
     ASSERT_NE(action, nullptr) << entry;
-    action->setEnabled(true);
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 2000));
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-    if (menu->isVisible()) menu->close();
+    ClickDriveMenu(action);
   }
   // Whatever of a download reached the drive.
   std::string DownloadTraces(bool udp) const {

@@ -71,17 +71,6 @@ class DriveChanged : public DriveRig, public ::testing::WithParamInterface<LinkC
     prompt.Clear();
     return r;
   }
-  // The Drive menu entry clicked where the user clicks it; returns when what
-  // it started has ended.
-  void ClickDriveMenu(QAction* action) {
-    QMenuBar* bar = run->form().menuBar();
-    QMenu* menu = run->ui().MenuDrive;
-    action->setEnabled(true);  // availability is the model selection's business
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 2000));
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-    if (menu->isVisible()) menu->close();
-  }
   bool ResetReceived(bool udp) const {
     return udp ? udpDrive.BinaryLetters().contains('i') : serialDrive.FactoryResets() > 0;
   }

@@ -3,6 +3,9 @@
 // its only serial port, or over UDP on 127.0.0.1 (never any other address),
 // with every wait shortened.
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <memory>
 #include <stdexcept>
 
@@ -66,6 +69,17 @@ class DriveRig : public AppTest {
   DriveLink& link() { return SerialLinkOf(run->form())->link(); }
   // Lets the drive's answers and the program's receive events run.
   static void Settle(int ms = 50) { DelayMs(ms); }
+  // An entry of the Drive menu, clicked where the user clicks it; returns when
+  // what it started has ended.
+  void ClickDriveMenu(QAction* action) {
+    QMenuBar* bar = run->form().menuBar();
+    QMenu* menu = run->ui().MenuDrive;
+    action->setEnabled(true);  // availability is the model selection's business
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 2000));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+    if (menu->isVisible()) menu->close();
+  }
 
   QString confirmCode = QStringLiteral("0815");
   sim::SimDrive serialDrive;

@@ -178,14 +178,9 @@ class ExchangeEnd : public DriveRig {
   ConfigTransfer& transfer() { return TransferOf(run->form())->transfer(); }
   // An entry of the Drive menu, clicked where the user clicks it.
   void ClickDriveMenu(const char* entry) {
-    QMenuBar* bar = run->form().menuBar();
-    QMenu* menu = run->ui().MenuDrive;
     QAction* action = run->form().findChild<QAction*>(QString::fromLatin1(entry));
     ASSERT_NE(action, nullptr) << entry;
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 2000));
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-    if (menu->isVisible()) menu->close();
+    DriveRig::ClickDriveMenu(action);
   }
 };
 

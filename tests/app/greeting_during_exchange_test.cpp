@@ -121,12 +121,7 @@ class GreetingDuringExchange : public DriveRig, public ::testing::WithParamInter
       ClickAt(run->ui().Upload);
       return;
     }
-    QMenuBar* bar = run->form().menuBar();
-    QMenu* menu = run->ui().MenuDrive;
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 2000));
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(run->ui().MenuClearFault).center());
-    if (menu->isVisible()) menu->close();
+    ClickDriveMenu(run->ui().MenuClearFault);
   }
 };
 

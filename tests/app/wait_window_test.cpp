@@ -35,20 +35,7 @@ WaitWindow* ShownWaitWindow() {
   return wait && wait->isVisible() ? wait : nullptr;
 }
 
-class WaitWindowRig : public DriveRig {
- protected:
-  // The Drive menu entry clicked where the user clicks it; returns when what
-  // it started has ended.
-  void ClickDriveMenu(QAction* action) {
-    QMenuBar* bar = run->form().menuBar();
-    QMenu* menu = run->ui().MenuDrive;
-    action->setEnabled(true);  // availability is the model selection's business
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 2000));
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-    if (menu->isVisible()) menu->close();
-  }
-};
+class WaitWindowRig : public DriveRig {};
 
 // ---- the IP table stays in front ----
 
