@@ -83,11 +83,7 @@ class OneConversation : public DriveRig, public ::testing::WithParamInterface<Ca
     udpDrive.eipText = "none";  // answered at once, not an EtherNet/IP drive
     serialDrive.replyDelayMs = 150;
     udpDrive.replyDelayMs = 200;
-    AppState copy = r.state();
-    DriveConfig rec = copy.doc.Current();
-    const ImageBuildResult built = BuildDownloadImage(copy, rec);
-    EXPECT_TRUE(built.ok()) << built.Message();
-    const QByteArray image(reinterpret_cast<const char*>(built.image.data()), static_cast<int>(built.image.size()));
+    const QByteArray image = RecordImage(r.state(), r.state().doc.Current());
     serialDrive.id.image = image;
     udpDrive.image = image;
     r.state().InertiaSet = true;

@@ -48,12 +48,9 @@ class DataSafety : public DriveRig {
   }
   // The image the drive holds: the current record as the encoder sends it, edited.
   QByteArray ImageOf(const std::function<void(DriveConfig&)>& edit) {
-    AppState copy = run->state();
-    DriveConfig rec = copy.doc.Current();
+    DriveConfig rec = run->state().doc.Current();
     edit(rec);
-    const ImageBuildResult built = BuildDownloadImage(copy, rec);
-    EXPECT_TRUE(built.ok()) << built.Message();
-    return QByteArray(reinterpret_cast<const char*>(built.image.data()), static_cast<int>(built.image.size()));
+    return RecordImage(run->state(), rec);
   }
   bool SerialImageSent() const {
     for (const QByteArray& c : serialDrive.Commands())

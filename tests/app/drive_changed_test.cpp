@@ -56,11 +56,7 @@ class DriveChanged : public DriveRig, public ::testing::WithParamInterface<LinkC
     serialDrive.id.model = 20;
     udpDrive.modelNumber = 16;
     udpDrive.eipText = "none";
-    AppState copy = r.state();
-    DriveConfig rec = copy.doc.Current();
-    const ImageBuildResult built = BuildDownloadImage(copy, rec);
-    EXPECT_TRUE(built.ok()) << built.Message();
-    const QByteArray image(reinterpret_cast<const char*>(built.image.data()), static_cast<int>(built.image.size()));
+    const QByteArray image = RecordImage(r.state(), r.state().doc.Current());
     serialDrive.id.image = image;
     udpDrive.image = image;
     serialDrive.replyDelayMs = 300;

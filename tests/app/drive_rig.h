@@ -2,6 +2,8 @@
 // The program object against the simulated drive: over a pseudo-terminal as
 // its only serial port, or over UDP on 127.0.0.1 (never any other address),
 // with every wait shortened.
+#include <gtest/gtest.h>
+
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +17,7 @@
 #include "app_fixture.h"
 #include "common/Wait.h"
 #include "link/PortIo.h"
+#include "model/ParameterImage.h"
 #include "sim/SimDrive.h"
 #include "sim/UdpDrive.h"
 
@@ -69,6 +72,13 @@ class DriveRig : public AppTest {
   DriveLink& link() { return SerialLinkOf(run->form())->link(); }
   // Lets the drive's answers and the program's receive events run.
   static void Settle(int ms = 50) { DelayMs(ms); }
+  // The image a download of `rec` sends with the program's state as it is now.
+  static QByteArray RecordImage(const AppState& state, DriveConfig rec) {
+    AppState copy = state;
+    const ImageBuildResult built = BuildDownloadImage(copy, rec);
+    EXPECT_TRUE(built.ok()) << built.Message();
+    return QByteArray(reinterpret_cast<const char*>(built.image.data()), static_cast<int>(built.image.size()));
+  }
   // An entry of the Drive menu, clicked where the user clicks it; returns when
   // what it started has ended.
   void ClickDriveMenu(QAction* action) {

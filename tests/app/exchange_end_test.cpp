@@ -161,12 +161,7 @@ class ExchangeEnd : public DriveRig {
     TransferOf(r.form())->udp().SetReplyWaitMs(800);
     serialDrive.id.model = 20;
     udpDrive.modelNumber = 16;
-    AppState copy = r.state();
-    DriveConfig rec = copy.doc.Current();
-    const ImageBuildResult built = BuildDownloadImage(copy, rec);
-    EXPECT_TRUE(built.ok()) << built.Message();
-    serialDrive.id.image = QByteArray(reinterpret_cast<const char*>(built.image.data()),
-                                      static_cast<int>(built.image.size()));
+    serialDrive.id.image = RecordImage(r.state(), r.state().doc.Current());
     r.state().InertiaSet = true;
     r.state().doc.DataChanged = false;
     Settle();

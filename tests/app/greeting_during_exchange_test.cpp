@@ -106,13 +106,10 @@ class GreetingDuringExchange : public DriveRig, public ::testing::WithParamInter
   // The image the drive holds: the current record with values no limit
   // touches, `hardStop` telling one image from the other.
   QByteArray DriveImage(int hardStop) {
-    AppState copy = run->state();
-    DriveConfig rec = copy.doc.Current();
+    DriveConfig rec = run->state().doc.Current();
     rec.StepsPerRev = 12800;
     rec.HardStopTime = hardStop;
-    const ImageBuildResult built = BuildDownloadImage(copy, rec);
-    EXPECT_TRUE(built.ok()) << built.Message();
-    return QByteArray(reinterpret_cast<const char*>(built.image.data()), static_cast<int>(built.image.size()));
+    return RecordImage(run->state(), rec);
   }
 
   // The exchange started as the user starts it; returns when it has ended.

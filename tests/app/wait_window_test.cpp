@@ -145,12 +145,8 @@ TEST_P(BusyPointer, StandsOnlyWhileTheProgramWaitsOnTheDrive) {
   lt.replyMs = 1500;
   link().SetTimings(lt);
   serialDrive.id.model = 20;
-  AppState copy = r.state();
-  DriveConfig rec = copy.doc.Current();
-  const ImageBuildResult built = BuildDownloadImage(copy, rec);
-  ASSERT_TRUE(built.ok()) << built.Message();
-  serialDrive.id.image =
-      QByteArray(reinterpret_cast<const char*>(built.image.data()), static_cast<int>(built.image.size()));
+  serialDrive.id.image = RecordImage(r.state(), r.state().doc.Current());
+  if (HasFailure()) return;
   serialDrive.replyDelayMs = 100;
   r.state().doc.DataChanged = QByteArray(c.name) == "Upload";
   r.state().InertiaSet = QByteArray(c.name) != "Download";

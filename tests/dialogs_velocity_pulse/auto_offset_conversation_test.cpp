@@ -26,6 +26,7 @@
 #include "support/run_time.h"
 #include "ui_MotionMenu.h"
 #include "velocity_fixture.h"
+#include "velocity_program_rig.h"
 
 namespace auto_offset_conversation_test {
 using namespace zq;
@@ -55,37 +56,8 @@ const OffsetCase kOffsetCases[] = {
     {"udp_cancelled", true, true, ""},
 };
 
-class AutoOffsetConversation : public DriveRig, public ::testing::WithParamInterface<OffsetCase> {
+class AutoOffsetConversation : public VelocityInProgram, public ::testing::WithParamInterface<OffsetCase> {
  protected:
-  // A plain drive of the ZVx family on the chosen interface's list.
-  void SelectZVx(AppRun& r) {
-    Ui::MainForm& ui = r.ui();
-    QComboBox* list = r.form().IsEthernet() ? ui.eModelList : ui.ModelList;
-    auto& click = r.form().IsEthernet() ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick;
-    for (int i = 0; i < list->count(); ++i) {
-      MainForm::SelectEntry(list, i, click);
-      const AppState& s = r.state();
-      if (s.sel.DriveFamily == DriveFamilyCode::ZVx && !DriveIsCanOpen(s) &&
-          s.sel.VelocityDialogForModel == "VelocityDialog")
-        break;
-    }
-    ASSERT_EQ(r.state().sel.VelocityDialogForModel, "VelocityDialog");
-    r.state().InertiaSet = true;  // no question before a download
-    const int model = SelectedModelNumber(r.state());
-    udpDrive.modelNumber = static_cast<uint8_t>(model);
-    serialDrive.id.model = model;
-    r.state().doc.DataChanged = false;
-  }
-  // The menu's velocity button, then the Advanced button of the dialog it opened.
-  AdvancedSettings* OpenAdvancedFromMenu(AppRun& r) {
-    Click(r.ui().Motion);
-    Click(CommandModesOf(r.form())->motionMenu().ui()->VelocityMode);
-    auto* d = qobject_cast<VelocityDialog*>(FormRegistry::instance().Loaded(QStringLiteral("VelocityDialog")));
-    if (!d || !d->isVisible()) return nullptr;
-    Click(d->form().chkAnalog);
-    Click(d->form().Advanced);
-    return qobject_cast<AdvancedSettings*>(FormRegistry::instance().Loaded(QStringLiteral("AdvancedSettings")));
-  }
   // Whatever reached the drive besides the offset request.
   QString Foreign(bool udp) const {
     if (udp) {

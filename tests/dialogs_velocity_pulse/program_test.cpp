@@ -29,6 +29,7 @@
 #include "model/DriveFamilies.h"
 #include "ui_MotionMenu.h"
 #include "velocity_fixture.h"
+#include "velocity_program_rig.h"
 
 namespace program_test {
 using namespace zq;
@@ -42,49 +43,6 @@ const bool kInstalled = (RegisterExtensionInstaller(&InstallSummary), RegisterEx
                          RegisterExtensionInstaller(&InstallVelocityDialogs), true);
 
 const char* const kMakeZero = "Make sure analog input to drive is set for zero.";
-
-class VelocityInProgram : public DriveRig {
- protected:
-  // A plain drive of the ZVx family on the chosen interface's list.
-  void SelectZVx(AppRun& r) {
-    Ui::MainForm& ui = r.ui();
-    QComboBox* list = r.form().IsEthernet() ? ui.eModelList : ui.ModelList;
-    auto& click = r.form().IsEthernet() ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick;
-    for (int i = 0; i < list->count(); ++i) {
-      MainForm::SelectEntry(list, i, click);
-      const AppState& s = r.state();
-      if (s.sel.DriveFamily == DriveFamilyCode::ZVx && !DriveIsCanOpen(s) &&
-          s.sel.VelocityDialogForModel == "VelocityDialog")
-        break;
-    }
-    ASSERT_EQ(r.state().sel.DriveFamily, DriveFamilyCode::ZVx);
-    ASSERT_EQ(r.state().sel.VelocityDialogForModel, "VelocityDialog");
-    r.state().InertiaSet = true;  // no question before a download
-    // The simulated drive is the model selected, so a download goes to it.
-    const int model = SelectedModelNumber(r.state());
-    udpDrive.modelNumber = static_cast<uint8_t>(model);
-    serialDrive.id.model = model;
-    r.state().doc.DataChanged = false;
-    AutoOffsetOf(r.form())->SetReplyMs(400);
-  }
-  MotionMenu& Menu(AppRun& r) { return CommandModesOf(r.form())->motionMenu(); }
-  VelocityDialog* Velocity() {
-    return qobject_cast<VelocityDialog*>(FormRegistry::instance().Loaded(QStringLiteral("VelocityDialog")));
-  }
-  AdvancedSettings* Advanced() {
-    return qobject_cast<AdvancedSettings*>(FormRegistry::instance().Loaded(QStringLiteral("AdvancedSettings")));
-  }
-  // The menu's velocity button, then the Advanced button of the dialog it opened.
-  AdvancedSettings* OpenAdvancedFromMenu(AppRun& r) {
-    Click(r.ui().Motion);
-    Click(Menu(r).ui()->VelocityMode);
-    VelocityDialog* d = Velocity();
-    if (!d || !d->isVisible()) return nullptr;
-    Click(d->form().chkAnalog);
-    Click(d->form().Advanced);
-    return Advanced();
-  }
-};
 
 TEST_F(VelocityInProgram, MenuVelocityButtonOpensTheDialogFilledFromTheRecord) {
   AppRun& r = StartSerial();
