@@ -25,6 +25,7 @@
 #include "link/UdpFrame.h"
 #include "model/ParameterImage.h"
 #include "support/run_time.h"
+#include "support/param_name.h"
 #include "support/user_input.h"
 #include "ui_MainForm.h"
 
@@ -135,12 +136,7 @@ class OneConversation : public DriveRig, public ::testing::WithParamInterface<Ca
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Transfers, OneConversation, ::testing::ValuesIn(kCases), [](const auto& info) {
-  std::string name = info.param.name;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Transfers, OneConversation, ::testing::ValuesIn(kCases), [](const auto& info) { return ParamName(info.param.name); });
 
 // The wait window is the modal window up, and the run has lasted `ms`.
 bool WaitWindowUpAfter(RunTime& clock, qint64 ms) {
@@ -419,12 +415,7 @@ class DriveCommands : public DriveRig, public ::testing::WithParamInterface<Comm
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Commands, DriveCommands, ::testing::ValuesIn(kCommandCases), [](const auto& info) {
-  std::string name = info.param.name;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Commands, DriveCommands, ::testing::ValuesIn(kCommandCases), [](const auto& info) { return ParamName(info.param.name); });
 
 // A command that asks a silent drive: the wait window names the drive and
 // its link, a click on Download meanwhile is not taken, and the user is told

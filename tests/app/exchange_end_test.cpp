@@ -23,6 +23,7 @@
 #include "link/UdpFrame.h"
 #include "model/ParameterImage.h"
 #include "support/run_time.h"
+#include "support/param_name.h"
 #include "support/user_input.h"
 #include "ui_MainForm.h"
 
@@ -222,12 +223,7 @@ const EndCase kEndCases[] = {
 
 class FinalMessage : public ExchangeEnd, public ::testing::WithParamInterface<EndCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Exchanges, FinalMessage, ::testing::ValuesIn(kEndCases), [](const auto& info) {
-  std::string name = info.param.name;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Exchanges, FinalMessage, ::testing::ValuesIn(kEndCases), [](const auto& info) { return ParamName(info.param.name); });
 
 TEST_P(FinalMessage, IsTheLastThingShownAndTheWireKeepsItsOrder) {
   const EndCase& c = GetParam();

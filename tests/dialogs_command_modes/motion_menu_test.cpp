@@ -2,6 +2,7 @@
 // they open, and the program and hub buttons.
 #include "common/FormRegistry.h"
 #include "modes_fixture.h"
+#include "support/param_name.h"
 #include "support/record_fields.h"
 #include "support/user_input.h"
 #include "ui_MotionMenu.h"
@@ -101,12 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{SubItem(kKeva5cn, 6), 4590,
                    "ModbusMode VelocityMode HubProg PulseDirMode PelProgram Z_KWLmode", false, false},
         LayoutCase{SubItem(kKeva5cn, 3), 3570, "VelocityMode KWLmode HubProg PulseDirMode", false, false}),
-    [](const auto& info) {
-      std::string n = info.param.drive.name;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n + "_" + std::to_string(info.index);
-    });
+    [](const auto& info) { return ParamName(info.param.drive.name) + "_" + std::to_string(info.index); });
 
 TEST_F(ModesTest, PexVelocityButtonMovesToTheTopRow) {
   Select(Drive{"PEX", DriveFamilyCode::ZVx, 35});
@@ -382,12 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "VelocityDialog", false},
         EnterCase{"pulse and direction on a PEX", kPex, OpModeCode::HardwareMode, kStep, "Cancel", "", false},
         EnterCase{"hardware point to point", kZvxPlain, OpModeCode::HardwareMode, kPoint, "Cancel", "", false}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    [](const auto& info) { return ParamName(info.param.name); });
 
 TEST_F(ModesTest, ProgramAndHubButtonsWriteTheCurrentRecord) {
   Select(With(kZvxPlain, "ZVx vx", "VX", false, false, false));
