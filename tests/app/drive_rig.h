@@ -4,6 +4,7 @@
 // with every wait shortened.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -72,6 +73,15 @@ class DriveRig : public AppTest {
   DriveLink& link() { return SerialLinkOf(run->form())->link(); }
   // Lets the drive's answers and the program's receive events run.
   static void Settle(int ms = 50) { DelayMs(ms); }
+  // Picks `model` on the model list of the interface chosen, as a click does.
+  void SelectModel(const char* model) {
+    Ui::MainForm& ui = run->ui();
+    const bool ethernet = ui.optEthernet->isChecked();
+    QComboBox* list = ethernet ? ui.eModelList : ui.ModelList;
+    const int index = list->findText(QString::fromLatin1(model));
+    ASSERT_GE(index, 0) << model;
+    MainForm::SelectEntry(list, index, ethernet ? run->form().hooks.eModelListClick : run->form().hooks.modelListClick);
+  }
   // The image a download of `rec` sends with the program's state as it is now.
   static QByteArray RecordImage(const AppState& state, DriveConfig rec) {
     AppState copy = state;

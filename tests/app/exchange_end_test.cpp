@@ -150,10 +150,7 @@ class ExchangeEnd : public DriveRig {
   // selected.
   AppRun& StartWith(bool udp) {
     AppRun& r = udp ? StartEthernet() : StartSerial();
-    QComboBox* list = udp ? r.ui().eModelList : r.ui().ModelList;
-    const int index = list->findText(udp ? "ZQ5-48-IE" : "ZQ2-24S");
-    EXPECT_GE(index, 0);
-    MainForm::SelectEntry(list, index, udp ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick);
+    SelectModel(udp ? "ZQ5-48-IE" : "ZQ2-24S");
     LinkTimings lt = link().Timings();
     lt.replyMs = 800;
     lt.modeSwitchMs = 250;

@@ -80,9 +80,7 @@ class GreetingDuringExchange : public DriveRig, public ::testing::WithParamInter
   // waits long enough for it however the machine holds the test up.
   AppRun& StartSlowDrive() {
     AppRun& r = StartSerial();
-    const int index = r.ui().ModelList->findText("ZQ2-24S");
-    EXPECT_GE(index, 0);
-    MainForm::SelectEntry(r.ui().ModelList, index, r.form().hooks.modelListClick);
+    SelectModel("ZQ2-24S");
     serialDrive.id.model = 20;
     LinkTimings lt = link().Timings();
     lt.replyMs = 3000;

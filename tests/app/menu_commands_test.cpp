@@ -37,13 +37,7 @@ class MenuOnDrive : public DriveRig {
     return f;
   }
   void Select(const char* model) {
-    Ui::MainForm& ui = run->ui();
-    QComboBox* list = ui.optEthernet->isChecked() ? ui.eModelList : ui.ModelList;
-    const int index = list->findText(QString::fromLatin1(model));
-    ASSERT_GE(index, 0) << model;
-    MainForm::SelectEntry(list, index,
-                          ui.optEthernet->isChecked() ? run->form().hooks.eModelListClick
-                                                      : run->form().hooks.modelListClick);
+    SelectModel(model);
     prompt.Clear();
   }
   // Letters of the binary commands the UDP drive received.

@@ -137,10 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Questions, BusyPointer, ::testing::ValuesIn(kQuestions)
 TEST_P(BusyPointer, StandsOnlyWhileTheProgramWaitsOnTheDrive) {
   const QuestionCase& c = GetParam();
   AppRun& r = StartSerial();
-  QComboBox* list = r.ui().ModelList;
-  const int index = list->findText("ZQ2-24S");
-  ASSERT_GE(index, 0);
-  MainForm::SelectEntry(list, index, r.form().hooks.modelListClick);
+  SelectModel("ZQ2-24S");
+  if (HasFailure()) return;
   LinkTimings lt = link().Timings();
   lt.replyMs = 1500;
   link().SetTimings(lt);

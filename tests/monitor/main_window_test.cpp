@@ -59,13 +59,7 @@ class Program : public DriveRig, public ::testing::WithParamInterface<LinkKind> 
     return r;
   }
   void Select(const char* model) {
-    Ui::MainForm& ui = run->ui();
-    QComboBox* list = ui.optEthernet->isChecked() ? ui.eModelList : ui.ModelList;
-    const int index = list->findText(QString::fromLatin1(model));
-    ASSERT_GE(index, 0) << model;
-    MainForm::SelectEntry(list, index,
-                          ui.optEthernet->isChecked() ? run->form().hooks.eModelListClick
-                                                      : run->form().hooks.modelListClick);
+    SelectModel(model);
   }
   void Trigger(QAction* item) {
     item->setEnabled(true);
@@ -343,9 +337,8 @@ TEST_F(OnSerial, KevaMonitorShowsTheDrivesModelRowButKeepsTheRecords) {
 TEST_F(OnSerial, GreetingDuringTheMonitorsOpeningLeavesTheMonitorsSession) {
   AppRun& r = StartSerial();
   EXPECT_TRUE(kMonitorsInstalledForWindow);
-  const int index = r.ui().ModelList->findText(QStringLiteral("ZQ2-24-Z"));
-  ASSERT_GE(index, 0);
-  MainForm::SelectEntry(r.ui().ModelList, index, r.form().hooks.modelListClick);
+  SelectModel("ZQ2-24-Z");
+  if (HasFailure()) return;
   serialDrive.id.model = 23;
   serialDrive.persona.enabled = true;
   serialDrive.persona.modelByte = '0' + 23;
