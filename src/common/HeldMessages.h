@@ -9,7 +9,10 @@
 // message with only an OK button is kept; the kept ones are shown in order
 // before anything else is asked of the user, before the exchange brings up a
 // window of its own (ShowKept()), and when the hold ends. The user who
-// cancelled the exchange is told nothing more: what is kept then goes unsaid.
+// cancelled the exchange is told nothing more of it: what is kept then goes
+// unsaid. What the drive or the link says for itself is not the exchange's and
+// never comes here: it waits for the end of the conversation
+// (Conversation::AfterCurrent) and is said, cancelled or not.
 #include <QPointer>
 #include <QWidget>
 #include <vector>

@@ -265,7 +265,9 @@ void DriveLink::OnPortFailed(PortFailure why) {
   if (failureTold_) return;
   failureTold_ = true;
   const QString name = commPortName_;
-  QTimer::singleShot(0, this, [name, why] {
+  // The link's word, not the exchange's: said once the exchange that runs has
+  // ended, whether the user cancelled it or not.
+  Conversation::AfterCurrent(this, [name, why] {
     Prompt::Message(QStringLiteral("The connection on port %1 was lost and the port has been closed. ")
                             .arg(name) +
                         PortFailureText(why) +

@@ -13,7 +13,15 @@ namespace {
 const char* const kSupportPhone = "+1 555 014 2200";
 // The wait window's title while a greeting is handled.
 const QString kGreetingTitle = QStringLiteral("Drive Connected");
+
+// What the drive says for itself is no part of the exchange that runs: it is
+// said once that exchange has ended, whether the user cancelled it or not.
+void SayForTheDrive(QObject* context, const QString& text, const QString& title) {
+  Conversation::AfterCurrent(context, [text, title] {
+    Prompt::Message(text, title, PromptButtons::Ok, PromptIcon::Critical);
+  });
 }
+}  // namespace
 
 void DriveLink::HandleMsg(uint8_t header, uint8_t data1, uint8_t data2) {
   switch (header) {
@@ -41,9 +49,10 @@ void DriveLink::HandleMsg(uint8_t header, uint8_t data1, uint8_t data2) {
       return;
     case MsgFirmwareMismatch:
       if (data1 == 1)
-        Prompt::Message(QStringLiteral("This version of the I firmware requires DSP firmware 1.52 or later.  "
-                                       "You must upgrade your DSP firmware before running an Pel Program."),
-                        QStringLiteral("Firmware mismatch"), PromptButtons::Ok, PromptIcon::Critical);
+        SayForTheDrive(this,
+                       QStringLiteral("This version of the I firmware requires DSP firmware 1.52 or later.  "
+                                      "You must upgrade your DSP firmware before running an Pel Program."),
+                       QStringLiteral("Firmware mismatch"));
       else
         ShowReflashMessage(QStringLiteral("I chip"), QStringLiteral("I Firmware Downloader"));
       return;
@@ -61,13 +70,14 @@ void DriveLink::HandleMsg(uint8_t header, uint8_t data1, uint8_t data2) {
 }
 
 void DriveLink::ShowReflashMessage(const QString& chip, const QString& tool) {
-  Prompt::Message(
+  SayForTheDrive(
+      this,
       QStringLiteral("If power was just applied, the drive is waiting for a firmware reflash of the %1. "
                      "Close this application, switch the drive off, start the %2 and then power the "
                      "drive up again.\n\nIf this means nothing to you, please call technical support "
                      "at %3.\n\nIf the drive has been operating normally, ignore this message.")
           .arg(chip, tool, QString::fromLatin1(kSupportPhone)),
-      QStringLiteral("Firmware reflash"), PromptButtons::Ok, PromptIcon::Critical);
+      QStringLiteral("Firmware reflash"));
 }
 
 void DriveLink::PowerUp(uint8_t fwCode, uint8_t model) {
@@ -124,7 +134,7 @@ void DriveLink::Greet(std::optional<Conversation>& talk, uint8_t fwCode, uint8_t
     host_->SetDriveVersionText(version);
     if (selector_->DriveIsKEVA6()) {
       SilentCheckDrive(false);
-      selector_->GetModelNumMN();
+      if (!talk->Cancelled()) selector_->GetModelNumMN();
     }
   } else {
     host_->SetDriveVersionText(QString());
@@ -137,6 +147,9 @@ void DriveLink::Greet(std::optional<Conversation>& talk, uint8_t fwCode, uint8_t
     const int index = selector_->SerialIndexOfModel(state_.sel.ModelNumber);
     if (index >= 0) selector_->SelectSerialIndex(index);
   }
+  // The selection asks the drive too: a Cancel there ends the greeting, and
+  // what the selection did stays.
+  if (talk->Cancelled()) return;
 
   // Once the Download button was pressed the drive holds the user's records:
   // an upload would overwrite them with what it had.

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "common/Conversation.h"
-#include "common/HeldMessages.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "link/UdpFrame.h"
@@ -181,8 +180,6 @@ bool DrivePing::PingDrive() {
   }
   Conversation talk(QStringLiteral("Ping Drive"));
   if (!talk.Taken()) return false;
-  // The answer is told once the EtherNet/IP query after it is done.
-  HeldMessages held;
   UdpReplies& r = udp_.Replies();
   // Unanswered probes are expected here: no "Cannot connect" notice.
   r.suppressConnectError = true;
@@ -196,15 +193,20 @@ bool DrivePing::PingDrive() {
     udp_.SendOK(UdpFrame(UdpOpDiscover));
     DelayMs(probeWaitMs_);
     udp_.ClearProbeTarget();
-    if (Conversation::CurrentCancelled()) {
-      // The user who cancelled is told nothing.
-    } else if (r.infoBytes.size() < 10) {
-      Prompt::Message(QStringLiteral("Ping: No response from drive."), QString());
-    } else {
+    // What the ping found is told once the EtherNet/IP query after it is done.
+    // Cancel ends the query (or the wait for the answer), never an answer that
+    // came: it is what the user pinged for.
+    QString said;
+    QString title;
+    if (r.infoBytes.size() >= 10) {
       answered = true;
-      Prompt::Message(PingMessage(r.infoBytes), QStringLiteral("Ping Message"));
+      said = PingMessage(r.infoBytes);
+      title = QStringLiteral("Ping Message");
+    } else if (!Conversation::CurrentCancelled()) {
+      said = QStringLiteral("Ping: No response from drive.");
     }
     udp_.QueryEIP();
+    if (!said.isEmpty()) Prompt::Message(said, title);
   }
   r.suppressConnectError = false;
   return answered;

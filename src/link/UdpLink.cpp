@@ -352,8 +352,10 @@ bool UdpLink::Drained(int opcode) {
 void UdpLink::HandleUnreachable() {
   if (replies_.suppressConnectError) return;
   replies_.suppressConnectError = true;
-  // Shown after the receive handler returns: a message box must not run inside it.
-  QTimer::singleShot(0, this, [] {
+  // Shown after the receive handler returns (a message box must not run inside
+  // it), and after the exchange that runs: the link's word is said whether the
+  // user cancelled that exchange or not.
+  Conversation::AfterCurrent(this, [] {
     Prompt::Message(QStringLiteral("Cannot connect to drive. Make sure the IP address is correct. If so, "
                                  "cycle the drive power and wait 5 secs. before turning it back on."),
                     QString());

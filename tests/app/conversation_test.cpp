@@ -365,8 +365,10 @@ const CommandCase kCommandCases[] = {
      "\"non-operational\" CANOpen mode or it will not communicate over RS-232. If necessary, cycling power will "
      "typically restore serial communication with a drive.",
      ""},
-    // The answer is told once the EtherNet/IP query after it is done: Cancel during that query tells nothing.
-    {"Ping Drive, UDP", true, "MenuPingDrive", "Ping Drive", "Ping: No response from drive.", ""},
+    // The answer is told once the EtherNet/IP query after it is done: Cancel ends that query, and what the
+    // ping found is still told.
+    {"Ping Drive, UDP", true, "MenuPingDrive", "Ping Drive", "Ping: No response from drive.",
+     "Ping: No response from drive."},
 };
 
 class DriveCommands : public DriveRig, public ::testing::WithParamInterface<CommandCase> {

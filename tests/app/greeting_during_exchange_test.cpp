@@ -7,6 +7,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -197,6 +198,47 @@ TEST_P(GreetingDuringExchange, IsHandledAfterItsEndAsAnExchangeOfItsOwn) {
   EXPECT_EQ(r.state().doc.Current().StepsPerRev, 12800);
   EXPECT_EQ(r.state().doc.Current().HardStopTime, imageSent);
   EXPECT_FALSE(r.state().doc.DataChanged);
+  EXPECT_FALSE(Conversation::Running());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Cancel in the greeting's own wait window while its model selection asks a
+// drive that does not answer who it is: the greeting ends there. No upload
+// offer, no identification, nothing more goes to the drive; the model it
+// selected stays selected.
+class GreetingCancel : public DriveRig {};
+
+TEST_F(GreetingCancel, DuringItsModelSelectionEndsTheGreeting) {
+  AppRun& r = StartSerial();
+  SelectModel("ZQ3-48S");
+  // Only Cancel ends the question, however the machine holds the test up.
+  LinkTimings lt = link().Timings();
+  lt.replyMs = 8000;
+  link().SetTimings(lt);
+  serialDrive.id.model = 20;
+  serialDrive.failure = sim::Failure::Silent;
+  r.state().doc.DataChanged = false;
+  Settle();
+  serialDrive.ClearLog();
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Cancel;
+
+  const auto waitCancel = []() -> QPushButton* {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != "WaitWindow" || modal->windowTitle() != "Drive Connected") return nullptr;
+    auto* cancel = modal->findChild<QPushButton*>("Cancel");
+    return cancel && cancel->isVisible() ? cancel : nullptr;
+  };
+  DoWhen cancel([&] { return serialDrive.Commands().contains("C") && waitCancel(); },
+                [&] { ClickAt(waitCancel()); });
+  serialDrive.SendMessage(255, 7, 20);
+  ASSERT_TRUE(WaitUntil([&] { return cancel.done; }, 15000));
+  Settle(500);  // the offer came a few ms after the Cancel, the identification after it
+
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(Joined(serialDrive.Commands()).toStdString(), "QT C");
+  EXPECT_EQ(r.ui().ModelList->currentData().toInt(), 20);
+  EXPECT_EQ(link().HelloCount, 1);
   EXPECT_FALSE(Conversation::Running());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
