@@ -203,11 +203,12 @@ void MainFormModels::SummarizeIO() {
 }
 
 void MainFormModels::SummarizeAll() {
-  // The end of a model or sub-model selection, which may have reset the
-  // records or stored a motor: the open forms show them (and the summary
-  // what their fill leaves). A file open refills once its records are in.
-  if (!app_.guards.Busy) FormRegistry::instance().RefillOpenForms();
   if (form_.hooks.summarizeAll) form_.hooks.summarizeAll();
+}
+
+void MainFormModels::RefillOpenForms() {
+  // A file open refills once its records are in.
+  if (!app_.guards.Busy) FormRegistry::instance().RefillOpenForms();
 }
 
 void MainFormModels::EnableDialog(const std::string& name) {

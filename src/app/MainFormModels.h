@@ -88,6 +88,7 @@ class MainFormModels : public QObject, public ModelSelectionView {
   void SummarizeMotion() override;
   void SummarizeIO() override;
   void SummarizeAll() override;
+  void RefillOpenForms() override;
   void EnableDialog(const std::string& name) override;
   void LoadMotorList() override;
   void SetMotorList(const std::string& partNo) override;

@@ -6,6 +6,7 @@
 #include "common/Prompt.h"
 #include "model/ConfigDefaults.h"
 #include "model/DriveFamilies.h"
+#include "model/RecordFields.h"
 #include "model/Rounding.h"
 #include "model/Units.h"
 
@@ -152,6 +153,30 @@ void ModelSelection::ShowNodeIdMenu(bool shown) {
   if (shown) view_.SetMenuEnabled(MenuEntry::NodeID, true);
 }
 
+ModelSelection::Shown ModelSelection::Shown::Of(const AppState& app) {
+  return Shown{app.doc.Configs, app.doc.CurrentConfigIndex, app.sel, app.CurrentMotorName};
+}
+
+bool ModelSelection::Shown::operator==(const Shown& o) const {
+  const DriveSelection& a = sel;
+  const DriveSelection& b = o.sel;
+  const bool sameSel = a.DriveFamily == b.DriveFamily && a.ModelNumber == b.ModelNumber &&
+                       a.SubModelID == b.SubModelID && a.DriveVoltage == b.DriveVoltage &&
+                       a.HasEncoderDialog == b.HasEncoderDialog && a.HasFlexIO == b.HasFlexIO &&
+                       a.HasEthernet == b.HasEthernet && a.IsEipDrive == b.IsEipDrive &&
+                       a.MotionOptions == b.MotionOptions && a.ImageBaseName == b.ImageBaseName &&
+                       a.EncoderOption == b.EncoderOption && a.VelocityDialogForModel == b.VelocityDialogForModel &&
+                       a.PulseDirDialogForModel == b.PulseDirDialogForModel;
+  return sameSel && current == o.current && motorName == o.motorName && SameRecordContent(configs, o.configs);
+}
+
+void ModelSelection::RefillIfChanged() {
+  if (shown_ && *shown_ == Shown::Of(app_)) return;
+  view_.RefillOpenForms();
+  // The windows' fill may itself settle a value.
+  shown_ = Shown::Of(app_);
+}
+
 void ModelSelection::CommonEnd(bool serial) {
   view_.ShowMotionMode();
   if (serial && view_.MotionSummary() != QLatin1String("Motion Mode:")) view_.SummarizeMotion();
@@ -160,6 +185,7 @@ void ModelSelection::CommonEnd(bool serial) {
   LimitIdleCurrent(app_.doc.Current());
   view_.AdjustSubModelWidth();
   if (!DriveIsKOB(app_) && !DriveIsDAV(app_)) view_.LoadMotorList();
+  RefillIfChanged();
   // No row of the summary keeps the previous model's or record's text.
   view_.SummarizeAll();
   view_.Redraw();
@@ -430,6 +456,7 @@ void ModelSelection::SubModelList_Click(SelectionTrigger trigger) {
     }
   }
   view_.AdjustSubModelWidth();
+  RefillIfChanged();
   view_.SummarizeAll();
 }
 

@@ -3,6 +3,7 @@
 // list of the integrated and KEVA5CN drives, the options read from the drive
 // table, and what a choice does to the records and to the main window.
 #include <QString>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -82,6 +83,9 @@ class ModelSelectionView {
   virtual void SummarizeIO() {}
   // Every section of the summary, for the model, sub-model and record now chosen.
   virtual void SummarizeAll() {}
+  // The records or the model behind the open record windows changed: they
+  // show what is there now.
+  virtual void RefillOpenForms() {}
 
   // --- dialogs ---
   // Enables the dialog form of that name (created on first use).
@@ -175,7 +179,9 @@ class ModelSelection {
   // runs, the reset question is asked at most once and its answer holds for
   // all of them. Pairs nest; the answer is forgotten when the outermost ends.
   void BeginProgramChange() {
-    if (depth_++ == 0) resetAnswer_.reset();
+    if (depth_++ != 0) return;
+    resetAnswer_.reset();
+    shown_ = Shown::Of(app_);
   }
   void EndProgramChange() {
     if (depth_ > 0) --depth_;
@@ -198,6 +204,21 @@ class ModelSelection {
   void EncoderAndIOLayout(int family, bool encoder, bool dialogs = true);
   void ShowNodeIdMenu(bool shown);
   void CommonEnd(bool serial);
+  // What the open record windows show from the state: the records, the one
+  // being edited, the model chosen and its motor's name.
+  struct Shown {
+    std::array<DriveConfig, 16> configs;
+    int current = 0;
+    DriveSelection sel;
+    std::string motorName;
+    static Shown Of(const AppState& app);
+    bool operator==(const Shown& o) const;
+  };
+  // Refills the open record windows when what they show changed since the
+  // selection began or since they were last refilled in it. A selection that
+  // changes nothing (an identification finding the model chosen) leaves them,
+  // and what the user typed in them, alone.
+  void RefillIfChanged();
   void OptionLookups(int index);
   QString SelectedModelText() const;
   void ShowSubModels(const QStringList& parts, bool (*ethernetMarker)(const QString&), bool keva5,
@@ -212,6 +233,7 @@ class ModelSelection {
   QString imageFolder_;
   int depth_ = 0;
   std::optional<bool> resetAnswer_;
+  std::optional<Shown> shown_;
 };
 
 }  // namespace zq

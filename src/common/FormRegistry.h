@@ -122,10 +122,11 @@ class FormRegistry : public QObject {
   void SetRefillRule(const QStringList& order, std::function<RefillAction(const QString& name)> rule,
                      QObject* owner);
   // The records changed behind the open forms (a file opened, an upload, a
-  // model picked): each visible form the rule refills is filled again by its
-  // opener, as opening it again would, so what it shows and what its OK
-  // stores are the records' content; a form the rule closes is closed as by
-  // its close box. The window that was active stays active.
+  // model pick that reset them or stored a motor): each visible form the
+  // rule refills is filled again by its opener, as opening it again would,
+  // so what it shows and what its OK stores are the records' content; a
+  // form the rule closes is closed as by its close box. The window that was
+  // active stays active.
   void RefillOpenForms();
 
   // ---- live forms and the active window ----

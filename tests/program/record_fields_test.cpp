@@ -50,10 +50,10 @@ TEST(RecordFields, EachFieldIsComparedUnderItsOwnName) {
 // A field added to the records must be added to the comparer: the sizes of
 // the records are those the field list was written for.
 TEST(RecordFields, TheListMatchesTheRecordLayout) {
-  EXPECT_EQ(sizeof(MotorParams), 200u) << "a field of MotorParams is missing from record_fields.h";
-  EXPECT_EQ(sizeof(CustomMotorParams), 104u) << "a field of CustomMotorParams is missing from record_fields.h";
-  EXPECT_EQ(sizeof(FlexIOPoint), 4u) << "a field of FlexIOPoint is missing from record_fields.h";
-  EXPECT_EQ(sizeof(DriveConfig), 736u) << "a field of DriveConfig is missing from record_fields.h";
+  EXPECT_EQ(sizeof(MotorParams), 200u) << "a field of MotorParams is missing from model/RecordFields.h";
+  EXPECT_EQ(sizeof(CustomMotorParams), 104u) << "a field of CustomMotorParams is missing from model/RecordFields.h";
+  EXPECT_EQ(sizeof(FlexIOPoint), 4u) << "a field of FlexIOPoint is missing from model/RecordFields.h";
+  EXPECT_EQ(sizeof(DriveConfig), 736u) << "a field of DriveConfig is missing from model/RecordFields.h";
   EXPECT_EQ(FieldCount(), 74 + 16 + 13 + 5 * 4);
 }
 

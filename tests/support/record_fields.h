@@ -9,9 +9,8 @@
 // A failure lists each differing field with both values:
 //   Configs[0].Custom.Volts: 55.5 -> 56
 //
-// VisitRecordFields(a, b, f) calls f(name, a.field, b.field) for every field,
-// nested records and the configurable points included; the field list is
-// checked against the record's layout by tests/program/record_fields_test.cpp.
+// The field list is model/RecordFields.h's (VisitRecordFields), checked
+// against the record's layout by tests/program/record_fields_test.cpp.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -22,141 +21,9 @@
 #include <vector>
 
 #include "model/DriveConfig.h"
+#include "model/RecordFields.h"
 
 namespace zq::test {
-
-#define ZQ_RECORD_FIELD(field) f(prefix + #field, a.field, b.field)
-
-template <class M, class F>
-void VisitMotorFields(const std::string& prefix, M& a, M& b, F&& f) {
-  ZQ_RECORD_FIELD(Current);
-  ZQ_RECORD_FIELD(HarmonicGain);
-  ZQ_RECORD_FIELD(Harmonicphase);
-  ZQ_RECORD_FIELD(Inertia);
-  ZQ_RECORD_FIELD(partNo);
-  ZQ_RECORD_FIELD(Torque);
-  ZQ_RECORD_FIELD(PartNoX);
-  ZQ_RECORD_FIELD(TorqueUnit);
-  ZQ_RECORD_FIELD(InertiaUnit);
-  ZQ_RECORD_FIELD(R);
-  ZQ_RECORD_FIELD(L);
-  ZQ_RECORD_FIELD(PWMmaxPct);
-  ZQ_RECORD_FIELD(LeadangleDeg);
-  ZQ_RECORD_FIELD(LeadangleRps);
-  ZQ_RECORD_FIELD(MotorFlag);
-  ZQ_RECORD_FIELD(Connection);
-}
-
-template <class M, class F>
-void VisitCustomMotorFields(const std::string& prefix, M& a, M& b, F&& f) {
-  ZQ_RECORD_FIELD(Current);
-  ZQ_RECORD_FIELD(Torque);
-  ZQ_RECORD_FIELD(Inertia);
-  ZQ_RECORD_FIELD(Volts);
-  ZQ_RECORD_FIELD(R);
-  ZQ_RECORD_FIELD(L);
-  ZQ_RECORD_FIELD(partNo);
-  ZQ_RECORD_FIELD(HarmonicGain);
-  ZQ_RECORD_FIELD(Harmonicphase);
-  ZQ_RECORD_FIELD(TorqueUnit);
-  ZQ_RECORD_FIELD(InertiaUnit);
-  ZQ_RECORD_FIELD(LeadangleDeg);
-  ZQ_RECORD_FIELD(LeadangleRps);
-}
-
-template <class P, class F>
-void VisitPointFields(const std::string& prefix, P& a, P& b, F&& f) {
-  ZQ_RECORD_FIELD(State);
-  ZQ_RECORD_FIELD(InputOrOutput);
-  ZQ_RECORD_FIELD(Priority);
-  ZQ_RECORD_FIELD(IOFunction);
-}
-
-// R is DriveConfig or const DriveConfig.
-template <class R, class F>
-void VisitRecordFields(R& a, R& b, F&& f) {
-  const std::string prefix;
-  ZQ_RECORD_FIELD(Unconfigured);
-  ZQ_RECORD_FIELD(ConfigName);
-  ZQ_RECORD_FIELD(OpMode);
-  ZQ_RECORD_FIELD(ControlClass);
-  ZQ_RECORD_FIELD(CommandMode);
-  ZQ_RECORD_FIELD(PulseType);
-  ZQ_RECORD_FIELD(CmdScale);
-  ZQ_RECORD_FIELD(ImageParam56);
-  ZQ_RECORD_FIELD(DirectionSense);
-  ZQ_RECORD_FIELD(FallingEdge);
-  ZQ_RECORD_FIELD(EncoderDirection);
-  ZQ_RECORD_FIELD(StallTorquePct);
-  ZQ_RECORD_FIELD(EncoderResolution);
-  ZQ_RECORD_FIELD(SingleEnded);
-  ZQ_RECORD_FIELD(StallDetect);
-  ZQ_RECORD_FIELD(StallPrevention);
-  ZQ_RECORD_FIELD(HardStopFault);
-  ZQ_RECORD_FIELD(HardStopTime);
-  ZQ_RECORD_FIELD(ReportedSpeed);
-  ZQ_RECORD_FIELD(ReportedAccel);
-  ZQ_RECORD_FIELD(ReverseMotor);
-  ZQ_RECORD_FIELD(StepsPerRev);
-  ZQ_RECORD_FIELD(RegenOhms);
-  ZQ_RECORD_FIELD(RegenWatts);
-  ZQ_RECORD_FIELD(RegenPeakTime);
-  ZQ_RECORD_FIELD(RegenExternal);
-  ZQ_RECORD_FIELD(AnalogFilter);
-  ZQ_RECORD_FIELD(FileSpareLong);
-  ZQ_RECORD_FIELD(IdleCurrentDelay);
-  ZQ_RECORD_FIELD(StepFilterFreq);
-  ZQ_RECORD_FIELD(NoiseFilter);
-  ZQ_RECORD_FIELD(RunCurrent);
-  ZQ_RECORD_FIELD(IdleCurrentPct);
-  ZQ_RECORD_FIELD(LoadInertia);
-  ZQ_RECORD_FIELD(InertiaUnitIndex);
-  ZQ_RECORD_FIELD(InertiaRatio);
-  ZQ_RECORD_FIELD(UseInertiaRatio);
-  VisitMotorFields("Motor.", a.Motor, b.Motor, f);
-  VisitCustomMotorFields("Custom.", a.Custom, b.Custom, f);
-  ZQ_RECORD_FIELD(UseCustomMotor);
-  ZQ_RECORD_FIELD(Smoothing);
-  ZQ_RECORD_FIELD(Damping);
-  ZQ_RECORD_FIELD(QuickDecel);
-  ZQ_RECORD_FIELD(MaxSpeed);
-  ZQ_RECORD_FIELD(Speed);
-  ZQ_RECORD_FIELD(Accel);
-  ZQ_RECORD_FIELD(Decel);
-  ZQ_RECORD_FIELD(UseSpeed2);
-  ZQ_RECORD_FIELD(RunStopInput);
-  ZQ_RECORD_FIELD(AnalogVelocity);
-  ZQ_RECORD_FIELD(Speed2);
-  ZQ_RECORD_FIELD(NodeID);
-  ZQ_RECORD_FIELD(CanBitRate);
-  ZQ_RECORD_FIELD(CmdOffset);
-  ZQ_RECORD_FIELD(VelocityConfigured);
-  ZQ_RECORD_FIELD(AnalogRange);
-  ZQ_RECORD_FIELD(AnalogDeadband);
-  ZQ_RECORD_FIELD(BrakeDelay);
-  ZQ_RECORD_FIELD(BrakeEngageDelay);
-  ZQ_RECORD_FIELD(RS485Address);
-  ZQ_RECORD_FIELD(EnableInput);
-  ZQ_RECORD_FIELD(AlarmResetInput);
-  ZQ_RECORD_FIELD(FaultOutput);
-  ZQ_RECORD_FIELD(BrakeOutput);
-  ZQ_RECORD_FIELD(MotionOutput);
-  ZQ_RECORD_FIELD(LimitInputs);
-  ZQ_RECORD_FIELD(TxDelay);
-  ZQ_RECORD_FIELD(ProtocolFlags);
-  ZQ_RECORD_FIELD(BitRate);
-  ZQ_RECORD_FIELD(AccelDecelCurrent);
-  for (size_t n = 0; n < a.FlexIO.size(); ++n)
-    VisitPointFields("FlexIO[" + std::to_string(n) + "].", a.FlexIO[n], b.FlexIO[n], f);
-  ZQ_RECORD_FIELD(StepSmoothingFilterNotUsed);
-  ZQ_RECORD_FIELD(ImageParam78);
-  ZQ_RECORD_FIELD(ImageParam80);
-  ZQ_RECORD_FIELD(ImageParam82);
-  ZQ_RECORD_FIELD(ImageParam84);
-  ZQ_RECORD_FIELD(ImageParam86);
-}
-
-#undef ZQ_RECORD_FIELD
 
 // A field's value as a failure shows it: numbers to the last bit, texts quoted.
 template <class T>
@@ -172,12 +39,6 @@ std::string FieldText(const T& v) {
   } else {
     return std::to_string(static_cast<long long>(v));
   }
-}
-
-template <class T>
-bool SameFieldValue(const T& x, const T& y) {
-  if constexpr (std::is_floating_point_v<T>) return x == y || (std::isnan(x) && std::isnan(y));
-  else return x == y;
 }
 
 // "Field: old -> new" for each field that differs, in the record's order.
