@@ -245,7 +245,10 @@ void FileCommands::FileOpen() {
     // memory (another model's, another motor's or another record's). The
     // same text reads the same way.
     r = cfgfile::ReadConfigFile(text, DefaultRecords());
-    for (DriveConfig& c : r.configs) host_.FillUnfiledMotorFields(c.Motor);
+    for (int i = 0; i < r.recordCount; ++i) host_.FillUnfiledMotorFields(r.configs[static_cast<size_t>(i)].Motor);
+    // A file of one record brings that record into the set in memory: the
+    // others stay as they are.
+    for (size_t i = static_cast<size_t>(r.recordCount); i < r.configs.size(); ++i) r.configs[i] = app_.doc.Configs[i];
     if (!DriveIsFlexIO(app_)) cfgfile::TakePointsAsWritten(r);
     app_.doc.Configs = r.configs;
     if (r.multipleConfigs) host_.SetMultipleConfigs(*r.multipleConfigs);

@@ -10,7 +10,8 @@
 // the file name and DataChanged. The records are the file read on top of the
 // defaults of the model it selects, with the catalogue motor's fields the
 // file does not hold from the catalogue: nothing of what was in memory, the
-// same whatever was picked before.
+// same whatever was picked before. A file of one record (before version 3)
+// replaces record 0 alone: the other fifteen stay as they were.
 #include <QString>
 
 #include "files/ConfigFile.h"

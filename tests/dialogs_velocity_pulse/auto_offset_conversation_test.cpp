@@ -82,7 +82,8 @@ TEST_P(AutoOffsetConversation, ASilentDriveShowsTheWaitAndTakesNoDownload) {
   AppRun& r = c.udp ? StartEthernet() : StartSerial();
   SelectZVx(r);
   if (HasFailure()) return;
-  // Longer than the click's moment by far, however the machine holds the test up.
+  // The wait's own time: the click comes as soon as its window is up, so a
+  // held-up test process reaches it first.
   AutoOffsetOf(r.form())->SetReplyMs(2500);
   serialDrive.failure = sim::Failure::Silent;
   udpDrive.silent = true;
@@ -104,7 +105,9 @@ TEST_P(AutoOffsetConversation, ASilentDriveShowsTheWaitAndTakesNoDownload) {
   bool running = false;
   QString modal, title, text;
   qint64 cancelledAt = -1;
-  DoWhen during([&] { return running && clock.Ms() >= 400; },
+  // The moment is the wait window's coming (0.3 s of the wall clock in), not a
+  // span of the test's run time that the wait's time-out could outrun.
+  DoWhen during([&] { return running && qobject_cast<WaitWindow*>(QApplication::activeModalWidget()) != nullptr; },
                 [&] {
                   QPointer<QWidget> up = QApplication::activeModalWidget();
                   if (up) {

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTableWidget>
+#include <QTest>
 #include <functional>
 #include <map>
 #include <string>
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ConfigButton.h"
 #include "common/FormRegistry.h"
 #include "files/ConfigFile.h"
 #include "model/ConfigDefaults.h"
@@ -281,34 +283,60 @@ INSTANTIATE_TEST_SUITE_P(
             {PicksModel("ZQ5-48-Z"), PicksMotorButton(), Pick(kPicksMotor, "MotorList", "HT23-401"), Click(kPicksMotor, "OK")}}),
     [](const ::testing::TestParamInfo<PicksRow>& info) { return std::string(info.param.name); });
 
-// A file of one record (written before version 3): the other fifteen are the
-// selected model's defaults, not what was in memory.
-class OldFileAfterPicks : public ProgramRig {};
+// A file of one record (written before version 3) brings that record into the
+// set in memory: record 0 is the file's, read on the model's defaults; the
+// other fifteen, uploaded or typed, stay as they were.
+class OldFileAfterPicks : public ProgramRig {
+ protected:
+  void OpenOldFile(AppRun& r) {
+    prompt.Clear();
+    prompt.fallback.answer = PromptAnswer::Ok;  // the question about unsaved records
+    prompt.PushText(path);
+    ActivateWindowOf(&r.form());
+    r.ui().MenuOpen->trigger();
+    QApplication::processEvents();
+  }
+  QString path;
+};
 
-TEST_F(OldFileAfterPicks, TheRecordsTheFileDoesNotHoldAreTheDefaults) {
+TEST_F(OldFileAfterPicks, TheRecordsTheFileDoesNotHoldStayAsTheyWere) {
   AppRun& r = StartSerial();
-  DriveConfig& picked = r.state().doc.Configs[5];
-  picked.ConfigName = "Picked";
-  picked.Unconfigured = false;
-  picked.Speed = 33;
-  picked.Motor.Connection = "8 lead parallel";
-  r.state().doc.DataChanged = false;
-  const QString path = dir.filePath(QStringLiteral("old.cnf"));
+  path = dir.filePath(QStringLiteral("old.cnf"));
   // The file the file tests read (this program's own data folder is empty).
   ASSERT_TRUE(QFile::copy(QDir::cleanPath(QStringLiteral(ZQ_TEST_DATA_DIR "/../../files/data/v2_0_5.zq")), path));
-  prompt.Clear();
-  prompt.PushText(path);
-  ActivateWindowOf(&r.form());
-  r.ui().MenuOpen->trigger();
-  QApplication::processEvents();
+  OpenOldFile(r);
   ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
-  EXPECT_EQ(r.state().doc.Configs[0].Speed, 12.5);  // the file's record
-  AppState defaults = r.state();
-  defaults.doc.Configs.fill(DriveConfig{});
-  InitVars(defaults);
+  const DriveConfig fromFile = r.state().doc.Configs[0];
+  ASSERT_EQ(fromFile.Speed, 12.5);
+
+  // The drive's record (of the model the file selected) uploaded, two others typed.
+  serialDrive.id.model = r.state().sel.ModelNumber;
+  r.state().fw.Fw107A = true;
+  DriveConfig onDrive = r.state().doc.Current();
+  onDrive.RunCurrent = 2.5;
+  onDrive.Speed = 7.25;
+  serialDrive.id.image = RecordImage(r.state(), onDrive);
+  prompt.Clear();
+  Click(r.ui().Upload);
+  WaitUntil([&] { return r.state().doc.Configs[0].Speed == 7.25; }, 5000);
+  ASSERT_DOUBLE_EQ(r.state().doc.Configs[0].Speed, 7.25) << prompt.Texts().join(" | ").toStdString();
+  QTest::mouseClick(r.form().configButton(3), Qt::LeftButton);
+  ASSERT_EQ(r.state().doc.CurrentConfigIndex, 3);
+  for (size_t k : {3u, 5u}) {
+    DriveConfig& typed = r.state().doc.Configs[k];
+    typed.ConfigName = "Typed " + std::to_string(k);
+    typed.Unconfigured = false;
+    typed.Speed = 33 + static_cast<double>(k);
+    typed.Motor.Connection = "8 lead parallel";
+  }
+  const auto before = r.state().doc.Configs;
+
+  OpenOldFile(r);
+  EXPECT_FALSE(r.state().doc.DataChanged);
+  EXPECT_TRUE(SameRecord(fromFile, r.state().doc.Configs[0]));
   for (int i = 1; i < kConfigCount; ++i) {
     SCOPED_TRACE("record " + std::to_string(i));
-    EXPECT_TRUE(SameRecord(defaults.doc.Configs[static_cast<size_t>(i)], r.state().doc.Configs[static_cast<size_t>(i)]));
+    EXPECT_TRUE(SameRecord(before[static_cast<size_t>(i)], r.state().doc.Configs[static_cast<size_t>(i)]));
   }
 }
 
