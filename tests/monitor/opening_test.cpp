@@ -191,4 +191,42 @@ TEST_P(UnnamedModel, StaysOpenSayingNothingAndPollsOnlyWhereItShould) {
   EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
 }
 
+// The drive reports a fault while its monitor polls: the drive-error window
+// comes in front of the monitor, and once it has gone the session starts
+// again, once.
+TEST_F(MonitorOpening, TheDriveErrorWindowInFrontStartsTheSessionAgainOnce) {
+  const Opening& c = current = kOpenings[1];
+  QPointer<MonitorWindow> window = Ready(c);
+  ASSERT_TRUE(window);
+  qsizetype atFault = -1;
+  DoWhen fault([&] { return window && window->isVisible() && Commands(c).contains(c.cycleEnd); },
+               [&] {
+                 atFault = Commands(c).size();
+                 udpDrive.SendToPeer(QByteArray("\x00\x21\xFC\x00\x01", 5));  // motor stalled
+               });
+  bool overMonitor = false;
+  qsizetype atClose = -1;
+  DoWhen dismiss([&] { return qobject_cast<ServoFault*>(QApplication::activeModalWidget()) != nullptr; },
+                 [&] {
+                   auto* w = qobject_cast<ServoFault*>(QApplication::activeModalWidget());
+                   overMonitor = window && window->isVisible();
+                   atClose = Commands(c).size();
+                   ClickAt(w->ui().OK);
+                 });
+  OpenAndCloseWhen(window, [&] {
+    return atClose >= 0 && QApplication::activeModalWidget() == window && Commands(c).mid(atClose).count(c.cycleEnd) >= 2;
+  });
+  const QList<QByteArray> log = Commands(c);
+  ASSERT_TRUE(fault.done && dismiss.done) << Joined(log);
+  EXPECT_TRUE(overMonitor);
+  EXPECT_EQ(log.mid(0, c.start.size()), c.start) << Joined(log);
+  // Nothing started again while the drive-error window was up; once it went,
+  // the session started again without asking the output settings twice.
+  EXPECT_FALSE(log.mid(atFault, atClose - atFault).contains("MN")) << Joined(log);
+  EXPECT_EQ(log.mid(atClose).count("MN"), 1) << Joined(log);
+  EXPECT_EQ(log.count("MN"), 2) << Joined(log);
+  EXPECT_EQ(log.count("MO"), 1) << Joined(log);
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+}
+
 }  // namespace
