@@ -308,6 +308,17 @@ void FormRegistry::Release(QWidget* form) {
   if (ActiveName() != before) emit activeChanged(ActiveName());
 }
 
+void FormRegistry::ReturnFocus(QWidget* window) {
+  if (!window) return;
+  window = window->window();
+  const bool form = std::any_of(forms_.begin(), forms_.end(), [window](const Entry& e) { return e.form == window; });
+  // The platform tells of the activation later, if at all (not for a window
+  // that is active already).
+  returning_ = form && QApplication::activeWindow() != window ? window : nullptr;
+  window->raise();
+  window->activateWindow();
+}
+
 void FormRegistry::SetActive(QWidget* form) {
   if (!form) return;
   // Another form in front ends a claim: the claimed one is hidden again.
@@ -331,6 +342,13 @@ bool FormRegistry::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   const bool form = std::any_of(forms_.begin(), forms_.end(), [w](const Entry& e) { return e.form == w; });
+  if (w && form && event->type() == QEvent::WindowActivate && returning_) {
+    // Only the first activation after the return can be the return's own;
+    // any other form's ends the wait for it.
+    const bool returned = returning_ == w;
+    returning_ = nullptr;
+    if (returned) return QObject::eventFilter(watched, event);
+  }
   if (w && form && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
     // Shown: visible by itself from now on.
     if (event->type() == QEvent::Show && claimed_ == w) claimed_ = nullptr;

@@ -152,6 +152,12 @@ class FormRegistry : public QObject {
   // before the user sees it.
   void Claim(QWidget* form);
   void Release(QWidget* form);
+  // Puts `window` back in front after a passing window of ours (the wait
+  // window) went. The activation this brings is no user's turning to it: the
+  // active form stays as it is and nobody is told, so a window that acts on
+  // becoming active again (a status monitor starting its session) does not
+  // run for it.
+  void ReturnFocus(QWidget* window);
 
  signals:
   void activeChanged(const QString& name);
@@ -175,6 +181,7 @@ class FormRegistry : public QObject {
   std::vector<Entry> forms_;
   std::vector<QPointer<QWidget>> order_;  // activation order, last = active
   QPointer<QWidget> claimed_;             // hidden, yet counts as visible
+  QPointer<QWidget> returning_;           // its next activation only returns the focus
 
   struct Declaration {
     Factory make;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "ui_WaitWindow.h"
@@ -105,11 +106,10 @@ void WaitWindow::End() {
 void WaitWindow::StepDown() {
   hide();
   // The platform would activate whatever window it likes, often the main
-  // window: the one the window stood over is put back in front.
-  if (QWidget* over = parentWidget(); over && over->isVisible()) {
-    over->raise();
-    over->activateWindow();
-  }
+  // window: the one the window stood over is put back in front. Only the
+  // focus comes back: no form takes it for the user's turning to it (a
+  // hidden monitor that owns the opening stays the active form).
+  if (QWidget* over = parentWidget(); over && over->isVisible()) FormRegistry::instance().ReturnFocus(over);
 }
 
 bool WaitWindow::AskingUser() const {

@@ -70,7 +70,8 @@ class WaitWindow : public QDialog {
 
  private:
   void ShowNow();
-  // Hides the window and puts the one it stood over back in front.
+  // Hides the window and puts the one it stood over back in front: a return
+  // of the focus, no change of the active form.
   void StepDown();
   bool TakesInput(QObject* receiver) const;
   bool Held(const QWidget* window) const;
