@@ -242,8 +242,9 @@ bool DriveLink::BeforeWrite() {
     if (left <= 0) break;
     // Bytes that come move the moment: the wait ends to take the new one.
     const qint64 seen = drain_.lastMs;
-    WaitUntil([this, &cancelled, seen] { return !drain_.on || cancelled() || drain_.lastMs != seen; },
+    WaitUntil([this, &cancelled, seen] { return !drain_.on || cancelled() || drain_.lastMs != seen || NoCommPort(); },
               static_cast<int>(left));
+    if (NoCommPort()) break;
   }
   if (cancelled()) {
     silenced_ = talk;

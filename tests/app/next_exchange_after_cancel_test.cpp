@@ -145,10 +145,32 @@ TEST_F(NextExchangeAfterCancel, DownloadAtOnceIsAnsweredAndTheLateImageSaysNothi
   EXPECT_FALSE(Conversation::Running());
 }
 
-// The download that waits for the late image shows its wait window, and
-// Cancel there ends it with nothing sent and nothing said; the next click
-// downloads.
-TEST_F(NextExchangeAfterCancel, CancelWhileTheDownloadWaitsSendsNothing) {
+// The exchange that waits for the late image shows its wait window, and
+// Cancel there ends it with nothing sent and nothing said (no "n" after a
+// "z" that never went); the next click runs as usual.
+struct CancelCase {
+  const char* name;
+  bool download;  // else Clear Fault
+  const char* title;
+  const char* saidNext;
+};
+
+class CancelWhileItWaits : public NextExchangeAfterCancel, public ::testing::WithParamInterface<CancelCase> {
+ protected:
+  void Start(const CancelCase& c) {
+    if (c.download) ClickAt(run->ui().Download);
+    else ClickDriveMenu(run->ui().MenuClearFault);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, CancelWhileItWaits,
+                         ::testing::Values(CancelCase{"Download", true, "Download", kSerialDownloadNote},
+                                           CancelCase{"ClearFault", false, "Clear Fault",
+                                                      "The fault has been cleared."}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(CancelWhileItWaits, SendsNothingAndSaysNothing) {
+  const CancelCase& c = GetParam();
   AppRun& r = StartDrive();
   if (HasFailure()) return;
   CancelTheUploadBeforeTheImage(20, 2500);
@@ -165,22 +187,27 @@ TEST_F(NextExchangeAfterCancel, CancelWhileTheDownloadWaitsSendsNothing) {
         title = wait->windowTitle();
         ClickAt(wait->findChild<QPushButton*>("Cancel"));
       });
-  ClickAt(r.ui().Download);
+  Start(c);
   const bool imageWasOut = imageSent;
   ASSERT_TRUE(cancel.done);
-  EXPECT_EQ(title, "Download");
+  EXPECT_EQ(title, c.title);
   EXPECT_FALSE(imageWasOut);  // the Cancel ended the wait, not the drain's end
   ASSERT_TRUE(WaitUntil([&] { return imageSent; }, 5000));
   Settle(400);
   EXPECT_EQ(serialDrive.Received().mid(sentBefore).toHex().toStdString(), "");
   EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
   EXPECT_EQ(link().HelloCount, 0);
-  EXPECT_TRUE(serialDrive.LastDownload().isEmpty());
+  EXPECT_FALSE(Conversation::Running());
 
-  ClickAt(r.ui().Download);
-  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done);
-  EXPECT_EQ(serialDrive.LastDownload(), RecordImage(r.state(), r.state().doc.Current()));
-  EXPECT_EQ(prompt.Texts().join(" | ").toStdString(), kSerialDownloadNote);
+  Start(c);
+  Settle(200);  // the drive reads what went last
+  EXPECT_EQ(prompt.Texts().join(" | ").toStdString(), c.saidNext);
+  if (c.download) {
+    EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done);
+    EXPECT_EQ(serialDrive.LastDownload(), RecordImage(r.state(), r.state().doc.Current()));
+  } else {
+    EXPECT_EQ(serialDrive.Commands().count("n"), 1);
+  }
 }
 
 // Clear Fault clicked while the late image comes in, or a tenth of a second
