@@ -329,7 +329,7 @@ void UdpLink::DrainReply(int opcode, int timeLeftMs) {
   drain_.left = 1;
   drain_.deadlineMs = clock_.elapsed() + std::max(0, timeLeftMs);
   drain_.lastMs = -1;
-  drain_.startMs = clock_.elapsed();
+  drain_.blockMs = clock_.elapsed();
   drain_.talk = Conversation::Current();
 }
 
@@ -340,9 +340,10 @@ bool UdpLink::WaitForDrain(const QByteArray& datagram) {
     // Only a Cancel during this wait stops the request (a cancelled exchange winds up as usual).
     const bool cancelledBefore = Conversation::CurrentCancelled();
     const auto cancelled = [cancelledBefore] { return !cancelledBefore && Conversation::CurrentCancelled(); };
+    // Replies beyond the one awaited (a repeating drive) do not hold the request up for good.
     const auto settlesAt = [this] {
-      const qint64 last = std::max(drain_.lastMs, drain_.startMs);
-      return (drain_.left > 0 ? std::max(drain_.deadlineMs, last) : last) + config_.drainQuietMs;
+      return (drain_.left > 0 ? std::max(drain_.deadlineMs, drain_.blockMs) : drain_.blockMs) +
+             config_.drainQuietMs;
     };
     for (;;) {
       if (drain_.opcode < 0 || cancelled() || WaitsAborted()) break;
@@ -375,6 +376,7 @@ bool UdpLink::Drained(int opcode) {
     return false;
   }
   drain_.lastMs = now;
+  if (drain_.left > 0) drain_.blockMs = now;
   --drain_.left;
   return true;
 }

@@ -181,7 +181,7 @@ class UdpLink : public QObject, public EthernetTransport {
     int left = 0;     // replies still to come
     qint64 deadlineMs = 0;  // the request's time is up (ms on clock_)
     qint64 lastMs = -1;     // the last reply dropped (-1: none yet)
-    qint64 startMs = 0;     // the drain began
+    qint64 blockMs = 0;     // the drain began, or the reply came
     QPointer<QObject> talk;  // the conversation whose request it was
   } drain_;
 };
