@@ -42,8 +42,7 @@ void DriveLink::SendKWL(const QString& text) {
     if (ethernet_) ethernet_->UDPSendKWL(bytes);
     return;
   }
-  if (NoCommPort()) return;
-  BeforeWrite();
+  if (NoCommPort() || !BeforeWrite() || NoCommPort()) return;
   if (TakesAddressPrefix(bytes.toStdString()))
     bytes.prepend(QByteArray::fromStdString(state_.AddressPrefix));
   port_->Write(bytes);
@@ -58,8 +57,7 @@ void DriveLink::SendACL(const QByteArray& text) {
       ethernet_->UDPSendACLpacket(static_cast<uint8_t>(text.at(0)));
     return;
   }
-  if (NoCommPort()) return;
-  BeforeWrite();
+  if (NoCommPort() || !BeforeWrite() || NoCommPort()) return;
   port_->Write(text);
 }
 
@@ -71,8 +69,7 @@ void DriveLink::Write2Bytes(uint8_t b1, uint8_t b2) {
 void DriveLink::WriteByte(uint8_t b1) { WriteRaw(QByteArray(1, static_cast<char>(b1))); }
 
 void DriveLink::WriteRaw(const QByteArray& bytes) {
-  if (NoCommPort()) return;
-  BeforeWrite();
+  if (NoCommPort() || !BeforeWrite() || NoCommPort()) return;
   port_->Write(bytes);
 }
 
@@ -147,7 +144,10 @@ void DriveLink::OnReadyRead() {
     NotifyWaiters();  // a routine reading the port itself may be waiting
     return;
   }
-  if (drain_.on && DropDrained()) return;
+  if (drain_.on && DropDrained()) {
+    NotifyWaiters();  // a write waiting for the drain to settle
+    return;
+  }
   if (state_.guards.HostMode) {
     const QByteArray bytes = port_->ReadAll();
     if (bytes.isEmpty()) return;
@@ -187,6 +187,7 @@ void DriveLink::DrainReply(int outstanding, int timeLeftMs) {
   drain_.left = outstanding;
   drain_.deadlineMs = rxClock_.elapsed() + std::max(0, timeLeftMs);
   drain_.lastMs = -1;
+  drain_.blockMs = rxClock_.elapsed();
   drain_.talk = Conversation::Current();
   // A message begun before the request has lost its tail to the drain.
   RxBufClear(serialRx_);
@@ -208,18 +209,49 @@ bool DriveLink::DropDrained() {
   const QByteArray bytes = port_->ReadAll();
   if (!bytes.isEmpty()) {
     lastRxMs_ = drain_.lastMs = now;
+    if (drain_.left > 0) drain_.blockMs = now;
     drain_.left -= static_cast<int>(bytes.size());
   }
   return true;
 }
 
-void DriveLink::BeforeWrite() {
-  if (!drain_.on) return;
+qint64 DriveLink::DrainSettlesAt() const {
+  // Bytes beyond the block (a chattering line) do not hold a write up for good.
+  const qint64 from = drain_.left > 0 ? std::max(drain_.deadlineMs, drain_.blockMs) : drain_.blockMs;
+  return from + timings_.drainQuietMs;
+}
+
+bool DriveLink::BeforeWrite() {
+  QObject* talk = Conversation::Current();
+  if (talk && talk == silenced_.data()) return false;
+  if (!drain_.on) return true;
   // The exchange that asked may still send as it winds up (the factory reset's
-  // closing "C"); another exchange asks anew.
-  const QObject* talk = Conversation::Current();
-  if (talk && talk == drain_.talk.data()) return;
+  // closing "C").
+  if (talk && talk == drain_.talk.data()) return true;
+  // Another exchange: the rest of the old reply would be scanned as drive
+  // messages or taken for the new request's reply, so the write waits for it.
+  // Waits begun after a Cancel run as usual (the cancelled exchange winds up):
+  // only a Cancel during this wait stops the write.
+  const bool cancelledBefore = Conversation::CurrentCancelled();
+  const auto cancelled = [cancelledBefore] { return !cancelledBefore && Conversation::CurrentCancelled(); };
+  for (;;) {
+    // Bytes held at the port for a routine that reads them itself are the old reply's too.
+    if (drain_.on && !NoCommPort() && port_->BytesAvailable() > 0) DropDrained();
+    if (!drain_.on || cancelled() || WaitsAborted()) break;
+    const qint64 left = DrainSettlesAt() - rxClock_.elapsed();
+    if (left <= 0) break;
+    // Bytes that come move the moment: the wait ends to take the new one.
+    const qint64 seen = drain_.lastMs;
+    WaitUntil([this, &cancelled, seen] { return !drain_.on || cancelled() || drain_.lastMs != seen || NoCommPort(); },
+              static_cast<int>(left));
+    if (NoCommPort()) break;
+  }
+  if (cancelled()) {
+    silenced_ = talk;
+    return false;
+  }
   GiveUpDrainedReply();
+  return true;
 }
 
 void DriveLink::GiveUpDrainedReply() {

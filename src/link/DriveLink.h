@@ -132,9 +132,11 @@ class DriveLink : public QObject {
   // `outstanding` bytes, due within `timeLeftMs`: what the drive still sends is
   // dropped, never scanned for drive messages, until the whole block has come
   // and the line has been quiet for a moment, or the line has stayed quiet
-  // long past the request's time. Another exchange that writes, or any request
-  // that waits for its reply, ends it as soon as the line is quiet; the
-  // exchange that asked may still send as it winds up.
+  // long past the request's time. The exchange that asked may still send as
+  // it winds up; any other write first waits (see BeforeWrite) until the
+  // request's time is up or its whole block has come, and the line has been
+  // quiet for a moment, so the rest of the block is neither scanned for drive
+  // messages nor taken for the new request's reply.
   void DrainReply(int outstanding, int timeLeftMs);
   bool Draining() const { return drain_.on && !DrainOver(rxClock_.elapsed()); }
   // Acts on one drive message.
@@ -174,8 +176,14 @@ class DriveLink : public QObject {
   // once the drain is over, so the bytes are taken as usual.
   bool DropDrained();
   bool DrainOver(qint64 now) const;
-  // Every write to the drive passes here first.
-  void BeforeWrite();
+  // Every write to the drive passes here first: while another exchange's
+  // reply drains, it waits under the running conversation for the drain to
+  // settle. False when that conversation's Cancel ended the wait (or ended an
+  // earlier one): nothing is written then.
+  bool BeforeWrite();
+  // When a write of another exchange may go: the request's time is up or its
+  // whole block has come, and the quiet after it has passed.
+  qint64 DrainSettlesAt() const;
   // A new request waits for its reply: the drained one is not waited for.
   void GiveUpDrainedReply();
   // Takes in the bytes that wait at the port, before a wait decides on time-out.
@@ -253,8 +261,11 @@ class DriveLink : public QObject {
     int left = 0;           // bytes of the block still to come
     qint64 deadlineMs = 0;  // the request's time is up (ms on rxClock_)
     qint64 lastMs = -1;     // the last byte dropped (-1: none yet)
+    qint64 blockMs = 0;     // the drain began, or the last byte of the block came
     QPointer<QObject> talk;  // the conversation whose request it was
   } drain_;
+  // The conversation whose Cancel ended its wait for a drain: it sends nothing more.
+  QPointer<QObject> silenced_;
   // A greeting is being handled; those that come meanwhile wait for its end.
   bool greetingRuns_ = false;
   struct HeldGreeting {

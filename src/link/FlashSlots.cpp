@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "common/Conversation.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "link/DriveLink.h"
@@ -82,8 +83,10 @@ TransferOutcome ConfigTransfer::UDPuploadFlashConfig(int configNum) {
   r.slotCount = 0;
   r.slotBytes.clear();
   if (!udp_.SendOK(UdpFrame(UdpOpReadConfigSlot, QByteArray(1, static_cast<char>(configNum))))) {
-    Prompt::Message(QStringLiteral("Could not send upload command to drive"), QString());
     bar.HideProgBar();
+    // Cancelled while an earlier reply drained: nothing went, nothing is said.
+    if (Conversation::CurrentCancelled()) return TransferOutcome::NotRun;
+    Prompt::Message(QStringLiteral("Could not send upload command to drive"), QString());
     return TransferOutcome::NotSent;
   }
   bar.ShowProgBar();

@@ -514,6 +514,8 @@ TransferOutcome ConfigTransfer::UDPupload() {
   r.uploadCount = 0;
   r.uploadImage.clear();
   if (!udp_.SendOK(UdpFrame(UdpOpUploadImage))) {
+    // Cancelled while an earlier reply drained: nothing went, nothing is said.
+    if (Conversation::CurrentCancelled()) return TransferOutcome::NotRun;
     Prompt::Message(Q("Could not send upload command to drive"), QString());
     return TransferOutcome::NotSent;
   }

@@ -125,11 +125,7 @@ bool UdpLink::SendOK(const QByteArray& datagram) {
   lastSendFailed_ = true;
   if (!DriveAddress(&to)) return false;
   if (!IsBound()) return false;
-  if (Draining() && UdpFrameOpcode(datagram) == drain_.opcode) {
-    // A new request for the same reply: the old one is no longer waited for.
-    drain_.left = 0;
-    if (DrainOver(clock_.elapsed())) drain_.opcode = -1;
-  }
+  if (!WaitForDrain(datagram) || !IsBound()) return false;
   lastSender_ = to;
   lastSendFailed_ = socket_->writeDatagram(datagram, to, config_.drivePort) != datagram.size();
   return !lastSendFailed_;
@@ -234,7 +230,10 @@ void UdpLink::HandleDatagram(const QByteArray& d, const QHostAddress& sender, ui
   const int opcode = UdpFrameOpcode(d);
   if (opcode < 0 || opcode > 99) return;
   if (!Accepts(opcode, sender, senderPort)) return;
-  if (Drained(opcode)) return;
+  if (Drained(opcode)) {
+    NotifyWaiters();  // a request waiting for the drain to settle
+    return;
+  }
   lastSender_ = sender;
   const int n = d.size();
   auto byte = [&](int i) { return static_cast<uint8_t>(d[i]); };
@@ -330,6 +329,38 @@ void UdpLink::DrainReply(int opcode, int timeLeftMs) {
   drain_.left = 1;
   drain_.deadlineMs = clock_.elapsed() + std::max(0, timeLeftMs);
   drain_.lastMs = -1;
+  drain_.blockMs = clock_.elapsed();
+  drain_.talk = Conversation::Current();
+}
+
+bool UdpLink::WaitForDrain(const QByteArray& datagram) {
+  if (drain_.opcode < 0 || UdpFrameOpcode(datagram) != drain_.opcode) return true;
+  QObject* talk = Conversation::Current();
+  if (!(talk && talk == drain_.talk.data())) {
+    // Only a Cancel during this wait stops the request (a cancelled exchange winds up as usual).
+    const bool cancelledBefore = Conversation::CurrentCancelled();
+    const auto cancelled = [cancelledBefore] { return !cancelledBefore && Conversation::CurrentCancelled(); };
+    // Replies beyond the one awaited (a repeating drive) do not hold the request up for good.
+    const auto settlesAt = [this] {
+      return (drain_.left > 0 ? std::max(drain_.deadlineMs, drain_.blockMs) : drain_.blockMs) +
+             config_.drainQuietMs;
+    };
+    for (;;) {
+      if (drain_.opcode < 0 || cancelled() || WaitsAborted()) break;
+      const qint64 left = settlesAt() - clock_.elapsed();
+      if (left <= 0) break;
+      // A reply that comes moves the moment: the wait ends to take the new one.
+      const qint64 seen = drain_.lastMs;
+      WaitUntil([this, &cancelled, seen] { return drain_.opcode < 0 || cancelled() || drain_.lastMs != seen; },
+                static_cast<int>(left));
+    }
+    if (cancelled()) return false;
+  }
+  if (drain_.opcode < 0) return true;
+  // A new request for the same reply: the old one is no longer waited for.
+  drain_.left = 0;
+  if (DrainOver(clock_.elapsed())) drain_.opcode = -1;
+  return true;
 }
 
 bool UdpLink::DrainOver(qint64 now) const {
@@ -345,6 +376,7 @@ bool UdpLink::Drained(int opcode) {
     return false;
   }
   drain_.lastMs = now;
+  if (drain_.left > 0) drain_.blockMs = now;
   --drain_.left;
   return true;
 }

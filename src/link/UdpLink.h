@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -115,8 +116,10 @@ class UdpLink : public QObject, public EthernetTransport {
   // After a Cancel or a time-out of a request whose reply is one datagram of
   // `opcode`, due within `timeLeftMs`: that reply, should it still come, is
   // dropped and stored nowhere. The drain ends once it came and the link has
-  // been quiet for a moment, when nothing came long past the request's time,
-  // or when another request with that opcode goes out and the link is quiet.
+  // been quiet for a moment, or when nothing came long past the request's
+  // time. Another exchange's request with that opcode first waits until the
+  // request's time is up or the reply came, and the quiet after it has
+  // passed, so the old reply is not taken for the new one's.
   void DrainReply(int opcode, int timeLeftMs);
   bool Draining() const { return drain_.opcode >= 0 && !DrainOver(clock_.elapsed()); }
 
@@ -153,6 +156,10 @@ class UdpLink : public QObject, public EthernetTransport {
   // True when the datagram belongs to a drained reply (and is dropped).
   bool Drained(int opcode);
   bool DrainOver(qint64 now) const;
+  // A request whose reply would be the drained one's waits, under the running
+  // conversation, for the drain to settle; false when that conversation's
+  // Cancel ended the wait (nothing is sent then).
+  bool WaitForDrain(const QByteArray& datagram);
 
   AppState& state_;
   UdpConfig config_;
@@ -174,6 +181,8 @@ class UdpLink : public QObject, public EthernetTransport {
     int left = 0;     // replies still to come
     qint64 deadlineMs = 0;  // the request's time is up (ms on clock_)
     qint64 lastMs = -1;     // the last reply dropped (-1: none yet)
+    qint64 blockMs = 0;     // the drain began, or the reply came
+    QPointer<QObject> talk;  // the conversation whose request it was
   } drain_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 #include "common/Conversation.h"
 #include "link/CommandSet.h"
@@ -254,3 +255,58 @@ INSTANTIATE_TEST_SUITE_P(
                       UdpCase{"SlotReadReplyAfter2500ms", UdpOpReadConfigSlot, 2500, false,
                               {"Tuner Upload Problem 0 1"}}),
     [](const ::testing::TestParamInfo<UdpCase>& info) { return std::string(info.param.what); });
+
+// Another upload right after a Cancel: the image the drive still sends for the
+// first request is not taken for the second's; the records are the second's.
+TEST(DrainAfterCancel, UdpUploadRightAfterACancelTakesItsOwnImage) {
+  test::TransferRig rig;
+  TransferTimings t = test::FastTimings();
+  t.udpUploadMs = 3000;  // the late image comes well inside it, however the machine holds the test up
+  rig.transfer.SetTimings(t);
+  rig.udp.link->SetReplyWaitMs(3000);
+  const auto imageWithRunCurrent = [&rig](double amps) {
+    rig.state.doc.Current().RunCurrent = amps;
+    return rig.ImageOfCurrent();
+  };
+  const QByteArray first = imageWithRunCurrent(4.5);
+  const QByteArray second = imageWithRunCurrent(2.5);
+  rig.state.doc.Current().RunCurrent = 1.0;
+  rig.state.doc.DataChanged = false;
+  int requests = 0;
+  bool firstSent = false;
+  std::function<void()> secondSend;
+  // A drive answers in order: a later request's image follows the late one.
+  const auto sendSecondAfterFirst = [&] {
+    if (firstSent && secondSend) QTimer::singleShot(100, [send = std::exchange(secondSend, nullptr)] { send(); });
+  };
+  rig.udp.drive.image = first;
+  rig.udp.drive.answerOut = [&](int opcode, const std::function<void()>& send) {
+    if (opcode != UdpOpUploadImage) return send();
+    if (++requests > 1) {
+      secondSend = send;
+      return sendSecondAfterFirst();
+    }
+    // The first request: Cancel at once, the image 0.6 s after it; the drive
+    // holds the second image from then on.
+    rig.udp.drive.image = second;
+    CancelOnTheProgressWindow(rig.transfer);
+    QTimer::singleShot(600, [&, send] {
+      send();
+      firstSent = true;
+      sendSecondAfterFirst();
+    });
+  };
+
+  rig.transfer.Upload_Click();
+  ASSERT_EQ(rig.transfer.LastOutcome(), TransferOutcome::NotRun);
+  rig.transfer.Upload_Click();
+  EXPECT_EQ(rig.transfer.LastOutcome(), TransferOutcome::Done) << rig.udp.prompts.Texts().join(" | ").toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return firstSent; }, 5000));
+  DelayMs(300);
+
+  EXPECT_EQ(requests, 2);
+  EXPECT_EQ(rig.ImageOfCurrent(), second);
+  EXPECT_DOUBLE_EQ(rig.state.doc.Current().RunCurrent, 2.5);
+  EXPECT_TRUE(rig.udp.prompts.Texts().isEmpty()) << rig.udp.prompts.Texts().join(" | ").toStdString();
+  EXPECT_FALSE(rig.udp.link->Draining());
+}

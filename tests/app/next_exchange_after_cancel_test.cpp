@@ -1,0 +1,253 @@
+// An upload cancelled before the drive sends its image, and at once another
+// exchange: that exchange writes to the drive only once the late image has
+// come and the line has been quiet a moment. The image's bytes start no drive
+// message (reflash warning, firmware label, greeting), and the new request's
+// reply is not lost with them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+
+#include "common/Conversation.h"
+#include "drive_rig.h"
+#include "model/ParameterImage.h"
+#include "support/user_input.h"
+#include "ui_MainForm.h"
+
+namespace next_exchange_after_cancel_test {
+using namespace zq;
+using namespace zq::test;
+
+namespace {
+
+const char* const kSerialDownloadNote =
+    "Download  maybe needs several seconds to save the configuration. Please wait until the LED start to "
+    "be flashing.";
+
+class NextExchangeAfterCancel : public DriveRig {
+ protected:
+  // A ZQ2-24S on the serial link whose image holds the headers of the reflash
+  // warning, the firmware version and the power-up greeting. The waits are
+  // long enough that a held-up machine cannot run them out.
+  AppRun& StartDrive() {
+    AppRun& r = StartSerial();
+    SelectModel("ZQ2-24S");
+    serialDrive.id.model = 20;
+    LinkTimings lt = link().Timings();
+    lt.replyMs = 3000;
+    link().SetTimings(lt);
+    TransferTimings tt = transfer().Timings();
+    tt.serialUploadMs = tt.ackWaitMs = 3000;
+    transfer().SetTimings(tt);
+    MenuTimings mt = menus().Timings();
+    mt.statusReplyMs = 3000;
+    menus().SetTimings(mt);
+    QByteArray image = RecordImage(r.state(), r.state().doc.Current());
+    const char inside[] = {'\xF0', 0, 0, '\xF1', 9, 'Z', '\xFF', 7, 20};
+    image.replace(20, sizeof inside, QByteArray(inside, sizeof inside));
+    lateImage = image;
+    serialDrive.id.image = image;
+    r.state().InertiaSet = true;
+    r.state().doc.DataChanged = false;
+    r.state().doc.Configs[2].ConfigName = "mine";
+    Settle();
+    serialDrive.ClearLog();
+    prompt.Clear();
+    return r;
+  }
+  ConfigTransfer& transfer() { return TransferOf(run->form())->transfer(); }
+
+  // Upload clicked, and Cancel on its progress window as soon as it offers
+  // it; the drive sends its image `lateMs` after "u", in two pieces `gapMs`
+  // apart. Returns when the upload has ended.
+  void CancelTheUploadBeforeTheImage(int gapMs, int lateMs = 600) {
+    serialDrive.replyOut = [this, gapMs, lateMs](const QByteArray& command, const std::function<void()>& send) {
+      if (command != "u") return send();
+      QTimer::singleShot(lateMs, &serialDrive, [this, gapMs] {
+        serialDrive.Send(lateImage.left(60));
+        firstPieceSent = true;
+        QTimer::singleShot(gapMs, &serialDrive, [this] {
+          serialDrive.Send(lateImage.mid(60));
+          imageSent = true;
+          imageAtMs = logClock.elapsed();
+          sinceImage.start();
+        });
+      });
+    };
+    DoWhen cancel(
+        [] {
+          QWidget* modal = QApplication::activeModalWidget();
+          if (!modal || modal->objectName() != "ProgressBarForm") return false;
+          auto* button = modal->findChild<QPushButton*>("Cancel");
+          return button && button->isVisible();
+        },
+        [] { ClickAt(QApplication::activeModalWidget()->findChild<QPushButton*>("Cancel")); });
+    ClickAt(run->ui().Upload);
+    ASSERT_TRUE(cancel.done);
+    ASSERT_EQ(transfer().LastOutcome(), TransferOutcome::NotRun);
+    serialDrive.replyOut = nullptr;
+  }
+  // The records as images, for comparing them whole.
+  QList<QByteArray> Records() const {
+    QList<QByteArray> out;
+    for (const DriveConfig& rec : run->state().doc.Configs) out << RecordImage(run->state(), rec);
+    return out;
+  }
+
+  QByteArray lateImage;
+  bool firstPieceSent = false;
+  bool imageSent = false;
+  QElapsedTimer sinceImage;
+  // Started with the drive's log, so moments compare with its command times.
+  QElapsedTimer logClock;
+  qint64 imageAtMs = -1;
+};
+
+// Download at once after the Cancel: its identification is answered, the
+// records go out, and the late image says nothing.
+TEST_F(NextExchangeAfterCancel, DownloadAtOnceIsAnsweredAndTheLateImageSaysNothing) {
+  AppRun& r = StartDrive();
+  if (HasFailure()) return;
+  // What a download's identification shows of this drive.
+  ClickAt(r.ui().Download);
+  ASSERT_EQ(prompt.Texts().join(" | ").toStdString(), kSerialDownloadNote);
+  const QString label = r.ui().DriveVersion->text();
+  const QString model = r.ui().ModelList->currentText();
+  const QList<QByteArray> records = Records();
+  serialDrive.ClearLog();
+  logClock.start();
+  prompt.Clear();
+
+  CancelTheUploadBeforeTheImage(20);
+  if (HasFailure()) return;
+  ClickAt(r.ui().Download);
+  ASSERT_TRUE(WaitUntil([&] { return imageSent; }, 5000));
+  Settle(600);  // room for anything the image would set off
+
+  EXPECT_EQ(prompt.Texts().join(" | ").toStdString(), kSerialDownloadNote);
+  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done);
+  // The download's first command went once the image was in and the line quiet.
+  const QList<QByteArray> commands = serialDrive.Commands();
+  const int upload = static_cast<int>(commands.indexOf("u"));
+  ASSERT_GE(upload, 0);
+  ASSERT_GT(commands.size(), upload + 1);
+  EXPECT_GE(serialDrive.CommandTimes()[upload + 1], imageAtMs + 150);
+  EXPECT_EQ(serialDrive.LastDownload(), RecordImage(r.state(), r.state().doc.Current()));
+  EXPECT_EQ(link().HelloCount, 0);
+  EXPECT_EQ(r.ui().DriveVersion->text(), label);
+  EXPECT_EQ(r.ui().ModelList->currentText(), model);
+  EXPECT_EQ(Records(), records);
+  EXPECT_EQ(r.state().doc.Configs[2].ConfigName, "mine");
+  EXPECT_FALSE(r.state().doc.DataChanged);
+  EXPECT_FALSE(link().Draining());
+  EXPECT_FALSE(Conversation::Running());
+}
+
+// The exchange that waits for the late image shows its wait window, and
+// Cancel there ends it with nothing sent and nothing said (no "n" after a
+// "z" that never went); the next click runs as usual.
+struct CancelCase {
+  const char* name;
+  bool download;  // else Clear Fault
+  const char* title;
+  const char* saidNext;
+};
+
+class CancelWhileItWaits : public NextExchangeAfterCancel, public ::testing::WithParamInterface<CancelCase> {
+ protected:
+  void Start(const CancelCase& c) {
+    if (c.download) ClickAt(run->ui().Download);
+    else ClickDriveMenu(run->ui().MenuClearFault);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, CancelWhileItWaits,
+                         ::testing::Values(CancelCase{"Download", true, "Download", kSerialDownloadNote},
+                                           CancelCase{"ClearFault", false, "Clear Fault",
+                                                      "The fault has been cleared."}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(CancelWhileItWaits, SendsNothingAndSaysNothing) {
+  const CancelCase& c = GetParam();
+  AppRun& r = StartDrive();
+  if (HasFailure()) return;
+  CancelTheUploadBeforeTheImage(20, 2500);
+  if (HasFailure()) return;
+  const int sentBefore = static_cast<int>(serialDrive.Received().size());
+  QString title;
+  DoWhen cancel(
+      [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal->objectName() == "WaitWindow" && modal->isVisible();
+      },
+      [&] {
+        QWidget* wait = QApplication::activeModalWidget();
+        title = wait->windowTitle();
+        ClickAt(wait->findChild<QPushButton*>("Cancel"));
+      });
+  Start(c);
+  const bool imageWasOut = imageSent;
+  ASSERT_TRUE(cancel.done);
+  EXPECT_EQ(title, c.title);
+  EXPECT_FALSE(imageWasOut);  // the Cancel ended the wait, not the drain's end
+  ASSERT_TRUE(WaitUntil([&] { return imageSent; }, 5000));
+  Settle(400);
+  EXPECT_EQ(serialDrive.Received().mid(sentBefore).toHex().toStdString(), "");
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(link().HelloCount, 0);
+  EXPECT_FALSE(Conversation::Running());
+
+  Start(c);
+  Settle(200);  // the drive reads what went last
+  EXPECT_EQ(prompt.Texts().join(" | ").toStdString(), c.saidNext);
+  if (c.download) {
+    EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done);
+    EXPECT_EQ(serialDrive.LastDownload(), RecordImage(r.state(), r.state().doc.Current()));
+  } else {
+    EXPECT_EQ(serialDrive.Commands().count("n"), 1);
+  }
+}
+
+// Clear Fault clicked while the late image comes in, or a tenth of a second
+// after its last byte: the drive's answer to the status read is taken.
+struct ClearFaultCase {
+  const char* name;
+  bool whileItComes;
+};
+
+class ClearFaultAfterCancel : public NextExchangeAfterCancel,
+                              public ::testing::WithParamInterface<ClearFaultCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Moments, ClearFaultAfterCancel,
+                         ::testing::Values(ClearFaultCase{"WhileTheImageComes", true},
+                                           ClearFaultCase{"ATenthOfASecondAfterIt", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(ClearFaultAfterCancel, TheFaultIsReportedCleared) {
+  const ClearFaultCase& c = GetParam();
+  AppRun& r = StartDrive();
+  if (HasFailure()) return;
+
+  CancelTheUploadBeforeTheImage(150);
+  if (HasFailure()) return;
+  const QString label = r.ui().DriveVersion->text();  // as the upload's identification left it
+  serialDrive.ClearLog();
+  DoWhen clearFault(
+      [&] { return c.whileItComes ? firstPieceSent : imageSent && sinceImage.elapsed() >= 100; },
+      [&] { ClickDriveMenu(r.ui().MenuClearFault); });
+  ASSERT_TRUE(WaitUntil([&] { return clearFault.done && !Conversation::Running(); }, 8000));
+  Settle(300);
+
+  EXPECT_EQ(prompt.Texts().join(" | ").toStdString(), "The fault has been cleared.");
+  const QList<QByteArray> commands = serialDrive.Commands();
+  EXPECT_EQ(commands.count("z"), 1);
+  EXPECT_EQ(commands.count("n"), 1);
+  EXPECT_EQ(link().HelloCount, 0);
+  EXPECT_EQ(r.ui().DriveVersion->text(), label);
+  EXPECT_FALSE(link().Draining());
+}
+
+}  // namespace
+}  // namespace next_exchange_after_cancel_test
