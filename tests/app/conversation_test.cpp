@@ -96,7 +96,6 @@ class OneConversation : public DriveRig, public ::testing::WithParamInterface<Ca
     prompt.Clear();
     return r;
   }
-  ConfigTransfer& transfer() { return TransferOf(run->form())->transfer(); }
   QPushButton* Button(Way way) { return way == Way::Download ? run->ui().Download : run->ui().Upload; }
 
   // Drive > Clear Fault on the menu bar, as the user clicks it; true when the

@@ -15,9 +15,6 @@ using namespace zq::test;
 
 namespace {
 
-const char* const kWaitText =
-    "Download  maybe needs several seconds to save the configuration. Please wait until the LED start to "
-    "be flashing.";
 const char* const kUploadOffer = " Drive connected.Do you want to upload data from drive?";
 
 QString OtherDrive(const QString& connected, const QString& selected) {
@@ -106,12 +103,12 @@ TEST_F(DataSafety, SerialDownloadGoesOnlyIntoTheSelectedModel) {
     EXPECT_EQ(SerialImageSent(), sent);
     EXPECT_EQ(r.state().doc.DataChanged, !sent);
     if (sent) {
-      EXPECT_TRUE(prompt.Texts().contains(kWaitText)) << prompt.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(prompt.Texts().contains(kSerialDownloadNote)) << prompt.Texts().join(" | ").toStdString();
     } else {
       ASSERT_FALSE(prompt.Texts().isEmpty());
       EXPECT_TRUE(prompt.Texts().contains(OtherDrive(QString::fromLatin1(c.answered), selected)))
           << prompt.Texts().join(" | ").toStdString();
-      EXPECT_FALSE(prompt.Texts().contains(kWaitText));
+      EXPECT_FALSE(prompt.Texts().contains(kSerialDownloadNote));
     }
     if (*c.subAfter) {
       EXPECT_EQ(r.ui().SubModelList->currentText(), QString::fromLatin1(c.subAfter));

@@ -24,6 +24,11 @@
 
 namespace zq::test {
 
+// What a serial download says before it sends the image.
+inline const char* const kSerialDownloadNote =
+    "Download  maybe needs several seconds to save the configuration. Please wait until the LED start to "
+    "be flashing.";
+
 struct RigPorts : PortProvider {
   QStringList names;
   QStringList PortNames() const override { return names; }
@@ -71,6 +76,21 @@ class DriveRig : public AppTest {
 
   MenuCommands& menus() { return *MenuCommandsOf(run->form()); }
   DriveLink& link() { return SerialLinkOf(run->form())->link(); }
+  ConfigTransfer& transfer() { return TransferOf(run->form())->transfer(); }
+  // The waits for the drive's answers (identification, upload image, status)
+  // set to `ms`: long enough that only the test's moment ends them (a Cancel,
+  // the drive's late answer), however the machine holds the test up.
+  void LongAnswerWaits(int ms) {
+    LinkTimings lt = link().Timings();
+    lt.replyMs = ms;
+    link().SetTimings(lt);
+    TransferTimings tt = transfer().Timings();
+    tt.serialUploadMs = ms;
+    transfer().SetTimings(tt);
+    MenuTimings mt = menus().Timings();
+    mt.statusReplyMs = ms;
+    menus().SetTimings(mt);
+  }
   // Lets the drive's answers and the program's receive events run.
   static void Settle(int ms = 50) { DelayMs(ms); }
   // Picks `model` on the model list of the interface chosen, as a click does.

@@ -139,10 +139,6 @@ QString Opcodes(const QList<QByteArray>& datagrams) {
   return out.join(' ');
 }
 
-const char* const kSerialDownloadNote =
-    "Download  maybe needs several seconds to save the configuration. Please wait until the LED start to "
-    "be flashing.";
-
 class ExchangeEnd : public DriveRig {
  protected:
   // Waits long enough for the wait window (a silent drive keeps each
@@ -168,7 +164,6 @@ class ExchangeEnd : public DriveRig {
     prompt.Clear();
     return r;
   }
-  ConfigTransfer& transfer() { return TransferOf(run->form())->transfer(); }
   // An entry of the Drive menu, clicked where the user clicks it.
   void ClickDriveMenu(const char* entry) {
     QAction* action = run->form().findChild<QAction*>(QString::fromLatin1(entry));

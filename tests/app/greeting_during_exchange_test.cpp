@@ -83,15 +83,7 @@ class GreetingDuringExchange : public DriveRig, public ::testing::WithParamInter
     AppRun& r = StartSerial();
     SelectModel("ZQ2-24S");
     serialDrive.id.model = 20;
-    LinkTimings lt = link().Timings();
-    lt.replyMs = 3000;
-    link().SetTimings(lt);
-    TransferTimings tt = transfer().Timings();
-    tt.serialUploadMs = 3000;
-    transfer().SetTimings(tt);
-    MenuTimings mt = menus().Timings();
-    mt.statusReplyMs = 3000;
-    menus().SetTimings(mt);
+    LongAnswerWaits(3000);
     serialDrive.replyDelayMs = 700;
     r.state().doc.DataChanged = false;
     Settle();
@@ -100,7 +92,6 @@ class GreetingDuringExchange : public DriveRig, public ::testing::WithParamInter
     prompt.fallback.answer = PromptAnswer::Ok;
     return r;
   }
-  ConfigTransfer& transfer() { return TransferOf(run->form())->transfer(); }
 
   // The image the drive holds: the current record with values no limit
   // touches, `hardStop` telling one image from the other.
@@ -212,9 +203,7 @@ TEST_F(GreetingCancel, DuringItsModelSelectionEndsTheGreeting) {
   AppRun& r = StartSerial();
   SelectModel("ZQ3-48S");
   // Only Cancel ends the question, however the machine holds the test up.
-  LinkTimings lt = link().Timings();
-  lt.replyMs = 8000;
-  link().SetTimings(lt);
+  LongAnswerWaits(8000);
   serialDrive.id.model = 20;
   serialDrive.failure = sim::Failure::Silent;
   r.state().doc.DataChanged = false;

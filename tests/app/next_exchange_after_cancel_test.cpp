@@ -22,10 +22,6 @@ using namespace zq::test;
 
 namespace {
 
-const char* const kSerialDownloadNote =
-    "Download  maybe needs several seconds to save the configuration. Please wait until the LED start to "
-    "be flashing.";
-
 class NextExchangeAfterCancel : public DriveRig {
  protected:
   // A ZQ2-24S on the serial link whose image holds the headers of the reflash
@@ -35,15 +31,10 @@ class NextExchangeAfterCancel : public DriveRig {
     AppRun& r = StartSerial();
     SelectModel("ZQ2-24S");
     serialDrive.id.model = 20;
-    LinkTimings lt = link().Timings();
-    lt.replyMs = 3000;
-    link().SetTimings(lt);
+    LongAnswerWaits(3000);
     TransferTimings tt = transfer().Timings();
-    tt.serialUploadMs = tt.ackWaitMs = 3000;
+    tt.ackWaitMs = 3000;
     transfer().SetTimings(tt);
-    MenuTimings mt = menus().Timings();
-    mt.statusReplyMs = 3000;
-    menus().SetTimings(mt);
     QByteArray image = RecordImage(r.state(), r.state().doc.Current());
     const char inside[] = {'\xF0', 0, 0, '\xF1', 9, 'Z', '\xFF', 7, 20};
     image.replace(20, sizeof inside, QByteArray(inside, sizeof inside));
@@ -57,7 +48,6 @@ class NextExchangeAfterCancel : public DriveRig {
     prompt.Clear();
     return r;
   }
-  ConfigTransfer& transfer() { return TransferOf(run->form())->transfer(); }
 
   // Upload clicked, and Cancel on its progress window as soon as it offers
   // it; the drive sends its image `lateMs` after "u", in two pieces `gapMs`

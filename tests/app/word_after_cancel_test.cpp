@@ -69,10 +69,6 @@ class Turns {
   int count_ = 0;
 };
 
-const char* const kDownloadNote =
-    "Download  maybe needs several seconds to save the configuration. Please wait until the LED start to "
-    "be flashing.";
-
 enum class Event { Reflash, Mismatch, CablePulled };
 
 struct DownloadCase {
@@ -93,7 +89,7 @@ const DownloadCase kDownloadCases[] = {
     {"cable pulled, Cancel", Event::CablePulled, true, "COM Error",
      "was lost and the port has been closed.", ""},
     {"reflash, the download goes on", Event::Reflash, false, "Firmware reflash",
-     "start the DSP Firmware Downloader", kDownloadNote},
+     "start the DSP Firmware Downloader", kSerialDownloadNote},
 };
 
 class DriveWordAfterCancel : public DriveRig, public ::testing::WithParamInterface<DownloadCase> {
@@ -103,9 +99,7 @@ class DriveWordAfterCancel : public DriveRig, public ::testing::WithParamInterfa
   AppRun& StartSerialDrive() {
     AppRun& r = StartSerial();
     SelectModel("ZQ2-24S");
-    LinkTimings lt = link().Timings();
-    lt.replyMs = 8000;
-    link().SetTimings(lt);
+    LongAnswerWaits(8000);
     serialDrive.id.model = 20;
     serialDrive.id.image = RecordImage(r.state(), r.state().doc.Current());
     r.state().InertiaSet = true;

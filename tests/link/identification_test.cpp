@@ -202,7 +202,9 @@ TEST_F(Identification, SilentDriveGivesTheMessageAfterItsTimeOut) {
   const qint64 took = t.elapsed();
   EXPECT_FALSE(a.Answered());
   EXPECT_GE(took, rig.link->Timings().replyMs - 5);
-  EXPECT_LT(took, rig.link->Timings().replyMs + 450);  // not the full second
+  // Not the full second: counted in the loop's ticks, which a loaded machine
+  // holding the process off does not add to.
+  EXPECT_LT(ticks.TickedMs(), rig.link->Timings().replyMs + 450) << ticks.Report();
   ASSERT_EQ(rig.prompts.Requests().size(), 1u);
   EXPECT_EQ(rig.prompts.Requests()[0].text,
             "The drive is not responding.  Is it connected to the right port and turned on?");

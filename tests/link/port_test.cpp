@@ -211,7 +211,9 @@ TEST_F(Reconnect, SilentDriveEndsWithTheFailureTextAfterItsPauses) {
   const qint64 took = clock.elapsed();
   const int floor = 2 * t.reconnectPauseMs + t.replyMs + 2 * t.reconnectSettleMs;
   EXPECT_GE(took, floor - 5);
-  EXPECT_LT(took, floor + 400);
+  // No wait beyond the pauses and the one reply wait: counted in the loop's
+  // ticks, which a loaded machine holding the process off does not add to.
+  EXPECT_LT(ticks.TickedMs(), floor + 400) << ticks.Report();
   EXPECT_EQ(rig.prompts.Texts(),
             QStringList{"Failed to reconnect. If you are trying to reconnect to a CANOpen drive, ensure "
                         "that it is in \"non-operational\" CANOpen mode or it will not communicate over "

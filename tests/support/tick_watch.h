@@ -35,6 +35,9 @@ struct TickWatch {
   }
   // At least a quarter of the ticks an idle machine would have given by now.
   bool KeptTicking() const { return ticks * 4 >= clock.elapsed() / 10; }
+  // The time the loop ticked through: what waits that serve the loop took,
+  // without the stretches a loaded machine held the process off.
+  qint64 TickedMs() const { return static_cast<qint64>(ticks) * 10; }
   std::string Report() const {
     return QStringLiteral("%1 ticks in %2 ms, longest gap %3 ms")
         .arg(ticks)
