@@ -77,6 +77,15 @@ class DriveRig : public AppTest {
   MenuCommands& menus() { return *MenuCommandsOf(run->form()); }
   DriveLink& link() { return SerialLinkOf(run->form())->link(); }
   ConfigTransfer& transfer() { return TransferOf(run->form())->transfer(); }
+  // A ZQ2-24S on the serial link, the simulated drive saying it is one, and
+  // the waits for its answers `waitMs` long (LongAnswerWaits).
+  AppRun& StartSerialZq224S(int waitMs) {
+    AppRun& r = StartSerial();
+    SelectModel("ZQ2-24S");
+    serialDrive.id.model = 20;
+    LongAnswerWaits(waitMs);
+    return r;
+  }
   // The waits for the drive's answers (identification, upload image, status)
   // set to `ms`: long enough that only the test's moment ends them (a Cancel,
   // the drive's late answer), however the machine holds the test up.

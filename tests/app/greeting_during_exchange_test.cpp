@@ -80,10 +80,7 @@ class GreetingDuringExchange : public DriveRig, public ::testing::WithParamInter
   // A ZQ2-24S on the serial link that answers each question after 0.7 s, the
   // waits long enough for it however the machine holds the test up.
   AppRun& StartSlowDrive() {
-    AppRun& r = StartSerial();
-    SelectModel("ZQ2-24S");
-    serialDrive.id.model = 20;
-    LongAnswerWaits(3000);
+    AppRun& r = StartSerialZq224S(3000);
     serialDrive.replyDelayMs = 700;
     r.state().doc.DataChanged = false;
     Settle();

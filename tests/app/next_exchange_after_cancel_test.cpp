@@ -28,10 +28,7 @@ class NextExchangeAfterCancel : public DriveRig {
   // warning, the firmware version and the power-up greeting. The waits are
   // long enough that a held-up machine cannot run them out.
   AppRun& StartDrive() {
-    AppRun& r = StartSerial();
-    SelectModel("ZQ2-24S");
-    serialDrive.id.model = 20;
-    LongAnswerWaits(3000);
+    AppRun& r = StartSerialZq224S(3000);
     TransferTimings tt = transfer().Timings();
     tt.ackWaitMs = 3000;
     transfer().SetTimings(tt);

@@ -97,10 +97,7 @@ class DriveWordAfterCancel : public DriveRig, public ::testing::WithParamInterfa
   // A ZQ2-24S on the serial link; each question is waited for 8 s, longer
   // than any hold-up of the test, so only Cancel ends it.
   AppRun& StartSerialDrive() {
-    AppRun& r = StartSerial();
-    SelectModel("ZQ2-24S");
-    LongAnswerWaits(8000);
-    serialDrive.id.model = 20;
+    AppRun& r = StartSerialZq224S(8000);
     serialDrive.id.image = RecordImage(r.state(), r.state().doc.Current());
     r.state().InertiaSet = true;
     r.state().doc.DataChanged = false;
