@@ -58,10 +58,6 @@ const Case kCases[] = {
     {"UDP upload, silent drive", true, Way::Upload, true, "Could not determine model number, aborting upload."},
 };
 
-const char* const kSerialDownloadNote =
-    "Download  maybe needs several seconds to save the configuration. Please wait until the LED start to "
-    "be flashing.";
-
 class OneConversation : public DriveRig, public ::testing::WithParamInterface<Case> {
  protected:
   // The link of the case, the waits as the program has them (a silent drive

@@ -56,8 +56,7 @@ class OpenFormsOnDownload : public ProgramRig {
     QApplication::processEvents();
     const QByteArray sent = ethernet ? udpDrive.image : serialDrive.LastDownload();
     // No reset question, no other drive; the serial download's notice only.
-    const QStringList notice{QStringLiteral("Download  maybe needs several seconds to save the configuration. "
-                                            "Please wait until the LED start to be flashing.")};
+    const QStringList notice{QString::fromLatin1(kSerialDownloadNote)};
     EXPECT_EQ(prompt.Texts(), ethernet ? QStringList() : notice);
     prompt.Clear();
     return sent;
