@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -110,6 +111,18 @@ class DriveRig : public AppTest {
     const int index = list->findText(QString::fromLatin1(model));
     ASSERT_GE(index, 0) << model;
     MainForm::SelectEntry(list, index, ethernet ? run->form().hooks.eModelListClick : run->form().hooks.modelListClick);
+  }
+  // Picks the entries of the chosen interface's model list in turn, as clicks
+  // do, up to the first for which `wanted` holds (the last when none does).
+  static void SelectFirstModel(AppRun& r, const std::function<bool(const AppState&)>& wanted) {
+    Ui::MainForm& ui = r.ui();
+    const bool ethernet = r.form().IsEthernet();
+    QComboBox* list = ethernet ? ui.eModelList : ui.ModelList;
+    auto& click = ethernet ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick;
+    for (int i = 0; i < list->count(); ++i) {
+      MainForm::SelectEntry(list, i, click);
+      if (wanted(r.state())) return;
+    }
   }
   // The image a download of `rec` sends with the program's state as it is now.
   static QByteArray RecordImage(const AppState& state, DriveConfig rec) {

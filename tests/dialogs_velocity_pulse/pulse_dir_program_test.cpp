@@ -37,18 +37,14 @@ class PulseDirInProgram : public test::DriveRig {
   // Selects the first model of the interface's list whose pulse dialog is `dialog`.
   void SelectFor(AppRun& r, const char* dialog, const std::function<bool(const AppState&)>& also = {}) {
     ASSERT_TRUE(kInstalled);
-    Ui::MainForm& ui = r.ui();
-    QComboBox* list = r.form().IsEthernet() ? ui.eModelList : ui.ModelList;
-    auto& click = r.form().IsEthernet() ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick;
-    for (int i = 0; i < list->count(); ++i) {
-      MainForm::SelectEntry(list, i, click);
-      const AppState& s = r.state();
-      if (s.sel.PulseDirDialogForModel == dialog && !DriveIsCanOpen(s) && (!also || also(s))) break;
-    }
+    SelectFirstModel(r, [&](const AppState& s) {
+      return s.sel.PulseDirDialogForModel == dialog && !DriveIsCanOpen(s) && (!also || also(s));
+    });
     ASSERT_EQ(r.state().sel.PulseDirDialogForModel, dialog);
     // The drive on the link is the model selected, so downloads go to it.
-    udpDrive.modelNumber = static_cast<uint8_t>(list->currentData().toInt());
-    serialDrive.id.model = list->currentData().toInt();
+    const int model = SelectedModelNumber(r.state());
+    udpDrive.modelNumber = static_cast<uint8_t>(model);
+    serialDrive.id.model = model;
     r.state().InertiaSet = true;  // no question before a download
     r.state().doc.DataChanged = false;
   }

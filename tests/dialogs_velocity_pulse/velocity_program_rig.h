@@ -25,16 +25,10 @@ class VelocityInProgram : public DriveRig {
  protected:
   // A plain drive of the ZVx family on the chosen interface's list.
   void SelectZVx(AppRun& r) {
-    Ui::MainForm& ui = r.ui();
-    QComboBox* list = r.form().IsEthernet() ? ui.eModelList : ui.ModelList;
-    auto& click = r.form().IsEthernet() ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick;
-    for (int i = 0; i < list->count(); ++i) {
-      MainForm::SelectEntry(list, i, click);
-      const AppState& s = r.state();
-      if (s.sel.DriveFamily == DriveFamilyCode::ZVx && !DriveIsCanOpen(s) &&
-          s.sel.VelocityDialogForModel == "VelocityDialog")
-        break;
-    }
+    SelectFirstModel(r, [](const AppState& s) {
+      return s.sel.DriveFamily == DriveFamilyCode::ZVx && !DriveIsCanOpen(s) &&
+             s.sel.VelocityDialogForModel == "VelocityDialog";
+    });
     ASSERT_EQ(r.state().sel.DriveFamily, DriveFamilyCode::ZVx);
     ASSERT_EQ(r.state().sel.VelocityDialogForModel, "VelocityDialog");
     r.state().InertiaSet = true;  // no question before a download
