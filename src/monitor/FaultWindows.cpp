@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "app/Version.h"
+#include "common/Conversation.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
@@ -65,16 +66,21 @@ void ServoFault::Activate() {
 
 void ServoFault::ClearHistory_Click() {
   if (clearing_) return;  // a second click while the first still waits
+  // An exchange of its own with the drive; this window stays the one the user works in.
+  Conversation talk(QStringLiteral("Clear Fault"), this);
+  if (!talk.Taken()) return;
   clearing_ = true;
   QPointer<ServoFault> self(this);
   // Over UDP SendACL sends only the first character, "z".
   if (queries_.sendACL) queries_.sendACL(cmd::ClearFaultFromWindow);
   WaitUntil(nullptr, clearPauseMs_, this);
-  const int status = self && isVisible() && queries_.getDriveStatus ? queries_.getDriveStatus(this) : -1;
+  const int status = self && isVisible() && !talk.Cancelled() && queries_.getDriveStatus ? queries_.getDriveStatus(this) : -1;
   if (!self) return;
   clearing_ = false;
-  // Closed meanwhile: the answer is no longer anyone's business.
-  if (!isVisible()) return;
+  // The answer ends the exchange; after a Cancel, or once the window was
+  // closed meanwhile, it is no longer anyone's business.
+  talk.End();
+  if (!isVisible() || talk.Cancelled()) return;
   if (status == -1) {
     Say(QStringLiteral("Drive is not reporting whether or not the fault has been cleared."));
   } else if (status & 512) {
@@ -134,6 +140,22 @@ void FaultReports::ServoError152Enet(int32_t alarmCode) { Show(alarmCode, 0); }
 
 void FaultReports::Show(int alarm, int misc) {
   if (!(alarm & ServoFault::kFaultMask)) return;
+  if (!Conversation::Running()) {
+    ShowNow(alarm, misc);
+    return;
+  }
+  const bool handedOver = waiting_.has_value();
+  waiting_ = std::make_pair(alarm, misc);
+  if (handedOver) return;
+  Conversation::AfterCurrent(&life_, [this] {
+    if (!waiting_) return;
+    const auto [a, m] = *waiting_;
+    waiting_.reset();
+    ShowNow(a, m);
+  });
+}
+
+void FaultReports::ShowNow(int alarm, int misc) {
   ServoFault* w = window_ ? window_() : nullptr;
   if (!w) return;
   w->ShowRedBoxes(alarm, misc);

@@ -7,9 +7,12 @@
 // queries (DriveQueries); a wait of theirs ends when the window is closed,
 // and what the answer would have said is then left unsaid.
 #include <QByteArray>
+#include <QObject>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "dialogs/common/SettingsForm.h"
 #include "link/LinkHooks.h"
@@ -89,7 +92,9 @@ class AlarmHistory : public SettingsForm {
 // The drive's fault reports, from the serial link's drive messages and the
 // UDP link's fault notices: the error window opens (modal) for an alarm word
 // with a bit of the fault mask; while it is already in front its squares
-// only change.
+// only change. A report that comes while an exchange with the drive runs is
+// the drive's own word, no part of that exchange: the window opens once the
+// exchange has ended (cancelled or not), with the latest report.
 class FaultReports : public FaultWindow {
  public:
   // `window` makes (or finds) the drive-error window.
@@ -101,7 +106,10 @@ class FaultReports : public FaultWindow {
 
  private:
   void Show(int alarm, int misc);
+  void ShowNow(int alarm, int misc);
   std::function<ServoFault*()> window_;
+  std::optional<std::pair<int, int>> waiting_;  // alarm and misc words
+  QObject life_;  // ends what waits for the exchange's end with this object
 };
 
 }  // namespace zq

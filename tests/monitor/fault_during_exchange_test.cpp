@@ -1,0 +1,112 @@
+// A fault the drive reports on its own while a download asks it who it is:
+// the drive-error window is the drive's word, no part of the download. It
+// comes once the download has ended, whether the user cancelled it or not,
+// and its Clear Fault then talks to the drive as an exchange of its own.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/Application.h"
+#include "app/drive_rig.h"
+#include "common/Conversation.h"
+#include "link/CommandSet.h"
+#include "monitor/FaultWindows.h"
+#include "monitor/MonitorWiring.h"
+#include "support/param_name.h"
+#include "support/user_input.h"
+#include "ui_MainForm.h"
+#include "ui_ServoFault.h"
+
+using namespace zq;
+using namespace zq::test;
+
+namespace {
+
+const bool kMonitorsInstalledForFaults = (RegisterExtensionInstaller(&InstallMonitors), true);
+
+struct FaultCase {
+  const char* name;
+  bool cancel;  // Cancel in the download's wait window once the report is in
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class FaultDuringDownload : public DriveRig, public ::testing::WithParamInterface<FaultCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Download, FaultDuringDownload,
+                         ::testing::Values(FaultCase{"Cancel", true}, FaultCase{"GoesOn", false}),
+                         [](const auto& info) { return ParamName(info.param.name); });
+
+TEST_P(FaultDuringDownload, TheErrorWindowComesAfterItAndClearsAsItsOwnExchange) {
+  const FaultCase& c = GetParam();
+  ASSERT_TRUE(kMonitorsInstalledForFaults);
+  AppRun& r = StartSerialZq224S(8000);  // only Cancel or the drive's answer ends a wait
+  serialDrive.id.image = RecordImage(r.state(), r.state().doc.Current());
+  r.state().InertiaSet = true;
+  r.state().doc.DataChanged = false;
+  Settle();
+  serialDrive.ClearLog();
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Ok;
+  // A cancelled download is never answered; one that goes on is, a moment later.
+  serialDrive.failure = c.cancel ? sim::Failure::Silent : sim::Failure::None;
+  serialDrive.replyDelayMs = c.cancel ? 0 : 300;
+
+  // The drive reports a stalled motor when it is asked who it is.
+  bool reported = false, takenIn = false;
+  QObject scope;
+  QObject::connect(&link(), &DriveLink::received, &scope, [&] { takenIn |= reported; });
+  QObject::connect(&serialDrive, &sim::SimDrive::command, &scope, [&](const QByteArray& command) {
+    if (command != "C" || reported) return;
+    QTimer::singleShot(0, &scope, [&] {
+      reported = true;
+      serialDrive.SendMessage(253, 0, 0);
+      serialDrive.SendMessage(252, 0, 1);
+    });
+  });
+  int turnsAfter = 0;
+  DoWhen cancel(
+      [&] {
+        if (!c.cancel || !takenIn || ++turnsAfter < 3) return false;
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal->objectName() == "WaitWindow" && modal->windowTitle() == "Download";
+      },
+      [&] { ClickAt(QApplication::activeModalWidget()->findChild<QPushButton*>("Cancel")); });
+
+  bool duringDownload = true;
+  QByteArray sentBefore;
+  QStringList saidBefore;
+  DoWhen atWindow([&] { return qobject_cast<ServoFault*>(QApplication::activeModalWidget()) != nullptr; },
+                  [&] {
+                    auto* w = qobject_cast<ServoFault*>(QApplication::activeModalWidget());
+                    duringDownload = Conversation::Running();
+                    sentBefore = serialDrive.Received();
+                    saidBefore = prompt.Texts();
+                    EXPECT_TRUE(w->AlarmRed(0));
+                    serialDrive.failure = sim::Failure::None;
+                    serialDrive.replyDelayMs = 0;
+                    ClickAt(w->ui().ClearHistory);
+                    ClickAt(w->ui().OK);
+                  });
+  ClickAt(r.ui().Download);
+  ASSERT_TRUE(WaitUntil([&] { return atWindow.done && !QApplication::activeModalWidget(); }, 15000))
+      << prompt.Texts().join(" | ").toStdString();
+
+  EXPECT_EQ(cancel.done, c.cancel);
+  EXPECT_FALSE(duringDownload);
+  // The download's own word came first (none after a Cancel); the window's
+  // Clear Fault then sent its request and the status query, and said its answer.
+  const QStringList own = c.cancel ? QStringList() : QStringList{QString::fromLatin1(kSerialDownloadNote)};
+  EXPECT_EQ(saidBefore, own);
+  EXPECT_EQ(prompt.Texts(), own + QStringList{"The fault has been cleared."});
+  bool imageSent = false;
+  for (const QByteArray& command : serialDrive.Commands()) imageSent |= command.startsWith('d');
+  EXPECT_EQ(imageSent, !c.cancel);
+  const QByteArray after = serialDrive.Received().mid(sentBefore.size());
+  EXPECT_TRUE(after.startsWith(cmd::ClearFaultFromWindow)) << after.toHex(' ').toStdString();
+  EXPECT_FALSE(Conversation::Running());
+}
+
+}  // namespace
