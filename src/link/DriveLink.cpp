@@ -329,4 +329,14 @@ void DriveLink::EnterBinaryMode() {
   state_.guards.HostMode = false;
 }
 
+void DriveLink::LeaveTextSession() {
+  if (IsEthernet() || !state_.guards.HostMode) return;
+  // From now on no poll of the session goes, and what its queries still bring
+  // is no text for a window.
+  state_.guards.HostMode = false;
+  EnterBinaryMode();
+  RxBufClear(serialRx_);
+  reply_.Renew();
+}
+
 }  // namespace zq

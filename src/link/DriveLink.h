@@ -128,6 +128,11 @@ class DriveLink : public QObject {
   QByteArray ReadInput();
   void DiscardInput();
   void EnterBinaryMode();
+  // A window holds the drive in its text session (a status monitor behind
+  // another window): the drive goes back to binary host mode, so that a binary
+  // command is taken as one and not as part of a text line. The window's own
+  // session starts again when it is the active window once more.
+  void LeaveTextSession();
   // After a Cancel or a time-out of a request whose reply is a block of
   // `outstanding` bytes, due within `timeLeftMs`: what the drive still sends is
   // dropped, never scanned for drive messages, until the whole block has come

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -13,6 +14,7 @@
 #include "common/Conversation.h"
 #include "link/CommandSet.h"
 #include "monitor/FaultWindows.h"
+#include "monitor/MonitorWindow.h"
 #include "monitor/MonitorWiring.h"
 #include "support/param_name.h"
 #include "support/user_input.h"
@@ -106,6 +108,101 @@ TEST_P(FaultDuringDownload, TheErrorWindowComesAfterItAndClearsAsItsOwnExchange)
   EXPECT_EQ(imageSent, !c.cancel);
   const QByteArray after = serialDrive.Received().mid(sentBefore.size());
   EXPECT_TRUE(after.startsWith(cmd::ClearFaultFromWindow)) << after.toHex(' ').toStdString();
+  EXPECT_FALSE(Conversation::Running());
+}
+
+}  // namespace
+
+namespace {
+
+class FaultOverMonitor : public DriveRig {
+ protected:
+  // A serial KOB2311 that reports a stalled motor when it is first asked who
+  // it is, and whose fault stays until it takes a "z" in binary host mode.
+  AppRun& Start() {
+    AppRun& r = StartSerial();
+    EXPECT_TRUE(kMonitorsInstalledForFaults);
+    SelectModel("KOB2311");
+    const int model = r.state().sel.ModelNumber;
+    serialDrive.id.model = model;
+    serialDrive.id.subModel = r.state().sel.SubModelID;
+    serialDrive.persona.enabled = true;
+    serialDrive.persona.modelByte = static_cast<uint8_t>('0' + model);
+    serialDrive.id.statusWord = 512;
+    r.state().doc.DataChanged = false;
+    QObject::connect(&serialDrive, &sim::SimDrive::command, &scope, [this](const QByteArray& command) {
+      if (command == "z") serialDrive.id.statusWord = 0;
+      if (command != "C" || reported) return;
+      reported = true;
+      QTimer::singleShot(0, &scope, [this] {
+        serialDrive.SendMessage(253, 0, 0);
+        serialDrive.SendMessage(252, 0, 1);
+      });
+    });
+    Settle();
+    serialDrive.ClearLog();
+    prompt.Clear();
+    prompt.fallback.answer = PromptAnswer::Ok;
+    return r;
+  }
+  static std::string Joined(const QList<QByteArray>& c) {
+    QByteArrayList out;
+    for (const QByteArray& b : c) out << b.toPercentEncoding();
+    return out.join(' ').toStdString();
+  }
+
+  QObject scope;
+  bool reported = false;
+};
+
+// The drive-error window comes over the status monitor that holds the drive
+// in its text session: Clear Fault still reaches the drive as binary commands
+// and clears the fault, and once the window has gone the monitor starts its
+// session again and polls.
+TEST_F(FaultOverMonitor, ClearFaultClearsItAndTheMonitorGoesOn) {
+  AppRun& r = Start();
+  QPointer<MonitorWindow> monitor;
+  bool overMonitor = false;
+  qsizetype atWindow = -1, atClose = -1;
+  DoWhen atFault([&] { return qobject_cast<ServoFault*>(QApplication::activeModalWidget()) != nullptr; },
+                 [&] {
+                   auto* w = qobject_cast<ServoFault*>(QApplication::activeModalWidget());
+                   monitor = qobject_cast<MonitorWindow*>(FormRegistry::instance().Find("ExecStatusKOB"));
+                   overMonitor = monitor && monitor->isVisible();
+                   atWindow = serialDrive.Commands().size();
+                   ClickAt(w->ui().ClearHistory);
+                   atClose = serialDrive.Commands().size();
+                   ClickAt(w->ui().OK);
+                 });
+  DoWhen closeMonitor(
+      [&] {
+        return atClose >= 0 && monitor && QApplication::activeModalWidget() == monitor &&
+               serialDrive.Commands().mid(atClose).count("AL") >= 2;
+      },
+      [&] { ClickAt(monitor->findChild<QPushButton*>(QStringLiteral("OK"))); });
+  ClickDriveMenu(r.ui().MenuIOStatus);
+  ASSERT_TRUE(WaitUntil([&] { return closeMonitor.done && !QApplication::activeModalWidget(); }, 20000))
+      << Joined(serialDrive.Commands()) << " | " << prompt.Texts().join(" | ").toStdString();
+
+  EXPECT_TRUE(overMonitor);
+  EXPECT_EQ(prompt.Texts(), QStringList{"The fault has been cleared."});
+  const QList<QByteArray> log = serialDrive.Commands();
+  // The monitor's session held the drive in text mode when the window came.
+  EXPECT_TRUE(log.mid(0, atWindow).contains("HR")) << Joined(log);
+  // The clear and its query were taken as binary commands.
+  const QList<QByteArray> clear = log.mid(atWindow, atClose - atWindow);
+  EXPECT_EQ(clear.count("z"), 2) << Joined(log);
+  EXPECT_EQ(clear.count("n"), 1) << Joined(log);
+  EXPECT_TRUE(clear.contains(QByteArray("y\x80", 2))) << Joined(log);
+  EXPECT_EQ(serialDrive.id.statusWord, 0);
+  // Then the session started again and the polls were answered.
+  const QList<QByteArray> after = log.mid(atClose);
+  ASSERT_FALSE(after.isEmpty()) << Joined(log);
+  EXPECT_EQ(after.first(), "HR") << Joined(log);
+  EXPECT_EQ(after.count("MN"), 1) << Joined(log);
+  EXPECT_GE(after.count("AL"), 2) << Joined(log);
+  EXPECT_FALSE(r.state().guards.HostMode);
+  EXPECT_TRUE(serialDrive.binaryMode);
   EXPECT_FALSE(Conversation::Running());
 }
 
