@@ -207,3 +207,69 @@ TEST_F(FaultOverMonitor, ClearFaultClearsItAndTheMonitorGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+class ClearFaultHold : public DriveRig {};
+
+// The drive greets (it was powered up again) while the drive-error window's
+// Clear Fault waits for the status word: the greeting is an exchange of its
+// own, handled once the clear has ended and said its answer. Nothing of it
+// goes to the drive in the middle of the clear.
+TEST_F(ClearFaultHold, AGreetingMeanwhileWaitsForTheClearsEnd) {
+  ASSERT_TRUE(kMonitorsInstalledForFaults);
+  AppRun& r = StartSerialZq224S(8000);  // only the drive's answer ends the status wait
+  r.state().OfferUploadOnHello = false;
+  Settle();
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Ok;
+
+  // The drive holds the status word back until the program has taken in its
+  // greeting and had a few turns to act on it.
+  std::function<void()> statusReply;
+  serialDrive.replyOut = [&](const QByteArray& command, const std::function<void()>& send) {
+    if (command != QByteArray("y\x80", 2) || statusReply) return send();
+    statusReply = send;
+    serialDrive.SendMessage(255, 7, 20);
+  };
+  bool takenIn = false;
+  QObject scope;
+  QObject::connect(&link(), &DriveLink::received, &scope, [&] { takenIn |= bool(statusReply); });
+  int turns = 0;
+  QList<QByteArray> heardBeforeAnswer;
+  DoWhen answer([&] { return takenIn && ++turns >= 3; },
+                [&] {
+                  heardBeforeAnswer = serialDrive.Commands();
+                  statusReply();
+                });
+  QStringList saidAtClose;
+  int greetingsAtClose = -1;
+  DoWhen clear([&] { return qobject_cast<ServoFault*>(QApplication::activeModalWidget()) != nullptr; },
+               [&] {
+                 auto* w = qobject_cast<ServoFault*>(QApplication::activeModalWidget());
+                 serialDrive.ClearLog();
+                 ClickAt(w->ui().ClearHistory);
+                 saidAtClose = prompt.Texts();
+                 greetingsAtClose = link().HelloCount;
+                 ClickAt(w->ui().OK);
+               });
+  serialDrive.SendMessage(253, 0, 0);
+  serialDrive.SendMessage(252, 0, 1);
+  ASSERT_TRUE(WaitUntil([&] { return clear.done && !QApplication::activeModalWidget() && link().HelloCount == 1 &&
+                                     !Conversation::Running(); },
+                        15000))
+      << prompt.Texts().join(" | ").toStdString();
+
+  ASSERT_TRUE(answer.done);
+  // Up to the drive's answer it heard only the clear and its query.
+  const QList<QByteArray> clearOnly{"z", "z", "n", QByteArray("y\x80", 2)};
+  EXPECT_EQ(heardBeforeAnswer, clearOnly);
+  EXPECT_EQ(saidAtClose, QStringList{"The fault has been cleared."});
+  EXPECT_EQ(greetingsAtClose, 0);
+  // Then the greeting went its way: back to host mode, and who are you.
+  const QList<QByteArray> log = serialDrive.Commands();
+  EXPECT_EQ(log.mid(0, clearOnly.size()), clearOnly);
+  EXPECT_TRUE(log.mid(clearOnly.size()).contains("C"));
+}
+
+}  // namespace
