@@ -115,14 +115,27 @@ TEST_P(FaultDuringDownload, TheErrorWindowComesAfterItAndClearsAsItsOwnExchange)
 
 namespace {
 
-class FaultOverMonitor : public DriveRig {
+// A monitor on the serial link: the drive, and the monitor it opens.
+struct MonitorCase {
+  const char* name;
+  const char* model;
+  bool flexIO;          // the drive has configurable points (its cycle begins with "HR")
+  const char* monitor;
+};
+
+void PrintTo(const MonitorCase& c, std::ostream* os) { *os << c.name; }
+
+class FaultOverMonitor : public DriveRig, public ::testing::WithParamInterface<MonitorCase> {
  protected:
-  // A serial KOB2311 that reports a stalled motor when it is first asked who
+  // A serial drive that reports a stalled motor when it is first asked who
   // it is, and whose fault stays until it takes a "z" in binary host mode.
-  AppRun& Start() {
+  // It answers the status query after a few of the monitor's poll ticks.
+  AppRun& Start(const MonitorCase& c) {
     AppRun& r = StartSerial();
     EXPECT_TRUE(kMonitorsInstalledForFaults);
-    SelectModel("KOB2311");
+    SelectModel(c.model);
+    LongAnswerWaits(3000);  // the status query outwaits its late answer
+    r.state().sel.HasFlexIO = c.flexIO;
     const int model = r.state().sel.ModelNumber;
     serialDrive.id.model = model;
     serialDrive.id.subModel = r.state().sel.SubModelID;
@@ -139,6 +152,10 @@ class FaultOverMonitor : public DriveRig {
         serialDrive.SendMessage(252, 0, 1);
       });
     });
+    serialDrive.replyOut = [this](const QByteArray& command, const std::function<void()>& send) {
+      if (command != QByteArray("y\x80", 2)) return send();
+      QTimer::singleShot(500, &scope, send);
+    };
     Settle();
     serialDrive.ClearLog();
     prompt.Clear();
@@ -159,15 +176,21 @@ class FaultOverMonitor : public DriveRig {
 // in its text session: Clear Fault still reaches the drive as binary commands
 // and clears the fault, and once the window has gone the monitor starts its
 // session again and polls.
-TEST_F(FaultOverMonitor, ClearFaultClearsItAndTheMonitorGoesOn) {
-  AppRun& r = Start();
+INSTANTIATE_TEST_SUITE_P(Monitors, FaultOverMonitor,
+                         ::testing::Values(MonitorCase{"Kob", "KOB2311", false, "ExecStatusKOB"},
+                                           MonitorCase{"FlexIO", "KOB2321", true, "ExecStatusFlexIO"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(FaultOverMonitor, ClearFaultClearsItAndTheMonitorGoesOn) {
+  const MonitorCase& c = GetParam();
+  AppRun& r = Start(c);
   QPointer<MonitorWindow> monitor;
   bool overMonitor = false;
   qsizetype atWindow = -1, atClose = -1;
   DoWhen atFault([&] { return qobject_cast<ServoFault*>(QApplication::activeModalWidget()) != nullptr; },
                  [&] {
                    auto* w = qobject_cast<ServoFault*>(QApplication::activeModalWidget());
-                   monitor = qobject_cast<MonitorWindow*>(FormRegistry::instance().Find("ExecStatusKOB"));
+                   monitor = qobject_cast<MonitorWindow*>(FormRegistry::instance().Find(QString::fromLatin1(c.monitor)));
                    overMonitor = monitor && monitor->isVisible();
                    atWindow = serialDrive.Commands().size();
                    ClickAt(w->ui().ClearHistory);
@@ -185,12 +208,16 @@ TEST_F(FaultOverMonitor, ClearFaultClearsItAndTheMonitorGoesOn) {
       << Joined(serialDrive.Commands()) << " | " << prompt.Texts().join(" | ").toStdString();
 
   EXPECT_TRUE(overMonitor);
-  EXPECT_EQ(prompt.Texts(), QStringList{"The fault has been cleared."});
+  EXPECT_EQ(prompt.Texts().join(" | ").toStdString(), "The fault has been cleared.");
   const QList<QByteArray> log = serialDrive.Commands();
   // The monitor's session held the drive in text mode when the window came.
   EXPECT_TRUE(log.mid(0, atWindow).contains("HR")) << Joined(log);
-  // The clear and its query were taken as binary commands.
+  // The clear and its query were taken as binary commands, and no poll went
+  // in the middle of them.
   const QList<QByteArray> clear = log.mid(atWindow, atClose - atWindow);
+  const qsizetype first = clear.indexOf("z");
+  ASSERT_GE(first, 0) << Joined(log);
+  EXPECT_EQ(clear.mid(first), (QList<QByteArray>{"z", "z", "n", QByteArray("y\x80", 2)})) << Joined(log);
   EXPECT_EQ(clear.count("z"), 2) << Joined(log);
   EXPECT_EQ(clear.count("n"), 1) << Joined(log);
   EXPECT_TRUE(clear.contains(QByteArray("y\x80", 2))) << Joined(log);
