@@ -544,10 +544,8 @@ TransferOutcome ConfigTransfer::UDPupload() {
   }
   if (cancelled) {
     // The user cancelled the request: nothing is taken, nothing is said, and
-    // the image the drive may still send is dropped (one that came already
-    // leaves nothing to wait for).
-    const bool came = r.uploadCount >= kImageSize;
-    udp_.DrainReply(UdpOpUploadImage, came ? 0 : static_cast<int>(timings_.udpUploadMs - clock.elapsed()));
+    // the image the drive may still send is dropped.
+    udp_.DrainReply(UdpOpUploadImage, static_cast<int>(timings_.udpUploadMs - clock.elapsed()));
     bar.SetFill(0);
     bar.HideProgBar();
     state_.guards.Busy = false;
