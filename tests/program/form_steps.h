@@ -74,7 +74,11 @@ inline void TypeInto(QWidget* box, const QString& text) {
   ASSERT_TRUE(box->hasFocus()) << ControlName(*box).toStdString();
   if (auto* line = qobject_cast<QLineEdit*>(box)) line->selectAll();
   else if (auto* spin = qobject_cast<QAbstractSpinBox*>(box)) spin->selectAll();
-  QTest::keyClicks(QApplication::focusWidget(), text);
+  for (const QChar c : text) {
+    if (c.unicode() < 128) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    else  // no key of its own: the character as a keyboard layout sends it
+      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   QApplication::processEvents();
   ASSERT_FALSE(box->hasFocus()) << ControlName(*box).toStdString() << " kept the focus";

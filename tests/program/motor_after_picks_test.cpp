@@ -24,7 +24,7 @@
 namespace zq::test {
 namespace {
 
-const char* const kMotorWindow = "MotorDialog";
+const char* const kMotorForm = "MotorDialog";
 
 struct MotorPicksRow {
   const char* name;
@@ -58,7 +58,7 @@ std::string LinesApart(const QByteArray& a, const QByteArray& b) {
 class MotorAfterPicks : public ProgramRig, public ::testing::WithParamInterface<MotorPicksRow> {
  protected:
   QWidget* Main() { return &run->form(); }
-  static QWidget* MotorWindow() { return FormRegistry::instance().Loaded(QString::fromLatin1(kMotorWindow)); }
+  static QWidget* MotorWindow() { return FormRegistry::instance().Loaded(QString::fromLatin1(kMotorForm)); }
 
   // The program started on the serial link, the UDP drive on 127.0.0.1 for
   // a switch to Ethernet.
@@ -88,7 +88,7 @@ class MotorAfterPicks : public ProgramRig, public ::testing::WithParamInterface<
       return look;
     }
     look.motorWindow = NamedControlsOf(MotorWindow());
-    PerformAll(Main(), QString(), {Click(kMotorWindow, "OK")});
+    PerformAll(Main(), QString(), {Click(kMotorForm, "OK")});
     look.records = r.state().doc.Configs;
     look.motorName = r.state().CurrentMotorName;
     look.summary = SummaryCells(r.ui().Summary);
@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {Choose("", "ModelList", "ZQ5-48-I")}},
         // A motor chosen before the built-in one does not come back either.
         MotorPicksRow{"ZqMotorThenDavThenZq",
-                      {Pick("", "ModelList", "ZQ5-48-Z"), Click("", "Motor"), Pick(kMotorWindow, "MotorList", "CV23-1S"),
-                       Click(kMotorWindow, "OK"), Pick("", "ModelList", "DAV2411")},
+                      {Pick("", "ModelList", "ZQ5-48-Z"), Click("", "Motor"), Pick(kMotorForm, "MotorList", "CV23-1S"),
+                       Click(kMotorForm, "OK"), Pick("", "ModelList", "DAV2411")},
                       {Choose("", "ModelList", "ZQ5-48-I")}},
         MotorPicksRow{"KobSerialThenZqEthernet",
                       {Pick("", "ModelList", "KOB1101")},
@@ -165,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MotorAfterPicks, AChosenMotorCarriesOverToAnotherSeparateMotorModel) {
   AppRun& r = StartBothLinks();
   PerformAll(Main(), QString(),
-             {Pick("", "ModelList", "ZQ5-48-I"), Click("", "Motor"), Pick(kMotorWindow, "MotorList", "CV23-1S"),
-              Click(kMotorWindow, "OK")});
+             {Pick("", "ModelList", "ZQ5-48-I"), Click("", "Motor"), Pick(kMotorForm, "MotorList", "CV23-1S"),
+              Click(kMotorForm, "OK")});
   if (HasFatalFailure()) return;
   const MotorParams chosen = r.state().doc.Configs[0].Motor;
   ASSERT_EQ(MotorListEntry(QString::fromStdString(chosen.PartNoX)), "CV23-1S");

@@ -19,7 +19,7 @@
 namespace zq::test {
 namespace {
 
-const char* const kMotorWindow = "MotorDialog";
+const char* const kInertiaMotorWindow = "MotorDialog";
 
 struct InertiaRow {
   const char* name;
@@ -37,12 +37,12 @@ TEST_P(PrintedInertia, TheReportStatesTheValueInTheChosenUnit) {
   AppRun& r = StartSerial();
   QWidget* main = &r.form();
   PerformAll(main, QString(),
-             {Pick("", "ModelList", "ZQ5-48-Z"), Click("", "Motor"), Click(kMotorWindow, "optValue"),
-              Pick(kMotorWindow, "JUnits", row.unit), Type(kMotorWindow, "txtLoadInertia", row.typed)});
+             {Pick("", "ModelList", "ZQ5-48-Z"), Click("", "Motor"), Click(kInertiaMotorWindow, "optValue"),
+              Pick(kInertiaMotorWindow, "JUnits", row.unit), Type(kInertiaMotorWindow, "txtLoadInertia", row.typed)});
   if (HasFatalFailure()) return;
-  QWidget* window = FormRegistry::instance().Loaded(QString::fromLatin1(kMotorWindow));
+  QWidget* window = FormRegistry::instance().Loaded(QString::fromLatin1(kInertiaMotorWindow));
   const QString shown = window->findChild<QLineEdit*>(QStringLiteral("txtLoadInertia"))->text();
-  PerformAll(main, QString(), {Click(kMotorWindow, "OK")});
+  PerformAll(main, QString(), {Click(kInertiaMotorWindow, "OK")});
   if (HasFatalFailure()) return;
 
   const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
