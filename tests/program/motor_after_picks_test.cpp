@@ -30,6 +30,7 @@ struct MotorPicksRow {
   const char* name;
   std::vector<Step> before;  // the picks that only the second run makes
   std::vector<Step> last;    // the picks both runs end with
+  const char* motorWindow = kMotorForm;  // what the Motor button opens for the last model
 };
 
 void PrintTo(const MotorPicksRow& r, std::ostream* os) { *os << r.name; }
@@ -58,7 +59,9 @@ std::string LinesApart(const QByteArray& a, const QByteArray& b) {
 class MotorAfterPicks : public ProgramRig, public ::testing::WithParamInterface<MotorPicksRow> {
  protected:
   QWidget* Main() { return &run->form(); }
-  static QWidget* MotorWindow() { return FormRegistry::instance().Loaded(QString::fromLatin1(kMotorForm)); }
+  static QWidget* MotorWindow(const char* name = kMotorForm) {
+    return FormRegistry::instance().Loaded(QString::fromLatin1(name));
+  }
 
   // The program started on the serial link, the UDP drive on 127.0.0.1 for
   // a switch to Ethernet.
@@ -74,21 +77,23 @@ class MotorAfterPicks : public ProgramRig, public ::testing::WithParamInterface<
     return r;
   }
 
-  MotorLook Look(const QString& file) {
+  MotorLook Look(const QString& file, const char* motorWindow) {
     MotorLook look;
     AppRun& r = *run;
     const bool ethernet = r.form().IsEthernet();
     // The drive on the link is the model selected.
     serialDrive.id.model = udpDrive.modelNumber = static_cast<uint8_t>(r.state().sel.ModelNumber);
+    serialDrive.id.subModel = r.state().sel.SubModelID;
+    udpDrive.yValues[0x90] = static_cast<uint16_t>(r.state().sel.SubModelID);
     udpDrive.eipText = "none";
     r.state().InertiaSet = true;  // no question about the load inertia before the download
     PerformAll(Main(), QString(), {Click("", "Motor")});
-    if (!MotorWindow() || !MotorWindow()->isVisible()) {
-      ADD_FAILURE() << "the Motor window did not open";
+    if (!MotorWindow(motorWindow) || !MotorWindow(motorWindow)->isVisible()) {
+      ADD_FAILURE() << motorWindow << " did not open";
       return look;
     }
-    look.motorWindow = NamedControlsOf(MotorWindow());
-    PerformAll(Main(), QString(), {Click(kMotorForm, "OK")});
+    look.motorWindow = NamedControlsOf(MotorWindow(motorWindow));
+    PerformAll(Main(), QString(), {Click(motorWindow, "OK")});
     look.records = r.state().doc.Configs;
     look.motorName = r.state().CurrentMotorName;
     look.summary = SummaryCells(r.ui().Summary);
@@ -123,7 +128,7 @@ TEST_P(MotorAfterPicks, TheRecordsHoldWhatAFreshPickGives) {
   PerformAll(Main(), QString(), row.last);
   if (HasFatalFailure()) return;
   prompt.Clear();
-  const MotorLook fresh = Look(dir.filePath(QStringLiteral("fresh.zq")));
+  const MotorLook fresh = Look(dir.filePath(QStringLiteral("fresh.zq")), row.motorWindow);
   if (HasFatalFailure()) return;
 
   StartBothLinks();
@@ -132,7 +137,7 @@ TEST_P(MotorAfterPicks, TheRecordsHoldWhatAFreshPickGives) {
   PerformAll(Main(), QString(), row.last);
   if (HasFatalFailure()) return;
   prompt.Clear();
-  const MotorLook after = Look(dir.filePath(QStringLiteral("after.zq")));
+  const MotorLook after = Look(dir.filePath(QStringLiteral("after.zq")), row.motorWindow);
   if (HasFatalFailure()) return;
 
   EXPECT_TRUE(SameRecords(fresh.records, after.records));
@@ -154,6 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
                       {Pick("", "ModelList", "ZQ5-48-Z"), Click("", "Motor"), Pick(kMotorForm, "MotorList", "CV23-1S"),
                        Click(kMotorForm, "OK"), Pick("", "ModelList", "DAV2411")},
                       {Choose("", "ModelList", "ZQ5-48-I")}},
+        // The drive's own motor under its own name, whatever motor came before.
+        MotorPicksRow{"ZqMotorThenDav",
+                      {Pick("", "ModelList", "ZQ5-48-Z"), Click("", "Motor"), Pick(kMotorForm, "MotorList", "CV23-1S"),
+                       Click(kMotorForm, "OK")},
+                      {Choose("", "ModelList", "DAV2411"), Choose("", "SubModelList", "00")},
+                      "KOBMotorDialog"},
         MotorPicksRow{"KobSerialThenZqEthernet",
                       {Pick("", "ModelList", "KOB1101")},
                       {Click("", "optEthernet"), Choose("", "eModelList", "ZQ5-48-IE")}}),
