@@ -177,7 +177,11 @@ void ModelSelection::RefillIfChanged() {
   shown_ = Shown::Of(app_);
 }
 
-void ModelSelection::CommonEnd(bool serial) {
+void ModelSelection::CommonEnd(bool serial, bool fromIntegrated) {
+  // The records held the built-in motor of the drive left: on a drive with a
+  // separate motor no record keeps it (under whatever name the record had),
+  // they hold what a fresh start gives before the motor list takes over.
+  if (fromIntegrated && !DriveIsKOB(app_) && !DriveIsDAV(app_)) view_.PutStartMotors();
   view_.ShowMotionMode();
   if (serial && view_.MotionSummary() != QLatin1String("Motion Mode:")) view_.SummarizeMotion();
   view_.SummarizeIO();
@@ -205,6 +209,7 @@ void ModelSelection::OptionLookups(int index) {
 
 void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
   SelectionScope scope(*this);
+  const bool fromIntegrated = DriveIsKOB(app_) || DriveIsDAV(app_);
   app_.doc.CurrentConfigIndex = 0;
   view_.SetMotionEnabled(true);
   view_.SetMotionFace(MotionFace::MotionUp);
@@ -328,11 +333,12 @@ void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
         break;
     }
   }
-  CommonEnd(true);
+  CommonEnd(true, fromIntegrated);
 }
 
 void ModelSelection::eModelList_Click(SelectionTrigger trigger) {
   SelectionScope scope(*this);
+  const bool fromIntegrated = DriveIsKOB(app_) || DriveIsDAV(app_);
   app_.doc.CurrentConfigIndex = 0;
   view_.SetMotionEnabled(true);
   view_.SetMotionFace(MotionFace::MotionUp);
@@ -378,7 +384,7 @@ void ModelSelection::eModelList_Click(SelectionTrigger trigger) {
     view_.SetMenuVisible(MenuEntry::MultipleConfigs, false);
   }
   view_.ShowHideConfigButtons();
-  CommonEnd(false);
+  CommonEnd(false, fromIntegrated);
 }
 
 void ModelSelection::SerialHotspotsBySecondCharacter() {
