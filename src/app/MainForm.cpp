@@ -538,7 +538,9 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     // After the event that moved the focus: the handling may ask the drive
     // and show a message, neither of which belongs inside a focus change.
     Conversation::AfterCurrent(this, [this] {
-      if (!isVisible()) return;
+      // The click that took the focus may have chosen the serial link: the
+      // address is no longer in use (it is saved at exit all the same).
+      if (!isVisible() || !IsEthernet()) return;
       if (hooks.txtIPComboBoxLostFocus)
         hooks.txtIPComboBoxLostFocus();
       else

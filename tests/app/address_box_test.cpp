@@ -142,6 +142,24 @@ TEST_F(AddressBox, OpeningItsOwnListIsNotLeavingIt) {
   EXPECT_TRUE(udpDrive.received.isEmpty());
 }
 
+// A click on the serial option leaves the box for a link that has no use for
+// the address: nothing is said about it and nothing is asked of any drive.
+TEST_F(AddressBox, ChoosingTheSerialLinkLeavesTheAddressAlone) {
+  StartEthernet();
+  QComboBox* box = run->ui().txtIPComboBox;
+  ActivateWindowOf(box);
+  ClickAt(box->lineEdit());
+  ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }, 2000));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("192.168.0.300"));
+  prompt.Clear();
+  ClickAt(run->ui().optSerial);
+  ASSERT_TRUE(run->ui().optSerial->isChecked());
+  Settle(100);
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(udpDrive.received.isEmpty());
+}
+
 const LeaveCase kLeaves[] = {
     {"Tab", Leave::Tab},
     {"ShiftTab", Leave::ShiftTab},
