@@ -195,17 +195,17 @@ bool DrivePing::PingDrive() {
     udp_.ClearProbeTarget();
     // What the ping found is told once the EtherNet/IP query after it is done.
     // Cancel ends the query (or the wait for the answer), never an answer that
-    // came: it is what the user pinged for.
+    // came: it is what the user pinged for. Its absence is the exchange's own
+    // word, which a Cancel anywhere silences.
     QString said;
     QString title;
     if (r.infoBytes.size() >= 10) {
       answered = true;
       said = PingMessage(r.infoBytes);
       title = QStringLiteral("Ping Message");
-    } else if (!Conversation::CurrentCancelled()) {
-      said = QStringLiteral("Ping: No response from drive.");
     }
     udp_.QueryEIP();
+    if (!answered && !Conversation::CurrentCancelled()) said = QStringLiteral("Ping: No response from drive.");
     if (!said.isEmpty()) Prompt::Message(said, title);
   }
   r.suppressConnectError = false;

@@ -447,6 +447,10 @@ TransferOutcome ConfigTransfer::DataUpload() {
   bool late = false;
   bool cancelled = false;
   for (;;) {
+    // The user's Cancel comes before an image the loop has not taken yet,
+    // even one that came meanwhile.
+    cancelled = Conversation::CurrentCancelled();
+    if (cancelled) break;
     late = clock.elapsed() > timings_.serialUploadMs;
     // Bytes that came in time count, even when their notice is not in yet.
     if (late) TakeWhatHasArrived();
@@ -454,8 +458,6 @@ TransferOutcome ConfigTransfer::DataUpload() {
     bar.SetFill(static_cast<double>(c) * 100.0 / n);
     if (c >= n) late = false;
     if (c >= n || late) break;
-    cancelled = Conversation::CurrentCancelled();
-    if (cancelled) break;
     WaitUntil([&] { return serial_.InputCount() >= n; },
               static_cast<int>(timings_.serialUploadMs + 1 - clock.elapsed()));
   }
@@ -526,6 +528,10 @@ TransferOutcome ConfigTransfer::UDPupload() {
   bool late = false;
   bool cancelled = false;
   for (;;) {
+    // The user's Cancel comes before an image the loop has not taken yet,
+    // even one that came meanwhile.
+    cancelled = Conversation::CurrentCancelled();
+    if (cancelled) break;
     late = clock.elapsed() > timings_.udpUploadMs;
     // A reply that came in time counts, even when its notice is not in yet.
     if (late) TakeWhatHasArrived();
@@ -533,8 +539,6 @@ TransferOutcome ConfigTransfer::UDPupload() {
     if (bar.Fill() >= 100) DelayMs(timings_.udpFullPauseMs);
     if (r.uploadCount >= kImageSize) late = false;
     if (r.uploadCount >= kImageSize || late) break;
-    cancelled = Conversation::CurrentCancelled();
-    if (cancelled) break;
     WaitUntil([&] { return r.uploadCount >= kImageSize; },
               static_cast<int>(timings_.udpUploadMs + 1 - clock.elapsed()));
   }

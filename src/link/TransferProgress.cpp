@@ -1,6 +1,7 @@
 #include "link/TransferProgress.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <algorithm>
 
 #include "common/Conversation.h"
@@ -38,6 +39,15 @@ void ProgressBarForm::closeEvent(QCloseEvent* event) {
   // one is offered, and nothing once the transfer runs to its end.
   event->ignore();
   if (CancelShown() && isVisible()) ui_->Cancel->click();
+}
+
+void ProgressBarForm::keyPressEvent(QKeyEvent* event) {
+  // Esc cancels as it does in the wait window, while Cancel is offered.
+  if (event->matches(QKeySequence::Cancel) && CancelShown() && isVisible()) {
+    ui_->Cancel->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void ProgressBarForm::CenterOnMainWindow() {

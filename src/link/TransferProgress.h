@@ -2,8 +2,8 @@
 // The progress window that every transfer shows: one bar filled 0..100 %.
 // Modal: while it is up no other window of the program takes input. While the
 // transfer only asks (an upload's request) it offers the conversation's
-// Cancel beside the bar, and its close box is that Cancel; once the transfer
-// runs to its end the close box does nothing. Hidden, not deleted, between
+// Cancel beside the bar, and its close box and Esc are that Cancel; once the
+// transfer runs to its end they do nothing. Hidden, not deleted, between
 // transfers.
 #include <QWidget>
 #include <memory>
@@ -32,6 +32,7 @@ class ProgressBarForm : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CenterOnMainWindow();

@@ -337,6 +337,10 @@ struct CommandCase {
   bool udp;
   const char* entry;  // the Drive menu entry's name, or "Reconnect" for the button
   const char* title;  // of the wait window
+  // The question of the wait the clicks land in, as the drive logs it: the
+  // serial command, or the UDP datagram's opcode and the bytes after it.
+  int opcode;
+  const char* question;
   const char* said;   // the messages, " | " between them
   const char* saidWhenCancelled;
   // False once the drive has been changed before the wait: the exchange runs to its end.
@@ -346,24 +350,22 @@ struct CommandCase {
 const char* const kNoStatus = "Drive is not reporting whether or not the fault has been cleared.";
 
 const CommandCase kCommandCases[] = {
-    {"Clear Fault, serial", false, "MenuClearFault", "Clear Fault", kNoStatus, ""},
-    {"Clear Fault, UDP", true, "MenuClearFault", "Clear Fault", kNoStatus, ""},
+    {"Clear Fault, serial", false, "MenuClearFault", "Clear Fault", 0, "y\x80", kNoStatus, ""},
+    {"Clear Fault, UDP", true, "MenuClearFault", "Clear Fault", UdpOpBinaryCommand, "y", kNoStatus, ""},
     // The wait comes after the reset has gone: a click where Cancel stood changes nothing.
-    {"Restore Factory Defaults, serial", false, "MenuRestore", "Restore Factory Defaults",
+    {"Restore Factory Defaults, serial", false, "MenuRestore", "Restore Factory Defaults", 0, "C",
      "Do you want to erase all the information in your drive and restore factory default values? | "
      "The drive is not responding.  Is it connected to the right port and turned on?",
      "Do you want to erase all the information in your drive and restore factory default values? | "
      "The drive is not responding.  Is it connected to the right port and turned on?",
      false},
-    {"Reconnect, serial", false, "Reconnect", "Reconnect",
+    {"Reconnect, serial", false, "Reconnect", "Reconnect", 0, "C",
      "Failed to reconnect. If you are trying to reconnect to a CANOpen drive, ensure that it is in "
      "\"non-operational\" CANOpen mode or it will not communicate over RS-232. If necessary, cycling power will "
      "typically restore serial communication with a drive.",
      ""},
-    // The answer is told once the EtherNet/IP query after it is done: Cancel ends that query, and what the
-    // ping found is still told.
-    {"Ping Drive, UDP", true, "MenuPingDrive", "Ping Drive", "Ping: No response from drive.",
-     "Ping: No response from drive."},
+    // No answer came: Cancel in the EtherNet/IP query after the ping leaves nothing to tell.
+    {"Ping Drive, UDP", true, "MenuPingDrive", "Ping Drive", UdpOpEipQuery, "", "Ping: No response from drive.", ""},
 };
 
 class DriveCommands : public DriveRig, public ::testing::WithParamInterface<CommandCase> {
@@ -399,6 +401,15 @@ class DriveCommands : public DriveRig, public ::testing::WithParamInterface<Comm
     QAction* action = run->form().findChild<QAction*>(QString::fromLatin1(entry));
     ASSERT_NE(action, nullptr) << entry;
     ClickDriveMenu(action);
+  }
+  // The drive has logged the case's question: the program waits for its
+  // answer now, the whole of its time, as the drive is silent.
+  bool Asked(const CommandCase& c) const {
+    const QByteArray question(c.question);
+    if (!c.udp) return serialDrive.Commands().contains(question);
+    for (const QByteArray& datagram : udpDrive.ReceivedWith(c.opcode))
+      if (datagram.mid(2).startsWith(question)) return true;
+    return false;
   }
   // Whatever of a download reached the drive.
   std::string DownloadTraces(bool udp) const {
@@ -436,8 +447,10 @@ TEST_P(DriveCommands, ASilentDriveShowsTheWaitTakesNoOtherClickAndIsToldOnce) {
     qint64 cancelledAt = -1;
     QString title, text;
     bool cancelShown = false;
+    // The clicks land in the wait for the question's answer: the moment is
+    // one that wait cannot outrun, however the machine holds the test up.
     DoWhen during(
-        [&] { return running && WaitWindowUpAfter(clock, 400); },
+        [&] { return running && WaitWindowUpAfter(clock, 0) && Asked(c); },
         [&] {
           QWidget* wait = QApplication::activeModalWidget();
           title = wait->windowTitle();

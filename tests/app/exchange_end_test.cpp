@@ -2,8 +2,8 @@
 // ends it is the last thing the user sees of it (what is still asked of the
 // drive runs before it, in the same order on the wire), a working download
 // keeps its progress window up to its end, and the progress window's close box
-// does not close it while the download runs to its end (while an upload only
-// asks, it is the window's Cancel).
+// and Esc do not close it while the download runs to its end (while an upload
+// only asks, they are the window's Cancel).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -243,20 +243,38 @@ TEST_P(FinalMessage, IsTheLastThingShownAndTheWireKeepsItsOrder) {
 
 // ---- a working download: one window to its end ----
 
+// How the user tries to put the progress window away.
+enum class Dismiss { None, CloseBox, Esc };
+
+// The progress window's x as the window manager hands it over (a close event
+// on the platform window), or Esc pressed with the window active.
+void DismissBar(ProgressBarForm& bar, Dismiss how) {
+  if (how == Dismiss::CloseBox) {
+    QCloseEvent close;
+    QCoreApplication::sendEvent(bar.windowHandle(), &close);
+  } else if (how == Dismiss::Esc) {
+    ActivateWindowOf(&bar);
+    QTest::keyClick(bar.windowHandle(), Qt::Key_Escape);
+  }
+}
+
 struct BarCase {
   const char* name;
-  bool closeBox;  // the user clicks the progress window's x while the image goes
+  Dismiss dismiss;  // what the user does to the progress window while the image goes
 };
+
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
 
 class DownloadWindow : public ExchangeEnd, public ::testing::WithParamInterface<BarCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Download, DownloadWindow,
-                         ::testing::Values(BarCase{"untouched", false}, BarCase{"close_box", true}),
+                         ::testing::Values(BarCase{"untouched", Dismiss::None}, BarCase{"close_box", Dismiss::CloseBox},
+                                           BarCase{"esc", Dismiss::Esc}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // From the first window of the exchange to its end exactly one is up at every
-// moment; the close box does nothing while the image goes, and the download
-// ends as it would have.
+// moment; the close box and Esc do nothing while the image goes, and the
+// download ends as it would have.
 TEST_P(DownloadWindow, OneWindowFromTheFirstToTheEnd) {
   const BarCase& c = GetParam();
   AppRun& r = StartWith(false);
@@ -264,15 +282,13 @@ TEST_P(DownloadWindow, OneWindowFromTheFirstToTheEnd) {
   r.state().doc.DataChanged = true;
   ProgressBarForm& bar = transfer().Progress();
 
-  bool closed = false, upAfterClose = false;
-  DoWhen closeBox([&] { return c.closeBox && bar.isVisible() && bar.Fill() >= 10; },
-                  [&] {
-                    // As the window manager hands the x over: a close event on the platform window.
-                    QCloseEvent close;
-                    QCoreApplication::sendEvent(bar.windowHandle(), &close);
-                    closed = true;
-                    upAfterClose = bar.isVisible();
-                  });
+  bool dismissed = false, upAfter = false;
+  DoWhen dismiss([&] { return c.dismiss != Dismiss::None && bar.isVisible() && bar.Fill() >= 10; },
+                 [&] {
+                   DismissBar(bar, c.dismiss);
+                   dismissed = true;
+                   upAfter = bar.isVisible();
+                 });
   ExchangeWatch watch;
   ClickAt(r.ui().Download);
   watch.Stop();
@@ -281,9 +297,9 @@ TEST_P(DownloadWindow, OneWindowFromTheFirstToTheEnd) {
   EXPECT_EQ(serialDrive.LastDownload().size(), 161);
   EXPECT_FALSE(r.state().doc.DataChanged);
   EXPECT_EQ(watch.Messages(), QStringList{kSerialDownloadNote}) << watch.Story();
-  if (c.closeBox) {
-    EXPECT_TRUE(closed);
-    EXPECT_TRUE(upAfterClose);
+  if (c.dismiss != Dismiss::None) {
+    EXPECT_TRUE(dismissed);
+    EXPECT_TRUE(upAfter);
   }
   size_t first = 0;
   while (first < watch.polls.size() && watch.polls[first].isEmpty()) ++first;
@@ -304,8 +320,16 @@ TEST_P(DownloadWindow, OneWindowFromTheFirstToTheEnd) {
 }
 
 // While an upload only asks for the image its progress window offers Cancel,
-// and the close box is that Cancel: the upload ends at once, saying nothing.
-TEST_F(ExchangeEnd, CloseBoxOnTheUploadRequestCancelsIt) {
+// and the close box and Esc are that Cancel: the upload ends at once, saying
+// nothing.
+class UploadRequest : public ExchangeEnd, public ::testing::WithParamInterface<BarCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Upload, UploadRequest,
+                         ::testing::Values(BarCase{"close_box", Dismiss::CloseBox}, BarCase{"esc", Dismiss::Esc}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(UploadRequest, DismissingTheProgressWindowCancelsIt) {
+  const BarCase& c = GetParam();
   AppRun& r = StartWith(false);
   if (HasFailure()) return;
   TransferTimings tt = transfer().Timings();
@@ -319,17 +343,16 @@ TEST_F(ExchangeEnd, CloseBoxOnTheUploadRequestCancelsIt) {
   ProgressBarForm& bar = transfer().Progress();
 
   RunTime clock;
-  qint64 closedAt = -1;
-  DoWhen closeBox([&] { return bar.isVisible() && bar.CancelShown(); },
-                  [&] {
-                    QCloseEvent close;
-                    QCoreApplication::sendEvent(bar.windowHandle(), &close);
-                    closedAt = clock.Ms();
-                  });
+  qint64 dismissedAt = -1;
+  DoWhen dismiss([&] { return bar.isVisible() && bar.CancelShown(); },
+                 [&] {
+                   DismissBar(bar, c.dismiss);
+                   dismissedAt = clock.Ms();
+                 });
   ClickAt(r.ui().Upload);
-  const qint64 endedAfter = closedAt >= 0 ? clock.Ms() - closedAt : -1;
+  const qint64 endedAfter = dismissedAt >= 0 ? clock.Ms() - dismissedAt : -1;
 
-  ASSERT_TRUE(closeBox.done);
+  ASSERT_TRUE(dismiss.done);
   EXPECT_GE(endedAfter, 0);
   EXPECT_LT(endedAfter, 900);
   EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();

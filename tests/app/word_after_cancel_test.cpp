@@ -2,7 +2,8 @@
 // says for itself during a download (it waits for a firmware reflash) and the
 // link's lost-port notice are said once the exchange has ended, whether the
 // user cancelled it or not; and Ping's answer is said even when the user
-// cancels the EtherNet/IP query that follows it.
+// cancels the EtherNet/IP query that follows it (while no answer, the
+// exchange's own word, is not).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -185,13 +186,16 @@ enum class CancelIn { Query, ProbeWaitAfterTheAnswer };
 struct PingCase {
   const char* name;
   CancelIn when;
+  bool answers;  // the drive answers the ping
 };
 
 void PrintTo(const PingCase& c, std::ostream* os) { *os << c.name; }
 
 const PingCase kPingCases[] = {
-    {"the EtherNet/IP query", CancelIn::Query},
-    {"the probe's wait, the answer in", CancelIn::ProbeWaitAfterTheAnswer},
+    {"the EtherNet/IP query", CancelIn::Query, true},
+    {"the probe's wait, the answer in", CancelIn::ProbeWaitAfterTheAnswer, true},
+    // No answer is the exchange's own word: the Cancel silences it.
+    {"the EtherNet/IP query, no answer", CancelIn::Query, false},
 };
 
 class PingAnswerAfterCancel : public DriveRig, public ::testing::WithParamInterface<PingCase> {};
@@ -204,12 +208,13 @@ TEST_P(PingAnswerAfterCancel, TheAnswerThatCameIsSaid) {
   AppRun& r = StartEthernet();
   EthernetToolsWiring* tools = EthernetToolsOf(r.form());
   ASSERT_NE(tools, nullptr);
-  // The drive answers the ping at once and never the EtherNet/IP query, which
-  // is waited for 8 s; the ping's own wait is long enough for the answer
-  // however the machine holds the test up.
+  // The drive answers the ping at once (or never) and never the EtherNet/IP
+  // query, which is waited for 8 s; the ping's own wait is long enough for the
+  // answer however the machine holds the test up.
   TransferOf(r.form())->udp().SetReplyWaitMs(8000);
   tools->ping().SetProbeWaitMs(c.when == CancelIn::Query ? 1000 : 8000);
   udpDrive.eipText.clear();
+  udpDrive.discoverReply = c.answers ? sim::UdpDrive::Reply::Normal : sim::UdpDrive::Reply::Silent;
   udpDrive.ClearLog();
   prompt.Clear();
 
@@ -223,8 +228,9 @@ TEST_P(PingAnswerAfterCancel, TheAnswerThatCameIsSaid) {
   Settle(100);
 
   ASSERT_TRUE(cancel.done);
-  EXPECT_EQ(prompt.Texts().join(" | ").toStdString(), PingAnswer().toStdString());
-  EXPECT_EQ(prompt.Titles().join(" | ").toStdString(), "Ping Message");
+  EXPECT_EQ(answered(), c.answers);
+  EXPECT_EQ(prompt.Texts().join(" | ").toStdString(), c.answers ? PingAnswer().toStdString() : "");
+  EXPECT_EQ(prompt.Titles().join(" | ").toStdString(), c.answers ? "Ping Message" : "");
   // Cancel in the probe's wait asks nothing more.
   EXPECT_EQ(queried(), c.when == CancelIn::Query);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -4,6 +4,7 @@
 // the line has been quiet.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "common/Conversation.h"
 #include "link/CommandSet.h"
 #include "serial_test_support.h"
+#include "support/record_fields.h"
 #include "support/user_input.h"
 #include "transfer_test_support.h"
 
@@ -309,4 +311,54 @@ TEST(DrainAfterCancel, UdpUploadRightAfterACancelTakesItsOwnImage) {
   EXPECT_DOUBLE_EQ(rig.state.doc.Current().RunCurrent, 2.5);
   EXPECT_TRUE(rig.udp.prompts.Texts().isEmpty()) << rig.udp.prompts.Texts().join(" | ").toStdString();
   EXPECT_FALSE(rig.udp.link->Draining());
+}
+
+// Another upload right after a Cancel waits to send its request until the
+// first request's time is up; Cancel in its wait window then ends it with
+// nothing sent and nothing said: the request that did not go is the user's
+// doing, not the link's.
+TEST(DrainAfterCancel, UdpUploadCancelledBeforeItsRequestWentSaysNothing) {
+  test::TransferRig rig;
+  TransferTimings t = test::FastTimings();
+  t.udpUploadMs = 3000;  // the second upload's request waits for this, however the machine holds the test up
+  rig.transfer.SetTimings(t);
+  rig.udp.drive.uploadReply = sim::UdpDrive::Reply::Silent;
+  rig.state.doc.DataChanged = false;
+  rig.state.doc.Configs[3].ConfigName = "mine";
+  const auto records = rig.state.doc.Configs;
+  const auto requests = [&rig] { return rig.udp.drive.ReceivedWith(UdpOpUploadImage).size(); };
+
+  bool clicked = false;
+  test::DoWhen atOnce([&] { return requests() == 1 && rig.transfer.Progress().CancelShown(); },
+                      [&] { clicked = test::ClickProgressCancel(rig.transfer); });
+  rig.transfer.Upload_Click();
+  ASSERT_TRUE(clicked);
+  ASSERT_EQ(rig.transfer.LastOutcome(), TransferOutcome::NotRun);
+  ASSERT_TRUE(rig.udp.link->Draining());
+
+  // The second upload's drive is identified at once; its wait window then
+  // stands for the wait before the request.
+  const auto identified = [&rig] { return rig.udp.drive.BinaryLetters().count('C'); };
+  const qsizetype identifiedBefore = identified();
+  QString title;
+  test::DoWhen cancel(
+      [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        return identified() > identifiedBefore && modal && modal->objectName() == "WaitWindow";
+      },
+      [&] {
+        QWidget* wait = QApplication::activeModalWidget();
+        title = wait->windowTitle();
+        test::ClickAt(wait->findChild<QPushButton*>(QStringLiteral("Cancel")));
+      });
+  rig.transfer.Upload_Click();
+
+  ASSERT_TRUE(cancel.done);
+  EXPECT_EQ(title, "Upload");
+  EXPECT_EQ(rig.transfer.LastOutcome(), TransferOutcome::NotRun);
+  EXPECT_EQ(requests(), 1);
+  EXPECT_TRUE(rig.udp.prompts.Texts().isEmpty()) << rig.udp.prompts.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(test::SameRecords(records, rig.state.doc.Configs));
+  EXPECT_FALSE(rig.state.doc.DataChanged);
+  EXPECT_FALSE(Conversation::Running());
 }

@@ -9,7 +9,9 @@
 //
 // The answer goes out from the next pass of posted work and the stop follows
 // it there; the wake is posted behind them, so it runs in that same pass,
-// before the event loop polls the port again.
+// before the event loop polls the port again. `first`, when given, runs in
+// that pass just before the answer goes out (the user's click that came
+// before it).
 #include <QByteArray>
 #include <QThread>
 #include <QTimer>
@@ -20,8 +22,9 @@
 
 namespace zq::test {
 
-inline void HoldUpAround(const std::function<void()>& send, int ms) {
-  QTimer::singleShot(0, [send, ms] {
+inline void HoldUpAround(const std::function<void()>& send, int ms, const std::function<void()>& first = {}) {
+  QTimer::singleShot(0, [send, ms, first] {
+    if (first) first();
     send();
     QThread::msleep(static_cast<unsigned long>(ms));
   });
@@ -29,23 +32,24 @@ inline void HoldUpAround(const std::function<void()>& send, int ms) {
 }
 
 // For the serial drive's replyOut: holds up once, at the answer to `command`.
-inline std::function<void(const QByteArray&, const std::function<void()>&)> HoldUpAt(const QByteArray& command,
-                                                                                      int ms) {
+inline std::function<void(const QByteArray&, const std::function<void()>&)> HoldUpAt(
+    const QByteArray& command, int ms, const std::function<void()>& first = {}) {
   auto done = std::make_shared<bool>(false);
-  return [command, ms, done](const QByteArray& answering, const std::function<void()>& send) {
+  return [command, ms, first, done](const QByteArray& answering, const std::function<void()>& send) {
     if (*done || answering != command) return send();
     *done = true;
-    HoldUpAround(send, ms);
+    HoldUpAround(send, ms, first);
   };
 }
 
 // For the UDP drive's answerOut: holds up once, at the answer with `opcode`.
-inline std::function<void(int, const std::function<void()>&)> HoldUpAtOpcode(int opcode, int ms) {
+inline std::function<void(int, const std::function<void()>&)> HoldUpAtOpcode(int opcode, int ms,
+                                                                            const std::function<void()>& first = {}) {
   auto done = std::make_shared<bool>(false);
-  return [opcode, ms, done](int answering, const std::function<void()>& send) {
+  return [opcode, ms, first, done](int answering, const std::function<void()>& send) {
     if (*done || answering != opcode) return send();
     *done = true;
-    HoldUpAround(send, ms);
+    HoldUpAround(send, ms, first);
   };
 }
 

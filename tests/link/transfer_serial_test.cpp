@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "hold_up.h"
+#include "support/record_fields.h"
 #include "serial_test_support.h"
 #include "transfer_test_support.h"
 
@@ -352,6 +353,31 @@ TEST(SerialTransfer, UploadJudgesWhatCameInTimeWhenTheProcessWasHeldUp) {
     EXPECT_EQ(rig.s.state.doc.DataChanged, c.outcome != TransferOutcome::Done);
     EXPECT_EQ(rig.s.link->RThreshold(), 1);
   }
+}
+
+// The user clicked Cancel, then the drive sent its whole image, and the
+// process was held up past the upload's time limit before it looked again:
+// the Cancel came first, so nothing is taken and nothing is said.
+TEST(SerialTransfer, CancelBeforeALateImageTakesNothing) {
+  SerialTransferRig rig;
+  ASSERT_TRUE(rig.s.Ready());
+  rig.s.drive.id.image = sim::UdpDrive::CountingImage();
+  bool clicked = false;
+  rig.s.drive.replyOut = test::HoldUpAt("u", test::FastTimings().serialUploadMs + 250,
+                                        [&] { clicked = test::ClickProgressCancel(rig.transfer); });
+  rig.s.state.doc.Current().RunCurrent = 1.25;
+  rig.s.state.doc.Configs[2].ConfigName = "mine";
+  rig.s.state.doc.DataChanged = true;
+  rig.s.prompts.Push(PromptAnswer::Ok);  // replace the unsaved changes
+  const auto before = rig.s.state.doc.Configs;
+  rig.transfer.Upload_Click();
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(rig.transfer.LastOutcome(), TransferOutcome::NotRun);
+  EXPECT_EQ(rig.s.prompts.Texts().mid(1), QStringList());
+  EXPECT_TRUE(test::SameRecords(before, rig.s.state.doc.Configs));
+  EXPECT_TRUE(rig.s.state.doc.DataChanged);
+  EXPECT_FALSE(rig.transfer.Progress().isVisible());
+  EXPECT_EQ(rig.s.link->RThreshold(), 1);
 }
 
 TEST(SerialTransfer, SilentDriveStopsTheUploadBeforeItAsks) {

@@ -3,6 +3,7 @@
 // serial link (optionally on the simulated drive's pseudo-terminal), the UDP link
 // pointed at the simulated drive on 127.0.0.1, and the transfer with short waits.
 #include <QByteArray>
+#include <QPushButton>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "model/ParameterImage.h"
 #include "sim/UdpDrive.h"
 #include "support/no_ports.h"
+#include "support/user_input.h"
 #include "udp_test_support.h"
 
 namespace zq::test {
@@ -118,6 +120,16 @@ inline TransferTimings FastTimings() {
   t.udpFullPauseMs = 20;
   t.slotReadMs = 1000;
   return t;
+}
+
+// The progress window's Cancel clicked where the user clicks it; false when
+// the window does not offer it.
+inline bool ClickProgressCancel(ConfigTransfer& transfer) {
+  ProgressBarForm& bar = transfer.Progress();
+  auto* cancel = bar.findChild<QPushButton*>(QStringLiteral("Cancel"));
+  if (!bar.isVisible() || !cancel || !cancel->isVisible()) return false;
+  ClickAt(cancel);
+  return true;
 }
 
 struct TransferRig {

@@ -7,6 +7,7 @@
 #include "model/ControlModeCodec.h"
 #include "model/DriveFamilies.h"
 #include "hold_up.h"
+#include "support/record_fields.h"
 #include "transfer_test_support.h"
 
 using namespace zq;
@@ -645,6 +646,27 @@ TEST(HeldUpProcess, UdpTransfersTakeTheAnswerThatCameInTime) {
     EXPECT_EQ(c.run(rig), TransferOutcome::Done);
     EXPECT_TRUE(rig.udp.prompts.Texts().isEmpty()) << rig.udp.prompts.Texts().join(" | ").toStdString();
   }
+}
+
+// The user clicked Cancel, then the drive sent its whole image, and the
+// process was held up past the upload's time limit before it looked again:
+// the Cancel came first, so nothing is taken and nothing is said.
+TEST(HeldUpProcess, CancelBeforeALateUdpImageTakesNothing) {
+  TransferRig rig;
+  bool clicked = false;
+  rig.udp.drive.answerOut = test::HoldUpAtOpcode(UdpOpUploadImage, test::FastTimings().udpUploadMs + 250,
+                                                 [&] { clicked = test::ClickProgressCancel(rig.transfer); });
+  rig.state.doc.Current().RunCurrent = 1.25;
+  rig.state.doc.Configs[2].ConfigName = "mine";
+  rig.state.doc.DataChanged = false;
+  const auto before = rig.state.doc.Configs;
+  rig.transfer.Upload_Click();
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(rig.transfer.LastOutcome(), TransferOutcome::NotRun);
+  EXPECT_EQ(rig.udp.prompts.Texts(), QStringList());
+  EXPECT_TRUE(test::SameRecords(before, rig.state.doc.Configs));
+  EXPECT_FALSE(rig.transfer.Progress().isVisible());
+  EXPECT_FALSE(rig.state.guards.Busy);
 }
 
 TEST(FlashSlots, WriteThenReadGivesTheNameBack) {
