@@ -199,7 +199,8 @@ class ModelSelection {
     ModelSelection& s_;
   };
 
-  void ResetRecords(SelectionTrigger trigger);
+  // False when the user chose to keep the records.
+  bool ResetRecords(SelectionTrigger trigger);
   void DialogPair(const char* velocity, const char* pulseDir);
   void EncoderRow(bool shown, bool withLines);
   // The layout of the drives with encoder and I/O panels and the common dialogs.
