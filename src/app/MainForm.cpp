@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -16,6 +17,7 @@
 #include "app/ConfigButton.h"
 #include "app/StartForms.h"
 #include "app/Version.h"
+#include "common/Conversation.h"
 #include "common/NameEntry.h"
 #include "common/Prompt.h"
 #include "common/SettingsStore.h"
@@ -76,7 +78,6 @@ MainForm::MainForm(AppState& state, SettingsStore& settings, QWidget* parent)
 
   ui_->lblConfigName->installEventFilter(this);
   ui_->lblConfigName->setCursor(Qt::PointingHandCursor);
-  if (QLineEdit* edit = ui_->txtIPComboBox->lineEdit()) edit->installEventFilter(this);
 
   connect(ui_->optSerial, &QRadioButton::clicked, this, [this] { optSerial_Click(); });
   connect(ui_->optEthernet, &QRadioButton::clicked, this, [this] { optEthernet_Click(); });
@@ -530,13 +531,41 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     lblConfigName_Click();
     return true;
   }
-  if (watched == ui_->txtIPComboBox->lineEdit() && event->type() == QEvent::FocusOut) {
-    if (hooks.txtIPComboBoxLostFocus)
-      hooks.txtIPComboBoxLostFocus();
-    else
-      SaveStartupSettings();
+  // The combo box holds the focus for its line edit, so the combo box hears
+  // that the focus left.
+  if (watched == ui_->txtIPComboBox && event->type() == QEvent::FocusOut &&
+      UserLeftAddressBox(static_cast<QFocusEvent*>(event)->reason())) {
+    // After the event that moved the focus: the handling may ask the drive
+    // and show a message, neither of which belongs inside a focus change.
+    Conversation::AfterCurrent(this, [this] {
+      // The click that took the focus may have chosen the serial link: the
+      // address is no longer in use (it is saved at exit all the same).
+      if (!isVisible() || !IsEthernet()) return;
+      if (hooks.txtIPComboBoxLostFocus)
+        hooks.txtIPComboBoxLostFocus();
+      else
+        SaveStartupSettings();
+    });
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainForm::UserLeftAddressBox(Qt::FocusReason reason) const {
+  switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason:
+      return true;
+    case Qt::ActiveWindowFocusReason:
+      // Another window the user turned to; not a window the program raised
+      // itself (a message, an exchange's wait) nor the main window closing.
+      return isVisible() && !Conversation::Running() && !QApplication::activeModalWidget();
+    default:
+      // The box's own list opening, a menu, or the program moving the focus
+      // (the box hidden when the serial link is chosen).
+      return false;
+  }
 }
 
 }  // namespace zq

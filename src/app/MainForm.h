@@ -90,6 +90,8 @@ class MainForm : public QMainWindow, public ModelListView {
  protected:
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The focus left the address box the way a user leaves it.
+  bool UserLeftAddressBox(Qt::FocusReason reason) const;
 
  private:
   bool CloseSequence();

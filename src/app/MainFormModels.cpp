@@ -227,6 +227,10 @@ void MainFormModels::LoadMotorInfo() {
   if (hooks.loadMotorInfo) hooks.loadMotorInfo();
 }
 
+void MainFormModels::PutStartMotors() {
+  if (hooks.putStartMotors) hooks.putStartMotors();
+}
+
 std::optional<int> MainFormModels::MotorSliderMaxCurrent(bool integrated) const {
   return hooks.motorSliderMaxCurrent ? hooks.motorSliderMaxCurrent(integrated) : std::nullopt;
 }

@@ -37,6 +37,7 @@ struct ModelSelectionHooks {
   std::function<void()> loadMotorList;
   std::function<void(const std::string& partNo)> setMotorList;
   std::function<void()> loadMotorInfo;
+  std::function<void()> putStartMotors;
   // The visible motor dialog's maximum-current slider (integrated: the KOB one).
   std::function<std::optional<int>(bool integrated)> motorSliderMaxCurrent;
   std::function<void(bool integrated, int value)> setMotorSliderMaxCurrent;
@@ -93,6 +94,7 @@ class MainFormModels : public QObject, public ModelSelectionView {
   void LoadMotorList() override;
   void SetMotorList(const std::string& partNo) override;
   void LoadMotorInfo() override;
+  void PutStartMotors() override;
   std::optional<int> MotorSliderMaxCurrent(bool integrated) const override;
   void SetMotorSliderMaxCurrent(bool integrated, int value) override;
   std::optional<bool> ActiveMotorDialogCustom() const override;

@@ -154,6 +154,11 @@ void SerialLinkWiring::SelectEthernetIndex(int index) {
 
 bool SerialLinkWiring::SubModelListVisible() const { return !form_.ui()->SubModelList->isHidden(); }
 
+int SerialLinkWiring::SelectedSubModel() const {
+  const QComboBox* list = form_.ui()->SubModelList;
+  return list->currentIndex() < 0 ? -1 : list->currentData().toInt();
+}
+
 void SerialLinkWiring::SelectSubModel(int subModel) {
   if (selection_) {
     selection_->SelectSubModel(subModel, SelectionTrigger::Program);

@@ -56,6 +56,7 @@ class SerialLinkWiring : public QObject, public LinkHost, public DriveModelSelec
   std::string EthernetNameOfIndex(int index) const override;
   void SelectEthernetIndex(int index) override;
   bool SubModelListVisible() const override;
+  int SelectedSubModel() const override;
   void SelectSubModel(int subModel) override;
   std::string KobPartNo(int model, int subModel) const override;
   std::string Keva5PartNo(int model, int subModel) const override;

@@ -108,7 +108,7 @@ QString ModelSelection::ResetQuestion() {
 
 QString ModelSelection::ResetTitle() { return QStringLiteral("Drive Model"); }
 
-void ModelSelection::ResetRecords(SelectionTrigger trigger) {
+bool ModelSelection::ResetRecords(SelectionTrigger trigger) {
   if (trigger == SelectionTrigger::Program && app_.doc.DataChanged) {
     // One answer holds for the whole selection (a model and its sub-model).
     if (!resetAnswer_) {
@@ -116,9 +116,10 @@ void ModelSelection::ResetRecords(SelectionTrigger trigger) {
       resetAnswer_ = Prompt::Question(ResetQuestion(), ResetTitle(), PromptButtons::OkCancel, PromptIcon::Question,
                                       PromptAnswer::Cancel) == PromptAnswer::Ok;
     }
-    if (!*resetAnswer_) return;
+    if (!*resetAnswer_) return false;
   }
   InitVars(app_);
+  return true;
 }
 
 void ModelSelection::DialogPair(const char* velocity, const char* pulseDir) {
@@ -177,7 +178,11 @@ void ModelSelection::RefillIfChanged() {
   shown_ = Shown::Of(app_);
 }
 
-void ModelSelection::CommonEnd(bool serial) {
+void ModelSelection::CommonEnd(bool serial, bool fromIntegrated) {
+  // The records held the built-in motor of the drive left: on a drive with a
+  // separate motor no record keeps it (under whatever name the record had),
+  // they hold what a fresh start gives before the motor list takes over.
+  if (fromIntegrated && !DriveIsKOB(app_) && !DriveIsDAV(app_)) view_.PutStartMotors();
   view_.ShowMotionMode();
   if (serial && view_.MotionSummary() != QLatin1String("Motion Mode:")) view_.SummarizeMotion();
   view_.SummarizeIO();
@@ -205,6 +210,7 @@ void ModelSelection::OptionLookups(int index) {
 
 void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
   SelectionScope scope(*this);
+  const bool fromIntegrated = DriveIsKOB(app_) || DriveIsDAV(app_);
   app_.doc.CurrentConfigIndex = 0;
   view_.SetMotionEnabled(true);
   view_.SetMotionFace(MotionFace::MotionUp);
@@ -328,11 +334,12 @@ void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
         break;
     }
   }
-  CommonEnd(true);
+  CommonEnd(true, fromIntegrated);
 }
 
 void ModelSelection::eModelList_Click(SelectionTrigger trigger) {
   SelectionScope scope(*this);
+  const bool fromIntegrated = DriveIsKOB(app_) || DriveIsDAV(app_);
   app_.doc.CurrentConfigIndex = 0;
   view_.SetMotionEnabled(true);
   view_.SetMotionFace(MotionFace::MotionUp);
@@ -344,7 +351,7 @@ void ModelSelection::eModelList_Click(SelectionTrigger trigger) {
   app_.sel.SubModelID = 0;
   ArrangeKEVA6Panels();
   if (index >= 0) app_.sel.ModelNumber = EModelListItemData(index);
-  if (!app_.guards.Busy) ResetRecords(trigger);
+  const bool recordsKept = !app_.guards.Busy && !ResetRecords(trigger);
 
   const F family = app_.sel.DriveFamily;
   const int d = static_cast<int>(family);
@@ -360,8 +367,14 @@ void ModelSelection::eModelList_Click(SelectionTrigger trigger) {
   } else if (family == F::KOB || family == F::DAV) {
     view_.SetMotionEnabled(true);
     DriveConfig& cur = app_.doc.Current();
-    cur.StepFilterFreq = 2500;
-    cur.RunCurrent = 5.0;
+    if (recordsKept) {
+      // The user kept the records: only a missing frequency or current gets a start value.
+      if (cur.StepFilterFreq <= 0) cur.StepFilterFreq = 2500;
+      if (cur.RunCurrent <= 0) cur.RunCurrent = 5.0;
+    } else {
+      cur.StepFilterFreq = 2500;
+      cur.RunCurrent = 5.0;
+    }
     const QString modelText = view_.ListText(ModelListId::Ethernet);
     catalogue_.GetKOBModelIDs(modelText, app_.sel.ModelNumber, app_.sel.SubModelID);
     ShowKobDriveInfo(trigger);
@@ -378,7 +391,7 @@ void ModelSelection::eModelList_Click(SelectionTrigger trigger) {
     view_.SetMenuVisible(MenuEntry::MultipleConfigs, false);
   }
   view_.ShowHideConfigButtons();
-  CommonEnd(false);
+  CommonEnd(false, fromIntegrated);
 }
 
 void ModelSelection::SerialHotspotsBySecondCharacter() {
@@ -490,8 +503,10 @@ int ModelSelection::GetModelNumMN() {
     if (const std::optional<int> keva6 = Keva6ModelOfMNReply(reply)) app_.sel.ModelNumber = *keva6;
     bool found = false;
     const int index = GetDriveIndex(app_.sel.ModelNumber, &found);
-    // A model the catalogue does not list selects nothing (not the first entry).
-    if (found) SelectEntry(ModelListId::Serial, index, SelectionTrigger::Program);
+    // A model the catalogue does not list selects nothing (not the first entry),
+    // and the model selected already is not selected again: that would reset the records.
+    if (found && index != view_.ListIndex(ModelListId::Serial))
+      SelectEntry(ModelListId::Serial, index, SelectionTrigger::Program);
   }
   link_->EndModelNumberQuery();
   return app_.sel.ModelNumber;

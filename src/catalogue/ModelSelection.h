@@ -93,6 +93,8 @@ class ModelSelectionView {
   virtual void LoadMotorList() {}                          // the motor dialog's list
   virtual void SetMotorList(const std::string& partNo) { (void)partNo; }
   virtual void LoadMotorInfo() {}                          // the integrated motor dialog
+  // Every record's catalogue motor, and the motor name, as the start-up left them.
+  virtual void PutStartMotors() {}
   // The maximum-current slider (hundredths of an ampere) of the visible motor
   // dialog of that kind; nullopt when that dialog is not visible.
   virtual std::optional<int> MotorSliderMaxCurrent(bool integrated) const { (void)integrated; return std::nullopt; }
@@ -197,13 +199,15 @@ class ModelSelection {
     ModelSelection& s_;
   };
 
-  void ResetRecords(SelectionTrigger trigger);
+  // False when the user chose to keep the records.
+  bool ResetRecords(SelectionTrigger trigger);
   void DialogPair(const char* velocity, const char* pulseDir);
   void EncoderRow(bool shown, bool withLines);
   // The layout of the drives with encoder and I/O panels and the common dialogs.
   void EncoderAndIOLayout(int family, bool encoder, bool dialogs = true);
   void ShowNodeIdMenu(bool shown);
-  void CommonEnd(bool serial);
+  // `fromIntegrated`: the model picked before had its motor built in.
+  void CommonEnd(bool serial, bool fromIntegrated);
   // What the open record windows show from the state: the records, the one
   // being edited, the model chosen and its motor's name.
   struct Shown {

@@ -4,20 +4,45 @@
 
 namespace zq {
 
+namespace {
+
+QString DoubleQuoteRefusal() {
+  return QStringLiteral(
+      "The name cannot contain a double quote (\"): configuration files keep names between double quotes.");
+}
+
+QString LineBreakRefusal() { return QStringLiteral("The name cannot contain a line break."); }
+
+}  // namespace
+
 QString NameEntryRefusal(const QString& name) {
   const NameCheck check = CheckName(name.toStdString());
   switch (check.fault) {
     case NameFault::None:
       return QString();
     case NameFault::DoubleQuote:
-      return QStringLiteral(
-          "The name cannot contain a double quote (\"): configuration files keep names between double quotes.");
+      return DoubleQuoteRefusal();
     case NameFault::LineBreak:
-      return QStringLiteral("The name cannot contain a line break.");
+      return LineBreakRefusal();
     case NameFault::OutsideCodePage:
       return QStringLiteral("The name cannot contain the character \"%1\": configuration files and the drive "
                             "keep names in the Windows-1252 character set.")
           .arg(QString::fromStdString(check.character));
+  }
+  return QString();
+}
+
+QString MotorNameRefusal(const QString& name) {
+  for (const char32_t c : name.toUcs4()) {
+    if (c == U'"') return DoubleQuoteRefusal();
+    if (c == U'\r' || c == U'\n') return LineBreakRefusal();
+    if (c >= 32 && c <= 126) continue;
+    const QString which = c < 32 || (c >= 127 && c < 160)
+                              ? QStringLiteral("the control character of code %1").arg(static_cast<uint>(c))
+                              : QStringLiteral("the character \"%1\"").arg(QString::fromUcs4(&c, 1));
+    return QStringLiteral("The motor name cannot contain %1: the drive keeps only the characters 32 to 126 of "
+                          "ASCII in a motor name (letters without accents, digits, blanks and punctuation).")
+        .arg(which);
   }
   return QString();
 }

@@ -9,4 +9,8 @@ namespace zq {
 // The message that refuses `name`, or an empty text when the name can travel.
 QString NameEntryRefusal(const QString& name);
 
+// As NameEntryRefusal for the custom motor's name, the one name the drive
+// gives back: it keeps only the characters 32 to 126 of it, so no other is taken.
+QString MotorNameRefusal(const QString& name);
+
 }  // namespace zq

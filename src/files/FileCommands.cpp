@@ -51,6 +51,9 @@ struct Selection {
   int subModel = -1;
 };
 
+// The models whose sub-model a file names.
+bool HasSubModels(const AppState& app) { return DriveIsKOB(app) || DriveIsDAV(app) || DriveIsKEVA5CN(app); }
+
 Selection SelectionOf(const ConfigFileHost& host) {
   return {host.EthernetChosen(), host.ModelIndex(false), host.ModelIndex(true), host.SubModelIndex()};
 }
@@ -90,7 +93,10 @@ bool FileCommands::WriteFile(const QString& path, QString& error) {
   cfgfile::SaveHeader h;
   h.version = app_.VersionString;
   h.ethernet = host_.EthernetChosen();
-  h.subModelIndex = host_.SubModelIndex();
+  // The hidden list of a model without sub-models may still hold the entries
+  // of a model picked before: the file names no sub-model then, as after a
+  // fresh start.
+  h.subModelIndex = HasSubModels(app_) ? host_.SubModelIndex() : -1;
   h.modelIndex = host_.ModelIndex(h.ethernet);
   h.multipleConfigs = host_.MultipleConfigs();
   h.commIndex = host_.CommIndex();
@@ -231,7 +237,7 @@ void FileCommands::FileOpen() {
     } else if (r.modelIndex >= 0 && r.modelIndex < host_.ModelCount(r.ethernet)) {
       host_.SelectModel(r.ethernet, r.modelIndex);
     }
-    if ((DriveIsKOB(app_) || DriveIsDAV(app_) || DriveIsKEVA5CN(app_)) && r.subModelIndex >= -1) {
+    if (HasSubModels(app_) && r.subModelIndex >= -1) {
       if (r.subModelIndex >= host_.SubModelCount()) {
         Restore(host_, before);
         throw FileFailure(FailureKind::BadIndex, r.subModelLine,

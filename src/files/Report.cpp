@@ -297,8 +297,11 @@ std::vector<ReportLine> PrintConfiguration(const AppState& app, const DriveConfi
     if (c.UseInertiaRatio)
       return QStringLiteral("Load inertia: ") + FormatFixedDecimals(c.InertiaRatio, 2) +
              QStringLiteral("X motor inertia.");
-    return QStringLiteral("Load inertia:") + Num(c.LoadInertia) +
-           QString::fromStdString(InertiaUnitName(c.InertiaUnitIndex));
+    // The record keeps kg m2; the paper shows the value in the unit chosen,
+    // as the Motor window shows it.
+    return QStringLiteral("Load inertia: ") +
+           QString::fromStdString(FormatSignificant(KgM2ToInertia(c.LoadInertia, c.InertiaUnitIndex))) +
+           QLatin1Char(' ') + QString::fromStdString(InertiaUnitName(c.InertiaUnitIndex));
   });
   out.At(2, c.Smoothing ? QStringLiteral("Waveform smoothing on.") : QStringLiteral("Waveform smoothing off."));
   out.At(2, c.Damping ? QStringLiteral("Electronic damping on.") : QStringLiteral("Electronic damping off."));

@@ -229,8 +229,14 @@ class DriveLink : public QObject {
     int index = -1;
     std::string name;
     bool keva6 = false;
+    int subModel = -1;  // -1: no sub-model chosen
   };
   ListChoice SelectedEntry(bool ethernet) const;
+  // The drive found is the entry and sub-model already selected: selecting
+  // them again would only reset the user's records to the same model's defaults.
+  static bool IsSelectedDrive(const ListChoice& selected, int index, int subModel);
+  // Selects a serial list entry unless it is the one selected already.
+  void SelectOtherSerialEntry(int index);
   void CompareWithSelection(DriveAnswer& result, const ListChoice& selected, int connectedIndex, bool ethernet) const;
   void ApplyFirmwareText(const std::string& text, bool serial);
   // Takes the two items of the identify reply: firmware version and model.
@@ -238,7 +244,7 @@ class DriveLink : public QObject {
   DriveAnswer CheckDriveEthernet(bool checkSelectDriveList, bool showMessages, bool selectLists);
   // Returns the list entry of the connected model found by its part number (-1: none).
   int IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool checkSelectDriveList,
-                             bool showMessages, int selectedIndex, bool* stop);
+                             bool showMessages, const ListChoice& selected, bool* stop);
   void ShowNotFound(int model, int subModel);
   bool ReconnectExchange(const QByteArray& first, const QByteArray& second, int pauseMs,
                          bool renewBeforeIdentify);

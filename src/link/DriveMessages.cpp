@@ -144,8 +144,7 @@ void DriveLink::Greet(std::optional<Conversation>& talk, uint8_t fwCode, uint8_t
 
   if (state_.sel.ModelNumber != 170) {
     // A model the catalogue does not know selects nothing.
-    const int index = selector_->SerialIndexOfModel(state_.sel.ModelNumber);
-    if (index >= 0) selector_->SelectSerialIndex(index);
+    SelectOtherSerialEntry(selector_->SerialIndexOfModel(state_.sel.ModelNumber));
   }
   // The selection asks the drive too: a Cancel there ends the greeting, and
   // what the selection did stays.

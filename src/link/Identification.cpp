@@ -142,7 +142,16 @@ DriveLink::ListChoice DriveLink::SelectedEntry(bool ethernet) const {
   c.index = ethernet ? selector_->SelectedEthernetIndex() : selector_->SelectedSerialIndex();
   c.name = ethernet ? selector_->EthernetNameOfIndex(c.index) : selector_->SerialNameOfIndex(c.index);
   c.keva6 = selector_->DriveIsKEVA6();
+  if (selector_->SubModelListVisible()) c.subModel = selector_->SelectedSubModel();
   return c;
+}
+
+bool DriveLink::IsSelectedDrive(const ListChoice& selected, int index, int subModel) {
+  return index >= 0 && index == selected.index && selected.subModel >= 0 && subModel == selected.subModel;
+}
+
+void DriveLink::SelectOtherSerialEntry(int index) {
+  if (index >= 0 && index != selector_->SelectedSerialIndex()) selector_->SelectSerialIndex(index);
 }
 
 void DriveLink::CompareWithSelection(DriveAnswer& result, const ListChoice& selected, int connectedIndex,
@@ -190,7 +199,7 @@ DriveAnswer DriveLink::CheckDrive(bool checkSelectDriveList, bool showMessages, 
     case ModelGroup::Integrated: {
       bool stop = false;
       const int byName = IdentifySubModelSerial(result, SerialModelGroup(IdentifiedModel) == ModelGroup::Keva5CN,
-                                                checkSelectDriveList, showMessages, selected.index, &stop);
+                                                checkSelectDriveList, showMessages, selected, &stop);
       if (stop) return DriveAnswer{};
       if (byName >= 0) connected = byName;
       break;
@@ -213,7 +222,7 @@ void DriveLink::ShowNotFound(int model, int subModel) {
 }
 
 int DriveLink::IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool checkSelectDriveList,
-                                      bool showMessages, int selectedIndex, bool* stop) {
+                                      bool showMessages, const ListChoice& selected, bool* stop) {
   QByteArray query;
   if (keva5cn) {
     EnterBinaryMode();
@@ -248,7 +257,8 @@ int DriveLink::IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool ch
   }
   result.connectedName = ListNameOfPartNo(partNo);
   const int index = selector_->SerialIndexOfName(result.connectedName);
-  const bool other = index >= 0 && index != selectedIndex;
+  if (IsSelectedDrive(selected, index, sub)) return index;
+  const bool other = index >= 0 && index != selected.index;
   if (other && checkSelectDriveList) {
     if (showMessages) SayOk(kMismatch);
     selector_->SelectSerialIndex(index);
@@ -286,7 +296,10 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
   if (eip) IdentifiedModel = selector_->EIPmodel(IdentifiedModel);
 
   const int connected = selector_->EthernetIndexOfModel(IdentifiedModel);
-  if (checkSelectDriveList && selectLists && connected >= 0) selector_->SelectEthernetIndex(connected);
+  // The model selected already is selected again (with the drive's sub-model)
+  // only once the sub-model shows another drive.
+  if (checkSelectDriveList && selectLists && connected >= 0 && connected != selected.index)
+    selector_->SelectEthernetIndex(connected);
   if (!EthernetHasSubModel(IdentifiedModel)) {
     CompareWithSelection(result, selected, connected, true);
     return result;
@@ -312,7 +325,7 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
   result.connectedName = ListNameOfPartNo(partNo);
   const int index = selector_->EthernetIndexOfName(result.connectedName);
   CompareWithSelection(result, selected, index >= 0 ? index : connected, true);
-  if (index < 0) return result;
+  if (index < 0 || IsSelectedDrive(selected, index, sub)) return result;
   if (!selectLists) {
     // Before a download: the model stays as chosen; the sub-model is the drive's.
     if (!result.otherModel && selector_->SubModelListVisible()) selector_->SelectSubModel(sub);
@@ -338,8 +351,7 @@ DriveAnswer DriveLink::SilentCheckDrive(bool setindex) {
   state_.fw.FirmwareVersion = FirmwareVersionOf(result.items[0]);
   IdentifiedModel = result.items[1];
   if (setindex && SilentCheckSelects(IdentifiedModel)) {
-    const int index = selector_->SerialIndexOfModel(IdentifiedModel);
-    if (index >= 0) selector_->SelectSerialIndex(index);
+    SelectOtherSerialEntry(selector_->SerialIndexOfModel(IdentifiedModel));
   }
   return result;
 }

@@ -1,5 +1,6 @@
 #include "link/InterfaceChoice.h"
 
+#include "common/Conversation.h"
 #include "common/Prompt.h"
 #include "link/DriveLink.h"
 #include "link/UdpLink.h"
@@ -33,8 +34,15 @@ void InterfaceChoice::optSerial_Click() {
   if (view_.ModelListSelected()) view_.ModelListClick();
 }
 
-void InterfaceChoice::txtIPComboBox_Click(int index) {
+void InterfaceChoice::IdentifyAtAddress() {
+  // An exchange of its own: nothing else talks to the drive meanwhile.
+  Conversation talk(QStringLiteral("Drive Address"));
+  if (!talk.Taken()) return;
   serial_.CheckDrive(true, false, true);
+}
+
+void InterfaceChoice::txtIPComboBox_Click(int index) {
+  IdentifyAtAddress();
   view_.ShowIPTitleBar();
   if (index != LastIPIndex) {
     LastIPIndex = index;
@@ -49,7 +57,7 @@ void InterfaceChoice::txtIPComboBox_LostFocus(const QString& text) {
   }
   view_.SaveStartupSettings();
   view_.ShowIPTitleBar();
-  serial_.CheckDrive(true, false, true);
+  IdentifyAtAddress();
 }
 
 }  // namespace zq

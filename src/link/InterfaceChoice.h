@@ -45,6 +45,9 @@ class InterfaceChoice {
   int LastIPIndex = 0;
 
  private:
+  // Identifies the drive at the address in the box, quietly.
+  void IdentifyAtAddress();
+
   DriveLink& serial_;
   UdpLink& udp_;
   InterfaceView& view_;

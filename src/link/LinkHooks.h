@@ -58,6 +58,8 @@ class DriveModelSelector {
   virtual void SelectEthernetIndex(int index) { (void)index; }
   // `SubModelList`.
   virtual bool SubModelListVisible() const { return false; }
+  // Sub-model number of the entry now selected, -1 when none is.
+  virtual int SelectedSubModel() const { return -1; }
   virtual void SelectSubModel(int subModel) { (void)subModel; }
   // Part numbers of the sub-model tables; "" when not found.
   virtual std::string KobPartNo(int model, int subModel) const { (void)model; (void)subModel; return {}; }

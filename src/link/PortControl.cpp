@@ -176,8 +176,7 @@ bool DriveLink::ReconnectSerial(bool showMsgs) {
       state_.fw.FirmwareVersion = FirmwareVersionOf(id.items[0]);
       ReconnectedModel = id.items[1];
       if (keva6) {
-        const int index = selector_->SerialIndexOfModel(ReconnectedModel);
-        if (index >= 0) selector_->SelectSerialIndex(index);
+        SelectOtherSerialEntry(selector_->SerialIndexOfModel(ReconnectedModel));
       }
       SendACL(cmd::Start);
       if (showMsgs) Prompt::Message(QStringLiteral("     Drive connected."), QString(), PromptButtons::Ok);

@@ -40,8 +40,9 @@ struct RigPorts : PortProvider {
 class DriveRig : public AppTest {
  protected:
   // Serial: the pseudo-terminal is the only port and the chosen one (or no port at all).
+  // Called again, the program starts anew on the same pseudo-terminal.
   AppRun& StartSerial(bool withPort = true) {
-    if (!serialDrive.Start()) throw std::runtime_error("no pseudo-terminal");
+    if (serialDrive.PortName().isEmpty() && !serialDrive.Start()) throw std::runtime_error("no pseudo-terminal");
     {
       SettingsStore s(SettingsFile());
       s.Save(QStringLiteral("Startup"), QStringLiteral("DI Zavodizuzaze Dialog"), QStringLiteral("NoShow"));
@@ -149,6 +150,7 @@ class DriveRig : public AppTest {
 
  private:
   void Make() {
+    run.reset();  // one program object at a time, as in a real restart
     run = std::make_unique<AppRun>(SettingsFile());
     LinkTimings lt;
     lt.replyMs = 500;

@@ -48,7 +48,13 @@ class PromptWatch : public PromptResponder {
   }
   ~PromptWatch() override { Prompt::SetResponder(&script_); }
   PromptReply Respond(const PromptRequest& request) override {
-    seen.push_back({request.text, Conversation::Running(), static_cast<int>(drive_.Commands().size())});
+    const bool during = Conversation::Running();
+    // What the program wrote before it asked reaches the drive's log a moment
+    // later: a question outside any exchange waits for the drive to have
+    // taken `written` commands (in vain when they were not written yet).
+    if (!during && written > 0)
+      WaitUntil([&] { return static_cast<int>(drive_.Commands().size()) >= written; }, 2000);
+    seen.push_back({request.text, during, static_cast<int>(drive_.Commands().size())});
     return script_.Respond(request);
   }
   struct Seen {
@@ -57,6 +63,7 @@ class PromptWatch : public PromptResponder {
     int commandsBefore;
   };
   std::vector<Seen> seen;
+  int written = 0;
 
  private:
   ScriptedPrompt& script_;
@@ -130,6 +137,7 @@ TEST_P(GreetingDuringExchange, IsHandledAfterItsEndAsAnExchangeOfItsOwn) {
   serialDrive.ClearLog();
   prompt.Clear();
   PromptWatch watch(prompt, serialDrive);
+  watch.written = static_cast<int>(alone.size());
   bool greeted = false;
   // Each upload takes another image from the drive: the hard-stop value tells which.
   const int hardStops[] = {321, 322, 323};

@@ -4,7 +4,9 @@
 // Enter, the question's default, keeps the records.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <optional>
@@ -13,6 +15,8 @@
 #include "drive_rig.h"
 #include "link/UdpFrame.h"
 #include "model/ConfigDefaults.h"
+#include "support/record_fields.h"
+#include "support/user_input.h"
 
 using namespace zq;
 using namespace zq::test;
@@ -29,28 +33,50 @@ struct DriveCase {
 
 class ResetQuestion : public DriveRig {
  protected:
+  using Records = std::array<DriveConfig, 16>;
   QComboBox* List() {
     Ui::MainForm& ui = run->ui();
     return ui.optEthernet->isChecked() ? ui.eModelList : ui.ModelList;
   }
-  // The user's own choice: no question, the records become the model's.
-  void Select(const DriveCase& c) {
+  // The user's own choice: no question, the records become the model's. The
+  // drive selected is another one than the drive connected (another
+  // sub-model, or another model when the model has only one): the drive
+  // already selected, identified again, changes nothing.
+  void SelectAnotherDrive(const DriveCase& c) {
     Ui::MainForm& ui = run->ui();
     const bool ethernet = ui.optEthernet->isChecked();
+    auto& click = ethernet ? run->form().hooks.eModelListClick : run->form().hooks.modelListClick;
     const int index = List()->findText(QString::fromLatin1(c.model));
     ASSERT_GE(index, 0) << c.model;
-    MainForm::SelectEntry(List(), index,
-                          ethernet ? run->form().hooks.eModelListClick : run->form().hooks.modelListClick);
-    const int sub = ui.SubModelList->findText(QString::fromLatin1(c.subModel));
-    ASSERT_GE(sub, 0) << c.subModel;
-    MainForm::SelectEntry(ui.SubModelList, sub, run->form().hooks.subModelListClick);
+    MainForm::SelectEntry(List(), index, click);
+    ASSERT_GE(ui.SubModelList->findText(QString::fromLatin1(c.subModel)), 0) << c.subModel;
+    for (int other = 0; other < ui.SubModelList->count(); ++other) {
+      if (ui.SubModelList->itemText(other) == QString::fromLatin1(c.subModel)) continue;
+      MainForm::SelectEntry(ui.SubModelList, other, run->form().hooks.subModelListClick);
+      return;
+    }
+    MainForm::SelectEntry(List(), index == 0 ? 1 : 0, click);
   }
-  // Changes two records as an editor would.
+  // Changes records as an editor would.
   void ChangeRecords() {
     AppState& s = run->state();
+    // The drive's own motor, as the motor windows (not part of this test
+    // program) load it: the running current is held below its peak.
+    for (DriveConfig& rec : s.doc.Configs) rec.Motor.Current = 6.0;
     s.doc.Configs[0].ConfigName = "first";
+    s.doc.Configs[0].RunCurrent = 1.2;  // within every drive's limit
+    s.doc.Configs[0].StepFilterFreq = 2000;
     s.doc.Configs[3].ConfigName = "mine";
     s.doc.DataChanged = true;
+  }
+  // The fields that differ, but for the motor: the drive's own motor comes
+  // with its sub-model whatever the answer.
+  static std::vector<std::string> ChangedBesidesTheMotor(const Records& a, const Records& b) {
+    std::vector<std::string> out;
+    for (size_t k = 0; k < a.size(); ++k)
+      for (const std::string& d : RecordDifferences(a[k], b[k], "Configs[" + std::to_string(k) + "]."))
+        if (d.find("].Motor.") == std::string::npos) out.push_back(d);
+    return out;
   }
   int ResetQuestions() const { return prompt.Texts().count(ModelSelection::ResetQuestion()); }
 
@@ -66,12 +92,13 @@ class ResetQuestion : public DriveRig {
       const bool reset = answer.reset;
       SCOPED_TRACE(std::string(c.what) + ", " + answer.what);
       AppRun& r = *run;
-      Select(c);
+      SelectAnotherDrive(c);
       serialDrive.id.model = c.modelNumber;
       serialDrive.id.subModel = c.subModelId;
       udpDrive.modelNumber = static_cast<uint8_t>(c.modelNumber);
       udpDrive.yValues[0x90] = static_cast<uint16_t>(c.subModelId);
       ChangeRecords();
+      const Records before = r.state().doc.Configs;
       prompt.Clear();
       prompt.fallback.answer = PromptAnswer::Cancel;  // the upload offer, and any second question
       if (answer.clicked) prompt.Push(*answer.clicked);
@@ -93,6 +120,8 @@ class ResetQuestion : public DriveRig {
       EXPECT_EQ(r.state().doc.Configs[0].ConfigName, reset ? defaults.doc.Configs[0].ConfigName : "first");
       if (!reset) {
         EXPECT_TRUE(r.state().doc.DataChanged);
+        // Kept means kept: no record takes a start value either.
+        EXPECT_EQ(ChangedBesidesTheMotor(before, r.state().doc.Configs), std::vector<std::string>{});
       }
     }
   }
@@ -146,9 +175,11 @@ TEST_F(ResetQuestion, EthernetIdentificationAsksOnce) {
     // Leaving the address box identifies the drive at that address.
     Check(c, [this](AppRun& r) {
       udpDrive.ClearLog();
-      // What leaving the address box runs (a focus change is not delivered
-      // to an inactive window on the offscreen platform).
-      r.form().hooks.txtIPComboBoxLostFocus();
+      QComboBox* box = r.ui().txtIPComboBox;
+      ActivateWindowOf(box);
+      ClickAt(box->lineEdit());
+      ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }, 2000));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       // "C", the revision letter and the sub-model.
       ASSERT_TRUE(WaitUntil([&] { return udpDrive.ReceivedWith(UdpOpBinaryCommand).size() >= 3; }, 3000))
           << prompt.Texts().join(" | ").toStdString();

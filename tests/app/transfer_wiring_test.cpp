@@ -2,8 +2,10 @@
 // simulated drive on 127.0.0.1.
 #include <gtest/gtest.h>
 
-#include <QFocusEvent>
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -13,6 +15,7 @@
 #include "common/Wait.h"
 #include "sim/UdpDrive.h"
 #include "support/no_ports.h"
+#include "support/user_input.h"
 
 using namespace zq;
 using namespace zq::test;
@@ -86,11 +89,14 @@ TEST_F(TransferOnMainForm, DownloadButtonSendsTheImageToTheDrive) {
 
 TEST_F(TransferOnMainForm, LeavingTheAddressBoxWithABadAddressSavesNothing) {
   AppRun& r = StartEthernet();
-  QLineEdit* edit = r.ui().txtIPComboBox->lineEdit();
-  ASSERT_NE(edit, nullptr);
-  edit->setText(QStringLiteral("192.168.0.300"));
-  QFocusEvent out(QEvent::FocusOut);
-  QCoreApplication::sendEvent(edit, &out);
+  QComboBox* box = r.ui().txtIPComboBox;
+  ActivateWindowOf(box);
+  ClickAt(box->lineEdit());
+  ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }, 2000));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("192.168.0.300"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(WaitUntil([&] { return !prompt.Texts().isEmpty(); }, 3000));
   EXPECT_EQ(prompt.Texts().last(), "Invalid IP address.  Example of a valid address: 192.168.0.20");
   EXPECT_EQ(r.ui().txtIPComboBox->findText(QStringLiteral("192.168.0.300")), -1);
   EXPECT_TRUE(drive.received.isEmpty());

@@ -219,20 +219,63 @@ TEST_F(EditMotorTest, TheWizardMovesTheSlidersThroughItsInterface) {
 TEST_F(EditMotorTest, ANameThatCannotTravelIsRefusedWhereItIsTyped) {
   SelectDrive(drive::ZQ5_48_Z);
   EditMotor& e = OpenEditor();
+  // Refused as the box is left; the typed name stays for the user to mend.
   Enter(e.ui.txtMotorName, QStringLiteral("my \"fast\" one"));
   ASSERT_EQ(prompt.Texts().size(), 1);
   EXPECT_TRUE(prompt.Texts().at(0).startsWith("The name cannot contain a double quote"));
-  EXPECT_EQ(e.ui.txtMotorName->text(), "custom motor");
+  EXPECT_EQ(e.ui.txtMotorName->text(), "my \"fast\" one");
   // Typed but not left, and OK pressed (as the download does): refused, the editor stays.
   TypeInto(e.ui.txtMotorName, QString::fromUtf8("\u03a9 motor"));
   e.ui.OK->click();
   EXPECT_EQ(prompt.Texts().size(), 2);
   EXPECT_TRUE(e.isVisible());
+  EXPECT_EQ(e.ui.txtMotorName->text(), QString::fromUtf8("\u03a9 motor"));
   EXPECT_EQ(record().Custom.partNo, "custom motor");
-  Enter(e.ui.txtMotorName, QString::fromUtf8("Motor \u00e9t\u00e9 \u20ac"));  // Windows-1252 has these
+  Enter(e.ui.txtMotorName, QStringLiteral("Motor-1 ete ~!"));
   Click(e.ui.OK);
   EXPECT_EQ(prompt.Texts().size(), 2);
-  EXPECT_EQ(record().Custom.partNo, "Motor \u00e9t\u00e9 \u20ac");
+  EXPECT_EQ(record().Custom.partNo, "Motor-1 ete ~!");
+}
+
+// The drive gives back only the characters 32 to 126 of the motor's name:
+// any other is refused as the box is left, naming it and saying which the
+// drive keeps, also those a configuration file could carry. Clicking OK
+// from the box says it once.
+TEST_F(EditMotorTest, TheMotorNameTakesOnlyWhatTheDriveGivesBack) {
+  SelectDrive(drive::ZQ5_48_Z);
+  const QString keeps = QStringLiteral(": the drive keeps only the characters 32 to 126 of ASCII in a motor name "
+                                       "(letters without accents, digits, blanks and punctuation).");
+  const struct {
+    QString typed;
+    QString refused;
+  } cases[] = {
+      {QString::fromUtf8("Mot\u00f6r-1 \u00e9t\u00e9"), QString::fromUtf8("the character \"\u00f6\"")},
+      {QString::fromUtf8("Motor \u20ac"), QString::fromUtf8("the character \"\u20ac\"")},
+      {QString::fromUtf8("\u03a9 motor"), QString::fromUtf8("the character \"\u03a9\"")},
+  };
+  EditMotor& e = OpenEditor();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    prompt.Clear();
+    Enter(e.ui.txtMotorName, c.typed);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("The motor name cannot contain ") + c.refused + keeps});
+    EXPECT_EQ(e.ui.txtMotorName->text(), c.typed);
+    // Typed again and OK clicked from the box: one word, the editor stays.
+    prompt.Clear();
+    TypeInto(e.ui.txtMotorName, c.typed);
+    Click(e.ui.OK);
+    EXPECT_EQ(prompt.Texts().size(), 1) << prompt.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_EQ(e.ui.txtMotorName->text(), c.typed);
+    EXPECT_EQ(record().Custom.partNo, "custom motor");
+  }
+  // Cancel clicked from the box keeps nothing and says nothing.
+  prompt.Clear();
+  TypeInto(e.ui.txtMotorName, cases[0].typed);
+  Click(e.ui.Cancel);
+  EXPECT_EQ(prompt.Texts(), QStringList());
+  EXPECT_FALSE(e.isVisible());
+  EXPECT_EQ(record().Custom.partNo, "custom motor");
 }
 
 TEST_F(EditMotorTest, TheEditorLooksRight) {

@@ -346,6 +346,7 @@ TEST_F(FileCommandsTest, SaveWritesToTheKnownFileAndSaysSo) {
   app.doc.DataChanged = true;
   host.ethernet = true;
   host.ethernetModel = 3;
+  app.sel.DriveFamily = DriveFamilyCode::KOB;  // a model with sub-models
   host.subModel = 2;
   host.multiple = true;
   host.comm = 2;
@@ -358,6 +359,16 @@ TEST_F(FileCommandsTest, SaveWritesToTheKnownFileAndSaysSo) {
   const QByteArray text = Contents(Path("known.zq"));
   EXPECT_TRUE(text.startsWith("3.3.10\r\n#TRUE#\r\n2\r\n3,\"; drive model\"\r\n#TRUE#\r\n")) << text.left(60).toStdString();
   EXPECT_GE(text.count("\r\n2\r\n"), 17) << "the serial port index in every record";
+}
+
+// The sub-model list of a model without sub-models may still hold a
+// selection of the model picked before: the file names no sub-model.
+TEST_F(FileCommandsTest, AModelWithoutSubModelsIsSavedWithNone) {
+  app.ConfigFileName = Path("plain.zq").toStdString();
+  app.sel.DriveFamily = DriveFamilyCode::ZVx;
+  host.subModel = 2;
+  files.MenuSave_Click();
+  EXPECT_TRUE(Contents(Path("plain.zq")).startsWith("3.3.10\r\n#FALSE#\r\n-1\r\n4,")) << Contents(Path("plain.zq")).left(40).toStdString();
 }
 
 TEST_F(FileCommandsTest, SaveWithoutAFileNameDoesNothing) {

@@ -20,6 +20,7 @@
 #include "files/Report.h"
 #include "model/ConfigDefaults.h"
 #include "model/fake_lists.h"
+#include "support/pdf_text.h"
 #include "support/qt_print.h"
 
 namespace zq {
@@ -98,7 +99,7 @@ TEST_F(ReportTest, SerialTextCommandRecordReadsAsSentences) {
   c.Motor.LeadangleRps = 40;
   c.Motor.PWMmaxPct = 94.5;
   c.UseInertiaRatio = false;
-  c.LoadInertia = 1.5;
+  c.LoadInertia = 1.5 / 10000;  // 1.5 kg cm2, kept in kg m2
   c.InertiaUnitIndex = InertiaUnitCode::KgCm2;
   c.Damping = false;
 
@@ -413,20 +414,6 @@ TEST_F(ReportTest, SixteenConfigurationsEachWithHeadingAndOwnValues) {
 }
 
 // ---- the Print command --------------------------------------------------------------
-
-// Text of a PDF, one entry per non-empty line, blanks collapsed.
-QStringList PdfLines(const QString& pdf) {
-  QProcess p;
-  p.start("pdftotext", {"-layout", pdf, "-"});  // -layout: no joining at hyphens
-  if (!p.waitForFinished(30000) || p.exitCode() != 0) return {"<pdftotext failed>"};
-  QStringList out;
-  for (QString line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-    // pdftotext gives ligatures back as single characters.
-    line = line.remove('\f').replace(QChar(0xFB01), "fi").replace(QChar(0xFB02), "fl").simplified();
-    if (!line.isEmpty()) out << line;
-  }
-  return out;
-}
 
 QStringList Simplified(const std::vector<ReportLine>& lines) {
   QStringList out;

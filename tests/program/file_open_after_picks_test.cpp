@@ -34,6 +34,7 @@
 #include "model/ParameterImage.h"
 #include "program/form_steps.h"
 #include "program/program_rig.h"
+#include "program/user_look.h"
 #include "support/qt_print.h"
 #include "support/record_fields.h"
 #include "ui_MainForm.h"
@@ -104,26 +105,6 @@ struct OpenLook {
   std::string motorName;
 };
 
-// The text, checks, list choice and slider of every named control of a
-// window; a hidden label's text is not seen, an input's counts (OK stores it).
-std::map<std::string, std::string> NamedControlsOf(QWidget* window) {
-  std::map<std::string, std::string> shown;
-  for (QWidget* w : window->findChildren<QWidget*>()) {
-    const std::string name = w->objectName().toStdString();
-    if (name.empty() || name.rfind("qt_", 0) == 0) continue;
-    std::string v = w->isVisibleTo(window) ? "" : "(hidden) ";
-    v += w->isEnabled() ? "" : "(disabled) ";
-    if (auto* e = qobject_cast<QLineEdit*>(w)) v += e->text().toStdString();
-    else if (auto* l = qobject_cast<QLabel*>(w)) v += l->isVisibleTo(window) ? l->text().toStdString() : "";
-    else if (auto* c = qobject_cast<QComboBox*>(w)) v += c->currentText().toStdString() + " | " + c->placeholderText().toStdString();
-    else if (auto* s = qobject_cast<QSlider*>(w)) v += std::to_string(s->value());
-    else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) v += b->isChecked() ? "on" : "off";
-    else continue;
-    shown[name] = v;
-  }
-  return shown;
-}
-
 class FileOpenAfterPicks : public ProgramRig, public ::testing::WithParamInterface<PicksRow> {
  protected:
   Ui::MainForm& ui() { return run->ui(); }
@@ -183,10 +164,7 @@ class FileOpenAfterPicks : public ProgramRig, public ::testing::WithParamInterfa
     look.motorWindow = NamedControlsOf(MotorWindow());
     look.records = run->state().doc.Configs;
     look.motorName = run->state().CurrentMotorName;
-    for (int row = 0; row < ui().Summary->rowCount(); ++row)
-      for (int col = 0; col < ui().Summary->columnCount(); ++col)
-        if (const QTableWidgetItem* item = ui().Summary->item(row, col))
-          look.summary << QStringLiteral("%1,%2: %3").arg(row).arg(col).arg(item->text());
+    look.summary = SummaryCells(ui().Summary);
     // Download presses the open Motor window's OK.
     serialDrive.ClearLog();
     Click(ui().Download);

@@ -21,7 +21,7 @@
 
 namespace zq::test {
 
-enum class Do { Click, Tick, Clear, Type, Pick, OpenByName };
+enum class Do { Click, Tick, Clear, Type, Pick, Choose, OpenByName };
 
 struct Step {
   Do what = Do::Click;
@@ -40,6 +40,11 @@ inline Step Type(const char* form, std::string control, std::string text) {
 }
 inline Step Pick(const char* form, std::string control, std::string entry) {
   return {Do::Pick, form, std::move(control), std::move(entry)};
+}
+// As Pick, also when the list already shows the entry: the user opens the
+// list and takes that entry again.
+inline Step Choose(const char* form, std::string control, std::string entry) {
+  return {Do::Choose, form, std::move(control), std::move(entry)};
 }
 // A form no control of the main window opens for any drive of the catalogue:
 // opened by its name, as the program's openers do (filled, then shown).
@@ -69,7 +74,11 @@ inline void TypeInto(QWidget* box, const QString& text) {
   ASSERT_TRUE(box->hasFocus()) << ControlName(*box).toStdString();
   if (auto* line = qobject_cast<QLineEdit*>(box)) line->selectAll();
   else if (auto* spin = qobject_cast<QAbstractSpinBox*>(box)) spin->selectAll();
-  QTest::keyClicks(QApplication::focusWidget(), text);
+  for (const QChar c : text) {
+    if (c.unicode() < 128) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    else  // no key of its own: the character as a keyboard layout sends it
+      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   QApplication::processEvents();
   ASSERT_FALSE(box->hasFocus()) << ControlName(*box).toStdString() << " kept the focus";
@@ -77,10 +86,11 @@ inline void TypeInto(QWidget* box, const QString& text) {
 
 // Opens the list with a click and chooses the entry in it with the keys, so
 // the list's choice changes once, to that entry.
-inline void PickFrom(QComboBox* list, const QString& entry) {
+// `evenIfShown`: also when the list already shows that entry.
+inline void PickFrom(QComboBox* list, const QString& entry, bool evenIfShown = false) {
   const int index = list->findText(entry);
   ASSERT_GE(index, 0) << ControlName(*list).toStdString() << " has no entry " << entry.toStdString();
-  if (list->currentIndex() == index) return;
+  if (list->currentIndex() == index && !evenIfShown) return;
   Click(list);
   if (::testing::Test::HasFatalFailure()) return;
   QAbstractItemView* view = list->view();
@@ -123,10 +133,11 @@ inline void Perform(QWidget* mainWindow, const QString& rowForm, const Step& s) 
     case Do::Type:
       TypeInto(w, QString::fromStdString(s.value));
       break;
-    case Do::Pick: {
+    case Do::Pick:
+    case Do::Choose: {
       auto* list = qobject_cast<QComboBox*>(w);
       ASSERT_NE(list, nullptr);
-      PickFrom(list, QString::fromStdString(s.value));
+      PickFrom(list, QString::fromStdString(s.value), s.what == Do::Choose);
       break;
     }
     case Do::OpenByName:

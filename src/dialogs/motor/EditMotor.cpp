@@ -1,5 +1,6 @@
 #include "dialogs/motor/EditMotor.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,7 +72,6 @@ void EditMotor::Load(MotorDialog* motorWindow) {
   boxes().Fill(ui.txtR, c.R, PlainNumber(c.R));
   boxes().Fill(ui.txtL, c.L, PlainNumber(c.L));
   ui.txtMotorName->setText(QString::fromStdString(c.partNo));
-  acceptedName_ = ui.txtMotorName->text();
   // The slider stands on whole percents and the box shows its number; a
   // voltage typed between them (55.5) is shown and kept as it is.
   SetSliderValue(ui.SliderMaxVolts, SliderPosition(c.Volts, 1));
@@ -95,19 +95,19 @@ bool EditMotor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool EditMotor::NameRefused() {
-  const QString refusal = NameEntryRefusal(ui.txtMotorName->text());
-  if (refusal.isEmpty()) {
-    acceptedName_ = ui.txtMotorName->text();
-    return false;
-  }
+  const QString refusal = MotorNameRefusal(ui.txtMotorName->text());
+  if (refusal.isEmpty()) return false;
+  // The typed name stays in the box for the user to mend.
   Prompt::Message(refusal, QString(), PromptButtons::Ok, PromptIcon::Information);
-  ui.txtMotorName->setText(acceptedName_);
   return true;
 }
 
 void EditMotor::LeaveBox(QLineEdit* box) {
   if (box == ui.txtMotorName) {
-    NameRefused();
+    // Left for OK, which checks the name itself, or for Cancel, which keeps
+    // nothing: one word or none, never two.
+    const QWidget* next = QApplication::focusWidget();
+    if (next != ui.OK && next != ui.Cancel) NameRefused();
     return;
   }
   boxes().Leave(box);

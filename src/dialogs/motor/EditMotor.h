@@ -40,12 +40,11 @@ class EditMotor : public SettingsForm, public SmoothingSliders {
  private:
   void LeaveBox(QLineEdit* box);
   void OkClicked();
-  // Tells the user and puts the last name that could travel back when the
-  // typed one cannot go into a file or to the drive.
+  // Tells the user when the typed name cannot go into a file or to the drive
+  // and back; true then.
   bool NameRefused();
 
   QPointer<MotorDialog> motorWindow_;
-  QString acceptedName_;
 };
 
 }  // namespace zq

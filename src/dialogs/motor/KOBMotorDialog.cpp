@@ -106,8 +106,18 @@ void KOBMotorDialog::LoadMotorInfo() {
   const bool samePair = model == loadedModel_ && subModel == loadedSubModel_;
   loadedModel_ = model;
   loadedSubModel_ = subModel;
-  for (DriveConfig& r : st.doc.Configs)
-    if (!samePair || !SameIntegratedMotor(r.Motor, m)) CopyKobMotorRow(*row, r.Motor);
+  // The whole motor is the drive's, under the drive's own part number as an
+  // upload from the drive names it: nothing of a motor held before (its name,
+  // connection, resistance) stays beside the drive's values.
+  const std::string part = row->value(QStringLiteral("PartNoX")).toString().toStdString();
+  for (DriveConfig& r : st.doc.Configs) {
+    if (!samePair || !SameIntegratedMotor(r.Motor, m)) {
+      r.Motor = MotorParams{};
+      CopyKobMotorRow(*row, r.Motor);
+    }
+    r.Motor.PartNoX = r.Motor.partNo = part;
+  }
+  st.CurrentMotorName = part;
   ui.lblTorqueUnit->setText(QString::fromStdString(TorqueUnitName(m.TorqueUnit)));
   ui.RotorInertiaUnit->setText(QString::fromStdString(InertiaUnitName(m.InertiaUnit)));
   const float driveMax = GetDriveMaxCurrent(Table(host()));

@@ -100,6 +100,18 @@ void MotorWindows::LoadMotorInfo() {
   if (KOBMotorDialog* d = kobMotorDialog()) d->LoadMotorInfo();
 }
 
+void MotorWindows::KeepStartMotors() {
+  const AppState& st = host_.state();
+  for (size_t i = 0; i < st.doc.Configs.size(); ++i) startMotors_[i] = st.doc.Configs[i].Motor;
+  startMotorName_ = st.CurrentMotorName;
+}
+
+void MotorWindows::PutStartMotors() {
+  AppState& st = host_.state();
+  for (size_t i = 0; i < st.doc.Configs.size(); ++i) st.doc.Configs[i].Motor = startMotors_[i];
+  st.CurrentMotorName = startMotorName_;
+}
+
 std::optional<int> MotorWindows::MotorSliderMaxCurrent(bool integrated) {
   if (integrated) {
     auto* d = Made<KOBMotorDialog>(kKobMotorDialog);
@@ -152,12 +164,16 @@ void InstallMotorWindows(Application& app) {
   MainForm& form = app.mainForm();
   if (MotorWindowsOf(form)) return;
   auto* w = new MotorWindows(MainWindowHostOf(form), &form);
-  form.hooks.loadMotorDialog = [w] { w->motorDialog(); };
+  form.hooks.loadMotorDialog = [w] {
+    w->motorDialog();
+    w->KeepStartMotors();
+  };
   if (MainFormModels* models = ModelsOf(form)) {
     ModelSelectionHooks& h = models->hooks;
     h.loadMotorList = [w] { w->LoadMotorList(); };
     h.setMotorList = [w](const std::string& partNo) { w->SetMotorList(partNo); };
     h.loadMotorInfo = [w] { w->LoadMotorInfo(); };
+    h.putStartMotors = [w] { w->PutStartMotors(); };
     h.motorSliderMaxCurrent = [w](bool integrated) { return w->MotorSliderMaxCurrent(integrated); };
     h.setMotorSliderMaxCurrent = [w](bool integrated, int value) { w->SetMotorSliderMaxCurrent(integrated, value); };
     h.activeMotorDialogCustom = [w] { return w->ActiveMotorDialogCustom(); };

@@ -11,8 +11,11 @@
 // smoothing dialog open filled from the motor window they belong to.
 #include <QObject>
 #include <QString>
+#include <array>
 #include <optional>
 #include <string>
+
+#include "model/DriveConfig.h"
 
 namespace zq {
 
@@ -42,6 +45,10 @@ class MotorWindows : public QObject {
   void LoadMotorList();
   void SetMotorList(const std::string& partNo);
   void LoadMotorInfo();
+  // The motors the start-up's motor window gives the records (kept once it
+  // has loaded), put back when a drive with its own motor is left.
+  void KeepStartMotors();
+  void PutStartMotors();
   // The running-current slider of the visible motor window of that kind.
   std::optional<int> MotorSliderMaxCurrent(bool integrated);
   void SetMotorSliderMaxCurrent(bool integrated, int value);
@@ -60,6 +67,8 @@ class MotorWindows : public QObject {
 
  private:
   DialogHost& host_;
+  std::array<MotorParams, kConfigCount> startMotors_{};
+  std::string startMotorName_;
 };
 
 // Puts the motor windows into the program's main window and wires its hooks.

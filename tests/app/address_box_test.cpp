@@ -1,0 +1,173 @@
+// Leaving the drive's address box, whichever way the user leaves it: a bad
+// address is refused with one message, a good one is kept in the settings and
+// the drive at it identified.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include "common/Conversation.h"
+#include "drive_rig.h"
+#include "link/UdpFrame.h"
+#include "support/user_input.h"
+
+using namespace zq;
+using namespace zq::test;
+
+namespace {
+
+const char* const kInvalid = "Invalid IP address.  Example of a valid address: 192.168.0.20";
+
+enum class Leave { Tab, ShiftTab, ClickElsewhere, OtherWindow };
+
+struct LeaveCase {
+  const char* what;
+  Leave how;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.what; }
+
+class AddressBoxLeft : public DriveRig, public ::testing::WithParamInterface<LeaveCase> {
+ protected:
+  QComboBox* Box() { return run->ui().txtIPComboBox; }
+  // A click into the box, everything in it selected and `text` typed over it.
+  void TypeAddress(const QString& text) {
+    ActivateWindowOf(Box());
+    ClickAt(Box()->lineEdit());
+    ASSERT_TRUE(WaitUntil([&] { return Box()->hasFocus(); }, 2000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    ASSERT_EQ(Box()->currentText(), text);
+  }
+  void LeaveBox(Leave how) {
+    switch (how) {
+      case Leave::Tab:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        break;
+      case Leave::ShiftTab:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        break;
+      case Leave::ClickElsewhere:
+        // The model list: its own list opens, and is closed again afterwards.
+        ClickAt(run->ui().eModelList);
+        break;
+      case Leave::OtherWindow:
+        other = std::make_unique<QWidget>();
+        other->setObjectName(QStringLiteral("AnotherWindow"));
+        other->resize(200, 100);
+        other->show();
+        ActivateWindowOf(other.get());
+        break;
+    }
+    ASSERT_FALSE(Box()->hasFocus());
+  }
+  // Escape closes the list a click opened.
+  void CloseList() {
+    if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+  }
+  QString Stored(const char* key) const {
+    SettingsStore s(SettingsFile());
+    return s.Get(QStringLiteral("Startup"), QString::fromLatin1(key), QStringLiteral("<none>"));
+  }
+  bool Identified() const {
+    for (const QByteArray& d : udpDrive.ReceivedWith(UdpOpBinaryCommand))
+      if (d.mid(2, 1) == "C") return true;
+    return false;
+  }
+
+  std::unique_ptr<QWidget> other;
+};
+
+using AddressBox = DriveRig;
+
+TEST_P(AddressBoxLeft, BadAddressIsRefusedOnceAndNothingIsKept) {
+  AppRun& r = StartEthernet();
+  const QString title = r.form().windowTitle();
+  TypeAddress(QStringLiteral("192.168.0.300"));
+  prompt.Clear();
+
+  LeaveBox(GetParam().how);
+
+  ASSERT_TRUE(WaitUntil([&] { return prompt.Texts().contains(kInvalid); }, 3000));
+  Settle(100);
+  CloseList();
+  EXPECT_EQ(prompt.Texts(), QStringList{kInvalid});
+  EXPECT_EQ(Box()->currentText(), "192.168.0.300");  // as typed
+  EXPECT_EQ(Box()->findText(QStringLiteral("192.168.0.300")), -1);
+  EXPECT_EQ(Stored("DriveIPAddrIndex"), "<none>");
+  EXPECT_EQ(r.form().windowTitle(), title);
+  EXPECT_TRUE(udpDrive.received.isEmpty());
+}
+
+TEST_P(AddressBoxLeft, GoodAddressIsKeptAndItsDriveIdentified) {
+  AppRun& r = StartEthernet();
+  ASSERT_EQ(Stored("DriveIPAddrIndex"), "<none>");
+  // The drive at the address is the one selected: its identification selects nothing.
+  udpDrive.modelNumber = static_cast<uint8_t>(r.ui().eModelList->currentData().toInt());
+  udpDrive.eipText = "none";
+  TypeAddress(QStringLiteral("127.0.0.1"));
+  r.form().setWindowTitle(QString());
+  prompt.Clear();
+
+  LeaveBox(GetParam().how);
+
+  ASSERT_TRUE(WaitUntil([&] { return Identified() && !Conversation::Running(); }, 3000));
+  Settle();
+  CloseList();
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(Stored("DriveIPAddrIndex"), QString::number(Box()->findText(QStringLiteral("127.0.0.1"))));
+  EXPECT_TRUE(r.form().windowTitle().startsWith(QStringLiteral("127.0.0.1 "))) << r.form().windowTitle().toStdString();
+}
+
+// The box's own history list, opened and closed again, is not a way out of it.
+TEST_F(AddressBox, OpeningItsOwnListIsNotLeavingIt) {
+  StartEthernet();
+  QComboBox* box = run->ui().txtIPComboBox;
+  ActivateWindowOf(box);
+  ClickAt(box->lineEdit());
+  ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }, 2000));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("192.168.0.300"));
+  prompt.Clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(WaitUntil([&] { return box->view()->isVisible(); }, 2000));
+  Settle(100);
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }, 2000));
+  Settle(100);
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(udpDrive.received.isEmpty());
+}
+
+// A click on the serial option leaves the box for a link that has no use for
+// the address: nothing is said about it and nothing is asked of any drive.
+TEST_F(AddressBox, ChoosingTheSerialLinkLeavesTheAddressAlone) {
+  StartEthernet();
+  QComboBox* box = run->ui().txtIPComboBox;
+  ActivateWindowOf(box);
+  ClickAt(box->lineEdit());
+  ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }, 2000));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("192.168.0.300"));
+  prompt.Clear();
+  ClickAt(run->ui().optSerial);
+  ASSERT_TRUE(run->ui().optSerial->isChecked());
+  Settle(100);
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(udpDrive.received.isEmpty());
+}
+
+const LeaveCase kLeaves[] = {
+    {"Tab", Leave::Tab},
+    {"ShiftTab", Leave::ShiftTab},
+    {"ClickElsewhere", Leave::ClickElsewhere},
+    {"OtherWindow", Leave::OtherWindow},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, AddressBoxLeft, ::testing::ValuesIn(kLeaves),
+                         [](const ::testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.what); });
+
+}  // namespace

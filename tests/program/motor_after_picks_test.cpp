@@ -1,0 +1,204 @@
+// The motor of the records after a sequence of model picks: what the user
+// finds (the Motor window, the summary), what Save writes and what a Download
+// sends are those of a fresh start with only the last model picked. A drive
+// with its own motor leaves no trace of that motor in the records of a model
+// whose motor is chosen from the list.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include "app/TransferWiring.h"
+#include "common/FormRegistry.h"
+#include "dialogs/motor/MotorRules.h"
+#include "files/ConfigFile.h"
+#include "program/form_steps.h"
+#include "program/program_rig.h"
+#include "program/user_look.h"
+#include "support/record_fields.h"
+#include "ui_MainForm.h"
+
+namespace zq::test {
+namespace {
+
+const char* const kMotorForm = "MotorDialog";
+
+struct MotorPicksRow {
+  const char* name;
+  std::vector<Step> before;  // the picks that only the second run makes
+  std::vector<Step> last;    // the picks both runs end with
+  const char* motorWindow = kMotorForm;  // what the Motor button opens for the last model
+};
+
+void PrintTo(const MotorPicksRow& r, std::ostream* os) { *os << r.name; }
+
+// What the user sees, what Save writes and what the drive gets.
+struct MotorLook {
+  cfgfile::Records records;
+  std::string motorName;
+  std::map<std::string, std::string> motorWindow;
+  QStringList summary;
+  QByteArray saved;
+  QByteArray sent;
+};
+
+// The lines in which two files differ, numbered from 1, with both texts.
+std::string LinesApart(const QByteArray& a, const QByteArray& b) {
+  const QList<QByteArray> x = a.split('\n'), y = b.split('\n');
+  std::string apart;
+  for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {
+    const QByteArray l = i < x.size() ? x[i].trimmed() : "(none)", r = i < y.size() ? y[i].trimmed() : "(none)";
+    if (l != r) apart += "line " + std::to_string(i + 1) + ": " + l.toStdString() + " -> " + r.toStdString() + "\n";
+  }
+  return apart;
+}
+
+class MotorAfterPicks : public ProgramRig, public ::testing::WithParamInterface<MotorPicksRow> {
+ protected:
+  QWidget* Main() { return &run->form(); }
+  static QWidget* MotorWindow(const char* name = kMotorForm) {
+    return FormRegistry::instance().Loaded(QString::fromLatin1(name));
+  }
+
+  // The program started on the serial link, the UDP drive on 127.0.0.1 for
+  // a switch to Ethernet.
+  AppRun& StartBothLinks() {
+    {
+      SettingsStore s(SettingsFile());
+      for (int i = 0; i < 10; ++i)
+        s.Save(QStringLiteral("Startup"), QStringLiteral("DRIVEIPAddr%1").arg(i), QStringLiteral("127.0.0.1"));
+    }
+    AppRun& r = StartSerial();
+    TransferOf(r.form())->udp().SetDrivePort(udpDrive.Port());
+    TransferOf(r.form())->udp().SetReplyWaitMs(400);
+    return r;
+  }
+
+  MotorLook Look(const QString& file, const char* motorWindow) {
+    MotorLook look;
+    AppRun& r = *run;
+    const bool ethernet = r.form().IsEthernet();
+    // The drive on the link is the model selected.
+    serialDrive.id.model = udpDrive.modelNumber = static_cast<uint8_t>(r.state().sel.ModelNumber);
+    serialDrive.id.subModel = r.state().sel.SubModelID;
+    udpDrive.yValues[0x90] = static_cast<uint16_t>(r.state().sel.SubModelID);
+    udpDrive.eipText = "none";
+    r.state().InertiaSet = true;  // no question about the load inertia before the download
+    PerformAll(Main(), QString(), {Click("", "Motor")});
+    if (!MotorWindow(motorWindow) || !MotorWindow(motorWindow)->isVisible()) {
+      ADD_FAILURE() << motorWindow << " did not open";
+      return look;
+    }
+    look.motorWindow = NamedControlsOf(MotorWindow(motorWindow));
+    PerformAll(Main(), QString(), {Click(motorWindow, "OK")});
+    look.records = r.state().doc.Configs;
+    look.motorName = r.state().CurrentMotorName;
+    look.summary = SummaryCells(r.ui().Summary);
+
+    prompt.Clear();
+    prompt.PushText(file);
+    ActivateWindowOf(Main());
+    r.ui().MenuSaveAs->trigger();
+    QApplication::processEvents();
+    QFile saved(file);
+    EXPECT_TRUE(saved.open(QIODevice::ReadOnly)) << prompt.Texts().join(" | ").toStdString();
+    look.saved = saved.readAll();
+
+    prompt.Clear();
+    serialDrive.ClearLog();
+    udpDrive.ClearLog();
+    udpDrive.image.clear();
+    ActivateWindowOf(Main());
+    Click(r.ui().Download);
+    QApplication::processEvents();
+    look.sent = ethernet ? udpDrive.image : serialDrive.LastDownload();
+    EXPECT_FALSE(look.sent.isEmpty()) << prompt.Texts().join(" | ").toStdString();
+    prompt.Clear();
+    return look;
+  }
+};
+
+TEST_P(MotorAfterPicks, TheRecordsHoldWhatAFreshPickGives) {
+  const MotorPicksRow& row = GetParam();
+  StartBothLinks();
+  prompt.fallback.answer = PromptAnswer::Ok;  // a reset of records the picks changed
+  PerformAll(Main(), QString(), row.last);
+  if (HasFatalFailure()) return;
+  prompt.Clear();
+  const MotorLook fresh = Look(dir.filePath(QStringLiteral("fresh.zq")), row.motorWindow);
+  if (HasFatalFailure()) return;
+
+  StartBothLinks();
+  PerformAll(Main(), QString(), row.before);
+  if (HasFatalFailure()) return;
+  PerformAll(Main(), QString(), row.last);
+  if (HasFatalFailure()) return;
+  prompt.Clear();
+  const MotorLook after = Look(dir.filePath(QStringLiteral("after.zq")), row.motorWindow);
+  if (HasFatalFailure()) return;
+
+  EXPECT_TRUE(SameRecords(fresh.records, after.records));
+  EXPECT_EQ(fresh.motorName, after.motorName);
+  EXPECT_EQ(fresh.motorWindow, after.motorWindow);
+  EXPECT_EQ(fresh.summary, after.summary);
+  EXPECT_EQ(LinesApart(fresh.saved, after.saved), "");
+  EXPECT_EQ(fresh.sent.toHex(' ').toStdString(), after.sent.toHex(' ').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Picks, MotorAfterPicks,
+    ::testing::Values(
+        MotorPicksRow{"DavThenZq",
+                      {Pick("", "ModelList", "DAV2411"), Pick("", "SubModelList", "00")},
+                      {Choose("", "ModelList", "ZQ5-48-I")}},
+        // A motor chosen before the built-in one does not come back either.
+        MotorPicksRow{"ZqMotorThenDavThenZq",
+                      {Pick("", "ModelList", "ZQ5-48-Z"), Click("", "Motor"), Pick(kMotorForm, "MotorList", "CV23-1S"),
+                       Click(kMotorForm, "OK"), Pick("", "ModelList", "DAV2411")},
+                      {Choose("", "ModelList", "ZQ5-48-I")}},
+        // The drive's own motor under its own name, whatever motor came before.
+        MotorPicksRow{"ZqMotorThenDav",
+                      {Pick("", "ModelList", "ZQ5-48-Z"), Click("", "Motor"), Pick(kMotorForm, "MotorList", "CV23-1S"),
+                       Click(kMotorForm, "OK")},
+                      {Choose("", "ModelList", "DAV2411"), Choose("", "SubModelList", "00")},
+                      "KOBMotorDialog"},
+        MotorPicksRow{"KobSerialThenZqEthernet",
+                      {Pick("", "ModelList", "KOB1101")},
+                      {Click("", "optEthernet"), Choose("", "eModelList", "ZQ5-48-IE")}}),
+    [](const ::testing::TestParamInfo<MotorPicksRow>& info) { return std::string(info.param.name); });
+
+// A catalogue motor chosen on one model with a separate motor stays the
+// records' motor on another: the Motor window and the record show it, with
+// the catalogue's values.
+TEST_F(MotorAfterPicks, AChosenMotorCarriesOverToAnotherSeparateMotorModel) {
+  AppRun& r = StartBothLinks();
+  PerformAll(Main(), QString(),
+             {Pick("", "ModelList", "ZQ5-48-I"), Click("", "Motor"), Pick(kMotorForm, "MotorList", "CV23-1S"),
+              Click(kMotorForm, "OK")});
+  if (HasFatalFailure()) return;
+  const MotorParams chosen = r.state().doc.Configs[0].Motor;
+  ASSERT_EQ(MotorListEntry(QString::fromStdString(chosen.PartNoX)), "CV23-1S");
+  const auto shown = NamedControlsOf(MotorWindow());
+
+  PerformAll(Main(), QString(), {Pick("", "ModelList", "ZQ5-48-Z"), Click("", "Motor")});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(MotorWindow()->isVisible());
+  const auto after = NamedControlsOf(MotorWindow());
+  for (const char* control : {"MotorList", "lblRatedCurrent", "lblRatedTorque", "lblRotorInertia", "lblSmoothingGain",
+                              "lblSmoothingPhase", "lblDeg", "lblrps", "Connection"})
+    EXPECT_EQ(after.at(control), shown.at(control)) << control;
+  EXPECT_EQ(MotorListEntry(QString::fromStdString(r.state().CurrentMotorName)), "CV23-1S");
+  const MotorParams& now = r.state().doc.Configs[0].Motor;
+  EXPECT_EQ(now.PartNoX, chosen.PartNoX);
+  EXPECT_EQ(now.Current, chosen.Current);
+  EXPECT_EQ(now.HarmonicGain, chosen.HarmonicGain);
+  EXPECT_EQ(now.Harmonicphase, chosen.Harmonicphase);
+  EXPECT_EQ(now.LeadangleDeg, chosen.LeadangleDeg);
+  EXPECT_EQ(now.LeadangleRps, chosen.LeadangleRps);
+}
+
+}  // namespace
+}  // namespace zq::test
