@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "common/Conversation.h"
 #include "link/CommandSet.h"
 #include "ui_KWLterm.h"
 
@@ -52,7 +53,7 @@ KWLterm::KWLterm(AppState& state, TerminalLink link, QWidget* parent)
 
 KWLterm::~KWLterm() {
   // Only with the main window (the program ends): the link may be gone already.
-  if (active_) state_.guards.HostMode = false;
+  if (textMode_) state_.guards.HostMode = false;
   active_ = false;
   disconnect(&FormRegistry::instance(), nullptr, this, nullptr);
   FormRegistry::instance().Unregister(this);
@@ -67,13 +68,36 @@ void KWLterm::ActiveChanged() {
 
 void KWLterm::Form_Activate() {
   active_ = true;
-  if (!(link_.isEthernet && link_.isEthernet()) && link_.writePort) link_.writePort(QByteArrayLiteral("HR\r"));
-  state_.guards.HostMode = true;
   ui_->CommandText->setFocus();
+  // Brought in front while an exchange talks to the drive (clicked during a
+  // download): the drive is switched once that exchange has ended.
+  if (Conversation::Running()) {
+    Conversation::AfterCurrent(this, [this] {
+      if (active_ && !textMode_) EnterTextMode();
+    });
+    return;
+  }
+  EnterTextMode();
+}
+
+void KWLterm::EnterTextMode() {
+  textMode_ = true;
+  // Set before the write, which may wait for the line to settle: a close
+  // meanwhile leaves text mode again, and its "QT" follows this "HR".
+  state_.guards.HostMode = true;
+  if (!(link_.isEthernet && link_.isEthernet()) && link_.writePort) {
+    ++switching_;
+    link_.writePort(QByteArrayLiteral("HR\r"));
+    --switching_;
+    if (unloadAfterSwitch_ && switching_ == 0) deleteLater();
+  }
 }
 
 void KWLterm::LeaveTextMode() {
   active_ = false;
+  // Nothing to leave while the switch still waits for an exchange's end.
+  if (!textMode_) return;
+  textMode_ = false;
   if (!(link_.isEthernet && link_.isEthernet()) && link_.writePort) link_.writePort(QByteArrayLiteral("QT\r"));
   state_.guards.HostMode = false;
 }
@@ -94,8 +118,10 @@ void KWLterm::showEvent(QShowEvent* e) {
 void KWLterm::closeEvent(QCloseEvent* e) {
   LeaveTextMode();
   e->accept();
-  // The close box unloads the window: the next opening starts afresh.
-  deleteLater();
+  // The close box unloads the window: the next opening starts afresh. Not
+  // while the "HR" still waits in this window's own code.
+  if (switching_ > 0) unloadAfterSwitch_ = true;
+  else deleteLater();
 }
 
 void KWLterm::Help_Click() {

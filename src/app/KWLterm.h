@@ -3,8 +3,8 @@
 // text language and sees the drive's answers. While it is the active window it
 // owns the link in text mode (HostMode) and takes every received byte through
 // ProcessChar. Over the serial port the drive is switched to text mode ("HR")
-// whenever the terminal becomes active and back ("QT") whenever it stops being
-// the active window.
+// whenever the terminal becomes active (once an exchange that runs then has
+// ended) and back ("QT") whenever it stops being the active window.
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
@@ -70,6 +70,7 @@ class KWLterm : public QWidget, public CharSink {
   void Append(const QString& text);
   void RefreshHistory();
   void ActiveChanged();
+  void EnterTextMode();
   void LeaveTextMode();
 
   Ui::KWLterm* ui_;
@@ -80,6 +81,9 @@ class KWLterm : public QWidget, public CharSink {
   std::vector<uint8_t> PowerUpBytes;
   QString transcript_;
   bool active_ = false;
+  bool textMode_ = false;    // "HR" went (or goes now), no "QT" yet
+  int switching_ = 0;        // the "HR" waits to be written
+  bool unloadAfterSwitch_ = false;  // closed by the close box meanwhile
   QString pendingShown_;     // text not yet in the box
   bool redraw_ = false;      // the transcript was cut: the box shows it anew
   bool refreshPosted_ = false;

@@ -1,7 +1,10 @@
 #include "link/DriveLink.h"
 
+#include <QScopedValueRollback>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
+#include <optional>
 
 #include "common/Conversation.h"
 #include "common/FormRegistry.h"
@@ -42,10 +45,10 @@ void DriveLink::SendKWL(const QString& text) {
     if (ethernet_) ethernet_->UDPSendKWL(bytes);
     return;
   }
-  if (NoCommPort() || !BeforeWrite() || NoCommPort()) return;
+  if (NoCommPort()) return;
   if (TakesAddressPrefix(bytes.toStdString()))
     bytes.prepend(QByteArray::fromStdString(state_.AddressPrefix));
-  port_->Write(bytes);
+  Put(bytes);
 }
 
 void DriveLink::SendACL(const QByteArray& text) {
@@ -57,8 +60,7 @@ void DriveLink::SendACL(const QByteArray& text) {
       ethernet_->UDPSendACLpacket(static_cast<uint8_t>(text.at(0)));
     return;
   }
-  if (NoCommPort() || !BeforeWrite() || NoCommPort()) return;
-  port_->Write(text);
+  Put(text);
 }
 
 void DriveLink::Write2Bytes(uint8_t b1, uint8_t b2) {
@@ -68,9 +70,26 @@ void DriveLink::Write2Bytes(uint8_t b1, uint8_t b2) {
 
 void DriveLink::WriteByte(uint8_t b1) { WriteRaw(QByteArray(1, static_cast<char>(b1))); }
 
-void DriveLink::WriteRaw(const QByteArray& bytes) {
-  if (NoCommPort() || !BeforeWrite() || NoCommPort()) return;
-  port_->Write(bytes);
+void DriveLink::WriteRaw(const QByteArray& bytes) { Put(bytes); }
+
+void DriveLink::Put(const QByteArray& bytes) {
+  if (NoCommPort()) return;
+  if (writing_) {
+    laterWrites_.push_back(bytes);
+    return;
+  }
+  bool go = false;
+  {
+    const QScopedValueRollback<bool> writing(writing_, true);
+    go = BeforeWrite();
+  }
+  if (go && !NoCommPort()) port_->Write(bytes);
+  // Those made while this one waited, each as it would have gone by itself.
+  while (!laterWrites_.empty() && !writing_) {
+    const QByteArray next = laterWrites_.front();
+    laterWrites_.pop_front();
+    Put(next);
+  }
 }
 
 void DriveLink::SendFactoryReset() { SendACL(FactoryResetCommand(confirmCode_)); }
@@ -234,12 +253,22 @@ bool DriveLink::BeforeWrite() {
   // only a Cancel during this wait stops the write.
   const bool cancelledBefore = Conversation::CurrentCancelled();
   const auto cancelled = [cancelledBefore] { return !cancelledBefore && Conversation::CurrentCancelled(); };
+  // Outside any exchange (the terminal's "HR" right after a Cancel) the user
+  // would act meanwhile, and what that writes would reach the drive first:
+  // the wait holds the input as an exchange does, and the write goes at its end.
+  std::optional<Conversation> hold;
   for (;;) {
     // Bytes held at the port for a routine that reads them itself are the old reply's too.
     if (drain_.on && !NoCommPort() && port_->BytesAvailable() > 0) DropDrained();
     if (!drain_.on || cancelled() || WaitsAborted()) break;
     const qint64 left = DrainSettlesAt() - rxClock_.elapsed();
     if (left <= 0) break;
+    if (!talk && !hold) {
+      QWidget* window = FormRegistry::instance().ActiveOwner();
+      hold.emplace(window ? window->windowTitle() : QString());
+      // What the user did has been done: only its write waits.
+      hold->GoOnToTheEnd();
+    }
     // Bytes that come move the moment: the wait ends to take the new one.
     const qint64 seen = drain_.lastMs;
     WaitUntil([this, &cancelled, seen] { return !drain_.on || cancelled() || drain_.lastMs != seen || NoCommPort(); },
@@ -327,6 +356,16 @@ void DriveLink::EnterBinaryMode() {
   WaitUntil(stopped, timings_.modeSwitchMs);
   reply_.Renew();
   state_.guards.HostMode = false;
+}
+
+void DriveLink::LeaveTextSession() {
+  if (IsEthernet() || !state_.guards.HostMode) return;
+  // From now on no poll of the session goes, and what its queries still bring
+  // is no text for a window.
+  state_.guards.HostMode = false;
+  EnterBinaryMode();
+  RxBufClear(serialRx_);
+  reply_.Renew();
 }
 
 }  // namespace zq

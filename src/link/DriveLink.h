@@ -128,6 +128,11 @@ class DriveLink : public QObject {
   QByteArray ReadInput();
   void DiscardInput();
   void EnterBinaryMode();
+  // A window holds the drive in its text session (a status monitor behind
+  // another window): the drive goes back to binary host mode, so that a binary
+  // command is taken as one and not as part of a text line. The window's own
+  // session starts again when it is the active window once more.
+  void LeaveTextSession();
   // After a Cancel or a time-out of a request whose reply is a block of
   // `outstanding` bytes, due within `timeLeftMs`: what the drive still sends is
   // dropped, never scanned for drive messages, until the whole block has come
@@ -176,10 +181,16 @@ class DriveLink : public QObject {
   // once the drain is over, so the bytes are taken as usual.
   bool DropDrained();
   bool DrainOver(qint64 now) const;
+  // Every write to the serial port: through BeforeWrite, and in the order
+  // the writes were made. One that comes while an earlier one waits (a
+  // window closed meanwhile) follows it instead of overtaking it.
+  void Put(const QByteArray& bytes);
   // Every write to the drive passes here first: while another exchange's
   // reply drains, it waits under the running conversation for the drain to
-  // settle. False when that conversation's Cancel ended the wait (or ended an
-  // earlier one): nothing is written then.
+  // settle; a write outside any exchange waits under a conversation of its
+  // own, which holds the input as an exchange does. False when the running
+  // conversation's Cancel ended the wait (or ended an earlier one): nothing
+  // is written then.
   bool BeforeWrite();
   // When a write of another exchange may go: the request's time is up or its
   // whole block has come, and the quiet after it has passed.
@@ -272,6 +283,9 @@ class DriveLink : public QObject {
   } drain_;
   // The conversation whose Cancel ended its wait for a drain: it sends nothing more.
   QPointer<QObject> silenced_;
+  // A write is on its way through BeforeWrite; those made meanwhile wait here.
+  bool writing_ = false;
+  std::deque<QByteArray> laterWrites_;
   // A greeting is being handled; those that come meanwhile wait for its end.
   bool greetingRuns_ = false;
   struct HeldGreeting {

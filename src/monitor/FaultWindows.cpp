@@ -71,6 +71,12 @@ void ServoFault::ClearHistory_Click() {
   if (!talk.Taken()) return;
   clearing_ = true;
   QPointer<ServoFault> self(this);
+  // A drive in a text session would take the clear as part of a text line.
+  if (queries_.leaveTextSession) queries_.leaveTextSession();
+  if (!self || talk.Cancelled()) {
+    if (self) clearing_ = false;
+    return;
+  }
   // Over UDP SendACL sends only the first character, "z".
   if (queries_.sendACL) queries_.sendACL(cmd::ClearFaultFromWindow);
   WaitUntil(nullptr, clearPauseMs_, this);

@@ -30,6 +30,9 @@ namespace zq {
 struct DriveQueries {
   // `source.SendACL`.
   std::function<void(const QByteArray&)> sendACL;
+  // The drive leaves a window's text session for binary host mode (nothing
+  // when it is in host mode already, and over UDP).
+  std::function<void()> leaveTextSession;
   // The status word, -1 when the drive did not answer; the wait ends early
   // when `owner` is hidden.
   std::function<int(QWidget* owner)> getDriveStatus;
@@ -52,7 +55,9 @@ class ServoFault : public SettingsForm {
   bool AlarmRed(int bit) const;
   bool MiscRed(int bit) const;
 
-  // Clear Fault: "zzn" (over UDP only "z"), 0.1 s, then the status word.
+  // Clear Fault: "zzn" (over UDP only "z"), 0.1 s, then the status word; a
+  // text session that holds the drive (the status monitor behind) gives way
+  // to binary host mode first.
   void ClearHistory_Click();
   void SetClearPauseMs(int ms) { clearPauseMs_ = ms; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Conversation.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
@@ -211,6 +212,9 @@ void MonitorEngine::Timer1_Timer() {
   // Cycles never overlap, their closing pause included; none runs while the
   // session starts or after a close was asked for.
   if (tickBusy_ || starting_ || closeRequested_) return;
+  // An exchange of another window holds the drive (the drive-error window's
+  // Clear Fault): no poll goes in the middle of it.
+  if (Conversation::Running()) return;
   BusyScope busy(busy_);
   tickBusy_ = true;
   ticked_ = true;

@@ -11,6 +11,10 @@
 // session) run when the last of them has returned. Only then does the engine
 // say it is finished, and only then may its window go away.
 //
+// No poll cycle starts while an exchange with the drive runs (another
+// window's, such as the drive-error window's Clear Fault): the ticks meanwhile
+// are skipped.
+//
 // A session ends by itself, with one message, when there is no link as it
 // opens (nothing is sent then), when the drive does not answer or stops
 // answering (a session start or a poll cycle without a single reply while the

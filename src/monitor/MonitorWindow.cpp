@@ -160,8 +160,10 @@ void MonitorWindow::ActiveChanged() {
     engine_->Deactivated();
     return;
   }
-  // Back from another window of this program: the session starts again.
-  QTimer::singleShot(0, this, [this] {
+  // Back from another window of this program: the session starts again, out
+  // of the activation, and never inside an exchange with the drive (a window
+  // brought in front while one runs): after it.
+  Conversation::AfterCurrent(this, [this] {
     if (routed_) engine_->Activate();
   });
 }

@@ -80,6 +80,9 @@ DriveQueries MonitorWiring::Queries() const {
   q.sendACL = [form](const QByteArray& text) {
     if (SerialLinkWiring* serial = SerialLinkOf(*form)) serial->link().SendACL(text);
   };
+  q.leaveTextSession = [form] {
+    if (SerialLinkWiring* serial = SerialLinkOf(*form)) serial->link().LeaveTextSession();
+  };
   q.getDriveStatus = [form](QWidget* owner) {
     MenuCommands* menus = MenuCommandsOf(*form);
     return menus ? menus->GetDriveStatus(owner) : -1;

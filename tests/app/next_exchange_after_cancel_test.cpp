@@ -7,13 +7,19 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
+#include "app/KWLterm.h"
 #include "common/Conversation.h"
+#include "common/WaitWindow.h"
 #include "drive_rig.h"
 #include "model/ParameterImage.h"
 #include "support/user_input.h"
+#include "ui_KWLterm.h"
 #include "ui_MainForm.h"
 
 namespace next_exchange_after_cancel_test {
@@ -234,6 +240,94 @@ TEST_P(ClearFaultAfterCancel, TheFaultIsReportedCleared) {
   EXPECT_EQ(link().HelloCount, 0);
   EXPECT_EQ(r.ui().DriveVersion->text(), label);
   EXPECT_FALSE(link().Draining());
+}
+
+
+// The terminal opened at once after the Cancel: its "HR" waits for the late
+// image to settle, and so does the user; what the user does in the terminal
+// then reaches the drive after the "HR", and closing it leaves the drive and
+// the program out of text mode.
+struct TerminalCase {
+  const char* name;
+  enum Act { Command, CloseButton, CloseBox } act;
+  const char* wire;  // what the drive gets from the terminal
+};
+
+class TerminalAfterCancel : public NextExchangeAfterCancel, public ::testing::WithParamInterface<TerminalCase> {
+ protected:
+  // What the user does in the terminal; true when the terminal took it.
+  bool Act(const TerminalCase& c, KWLterm* t) {
+    switch (c.act) {
+      case TerminalCase::Command:
+        QTest::keyClicks(t->ui()->CommandText, QStringLiteral("IV1"));
+        QTest::keyClick(t->ui()->CommandText, Qt::Key_Return);
+        return t->Transcript().contains(QStringLiteral("$IV1$"));
+      case TerminalCase::CloseButton:
+        ClickAt(t->ui()->Quit);
+        return !t->isVisible();
+      case TerminalCase::CloseBox:
+        // The window system's close request, as the close box gives it.
+        t->windowHandle()->close();
+        return true;
+    }
+    return false;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Acts, TerminalAfterCancel,
+    ::testing::Values(TerminalCase{"Command", TerminalCase::Command, "HR\rIV1\r"},
+                      TerminalCase{"CloseButton", TerminalCase::CloseButton, "HR\rQT\r"},
+                      TerminalCase{"CloseBox", TerminalCase::CloseBox, "HR\rQT\r"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(TerminalAfterCancel, TheDriveGetsHRFirst) {
+  const TerminalCase& c = GetParam();
+  AppRun& r = StartDrive();
+  if (HasFailure()) return;
+  CancelTheUploadBeforeTheImage(20, 1500);
+  if (HasFailure()) return;
+  serialDrive.ClearLog();
+  // At once, as soon as the terminal shows.
+  QPointer<KWLterm> t;
+  bool took = false;
+  DoWhen act(
+      [&] {
+        t = menus().LoadedTerminal();
+        return t && t->isVisible();
+      },
+      [&] { took = Act(c, t); });
+  // The user sees that the program waits, in the window of the terminal.
+  QString waitTitle;
+  DoWhen waitShown(
+      [] {
+        auto* wait = qobject_cast<WaitWindow*>(QApplication::activeModalWidget());
+        return wait && wait->isVisible();
+      },
+      [&] { waitTitle = QApplication::activeModalWidget()->windowTitle(); });
+  QTest::keyClick(&r.form(), Qt::Key_T, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return act.done && !Conversation::Running(); }, 8000));
+  EXPECT_EQ(waitTitle, "Host Terminal");
+  // The program held the input while the "HR" waited: the user does it again.
+  if (!took) {
+    ASSERT_TRUE(t);
+    ActivateWindowOf(t);
+    took = Act(c, t);
+  }
+  EXPECT_TRUE(took);
+  ASSERT_TRUE(WaitUntil([&] { return imageSent && serialDrive.Received().size() >= 6; }, 8000))
+      << serialDrive.Received().toStdString();
+  Settle(200);
+  EXPECT_EQ(serialDrive.Received().toStdString(), c.wire);
+  if (c.act == TerminalCase::Command) {
+    EXPECT_TRUE(r.state().guards.HostMode);
+    EXPECT_FALSE(serialDrive.binaryMode);
+  } else {
+    EXPECT_FALSE(t && t->isVisible());
+    EXPECT_FALSE(r.state().guards.HostMode);
+    EXPECT_TRUE(serialDrive.binaryMode);
+  }
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
 }
 
 }  // namespace

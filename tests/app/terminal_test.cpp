@@ -10,12 +10,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "app/KWLterm.h"
+#include "common/Conversation.h"
 #include "drive_rig.h"
 #include "link/UdpFrame.h"
+#include "support/user_input.h"
 #include "ui_KWLterm.h"
+#include "ui_MainForm.h"
 #include "support/form_checks.h"
 
 using namespace zq;
@@ -222,6 +227,57 @@ TEST_F(TerminalOnDrive, CtrlTOpensTheTerminalWhileThePortIsOpen) {
   QTest::keyClick(&r.form(), Qt::Key_T, Qt::ControlModifier);
   ASSERT_NE(menus().LoadedTerminal(), nullptr);
   EXPECT_TRUE(menus().LoadedTerminal()->isVisible());
+}
+
+// The terminal brought in front (clicked) while a download asks the drive who
+// it is: the drive is switched to text mode once the download has ended, not
+// in the middle of it.
+TEST_F(TerminalOnDrive, ActivatedDuringADownloadSwitchesTheDriveAfterIt) {
+  AppRun& r = StartSerialZq224S(3000);
+  serialDrive.id.image = RecordImage(r.state(), r.state().doc.Current());
+  r.state().InertiaSet = true;
+  r.state().doc.DataChanged = false;
+  KWLterm* t = Open();
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return !serialDrive.binaryMode; }, 1000));
+  // The user turns to the main window: the terminal lets the drive go.
+  ActivateWindowOf(&r.form());
+  ASSERT_TRUE(WaitUntil([&] { return serialDrive.binaryMode; }, 1000));
+  ASSERT_FALSE(r.state().guards.HostMode);
+  serialDrive.ClearLog();
+  prompt.Clear();
+
+  // The drive answers "who are you" once the user has clicked the terminal.
+  std::function<void()> identity;
+  serialDrive.replyOut = [&](const QByteArray& command, const std::function<void()>& send) {
+    if (command != "C" || identity) return send();
+    identity = send;
+  };
+  bool inFront = false;
+  DoWhen click([&] { return bool(identity); },
+               [&] {
+                 ActivateWindowOf(t);
+                 ClickAt(t->ui()->History);
+                 inFront = FormRegistry::instance().Active() == t;
+                 identity();
+               });
+  Click(r.ui().Download);
+  ASSERT_TRUE(WaitUntil([&] { return click.done && !Conversation::Running() && serialDrive.Commands().contains("HR"); },
+                        8000))
+      << serialDrive.Commands().join(' ').toStdString();
+  Settle(100);
+
+  EXPECT_TRUE(inFront);
+  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done);
+  EXPECT_EQ(serialDrive.LastDownload(), RecordImage(r.state(), r.state().doc.Current()));
+  EXPECT_EQ(prompt.Texts().join(" | ").toStdString(), kSerialDownloadNote);
+  // The download went whole in host mode; the terminal's "HR" came after its last command.
+  const QList<QByteArray> commands = serialDrive.Commands();
+  EXPECT_EQ(commands.count("HR"), 1) << commands.join(' ').toStdString();
+  EXPECT_EQ(commands.last(), "HR") << commands.join(' ').toStdString();
+  EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const QByteArray& c) { return c.startsWith('d'); }));
+  EXPECT_TRUE(r.state().guards.HostMode);
+  EXPECT_TRUE(t->IsActiveTerminal());
 }
 
 TEST_F(TerminalOnDrive, UdpSessionSendsTextCommandsAndShowsTheReplies) {
