@@ -203,8 +203,8 @@ TEST_P(AddressBoxLeftByAClick, TheClickIsTakenAndTheDriveIdentifiedAfterIt) {
   // early when the drive is asked something before the button came up.
   WaitUntil([&] { return !udpDrive.received.isEmpty(); }, 300);
   const int askedWhileHeld = static_cast<int>(udpDrive.received.size());
+  udpDrive.replyDelayMs = 0;  // an answer on its way still comes late
   QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
-  udpDrive.replyDelayMs = 0;
 
   ASSERT_TRUE(WaitUntil([&] { return Identified() && !Conversation::Running(); }, 8000))
       << prompt.Texts().join(" | ").toStdString();
