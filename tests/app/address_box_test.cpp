@@ -29,7 +29,7 @@ struct LeaveCase {
 
 void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.what; }
 
-class AddressBoxLeft : public DriveRig, public ::testing::WithParamInterface<LeaveCase> {
+class AddressBox : public DriveRig {
  protected:
   QComboBox* Box() { return run->ui().txtIPComboBox; }
   // A click into the box, everything in it selected and `text` typed over it.
@@ -41,6 +41,10 @@ class AddressBoxLeft : public DriveRig, public ::testing::WithParamInterface<Lea
     QTest::keyClicks(QApplication::focusWidget(), text);
     ASSERT_EQ(Box()->currentText(), text);
   }
+};
+
+class AddressBoxLeft : public AddressBox, public ::testing::WithParamInterface<LeaveCase> {
+ protected:
   void LeaveBox(Leave how) {
     switch (how) {
       case Leave::Tab:
@@ -80,8 +84,6 @@ class AddressBoxLeft : public DriveRig, public ::testing::WithParamInterface<Lea
 
   std::unique_ptr<QWidget> other;
 };
-
-using AddressBox = DriveRig;
 
 TEST_P(AddressBoxLeft, BadAddressIsRefusedOnceAndNothingIsKept) {
   AppRun& r = StartEthernet();
@@ -125,18 +127,13 @@ TEST_P(AddressBoxLeft, GoodAddressIsKeptAndItsDriveIdentified) {
 // The box's own history list, opened and closed again, is not a way out of it.
 TEST_F(AddressBox, OpeningItsOwnListIsNotLeavingIt) {
   StartEthernet();
-  QComboBox* box = run->ui().txtIPComboBox;
-  ActivateWindowOf(box);
-  ClickAt(box->lineEdit());
-  ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }, 2000));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("192.168.0.300"));
+  TypeAddress(QStringLiteral("192.168.0.300"));
   prompt.Clear();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
-  ASSERT_TRUE(WaitUntil([&] { return box->view()->isVisible(); }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return Box()->view()->isVisible(); }, 2000));
   Settle(100);
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-  ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return Box()->hasFocus(); }, 2000));
   Settle(100);
   EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
   EXPECT_TRUE(udpDrive.received.isEmpty());
@@ -146,12 +143,7 @@ TEST_F(AddressBox, OpeningItsOwnListIsNotLeavingIt) {
 // the address: nothing is said about it and nothing is asked of any drive.
 TEST_F(AddressBox, ChoosingTheSerialLinkLeavesTheAddressAlone) {
   StartEthernet();
-  QComboBox* box = run->ui().txtIPComboBox;
-  ActivateWindowOf(box);
-  ClickAt(box->lineEdit());
-  ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }, 2000));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("192.168.0.300"));
+  TypeAddress(QStringLiteral("192.168.0.300"));
   prompt.Clear();
   ClickAt(run->ui().optSerial);
   ASSERT_TRUE(run->ui().optSerial->isChecked());
