@@ -31,8 +31,7 @@ struct LeaveCase {
 
 void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.what; }
 
-// The user's ways with the box and what the drive at its address was asked.
-class AddressBoxUser : public DriveRig {
+class AddressBox : public DriveRig {
  protected:
   QComboBox* Box() { return run->ui().txtIPComboBox; }
   // A click into the box, everything in it selected and `text` typed over it.
@@ -44,6 +43,16 @@ class AddressBoxUser : public DriveRig {
     QTest::keyClicks(QApplication::focusWidget(), text);
     ASSERT_EQ(Box()->currentText(), text);
   }
+  // The drive at the address was asked who it is.
+  bool Identified() const {
+    for (const QByteArray& d : udpDrive.ReceivedWith(UdpOpBinaryCommand))
+      if (d.mid(2, 1) == "C") return true;
+    return false;
+  }
+};
+
+class AddressBoxLeft : public AddressBox, public ::testing::WithParamInterface<LeaveCase> {
+ protected:
   void LeaveBox(Leave how) {
     switch (how) {
       case Leave::Tab:
@@ -75,18 +84,9 @@ class AddressBoxUser : public DriveRig {
     SettingsStore s(SettingsFile());
     return s.Get(QStringLiteral("Startup"), QString::fromLatin1(key), QStringLiteral("<none>"));
   }
-  bool Identified() const {
-    for (const QByteArray& d : udpDrive.ReceivedWith(UdpOpBinaryCommand))
-      if (d.mid(2, 1) == "C") return true;
-    return false;
-  }
 
   std::unique_ptr<QWidget> other;
 };
-
-class AddressBoxLeft : public AddressBoxUser, public ::testing::WithParamInterface<LeaveCase> {};
-
-using AddressBox = DriveRig;
 
 TEST_P(AddressBoxLeft, BadAddressIsRefusedOnceAndNothingIsKept) {
   AppRun& r = StartEthernet();
@@ -130,18 +130,13 @@ TEST_P(AddressBoxLeft, GoodAddressIsKeptAndItsDriveIdentified) {
 // The box's own history list, opened and closed again, is not a way out of it.
 TEST_F(AddressBox, OpeningItsOwnListIsNotLeavingIt) {
   StartEthernet();
-  QComboBox* box = run->ui().txtIPComboBox;
-  ActivateWindowOf(box);
-  ClickAt(box->lineEdit());
-  ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }, 2000));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("192.168.0.300"));
+  TypeAddress(QStringLiteral("192.168.0.300"));
   prompt.Clear();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
-  ASSERT_TRUE(WaitUntil([&] { return box->view()->isVisible(); }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return Box()->view()->isVisible(); }, 2000));
   Settle(100);
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-  ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return Box()->hasFocus(); }, 2000));
   Settle(100);
   EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
   EXPECT_TRUE(udpDrive.received.isEmpty());
@@ -151,12 +146,7 @@ TEST_F(AddressBox, OpeningItsOwnListIsNotLeavingIt) {
 // the address: nothing is said about it and nothing is asked of any drive.
 TEST_F(AddressBox, ChoosingTheSerialLinkLeavesTheAddressAlone) {
   StartEthernet();
-  QComboBox* box = run->ui().txtIPComboBox;
-  ActivateWindowOf(box);
-  ClickAt(box->lineEdit());
-  ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }, 2000));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("192.168.0.300"));
+  TypeAddress(QStringLiteral("192.168.0.300"));
   prompt.Clear();
   ClickAt(run->ui().optSerial);
   ASSERT_TRUE(run->ui().optSerial->isChecked());
@@ -176,7 +166,7 @@ struct ButtonCase {
 
 void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.what; }
 
-class AddressBoxLeftByAClick : public AddressBoxUser, public ::testing::WithParamInterface<ButtonCase> {};
+class AddressBoxLeftByAClick : public AddressBox, public ::testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(AddressBoxLeftByAClick, TheClickIsTakenAndTheDriveIdentifiedAfterIt) {
   const ButtonCase& c = GetParam();
