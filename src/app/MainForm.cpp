@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <cmath>
 #include <optional>
 
@@ -535,19 +536,30 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
   // that the focus left.
   if (watched == ui_->txtIPComboBox && event->type() == QEvent::FocusOut &&
       UserLeftAddressBox(static_cast<QFocusEvent*>(event)->reason())) {
-    // After the event that moved the focus: the handling may ask the drive
-    // and show a message, neither of which belongs inside a focus change.
-    Conversation::AfterCurrent(this, [this] {
-      // The click that took the focus may have chosen the serial link: the
-      // address is no longer in use (it is saved at exit all the same).
-      if (!isVisible() || !IsEthernet()) return;
-      if (hooks.txtIPComboBoxLostFocus)
-        hooks.txtIPComboBoxLostFocus();
-      else
-        SaveStartupSettings();
-    });
+    AddressBoxLeft();
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void MainForm::AddressBoxLeft() {
+  // A press on another control took the focus: its click is the user's first
+  // action and comes whole (an exchange begun meanwhile would swallow the
+  // button's release); the address follows it.
+  if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+    QTimer::singleShot(10, this, [this] { AddressBoxLeft(); });
+    return;
+  }
+  // After the event that moved the focus: the handling may ask the drive
+  // and show a message, neither of which belongs inside a focus change.
+  Conversation::AfterCurrent(this, [this] {
+    // The click that took the focus may have chosen the serial link: the
+    // address is no longer in use (it is saved at exit all the same).
+    if (!isVisible() || !IsEthernet()) return;
+    if (hooks.txtIPComboBoxLostFocus)
+      hooks.txtIPComboBoxLostFocus();
+    else
+      SaveStartupSettings();
+  });
 }
 
 bool MainForm::UserLeftAddressBox(Qt::FocusReason reason) const {

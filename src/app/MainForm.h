@@ -92,6 +92,9 @@ class MainForm : public QMainWindow, public ModelListView {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // The focus left the address box the way a user leaves it.
   bool UserLeftAddressBox(Qt::FocusReason reason) const;
+  // Runs the address box's leaving handling once the user's click that left
+  // it, if any, has come whole.
+  void AddressBoxLeft();
 
  private:
   bool CloseSequence();

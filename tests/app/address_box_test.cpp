@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include "common/Conversation.h"
 #include "drive_rig.h"
@@ -40,6 +42,12 @@ class AddressBox : public DriveRig {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), text);
     ASSERT_EQ(Box()->currentText(), text);
+  }
+  // The drive at the address was asked who it is.
+  bool Identified() const {
+    for (const QByteArray& d : udpDrive.ReceivedWith(UdpOpBinaryCommand))
+      if (d.mid(2, 1) == "C") return true;
+    return false;
   }
 };
 
@@ -75,11 +83,6 @@ class AddressBoxLeft : public AddressBox, public ::testing::WithParamInterface<L
   QString Stored(const char* key) const {
     SettingsStore s(SettingsFile());
     return s.Get(QStringLiteral("Startup"), QString::fromLatin1(key), QStringLiteral("<none>"));
-  }
-  bool Identified() const {
-    for (const QByteArray& d : udpDrive.ReceivedWith(UdpOpBinaryCommand))
-      if (d.mid(2, 1) == "C") return true;
-    return false;
   }
 
   std::unique_ptr<QWidget> other;
@@ -151,6 +154,69 @@ TEST_F(AddressBox, ChoosingTheSerialLinkLeavesTheAddressAlone) {
   EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
   EXPECT_TRUE(udpDrive.received.isEmpty());
 }
+
+// A click on a button that leaves the box, its press held for a moment as a
+// user's is: the click is the button's (its exchange runs), and the drive at
+// the address is identified once that exchange has ended.
+struct ButtonCase {
+  const char* what;
+  QPushButton* Ui::MainForm::*button;
+  int opcode;  // what the button's exchange sends
+};
+
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.what; }
+
+class AddressBoxLeftByAClick : public AddressBox, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(AddressBoxLeftByAClick, TheClickIsTakenAndTheDriveIdentifiedAfterIt) {
+  const ButtonCase& c = GetParam();
+  AppRun& r = StartEthernet();
+  udpDrive.modelNumber = static_cast<uint8_t>(r.ui().eModelList->currentData().toInt());
+  udpDrive.eipText = "none";
+  udpDrive.image = RecordImage(r.state(), r.state().doc.Current());
+  r.state().InertiaSet = true;
+  r.state().doc.DataChanged = false;
+  prompt.fallback.answer = PromptAnswer::Ok;
+  TypeAddress(QStringLiteral("127.0.0.1"));
+  prompt.Clear();
+  udpDrive.ClearLog();
+  // Slow answers: whatever asks the drive while the button is held still
+  // waits when it comes up.
+  udpDrive.replyDelayMs = 300;
+
+  QPushButton* button = r.ui().*c.button;
+  QWindow* window = r.form().windowHandle();
+  const QPoint at = button->mapTo(&r.form(), button->rect().center());
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_FALSE(Box()->hasFocus());
+  // The user's press lasts a moment (the program runs meanwhile); it ends
+  // early when the drive is asked something before the button came up.
+  WaitUntil([&] { return !udpDrive.received.isEmpty(); }, 300);
+  const int askedWhileHeld = static_cast<int>(udpDrive.received.size());
+  udpDrive.replyDelayMs = 0;  // an answer on its way still comes late
+  QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+
+  ASSERT_TRUE(WaitUntil([&] { return Identified() && !Conversation::Running(); }, 8000))
+      << prompt.Texts().join(" | ").toStdString();
+  Settle(100);
+  EXPECT_EQ(askedWhileHeld, 0);
+  EXPECT_FALSE(button->isDown());
+  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done) << prompt.Texts().join(" | ").toStdString();
+  // The button's exchange went first, the identification after it.
+  int firstTransfer = -1, lastIdentify = -1;
+  for (int i = 0; i < udpDrive.received.size(); ++i) {
+    const QByteArray& d = udpDrive.received[i];
+    if (UdpFrameOpcode(d) == c.opcode && firstTransfer < 0) firstTransfer = i;
+    if (UdpFrameOpcode(d) == UdpOpBinaryCommand && d.mid(2, 1) == "C") lastIdentify = i;
+  }
+  EXPECT_GE(firstTransfer, 0);
+  EXPECT_GT(lastIdentify, firstTransfer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, AddressBoxLeftByAClick,
+                         ::testing::Values(ButtonCase{"Upload", &Ui::MainForm::Upload, UdpOpUploadImage},
+                                           ButtonCase{"Download", &Ui::MainForm::Download, UdpOpDownloadImage}),
+                         [](const ::testing::TestParamInfo<ButtonCase>& i) { return std::string(i.param.what); });
 
 const LeaveCase kLeaves[] = {
     {"Tab", Leave::Tab},
