@@ -126,4 +126,8 @@ void InitVars(AppState& app) {
   for (int i = 0; i < kConfigCount; ++i) ApplyDefaults(app, app.doc.Configs[static_cast<size_t>(i)], i);
 }
 
+void GiveEveryRecordFirstMotor(AppState& app) {
+  for (int i = 1; i < kConfigCount; ++i) app.doc.Configs[static_cast<size_t>(i)].Motor = app.doc.Configs[0].Motor;
+}
+
 }  // namespace zq

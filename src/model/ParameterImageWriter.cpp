@@ -333,4 +333,23 @@ void ReadCustomMotor(ImageCursor& c, DriveConfig& r) {
   r.UseCustomMotor = c.Str2Num8() == 1;
 }
 
+void TakeUploadedMotor(ImageDecodeHooks& hooks, const CustomMotorParams& motor, DriveConfig& r) {
+  if (!motor.partNo.empty()) {
+    hooks.CopyMotorToConfig(motor, r);
+    return;
+  }
+  MotorParams& m = r.Motor;
+  m = MotorParams{};
+  m.Current = motor.Current;
+  m.HarmonicGain = motor.HarmonicGain;
+  m.Harmonicphase = motor.Harmonicphase;
+  m.Inertia = motor.Inertia;
+  m.Torque = motor.Torque;
+  m.TorqueUnit = motor.TorqueUnit;
+  m.InertiaUnit = motor.InertiaUnit;
+  m.LeadangleDeg = motor.LeadangleDeg;
+  m.LeadangleRps = motor.LeadangleRps;
+  m.PWMmaxPct = motor.Volts;
+}
+
 }  // namespace zq::image_detail
