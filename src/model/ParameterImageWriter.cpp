@@ -338,18 +338,13 @@ void TakeUploadedMotor(ImageDecodeHooks& hooks, const CustomMotorParams& motor, 
     hooks.CopyMotorToConfig(motor, r);
     return;
   }
+  // No catalogue motor named: the record's motor is not replaced, but no name
+  // (nor flag or connection) of it stays for a save or a download to carry.
   MotorParams& m = r.Motor;
-  m = MotorParams{};
-  m.Current = motor.Current;
-  m.HarmonicGain = motor.HarmonicGain;
-  m.Harmonicphase = motor.Harmonicphase;
-  m.Inertia = motor.Inertia;
-  m.Torque = motor.Torque;
-  m.TorqueUnit = motor.TorqueUnit;
-  m.InertiaUnit = motor.InertiaUnit;
-  m.LeadangleDeg = motor.LeadangleDeg;
-  m.LeadangleRps = motor.LeadangleRps;
-  m.PWMmaxPct = motor.Volts;
+  m.partNo.clear();
+  m.PartNoX.clear();
+  m.MotorFlag.clear();
+  m.Connection.clear();
 }
 
 }  // namespace zq::image_detail

@@ -230,21 +230,24 @@ TEST_F(RecordMotor, ARecordWithoutACatalogueMotorShowsNoneAndItsUntouchedOkKeeps
   Click(ui().Upload);
   WaitUntil([&] { return r.state().doc.Current().RunCurrent == 1.37; }, 5000);
   ASSERT_DOUBLE_EQ(r.state().doc.Current().RunCurrent, 1.37) << prompt.Texts().join(" | ").toStdString();
-  DriveConfig uploaded, held;
-  uploaded.Motor = r.state().doc.Current().Motor;
-  held.Motor = before.Motor;
-  EXPECT_TRUE(SameRecord(held, uploaded));
+  const MotorParams& uploaded = r.state().doc.Current().Motor;
+  EXPECT_EQ(uploaded.PartNoX, "");
+  EXPECT_EQ(uploaded.partNo, "");
+  EXPECT_EQ(uploaded.Connection, "");
   ChooseConfiguration(3);
   if (HasFatalFailure()) return;
-  // Saved, the record keeps its motor's line as the file had it: no name, no values.
-  auto motorLine = [](const QByteArray& file) {
-    for (const QByteArray& line : WholeRecordLines(file, 3))
+  // Saved: configuration 3 keeps its motor's line as the file had it (no name,
+  // no values), and the upload left configuration 0 a motor without a name.
+  auto motorLine = [](const QByteArray& file, int record) {
+    for (const QByteArray& line : WholeRecordLines(file, record))
       if (line.startsWith("\"\",")) return line.toStdString();
     return std::string("(none)");
   };
-  const std::string wasInFile = motorLine(QByteArray::fromStdString(bytes));
+  const std::string wasInFile = motorLine(QByteArray::fromStdString(bytes), 3);
   ASSERT_NE(wasInFile, "(none)");
-  EXPECT_EQ(motorLine(SaveAs(dir.filePath(QStringLiteral("older-again.zq")))), wasInFile);
+  const QByteArray saved = SaveAs(dir.filePath(QStringLiteral("older-again.zq")));
+  EXPECT_EQ(motorLine(saved, 3), wasInFile);
+  EXPECT_NE(motorLine(saved, 0), "(none)");
 }
 
 // Smoothing set in the Advance window and the ways the integrated motor window is left.
