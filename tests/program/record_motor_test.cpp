@@ -46,6 +46,7 @@ struct WholeLook {
   std::map<std::string, std::string> window;
   DriveConfig before;  // the record as the window opened on it
   DriveConfig after;   // after OK
+  QStringList summary;
   QByteArray sent;
 };
 
@@ -91,6 +92,7 @@ class RecordMotor : public ProgramRig {
     look.before = run->state().doc.Current();
     PerformAll(Main(), QString(), {Click(kWholeMotorForm, "OK")});
     look.after = run->state().doc.Current();
+    look.summary = SummaryCells(ui().Summary);
     look.sent = Download();
     return look;
   }
@@ -162,6 +164,7 @@ TEST_F(RecordMotor, ConfigurationThreeOfASavedSixteenConfigurationFileHasTheMoto
   const WholeLook third = LookThroughMotorWindow();
   if (HasFatalFailure()) return;
   EXPECT_EQ(third.window, fresh.window);
+  EXPECT_EQ(third.summary, fresh.summary);
   // The untouched OK marks the record configured and changes nothing else.
   DriveConfig kept = third.before;
   kept.Unconfigured = false;
