@@ -22,8 +22,8 @@
 namespace zq::test {
 namespace {
 
-const char* const kRangeForm = "CANopenNodeIDSelect";
-const char* const kDavForm = "CANopenNodeIDSelectDAV";
+const char* const kNodeIdRangeForm = "CANopenNodeIDSelect";
+const char* const kNodeIdDavForm = "CANopenNodeIDSelectDAV";
 
 // What the user finds and what the drive gets.
 struct NodeIdLook {
@@ -38,7 +38,7 @@ class NodeIdTest : public ProgramRig {
  protected:
   QWidget* Main() { return &run->form(); }
   static QComboBox* RangeList() {
-    QWidget* form = FormRegistry::instance().Loaded(QString::fromLatin1(kRangeForm));
+    QWidget* form = FormRegistry::instance().Loaded(QString::fromLatin1(kNodeIdRangeForm));
     return form ? form->findChild<QComboBox*>(QStringLiteral("UpperNodeID")) : nullptr;
   }
 
@@ -57,7 +57,7 @@ class NodeIdTest : public ProgramRig {
     }
     for (int i = 0; i < list->count(); ++i) look.rangeEntries << list->itemText(i);
     look.rangeEntries << QStringLiteral("shown: ") + list->currentText();
-    PerformAll(Main(), QString(), {Click(kRangeForm, "Close")});
+    PerformAll(Main(), QString(), {Click(kNodeIdRangeForm, "Close")});
 
     serialDrive.id.model = static_cast<uint8_t>(st.sel.ModelNumber);
     serialDrive.id.subModel = st.sel.SubModelID;
@@ -100,27 +100,27 @@ class NodeIdTest : public ProgramRig {
   }
 };
 
-Step Model(const char* entry) { return Choose("", "ModelList", entry); }
-Step SubModel(const char* entry) { return Choose("", "SubModelList", entry); }
-std::vector<Step> DavNodeId(const char* id) {
-  return {Model("DAV2431C"), SubModel("00"), Click("", "Motion"), Type(kDavForm, "txtNodeID", id),
-          Click(kDavForm, "OK")};
+Step NodeIdModel(const char* entry) { return Choose("", "ModelList", entry); }
+Step NodeIdSubModel(const char* entry) { return Choose("", "SubModelList", entry); }
+std::vector<Step> DavNodeIdSteps(const char* id) {
+  return {NodeIdModel("DAV2431C"), NodeIdSubModel("00"), Click("", "Motion"), Type(kNodeIdDavForm, "txtNodeID", id),
+          Click(kNodeIdDavForm, "OK")};
 }
 
-struct PicksRow {
+struct NodeIdPicksRow {
   const char* name;
   std::vector<Step> before;  // only the second run makes these
 };
 
-void PrintTo(const PicksRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const NodeIdPicksRow& r, std::ostream* os) { *os << r.name; }
 
-class NodeIdAfterPicks : public NodeIdTest, public ::testing::WithParamInterface<PicksRow> {};
+class NodeIdAfterPicks : public NodeIdTest, public ::testing::WithParamInterface<NodeIdPicksRow> {};
 
 // The KOB2431C keeps one of eight ranges: after a DAV's whole node ID the
 // records, the summary, the range window and the image a Download sends are
 // those of a fresh KOB2431C pick.
 TEST_P(NodeIdAfterPicks, AKobPickGivesTheRecordsAFreshPicksNodeId) {
-  const std::vector<Step> last = {Model("KOB2431C"), SubModel("00")};
+  const std::vector<Step> last = {NodeIdModel("KOB2431C"), NodeIdSubModel("00")};
   StartSerial();
   PerformAll(Main(), QString(), last);
   if (HasFatalFailure()) return;
@@ -148,27 +148,27 @@ TEST_P(NodeIdAfterPicks, AKobPickGivesTheRecordsAFreshPicksNodeId) {
 
 INSTANTIATE_TEST_SUITE_P(
     Picks, NodeIdAfterPicks,
-    ::testing::Values(PicksRow{"DavNodeId127", DavNodeId("127")},
+    ::testing::Values(NodeIdPicksRow{"DavNodeId127", DavNodeIdSteps("127")},
                       // Through a model that keeps it, and one that does not take a node ID.
-                      PicksRow{"DavNodeId8ThenDav2411", [] {
-                                 std::vector<Step> s = DavNodeId("8");
-                                 s.push_back(Model("DAV2411"));
-                                 s.push_back(SubModel("00"));
+                      NodeIdPicksRow{"DavNodeId8ThenDav2411", [] {
+                                 std::vector<Step> s = DavNodeIdSteps("8");
+                                 s.push_back(NodeIdModel("DAV2411"));
+                                 s.push_back(NodeIdSubModel("00"));
                                  return s;
                                }()},
-                      PicksRow{"DavNodeId99ThenZq", [] {
-                                 std::vector<Step> s = DavNodeId("99");
-                                 s.push_back(Model("ZQ5-48-Z"));
+                      NodeIdPicksRow{"DavNodeId99ThenZq", [] {
+                                 std::vector<Step> s = DavNodeIdSteps("99");
+                                 s.push_back(NodeIdModel("ZQ5-48-Z"));
                                  return s;
                                }()}),
-    [](const ::testing::TestParamInfo<PicksRow>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<NodeIdPicksRow>& info) { return std::string(info.param.name); });
 
 // A file that gives a KOB2431C record the node ID 127: the summary and the
 // range window show 127, the Download sends nothing and names the
 // configuration; a range chosen in the window goes to the drive.
 TEST_F(NodeIdTest, AFileNodeIdTheKobCannotKeepIsShownAndNotSent) {
   StartSerial();
-  PerformAll(Main(), QString(), {Model("KOB2431C"), SubModel("00")});
+  PerformAll(Main(), QString(), {NodeIdModel("KOB2431C"), NodeIdSubModel("00")});
   if (HasFatalFailure()) return;
   const QString path = dir.filePath(QStringLiteral("node127.zq"));
   WriteFile(path, [](cfgfile::Records& c) {
@@ -178,7 +178,7 @@ TEST_F(NodeIdTest, AFileNodeIdTheKobCannotKeepIsShownAndNotSent) {
   });
   if (HasFatalFailure()) return;
   // Another model first: the file selects its own.
-  PerformAll(Main(), QString(), {Model("ZQ5-48-Z")});
+  PerformAll(Main(), QString(), {NodeIdModel("ZQ5-48-Z")});
   if (HasFatalFailure()) return;
   OpenFile(path);
   if (HasFatalFailure()) return;
@@ -197,13 +197,13 @@ TEST_F(NodeIdTest, AFileNodeIdTheKobCannotKeepIsShownAndNotSent) {
   EXPECT_EQ(run->state().doc.Configs[0].NodeID, 127);
 
   // OK on the window untouched keeps the file's value.
-  PerformAll(Main(), QString(), {Click("", "Motion"), Click(kRangeForm, "OK")});
+  PerformAll(Main(), QString(), {Click("", "Motion"), Click(kNodeIdRangeForm, "OK")});
   if (HasFatalFailure()) return;
   EXPECT_EQ(run->state().doc.Configs[0].NodeID, 127);
 
   // A range chosen: the summary shows it and the drive gets its index.
-  PerformAll(Main(), QString(), {Click("", "Motion"), Pick(kRangeForm, "UpperNodeID", "0x20 - 0x2F"),
-                                 Click(kRangeForm, "OK")});
+  PerformAll(Main(), QString(), {Click("", "Motion"), Pick(kNodeIdRangeForm, "UpperNodeID", "0x20 - 0x2F"),
+                                 Click(kNodeIdRangeForm, "OK")});
   if (HasFatalFailure()) return;
   const NodeIdLook chosen = Look();
   if (HasFatalFailure()) return;
