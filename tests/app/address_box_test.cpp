@@ -320,6 +320,7 @@ TEST_F(AddressBox, SubModelTheEthernetListLacksIsNamedAndNothingIsSent) {
   } table[] = {
       {"KOB2311", "1E", 49, 1},
       {"DAV2421", "2E", 145, 10},
+      {"DAV2421", "2E", 49, 1},  // another model: not even the model is selected
   };
   AppRun& r = StartEthernet();
   Ui::MainForm& ui = r.ui();
@@ -327,7 +328,7 @@ TEST_F(AddressBox, SubModelTheEthernetListLacksIsNamedAndNothingIsSent) {
   r.state().InertiaSet = true;
   prompt.fallback.answer = PromptAnswer::Ok;  // a reset, were it asked, would go ahead
   for (const auto& c : table) {
-    SCOPED_TRACE(c.model);
+    SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.connected));
     MainForm::SelectEntry(ui.eModelList, ui.eModelList->findText(QString::fromLatin1(c.model)),
                           r.form().hooks.eModelListClick);
     MainForm::SelectEntry(ui.SubModelList, ui.SubModelList->findText(QString::fromLatin1(c.subModel)),
