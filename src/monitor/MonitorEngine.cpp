@@ -104,9 +104,12 @@ void MonitorEngine::Suspend() {
 
 void MonitorEngine::Activate() {
   if (closeRequested_) return;
-  // A start that another window's exchange cut meanwhile starts again once
-  // it has returned (Suspend).
-  if (starting_) return;
+  if (starting_) {
+    // In front again while a start waits: one that another window's exchange
+    // cut meanwhile starts again once it has returned (Suspend).
+    inFront_ = true;
+    return;
+  }
   BusyScope busy(busy_);
   starting_ = true;
   inFront_ = true;
