@@ -348,7 +348,7 @@ bool FormRegistry::eventFilter(QObject* watched, QEvent* event) {
       returning_ = nullptr;
       return QObject::eventFilter(watched, event);
     }
-    if (!displayPicked_) {
+    if (!displayPicked_ && returning_->isVisible()) {
       // The display's own pick as the passing window went, before the
       // return's: nobody hears of it, and the window is put back in front.
       displayPicked_ = true;
@@ -362,6 +362,9 @@ bool FormRegistry::eventFilter(QObject* watched, QEvent* event) {
   if (w && form && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
     // Shown: visible by itself from now on.
     if (event->type() == QEvent::Show && claimed_ == w) claimed_ = nullptr;
+    // A window that comes now is the program's own doing: its activation is
+    // no pick of the display's.
+    if (event->type() == QEvent::Show && returning_ && returning_ != w) displayPicked_ = true;
     SetActive(w);
   } else if (w && form && event->type() == QEvent::Hide) {
     // The form no longer counts as visible here: the active window before it
