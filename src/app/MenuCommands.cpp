@@ -300,7 +300,9 @@ void MenuCommands::MenuRestore_Click() {
   DelayMs(timings_.restorePauseMs);
   // A drive that does not answer is reported by the check itself.
   if (!serial_.CheckDrive(false, true, true).Answered()) return;
-  if (transfer_) {
+  // The upload replaces the records: unsaved changes are kept unless the
+  // user agrees, as at the Upload button.
+  if (transfer_ && transfer_->transfer().MayReplaceChangedRecords()) {
     if (IsEthernet()) transfer_->transfer().UDPupload();
     else transfer_->transfer().DataUpload();
   }

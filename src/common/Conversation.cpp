@@ -13,6 +13,7 @@ namespace zq {
 namespace {
 
 Conversation* g_current = nullptr;
+quint64 g_taken = 0;
 
 struct Host {
   QPointer<QWidget> window;
@@ -75,6 +76,7 @@ Conversation::Conversation(const QString& title, QWidget* own) {
   if (g_current) return;
   taken_ = true;
   g_current = this;
+  ++g_taken;
   BeginConversationWaits();
   wait_ = new WaitWindow(title, DriveTextNow(), TheHost().window.data());
   connect(wait_.data(), &WaitWindow::cancelled, this, &Conversation::OnWindowCancelled);
@@ -123,6 +125,8 @@ void Conversation::RenewText() {
 WaitWindow* Conversation::Window() const { return wait_.data(); }
 
 Conversation* Conversation::Current() { return g_current; }
+
+quint64 Conversation::TakenCount() { return g_taken; }
 
 bool Conversation::CurrentCancelled() { return g_current && g_current->cancelled_; }
 

@@ -52,6 +52,10 @@ class Conversation : public QObject {
   // The conversation running now, if any.
   static Conversation* Current();
   static bool Running() { return Current() != nullptr; }
+  // How many conversations have been taken so far: code that talks to the
+  // drive outside any (a status monitor's session) sees whether one ran
+  // while it waited.
+  static quint64 TakenCount();
   // The running conversation was cancelled: nothing more is asked.
   static bool CurrentCancelled();
   // GoOnToTheEnd() of the running conversation; true when none runs.

@@ -315,6 +315,7 @@ void FormRegistry::ReturnFocus(QWidget* window) {
   // The platform tells of the activation later, if at all (not for a window
   // that is active already).
   returning_ = form && QApplication::activeWindow() != window ? window : nullptr;
+  displayPicked_ = false;
   window->raise();
   window->activateWindow();
 }
@@ -343,15 +344,27 @@ bool FormRegistry::eventFilter(QObject* watched, QEvent* event) {
   }
   const bool form = std::any_of(forms_.begin(), forms_.end(), [w](const Entry& e) { return e.form == w; });
   if (w && form && event->type() == QEvent::WindowActivate && returning_) {
-    // Only the first activation after the return can be the return's own;
-    // any other form's ends the wait for it.
-    const bool returned = returning_ == w;
+    if (returning_ == w) {
+      returning_ = nullptr;
+      return QObject::eventFilter(watched, event);
+    }
+    if (!displayPicked_ && returning_->isVisible()) {
+      // The display's own pick as the passing window went, before the
+      // return's: nobody hears of it, and the window is put back in front.
+      displayPicked_ = true;
+      returning_->raise();
+      returning_->activateWindow();
+      return QObject::eventFilter(watched, event);
+    }
+    // Another one after that is the user's: it counts.
     returning_ = nullptr;
-    if (returned) return QObject::eventFilter(watched, event);
   }
   if (w && form && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
     // Shown: visible by itself from now on.
     if (event->type() == QEvent::Show && claimed_ == w) claimed_ = nullptr;
+    // A window that comes now is the program's own doing: its activation is
+    // no pick of the display's.
+    if (event->type() == QEvent::Show && returning_ && returning_ != w) displayPicked_ = true;
     SetActive(w);
   } else if (w && form && event->type() == QEvent::Hide) {
     // The form no longer counts as visible here: the active window before it

@@ -156,7 +156,9 @@ class FormRegistry : public QObject {
   // window) went. The activation this brings is no user's turning to it: the
   // active form stays as it is and nobody is told, so a window that acts on
   // becoming active again (a status monitor starting its session) does not
-  // run for it.
+  // run for it. Neither does the one activation of another form that the
+  // display may make of its own accord as the passing window goes (often
+  // the main window): the window is put back in front instead.
   void ReturnFocus(QWidget* window);
 
  signals:
@@ -182,6 +184,7 @@ class FormRegistry : public QObject {
   std::vector<QPointer<QWidget>> order_;  // activation order, last = active
   QPointer<QWidget> claimed_;             // hidden, yet counts as visible
   QPointer<QWidget> returning_;           // its next activation only returns the focus
+  bool displayPicked_ = false;            // the display's own pick during the return was passed over
 
   struct Declaration {
     Factory make;

@@ -364,15 +364,9 @@ void ConfigTransfer::Upload_Click() {
   Conversation talk(QStringLiteral("Upload"));
   if (!talk.Taken()) return;
   state_.guards.Busy = true;
-  if (state_.doc.DataChanged) {
-    const PromptAnswer a = Prompt::Question(
-        Q("You have made changes without Saving or Downloading.  Do you really want to upload and "
-          "replace your program?"),
-        Q("Open"), PromptButtons::OkCancel, PromptIcon::Question, PromptAnswer::Cancel);
-    if (a != PromptAnswer::Ok) {
-      state_.guards.Busy = false;
-      return;
-    }
+  if (!MayReplaceChangedRecords()) {
+    state_.guards.Busy = false;
+    return;
   }
   if (host_->MultipleConfigsChecked()) host_->ResetConfigSelection();
   if (IsEthernet()) {
@@ -383,6 +377,14 @@ void ConfigTransfer::Upload_Click() {
     SerialUpload();
   }
   state_.guards.Busy = false;
+}
+
+bool ConfigTransfer::MayReplaceChangedRecords() {
+  if (!state_.doc.DataChanged) return true;
+  return Prompt::Question(Q("You have made changes without Saving or Downloading.  Do you really want to upload "
+                            "and replace your program?"),
+                          Q("Open"), PromptButtons::OkCancel, PromptIcon::Question,
+                          PromptAnswer::Cancel) == PromptAnswer::Ok;
 }
 
 void ConfigTransfer::SerialUpload() {

@@ -71,6 +71,10 @@ class ConfigTransfer : public QObject {
   // --- upload ---
   // The Upload button (also the power-up offer and the reconnection).
   void Upload_Click();
+  // Asked before an upload replaces records that hold unsaved changes (the
+  // Upload button's question; its default keeps them): true when there are
+  // none or the user agrees.
+  bool MayReplaceChangedRecords();
   void SerialUpload();
   TransferOutcome DataUpload();
   TransferOutcome UDPupload();

@@ -80,15 +80,41 @@ void MonitorEngine::SendHostReady() {
   session_.WaitSent(session_.Send("HR", profile_.queries));
   if (profile_.hostReadyPauseMs > 0) {
     session_.Pause(Ms(profile_.hostReadyPauseMs));
+    if (Cut()) return;
     link_.RenewReplyBytes();
   }
+  // An exchange meanwhile may have left text mode: the session stays out of it.
+  if (Cut()) return;
   link_.SetHostMode(true);
 }
 
+bool MonitorEngine::Cut() const {
+  if (Conversation::TakenCount() != talksAtStart_) return true;
+  return !starting_ && tickBusy_ && cycleStarts_ != starts_;
+}
+
+void MonitorEngine::Suspend() {
+  Timer1.stop();
+  // A window that was left starts again when it comes back (Activate).
+  if (closeRequested_ || !inFront_) return;
+  Conversation::AfterCurrent(this, [this] {
+    if (Cut() && inFront_) Activate();
+  });
+}
+
 void MonitorEngine::Activate() {
-  if (closeRequested_ || starting_) return;
+  if (closeRequested_) return;
+  if (starting_) {
+    // In front again while a start waits: one that another window's exchange
+    // cut meanwhile starts again once it has returned (Suspend).
+    inFront_ = true;
+    return;
+  }
   BusyScope busy(busy_);
   starting_ = true;
+  inFront_ = true;
+  ++starts_;
+  talksAtStart_ = Conversation::TakenCount();
   routedThroughCycle_ = false;
   const bool first = !everStarted_;
   if (!everStarted_) {
@@ -107,13 +133,19 @@ void MonitorEngine::Activate() {
   const quint64 heardBefore = session_.Received();
   if (profile_.beforeStart) profile_.beforeStart(*this);
   session_.SetCapturingPowerUp(false);
+  // Each step asks nothing once another window's exchange has cut the start.
   SendHostReady();
-  if (profile_.sendIFD) session_.Send("IFD", profile_.queries);
-  DriveModelNum = profile_.modelQuery ? profile_.modelQuery(*this) : GetModelNum();
-  RecordOutSettings();
+  if (profile_.sendIFD && !Cut()) session_.Send("IFD", profile_.queries);
+  if (!Cut()) DriveModelNum = profile_.modelQuery ? profile_.modelQuery(*this) : GetModelNum();
+  if (!Cut()) RecordOutSettings();
   ShowHeldButtons();
-  if (session_.Going() && profile_.afterRecord) profile_.afterRecord(*this);
+  if (session_.Going() && !Cut() && profile_.afterRecord) profile_.afterRecord(*this);
   view_.ShowEnabled(true);
+  if (Cut()) {
+    starting_ = false;
+    Suspend();
+    return;
+  }
   if (session_.Going()) {
     const bool udp = link_.IsEthernet();
     bool poll = true;
@@ -138,15 +170,18 @@ void MonitorEngine::Activate() {
   }
 }
 
-void MonitorEngine::Deactivated() { routedThroughCycle_ = false; }
+void MonitorEngine::Deactivated() {
+  routedThroughCycle_ = false;
+  inFront_ = false;
+}
 
 std::optional<TextSession::Reply> MonitorEngine::AskModelNumber(const TextSession::Complete& answered) {
   BusyScope busy(busy_);
-  if (!session_.Pause(Ms(profile_.modelQueryPauseMs))) return std::nullopt;
+  if (!session_.Pause(Ms(profile_.modelQueryPauseMs)) || Cut()) return std::nullopt;
   session_.Renew();
   if (profile_.modelQueryHR) {
     SendHostReady();
-    if (!session_.Pause(Ms(profile_.modelQueryPauseMs))) return std::nullopt;
+    if (!session_.Pause(Ms(profile_.modelQueryPauseMs)) || Cut()) return std::nullopt;
     session_.Renew();
   }
   return session_.Query("MN", answered, Ms(profile_.modelTimeoutMs), profile_.queries, false);
@@ -166,7 +201,7 @@ void MonitorEngine::RecordOutSettings() {
     QByteArray* saved;
   };
   for (const Setting& s : {Setting{"MO", &SavedMO}, Setting{"AO", &SavedAO}, Setting{"BO", &SavedBO}}) {
-    if (!session_.Going()) return;
+    if (!session_.Going() || Cut()) return;
     // Recorded once per opening: an output button's "MO3" must not pass for
     // the setting that closing puts back.
     if (!s.saved->isEmpty()) continue;
@@ -199,8 +234,8 @@ void MonitorEngine::RestoreOutSettings() {
 std::optional<TextSession::Reply> MonitorEngine::CycleQuery(const QByteArray& command, const QByteArray& key,
                                                             int timeoutMs, bool renewBefore) {
   // Every query of the cycle does nothing at all while no window holds the
-  // link in text mode.
-  if (!link_.HostMode() || !session_.Going()) return std::nullopt;
+  // link in text mode, nor after another window's exchange.
+  if (!link_.HostMode() || !session_.Going() || Cut()) return std::nullopt;
   ++asked_;
   TextSession::Reply r =
       session_.Query(command, TextSession::KeyAndCRRule(key), timeoutMs, profile_.queries, renewBefore);
@@ -215,8 +250,14 @@ void MonitorEngine::Timer1_Timer() {
   // An exchange of another window holds the drive (the drive-error window's
   // Clear Fault): no poll goes in the middle of it.
   if (Conversation::Running()) return;
+  if (Cut()) {
+    // One ran between two cycles: the session starts again before any poll.
+    Suspend();
+    return;
+  }
   BusyScope busy(busy_);
   tickBusy_ = true;
+  cycleStarts_ = starts_;
   ticked_ = true;
   CycleRunning = true;
   asked_ = answered_ = 0;
@@ -228,6 +269,10 @@ void MonitorEngine::Timer1_Timer() {
   CycleRunning = false;
   if (linkWasUsable_ && session_.LinkLost()) {
     EndSession(End::LinkLost);
+  } else if (Cut()) {
+    // Cut by another window's exchange: silence meanwhile says nothing about
+    // the drive. A session start that came meanwhile polls on its own.
+    if (cycleStarts_ == starts_) Suspend();
   } else if (session_.Going() && asked_ > 0 && answered_ == 0 && routedThroughCycle_) {
     EndSilent();
   } else {
@@ -238,7 +283,7 @@ void MonitorEngine::Timer1_Timer() {
 }
 
 bool MonitorEngine::RunStep(const CycleStep& step) {
-  if (!session_.Going()) return false;
+  if (!session_.Going() || Cut()) return false;
   switch (step.kind) {
     case CycleStep::HostReady: SendHostReady(); break;
     case CycleStep::Io:
@@ -261,7 +306,7 @@ bool MonitorEngine::RunStep(const CycleStep& step) {
         profile_.customSteps[static_cast<size_t>(step.arg)](*this);
       break;
   }
-  return session_.Going();
+  return session_.Going() && !Cut();
 }
 
 void MonitorEngine::RunIo(const IoGroup& group) {

@@ -13,7 +13,11 @@
 //
 // No poll cycle starts while an exchange with the drive runs (another
 // window's, such as the drive-error window's Clear Fault): the ticks meanwhile
-// are skipped.
+// are skipped. An exchange that ran while the session waited (a click in
+// another window during a pause of a poll cycle) has left the drive as that
+// exchange wants it (Clear Fault leaves it in binary host mode): the session
+// sends nothing more and polls no more until it starts again, when the window
+// is in front again.
 //
 // A session ends by itself, with one message, when there is no link as it
 // opens (nothing is sent then), when the drive does not answer or stops
@@ -174,6 +178,14 @@ class MonitorEngine : public QObject {
   void FinishClose();
   void SendQuit();
   bool ModelListed() const;
+  // Another window's exchange ran since the session started, or (within a
+  // poll cycle) the session started again since the cycle began: the code
+  // that waited goes no further.
+  bool Cut() const;
+  // After a cut: nothing polls until the session starts again, at once (once
+  // the exchange has ended) when the window stayed in front, else when it
+  // comes in front again.
+  void Suspend();
 
   MonitorProfile profile_;
   SessionLink& link_;
@@ -194,6 +206,10 @@ class MonitorEngine : public QObject {
   bool pollStarted_ = false;  // Timer1 was started in this session
   bool ticked_ = false;       // and a cycle has run since
   int timerHeld_ = 0;         // queued clicks that stopped the poll timer
+  quint64 talksAtStart_ = 0;  // conversations taken when the session last started
+  int starts_ = 0;            // session starts in this opening
+  int cycleStarts_ = 0;       // starts_ when the running cycle began
+  bool inFront_ = true;       // no other window of the program came in front since the last start
   End endReason_ = End::Closed;
 
   // Within a cycle: queries asked and answered, the chosen reading of values,

@@ -345,12 +345,16 @@ struct CommandCase {
   const char* saidWhenCancelled;
   // False once the drive has been changed before the wait: the exchange runs to its end.
   bool cancelOffered = true;
+  // How long the program waits for each answer. The clicks land once the
+  // wait window is up, half a second in: a question waited for only once
+  // gets room enough that a held-up test process cannot outrun its wait.
+  int answerWaitMs = 1500;
 };
 
 const char* const kNoStatus = "Drive is not reporting whether or not the fault has been cleared.";
 
 const CommandCase kCommandCases[] = {
-    {"Clear Fault, serial", false, "MenuClearFault", "Clear Fault", 0, "y\x80", kNoStatus, ""},
+    {"Clear Fault, serial", false, "MenuClearFault", "Clear Fault", 0, "y\x80", kNoStatus, "", true, 5000},
     {"Clear Fault, UDP", true, "MenuClearFault", "Clear Fault", UdpOpBinaryCommand, "y", kNoStatus, ""},
     // The wait comes after the reset has gone: a click where Cancel stood changes nothing.
     {"Restore Factory Defaults, serial", false, "MenuRestore", "Restore Factory Defaults", 0, "C",
@@ -370,16 +374,16 @@ const CommandCase kCommandCases[] = {
 
 class DriveCommands : public DriveRig, public ::testing::WithParamInterface<CommandCase> {
  protected:
-  // A drive that never answers, each question waited for 1.5 s.
-  AppRun& StartSilent(bool udp) {
+  // A drive that never answers, each question waited for `waitMs`.
+  AppRun& StartSilent(bool udp, int waitMs) {
     AppRun& r = udp ? StartEthernet() : StartSerial();
     LinkTimings lt = link().Timings();
-    lt.replyMs = 1500;
+    lt.replyMs = waitMs;
     link().SetTimings(lt);
     MenuTimings mt = menus().Timings();
-    mt.statusReplyMs = mt.alarmHistoryMs = 1500;
+    mt.statusReplyMs = mt.alarmHistoryMs = waitMs;
     menus().SetTimings(mt);
-    TransferOf(r.form())->udp().SetReplyWaitMs(1500);
+    TransferOf(r.form())->udp().SetReplyWaitMs(waitMs);
     serialDrive.failure = sim::Failure::Silent;
     udpDrive.silent = true;
     udpDrive.eipText.clear();
@@ -431,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, DriveCommands, ::testing::ValuesIn(kCommandCa
 // the drive has been changed, no Cancel is offered and it runs to its end.
 TEST_P(DriveCommands, ASilentDriveShowsTheWaitTakesNoOtherClickAndIsToldOnce) {
   const CommandCase& c = GetParam();
-  AppRun& r = StartSilent(c.udp);
+  AppRun& r = StartSilent(c.udp, c.answerWaitMs);
   if (HasFailure()) return;
   const QString driveText = c.udp ? QStringLiteral("Waiting for the drive %1 at 127.0.0.1 to answer...")
                                         .arg(r.ui().eModelList->currentText())

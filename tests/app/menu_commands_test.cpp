@@ -174,6 +174,42 @@ TEST_F(MenuOnDrive, RestoreFactoryDefaultsOverUdpSendsTheWholeCommand) {
   EXPECT_TRUE(prompt.Titles().contains("Restore Factory Defaults")) << prompt.Texts().join(" | ").toStdString();
 }
 
+// Records holding an unsaved change: the upload after the reset asks first,
+// as the Upload button does, and Enter, the question's default, keeps them.
+TEST_F(MenuOnDrive, RestoreFactoryDefaultsAsksBeforeReplacingUnsavedRecords) {
+  const QString erase =
+      "Do you want to erase all the information in your drive and restore factory default values?";
+  const QString replace =
+      "You have made changes without Saving or Downloading.  Do you really want to upload and replace your program?";
+  const QString done =
+      "All drive settings have been reset to the factory defaults.  Your motor selection may also have changed.";
+  for (const bool udp : {false, true}) {
+    for (const bool enter : {true, false}) {
+      SCOPED_TRACE(std::string(udp ? "UDP" : "serial") + (enter ? ", Enter" : ", OK"));
+      AppRun& r = udp ? StartEthernet() : StartSerial();
+      serialDrive.id.image = udpDrive.image = sim::UdpDrive::CountingImage();
+      r.state().doc.Current().RunCurrent = 1.25;
+      r.state().doc.DataChanged = true;
+      prompt.Clear();
+      prompt.Push(PromptAnswer::Ok);
+      if (enter) prompt.PushEnter();
+      else prompt.Push(PromptAnswer::Ok);
+      Trigger(r.ui().MenuRestore);
+      Settle();
+      EXPECT_EQ(prompt.Texts(), (QStringList{erase, replace, done}));
+      EXPECT_EQ(prompt.Titles().mid(0, 2), (QStringList{"Reset Drive Data", "Open"}));
+      // The drive was reset either way; the records follow it only on OK.
+      EXPECT_EQ(udp ? udpDrive.ReceivedWith(UdpOpBinaryCommand).value(0).mid(2, 1) : serialDrive.Received().left(1),
+                "i");
+      const bool uploaded =
+          udp ? !udpDrive.ReceivedWith(UdpOpUploadImage).isEmpty() : serialDrive.Commands().contains("u");
+      EXPECT_EQ(uploaded, !enter);
+      EXPECT_EQ(r.state().doc.Current().RunCurrent == 1.25, enter);
+      EXPECT_EQ(r.state().doc.DataChanged, enter);
+    }
+  }
+}
+
 // ---- Alarm History ----
 
 TEST_F(MenuOnDrive, AlarmHistoryIsReadAndShownOverEitherLink) {

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <optional>
 
 #include "app/KWLterm.h"
 #include "common/Conversation.h"
@@ -251,6 +252,30 @@ struct TerminalCase {
   const char* name;
   enum Act { Command, CloseButton, CloseBox } act;
   const char* wire;  // what the drive gets from the terminal
+  // As a real display does when the wait window goes: it activates a window
+  // of its own choosing (the main window) before the program puts the
+  // terminal back in front.
+  bool displayPicks = false;
+};
+
+// The display's pick as the wait window hides.
+class DisplayPicksOnHide : public QObject {
+ public:
+  explicit DisplayPicksOnHide(QWidget* pick) : pick_(pick) { qApp->installEventFilter(this); }
+  ~DisplayPicksOnHide() override { qApp->removeEventFilter(this); }
+  int picks = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && qobject_cast<WaitWindow*>(watched) && pick_) {
+      ++picks;
+      pick_->activateWindow();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QWidget> pick_;
 };
 
 class TerminalAfterCancel : public NextExchangeAfterCancel, public ::testing::WithParamInterface<TerminalCase> {
@@ -278,7 +303,9 @@ INSTANTIATE_TEST_SUITE_P(
     Acts, TerminalAfterCancel,
     ::testing::Values(TerminalCase{"Command", TerminalCase::Command, "HR\rIV1\r"},
                       TerminalCase{"CloseButton", TerminalCase::CloseButton, "HR\rQT\r"},
-                      TerminalCase{"CloseBox", TerminalCase::CloseBox, "HR\rQT\r"}),
+                      TerminalCase{"CloseBox", TerminalCase::CloseBox, "HR\rQT\r"},
+                      TerminalCase{"CommandWhenTheDisplayPicksTheMainWindow", TerminalCase::Command,
+                                   "HR\rIV1\r", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(TerminalAfterCancel, TheDriveGetsHRFirst) {
@@ -288,6 +315,8 @@ TEST_P(TerminalAfterCancel, TheDriveGetsHRFirst) {
   CancelTheUploadBeforeTheImage(20, 1500);
   if (HasFailure()) return;
   serialDrive.ClearLog();
+  std::optional<DisplayPicksOnHide> display;
+  if (c.displayPicks) display.emplace(&r.form());
   // At once, as soon as the terminal shows.
   QPointer<KWLterm> t;
   bool took = false;
@@ -308,6 +337,9 @@ TEST_P(TerminalAfterCancel, TheDriveGetsHRFirst) {
   QTest::keyClick(&r.form(), Qt::Key_T, Qt::ControlModifier);
   ASSERT_TRUE(WaitUntil([&] { return act.done && !Conversation::Running(); }, 8000));
   EXPECT_EQ(waitTitle, "Host Terminal");
+  if (display) {
+    EXPECT_GE(display->picks, 1);
+  }
   // The program held the input while the "HR" waited: the user does it again.
   if (!took) {
     ASSERT_TRUE(t);

@@ -35,9 +35,10 @@ QByteArray ImageWithMessageBytes() {
   return img;
 }
 
-// The user's click on the progress window's Cancel, as soon as the request went.
+// The user's click on the progress window's Cancel, as soon as the request
+// went; nothing is left to run once the transfer has gone.
 void CancelOnTheProgressWindow(ConfigTransfer& transfer) {
-  QTimer::singleShot(0, [&transfer] {
+  QTimer::singleShot(0, &transfer, [&transfer] {
     auto* cancel = transfer.Progress().findChild<QPushButton*>(QStringLiteral("Cancel"));
     ASSERT_TRUE(cancel && cancel->isVisible());
     test::ClickThroughWindow(cancel);
@@ -76,7 +77,7 @@ struct SerialDrainRig {
     s.drive.replyOut = [this, lateMs, cancel](const QByteArray& command, const std::function<void()>& send) {
       if (command != "u") return send();
       if (cancel) CancelOnTheProgressWindow(transfer);
-      QTimer::singleShot(lateMs, [this, send] {
+      QTimer::singleShot(lateMs, &s.drive, [this, send] {
         receivedBeforeImage = static_cast<int>(s.drive.Received().size());
         selectionsBeforeImage = s.selector.selections.size();
         labelBeforeImage = s.host.driveVersion;
@@ -223,7 +224,7 @@ TEST_P(UdpDrain, LateReplyIsDroppedAndNoticesStillTaken) {
   rig.udp.drive.answerOut = [&](int opcode, const std::function<void()>& send) {
     if (opcode != c.opcode) return send();
     if (c.cancel) CancelOnTheProgressWindow(rig.transfer);
-    QTimer::singleShot(c.lateMs, [&sent, send] {
+    QTimer::singleShot(c.lateMs, &rig.udp.drive, [&sent, send] {
       send();
       sent = true;
     });
@@ -279,7 +280,8 @@ TEST(DrainAfterCancel, UdpUploadRightAfterACancelTakesItsOwnImage) {
   std::function<void()> secondSend;
   // A drive answers in order: a later request's image follows the late one.
   const auto sendSecondAfterFirst = [&] {
-    if (firstSent && secondSend) QTimer::singleShot(100, [send = std::exchange(secondSend, nullptr)] { send(); });
+    if (firstSent && secondSend)
+      QTimer::singleShot(100, &rig.udp.drive, [send = std::exchange(secondSend, nullptr)] { send(); });
   };
   rig.udp.drive.image = first;
   rig.udp.drive.answerOut = [&](int opcode, const std::function<void()>& send) {
@@ -292,7 +294,7 @@ TEST(DrainAfterCancel, UdpUploadRightAfterACancelTakesItsOwnImage) {
     // holds the second image from then on.
     rig.udp.drive.image = second;
     CancelOnTheProgressWindow(rig.transfer);
-    QTimer::singleShot(600, [&, send] {
+    QTimer::singleShot(600, &rig.udp.drive, [&, send] {
       send();
       firstSent = true;
       sendSecondAfterFirst();

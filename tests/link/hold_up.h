@@ -11,8 +11,10 @@
 // it there; the wake is posted behind them, so it runs in that same pass,
 // before the event loop polls the port again. `first`, when given, runs in
 // that pass just before the answer goes out (the user's click that came
-// before it).
+// before it). What is posted belongs to `owner` (the drive of the rig): a
+// test that ends before it runs leaves nothing to run on a rig that has gone.
 #include <QByteArray>
+#include <QObject>
 #include <QThread>
 #include <QTimer>
 #include <functional>
@@ -22,8 +24,9 @@
 
 namespace zq::test {
 
-inline void HoldUpAround(const std::function<void()>& send, int ms, const std::function<void()>& first = {}) {
-  QTimer::singleShot(0, [send, ms, first] {
+inline void HoldUpAround(QObject* owner, const std::function<void()>& send, int ms,
+                         const std::function<void()>& first = {}) {
+  QTimer::singleShot(0, owner, [send, ms, first] {
     if (first) first();
     send();
     QThread::msleep(static_cast<unsigned long>(ms));
@@ -33,23 +36,23 @@ inline void HoldUpAround(const std::function<void()>& send, int ms, const std::f
 
 // For the serial drive's replyOut: holds up once, at the answer to `command`.
 inline std::function<void(const QByteArray&, const std::function<void()>&)> HoldUpAt(
-    const QByteArray& command, int ms, const std::function<void()>& first = {}) {
+    QObject* owner, const QByteArray& command, int ms, const std::function<void()>& first = {}) {
   auto done = std::make_shared<bool>(false);
-  return [command, ms, first, done](const QByteArray& answering, const std::function<void()>& send) {
+  return [owner, command, ms, first, done](const QByteArray& answering, const std::function<void()>& send) {
     if (*done || answering != command) return send();
     *done = true;
-    HoldUpAround(send, ms, first);
+    HoldUpAround(owner, send, ms, first);
   };
 }
 
 // For the UDP drive's answerOut: holds up once, at the answer with `opcode`.
-inline std::function<void(int, const std::function<void()>&)> HoldUpAtOpcode(int opcode, int ms,
-                                                                            const std::function<void()>& first = {}) {
+inline std::function<void(int, const std::function<void()>&)> HoldUpAtOpcode(
+    QObject* owner, int opcode, int ms, const std::function<void()>& first = {}) {
   auto done = std::make_shared<bool>(false);
-  return [opcode, ms, first, done](int answering, const std::function<void()>& send) {
+  return [owner, opcode, ms, first, done](int answering, const std::function<void()>& send) {
     if (*done || answering != opcode) return send();
     *done = true;
-    HoldUpAround(send, ms, first);
+    HoldUpAround(owner, send, ms, first);
   };
 }
 

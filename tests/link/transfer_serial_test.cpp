@@ -344,7 +344,7 @@ TEST(SerialTransfer, UploadJudgesWhatCameInTimeWhenTheProcessWasHeldUp) {
     SerialTransferRig rig;
     ASSERT_TRUE(rig.s.Ready());
     rig.s.drive.id.image = sim::UdpDrive::CountingImage().left(c.size);
-    rig.s.drive.replyOut = test::HoldUpAt("u", test::FastTimings().serialUploadMs + 250);
+    rig.s.drive.replyOut = test::HoldUpAt(&rig.s.drive, "u", test::FastTimings().serialUploadMs + 250);
     rig.s.state.doc.DataChanged = true;
     rig.s.prompts.Push(PromptAnswer::Ok);  // replace the unsaved changes
     rig.transfer.Upload_Click();
@@ -363,7 +363,7 @@ TEST(SerialTransfer, CancelBeforeALateImageTakesNothing) {
   ASSERT_TRUE(rig.s.Ready());
   rig.s.drive.id.image = sim::UdpDrive::CountingImage();
   bool clicked = false;
-  rig.s.drive.replyOut = test::HoldUpAt("u", test::FastTimings().serialUploadMs + 250,
+  rig.s.drive.replyOut = test::HoldUpAt(&rig.s.drive, "u", test::FastTimings().serialUploadMs + 250,
                                         [&] { clicked = test::ClickProgressCancel(rig.transfer); });
   rig.s.state.doc.Current().RunCurrent = 1.25;
   rig.s.state.doc.Configs[2].ConfigName = "mine";

@@ -642,7 +642,7 @@ TEST(HeldUpProcess, UdpTransfersTakeTheAnswerThatCameInTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TransferRig rig;
-    rig.udp.drive.answerOut = test::HoldUpAtOpcode(c.opcode, c.limitMs + 250);
+    rig.udp.drive.answerOut = test::HoldUpAtOpcode(&rig.udp.drive, c.opcode, c.limitMs + 250);
     EXPECT_EQ(c.run(rig), TransferOutcome::Done);
     EXPECT_TRUE(rig.udp.prompts.Texts().isEmpty()) << rig.udp.prompts.Texts().join(" | ").toStdString();
   }
@@ -654,7 +654,7 @@ TEST(HeldUpProcess, UdpTransfersTakeTheAnswerThatCameInTime) {
 TEST(HeldUpProcess, CancelBeforeALateUdpImageTakesNothing) {
   TransferRig rig;
   bool clicked = false;
-  rig.udp.drive.answerOut = test::HoldUpAtOpcode(UdpOpUploadImage, test::FastTimings().udpUploadMs + 250,
+  rig.udp.drive.answerOut = test::HoldUpAtOpcode(&rig.udp.drive, UdpOpUploadImage, test::FastTimings().udpUploadMs + 250,
                                                  [&] { clicked = test::ClickProgressCancel(rig.transfer); });
   rig.state.doc.Current().RunCurrent = 1.25;
   rig.state.doc.Configs[2].ConfigName = "mine";

@@ -117,7 +117,7 @@ TEST(HeldUpProcess, SerialAnswersThatCameInTimeAreTaken) {
     SCOPED_TRACE(c.what);
     SerialRig rig;
     ASSERT_TRUE(rig.Ready()) << "no pseudo-terminal";
-    rig.drive.replyOut = HoldUpAt(c.command, holdMs);
+    rig.drive.replyOut = HoldUpAt(&rig.drive, c.command, holdMs);
     c.run(rig);
     EXPECT_TRUE(rig.prompts.Texts().isEmpty()) << rig.prompts.Texts().join(" | ").toStdString();
   }
@@ -173,7 +173,7 @@ TEST(HeldUpProcess, UdpAnswersThatCameInTimeAreTaken) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     UdpRig rig;
-    rig.drive.answerOut = HoldUpAtOpcode(c.opcode, holdMs);
+    rig.drive.answerOut = HoldUpAtOpcode(&rig.drive, c.opcode, holdMs);
     c.run(rig);
     EXPECT_TRUE(rig.prompts.Texts().isEmpty()) << rig.prompts.Texts().join(" | ").toStdString();
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -125,7 +126,7 @@ struct MonitorCase {
 
 void PrintTo(const MonitorCase& c, std::ostream* os) { *os << c.name; }
 
-class FaultOverMonitor : public DriveRig, public ::testing::WithParamInterface<MonitorCase> {
+class FaultMonitorRig : public DriveRig {
  protected:
   // A serial drive that reports a stalled motor when it is first asked who
   // it is, and whose fault stays until it takes a "z" in binary host mode.
@@ -171,6 +172,8 @@ class FaultOverMonitor : public DriveRig, public ::testing::WithParamInterface<M
   QObject scope;
   bool reported = false;
 };
+
+class FaultOverMonitor : public FaultMonitorRig, public ::testing::WithParamInterface<MonitorCase> {};
 
 // The drive-error window comes over the status monitor that holds the drive
 // in its text session: Clear Fault still reaches the drive as binary commands
@@ -297,6 +300,70 @@ TEST_F(ClearFaultHold, AGreetingMeanwhileWaitsForTheClearsEnd) {
   const QList<QByteArray> log = serialDrive.Commands();
   EXPECT_EQ(log.mid(0, clearOnly.size()), clearOnly);
   EXPECT_TRUE(log.mid(clearOnly.size()).contains("C"));
+}
+
+}  // namespace
+
+namespace {
+
+class FaultInPoll : public FaultMonitorRig {};
+
+// Clear Fault clicked in the quarter second a poll cycle of the configurable-
+// I/O monitor waits after its "HR": the clear leaves the drive in binary host
+// mode, and the cycle asks nothing more. Nothing of the monitor reaches the
+// drive until the session starts again, when the monitor is in front again;
+// then it polls and stays up.
+TEST_F(FaultInPoll, ClearFaultInTheHostReadyPauseEndsTheCycle) {
+  AppRun& r = Start(MonitorCase{"FlexIO", "KOB2321", true, "ExecStatusFlexIO"});
+  QPointer<MonitorWindow> monitor;
+  qsizetype atHostReady = -1, atClose = -1;
+  bool inCycle = false;
+  QElapsedTimer sinceWindowWent;
+  const auto faultInFront = [] { return qobject_cast<ServoFault*>(QApplication::activeModalWidget()); };
+  // With the error window in front, the next "HR" the drive takes is a poll
+  // cycle's: the click comes right after it, in the cycle's pause.
+  QObject::connect(&serialDrive, &sim::SimDrive::command, &scope, [&](const QByteArray& command) {
+    if (command != "HR" || atHostReady >= 0 || !faultInFront()) return;
+    atHostReady = serialDrive.Commands().size();
+    QTimer::singleShot(0, &scope, [&] {
+      ServoFault* w = faultInFront();
+      ASSERT_NE(w, nullptr);
+      monitor = qobject_cast<MonitorWindow*>(FormRegistry::instance().Find(QStringLiteral("ExecStatusFlexIO")));
+      inCycle = monitor && monitor->Engine().CycleRunning;
+      ClickAt(w->ui().ClearHistory);
+      atClose = serialDrive.Commands().size();
+      ClickAt(w->ui().OK);
+      sinceWindowWent.start();
+    });
+  });
+  const auto polls = [&] { return atClose < 0 ? 0 : serialDrive.Commands().mid(atClose).count("AL"); };
+  bool upAfterWindow = false;
+  DoWhen closeMonitor(
+      [&] { return sinceWindowWent.isValid() && sinceWindowWent.elapsed() >= 4000 && polls() >= 2; },
+      [&] {
+        upAfterWindow = monitor && monitor->isVisible() && QApplication::activeModalWidget() == monitor;
+        if (monitor) ClickAt(monitor->findChild<QPushButton*>(QStringLiteral("OK")));
+      });
+  ClickDriveMenu(r.ui().MenuIOStatus);
+  ASSERT_TRUE(WaitUntil([&] { return closeMonitor.done && !QApplication::activeModalWidget(); }, 30000))
+      << Joined(serialDrive.Commands()) << " | " << prompt.Texts().join(" | ").toStdString();
+
+  EXPECT_TRUE(inCycle);
+  EXPECT_TRUE(upAfterWindow);
+  EXPECT_EQ(prompt.Texts().join(" | ").toStdString(), "The fault has been cleared.");
+  // From the cycle's "HR" on: the clear and its status query, then the
+  // restart's "HR", and nothing of the cut cycle in between.
+  const QList<QByteArray> log = serialDrive.Commands();
+  const QList<QByteArray> after = log.mid(atHostReady);
+  const qsizetype z = after.indexOf("z");
+  ASSERT_GE(z, 0) << Joined(log);
+  EXPECT_EQ(after.mid(z, 5), (QList<QByteArray>{"z", "z", "n", QByteArray("y\x80", 2), "HR"})) << Joined(log);
+  const QList<QByteArray> restarted = after.mid(z + 4);
+  EXPECT_EQ(restarted.count("MN"), 1) << Joined(log);
+  EXPECT_GE(restarted.count("AL"), 2) << Joined(log);
+  EXPECT_EQ(serialDrive.id.statusWord, 0);
+  EXPECT_TRUE(serialDrive.binaryMode);
+  EXPECT_FALSE(Conversation::Running());
 }
 
 }  // namespace
