@@ -3,6 +3,7 @@
 #include "common/NumberText.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -154,14 +155,39 @@ void IPDialog::ShowTable(const QByteArray& table) {
       octets_[k][i]->setText(QString::number(static_cast<uint8_t>(table.at(4 * i + k))));
 }
 
+void IPDialog::Keep() {
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 16; ++i) kept_[k][i] = octets_[k][i]->text();
+}
+
+bool IPDialog::Edited() const {
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 16; ++i)
+      if (octets_[k][i]->text() != kept_[k][i]) return true;
+  return false;
+}
+
+bool IPDialog::MayClose() {
+  if (!Edited()) return true;
+  // Enter keeps the window and the edit.
+  const PromptAnswer a = Prompt::Question(
+      QStringLiteral("The changes to the IP address table have neither been sent to the drive nor saved to a file.  "
+                     "Close the window and discard them?"),
+      windowTitle(), PromptButtons::YesNo, PromptIcon::Question, PromptAnswer::No, this);
+  if (a != PromptAnswer::Yes) return false;
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 16; ++i) octets_[k][i]->setText(kept_[k][i]);
+  return true;
+}
+
 void IPDialog::SaveToDrive_Click() {
   if (!ValidateIPTable()) return;
-  table_.DownloadIPtable(TableFromBoxes());
+  if (table_.DownloadIPtable(TableFromBoxes()) == IPTableResult::Done) Keep();
 }
 
 void IPDialog::SaveToFile_Click() {
   if (!ValidateIPTable()) return;
-  table_.FileSaveIPTable(TableFromBoxes());
+  if (table_.FileSaveIPTable(TableFromBoxes()) == IPTableResult::Done) Keep();
 }
 
 void IPDialog::ReadFromDrive_Click() {
@@ -169,13 +195,15 @@ void IPDialog::ReadFromDrive_Click() {
   table_.ReadIPtable(t);
   if (t.size() < kIPTableSize) return;
   ShowTable(t);
+  Keep();
 }
 
 void IPDialog::ReadFromFile_Click() {
   QByteArray t(kIPTableSize, '\0');
-  table_.FileReadIPtable(t);
-  // Whatever the outcome: zeros after a failed load, or the lines read before it failed.
+  // A file that fails leaves every box as it was, so a save sends what the user saw.
+  if (table_.FileReadIPtable(t) != IPTableResult::Done) return;
   ShowTable(t);
+  Keep();
 }
 
 void IPDialog::keyPressEvent(QKeyEvent* e) {
@@ -188,8 +216,17 @@ void IPDialog::hideEvent(QHideEvent* e) {
   if (!e->spontaneous()) ForgetFocus(this);
 }
 
-void IPDialog::OKButton_Click() { hide(); }
-void IPDialog::CancelButton_Click() { hide(); }
+void IPDialog::closeEvent(QCloseEvent* e) {
+  if (MayClose()) QWidget::closeEvent(e);
+  else e->ignore();
+}
+
+void IPDialog::OKButton_Click() {
+  if (MayClose()) hide();
+}
+void IPDialog::CancelButton_Click() {
+  if (MayClose()) hide();
+}
 
 // -------------------------------------------------------- IPDialogNoSwitch
 
