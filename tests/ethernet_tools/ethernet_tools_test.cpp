@@ -3,6 +3,7 @@
 // client of the exchange link changing the window's settings.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMenuBar>
@@ -267,6 +268,15 @@ TEST_F(EthernetToolsOnMainForm, IpTableRowFKeepsWhatWasLastRead) {
     expected[4 * 14 + 3] = 7;
     EXPECT_EQ(sent.toHex(' ').toStdString(), expected.toHex(' ').toStdString());
   }
+}
+
+// The PC's address under the drive address is the one its datagrams to the
+// drive leave from, not the socket's "any address".
+TEST_F(EthernetToolsOnMainForm, OwnAddressIsTheOneTowardsTheDrive) {
+  AppRun& r = StartWith(false);
+  ASSERT_TRUE(r.ui().optEthernet->isChecked());
+  ASSERT_EQ(r.ui().txtIPComboBox->currentText(), QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(r.ui().myIP->text(), QStringLiteral("127.0.0.1"));
 }
 
 // The IP table window opened from the menu on a drive at 127.0.0.1, with its
