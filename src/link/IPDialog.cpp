@@ -53,6 +53,13 @@ bool DialogKey(QKeyEvent* e, QPushButton* ok, QPushButton* cancel) {
   }
   return true;
 }
+
+// Asks whether an edit that reached neither the drive nor a file may go; Enter
+// keeps the window and the edit.
+bool LetEditGo(QWidget* window, const QString& question) {
+  return Prompt::Question(question, window->windowTitle(), PromptButtons::YesNo, PromptIcon::Question,
+                          PromptAnswer::No, window) == PromptAnswer::Yes;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- IPDialog
@@ -169,12 +176,9 @@ bool IPDialog::Edited() const {
 
 bool IPDialog::MayClose() {
   if (!Edited()) return true;
-  // Enter keeps the window and the edit.
-  const PromptAnswer a = Prompt::Question(
-      QStringLiteral("The changes to the IP address table have neither been sent to the drive nor saved to a file.  "
-                     "Close the window and discard them?"),
-      windowTitle(), PromptButtons::YesNo, PromptIcon::Question, PromptAnswer::No, this);
-  if (a != PromptAnswer::Yes) return false;
+  if (!LetEditGo(this, QStringLiteral("The changes to the IP address table have neither been sent to the drive nor "
+                                      "saved to a file.  Close the window and discard them?")))
+    return false;
   for (int k = 0; k < 4; ++k)
     for (int i = 0; i < 16; ++i) octets_[k][i]->setText(kept_[k][i]);
   return true;
@@ -279,11 +283,28 @@ bool IPDialogNoSwitch::ValidateIPTable(const QByteArray& table) {
   return true;
 }
 
+void IPDialogNoSwitch::Keep() {
+  for (int k = 0; k < 4; ++k) kept_[k] = octets_[k][1]->text();
+}
+
+bool IPDialogNoSwitch::MayClose() {
+  // By value: leaving a box that was never filled shows 0 there, which is no edit.
+  bool edited = false;
+  for (int k = 0; k < 4; ++k) edited = edited || ValidateOctet(octets_[k][1]->text()) != ValidateOctet(kept_[k]);
+  if (!edited) return true;
+  if (!LetEditGo(this, QStringLiteral("The changed address has not been sent to the drive.  Close the window and "
+                                      "discard it?")))
+    return false;
+  for (int k = 0; k < 4; ++k) octets_[k][1]->setText(kept_[k]);
+  return true;
+}
+
 void IPDialogNoSwitch::ReadFromDrive_Click() {
   QByteArray t(1, '\0');
   table_.ReadIPtable(t);
   if (t.size() < kIPTableSize) return;
   for (int k = 0; k < 4; ++k) octets_[k][1]->setText(QString::number(static_cast<uint8_t>(t.at(4 + k))));
+  Keep();
 }
 
 void IPDialogNoSwitch::SaveToDrive_Click() {
@@ -301,7 +322,7 @@ void IPDialogNoSwitch::SaveToDrive_Click() {
   }
   const QByteArray t = NoSwitchIPTable(normal);
   if (!ValidateIPTable(t)) return;
-  table_.DownloadIPtable(t);
+  if (table_.DownloadIPtable(t) == IPTableResult::Done) Keep();
 }
 
 void IPDialogNoSwitch::keyPressEvent(QKeyEvent* e) {
@@ -314,7 +335,16 @@ void IPDialogNoSwitch::hideEvent(QHideEvent* e) {
   if (!e->spontaneous()) ForgetFocus(this);
 }
 
-void IPDialogNoSwitch::OKButton_Click() { hide(); }
-void IPDialogNoSwitch::CancelButton_Click() { hide(); }
+void IPDialogNoSwitch::closeEvent(QCloseEvent* e) {
+  if (MayClose()) QWidget::closeEvent(e);
+  else e->ignore();
+}
+
+void IPDialogNoSwitch::OKButton_Click() {
+  if (MayClose()) hide();
+}
+void IPDialogNoSwitch::CancelButton_Click() {
+  if (MayClose()) hide();
+}
 
 }  // namespace zq

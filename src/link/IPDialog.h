@@ -3,8 +3,8 @@
 // positions; IPDialogNoSwitch (drives without a rotary switch) shows the fixed
 // recovery address and one normal address and writes a fixed table around it.
 // Both are modeless, hidden (not deleted) by OK and Cancel, and keep their
-// boxes' contents between showings. IPDialog asks before OK, Cancel or the
-// close box drop boxes changed since the table was last read or saved.
+// boxes' contents between showings. OK, Cancel and the close box ask before
+// they let go of boxes changed since the table was last read or saved.
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -93,13 +93,18 @@ class IPDialogNoSwitch : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* e) override;
   void hideEvent(QHideEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   bool ValidateIPTable(const QByteArray& table);
+  void Keep();
+  bool MayClose();  // as IPDialog's, for the "Normal" boxes
 
   std::unique_ptr<Ui::IPDialogNoSwitch> ui_;
   IPTableLink& table_;
   std::array<std::array<QLineEdit*, 2>, 4> octets_{};
+  // The "Normal" boxes' texts when last read or sent (empty at first).
+  std::array<QString, 4> kept_{};
 };
 
 }  // namespace zq

@@ -455,7 +455,8 @@ TEST(IPDialogNoSwitchWindow, LeavingABoxCleansItAndSaveSendsTheFixedTable) {
 }
 
 // The keys of a dialog: Enter in a box leaves it (cleaned) and presses OK, Esc
-// presses Cancel, and each opening puts the focus where the first did.
+// presses Cancel, and each opening puts the focus where the first did. An
+// address typed but never sent is not let go without a question.
 TEST(IPDialogNoSwitchWindow, EnterPressesOkEscCancelAndTheFocusComesBack) {
   IPTableRig rig;
   IPDialogNoSwitch d(rig.table);
@@ -463,9 +464,20 @@ TEST(IPDialogNoSwitchWindow, EnterPressesOkEscCancelAndTheFocusComesBack) {
   zq::test::ActivateWindowOf(&d);
   ASSERT_EQ(QApplication::focusWidget(), d.Octet(1, 1));
   QTest::keyClicks(d.Octet(1, 1), QStringLiteral("300"));
+  rig.prompts.PushEnter();
   QTest::keyClick(d.Octet(1, 1), Qt::Key_Return);
-  EXPECT_FALSE(d.isVisible());
+  ASSERT_EQ(rig.prompts.Texts(), QStringList{QStringLiteral(
+                                     "The changed address has not been sent to the drive.  Close the window and "
+                                     "discard it?")});
+  EXPECT_EQ(rig.prompts.Requests().front().defaultAnswer, PromptAnswer::No);
+  EXPECT_TRUE(d.isVisible());
   EXPECT_EQ(d.Octet(1, 1)->text(), QStringLiteral("254"));
+  rig.prompts.Push(PromptAnswer::Yes);
+  QTest::keyClick(&d, Qt::Key_Escape);
+  EXPECT_EQ(rig.prompts.Texts().size(), 2);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_TRUE(d.Octet(1, 1)->text().isEmpty());  // let go
+  rig.prompts.Clear();
 
   d.show();
   zq::test::ActivateWindowOf(&d);
@@ -474,13 +486,45 @@ TEST(IPDialogNoSwitchWindow, EnterPressesOkEscCancelAndTheFocusComesBack) {
   EXPECT_FALSE(d.isVisible());
   EXPECT_TRUE(rig.drive.ReceivedWith(24).isEmpty());
 
-  // After OK clicked, not on OK.
+  // After OK clicked, not on OK. Leaving the empty box shows 0 there, which
+  // is no edit to ask about.
   d.show();
   zq::test::Click(d.findChild<QPushButton*>(QStringLiteral("OKButton")));
   EXPECT_FALSE(d.isVisible());
   d.show();
   zq::test::ActivateWindowOf(&d);
   EXPECT_EQ(QApplication::focusWidget(), d.Octet(1, 1));
+  EXPECT_TRUE(rig.prompts.Texts().isEmpty()) << rig.prompts.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// OK and the close box ask while the typed address has not reached the
+// drive; once Save to Drive has sent it, they close without a word.
+TEST(IPDialogNoSwitchWindow, WayOutAsksUntilTheTypedAddressIsSent) {
+  IPTableRig rig;
+  IPDialogNoSwitch d(rig.table);
+  d.show();
+  zq::test::Click(d.findChild<QPushButton*>(QStringLiteral("ReadFromDrive")));
+  ASSERT_FALSE(d.Octet(4, 1)->text().isEmpty());
+  zq::test::Click(d.Octet(4, 1));
+  QTest::keyClick(d.Octet(4, 1), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(d.Octet(4, 1), QStringLiteral("9"));
+  rig.prompts.Clear();
+  rig.prompts.PushEnter();
+  rig.prompts.PushEnter();
+  zq::test::Click(d.findChild<QPushButton*>(QStringLiteral("OKButton")));
+  d.windowHandle()->close();
+  QApplication::processEvents();
+  EXPECT_EQ(rig.prompts.Texts().size(), 2);
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(d.Octet(4, 1)->text(), QStringLiteral("9"));
+
+  zq::test::Click(d.findChild<QPushButton*>(QStringLiteral("SaveToDrive")));
+  ASSERT_EQ(rig.drive.ReceivedWith(24).size(), 1);
+  EXPECT_EQ(At(rig.drive.ReceivedWith(24).first(), 2 + 7), 9);
+  rig.prompts.Clear();
+  zq::test::Click(d.findChild<QPushButton*>(QStringLiteral("OKButton")));
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_TRUE(rig.prompts.Texts().isEmpty()) << rig.prompts.Texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST(IPDialogWindow, EnterInABoxPressesOkAndEscCancel) {
