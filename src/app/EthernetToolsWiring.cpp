@@ -140,8 +140,10 @@ void EthernetToolsWiring::SetAddressText(const QString& text) {
   const int i = box->findText(text, Qt::MatchExactly);
   if (i >= 0) box->setCurrentIndex(i);
   box->setEditText(text);
-  // The caption names the drive address in use.
+  // The caption names the drive address in use, and the PC's address the one
+  // its datagrams to that drive leave from.
   if (form_.ui()->optEthernet->isChecked()) form_.ShowIPTitleBar();
+  if (udp_.IsBound()) form_.ui()->myIP->setText(udp_.LocalAddressText());
 }
 
 int EthernetToolsWiring::PortPosition() const { return form_.ui()->CommList->currentIndex(); }

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "common/Prompt.h"
+
 namespace zq {
 
 HelpBrowserView::HelpBrowserView(QWidget* parent) : QTextBrowser(parent) {
@@ -37,7 +39,11 @@ void HelpBrowserView::Navigate(const QString& pathOrUrl) { setSource(ToUrl(pathO
 void HelpBrowserView::doSetSource(const QUrl& name, QTextDocument::ResourceType type) {
   if (IsWebAddress(name)) {
     // The help window is no web browser: the desktop's own browser shows the site.
-    QDesktopServices::openUrl(name);
+    // Without one the user still gets the address, to open it elsewhere.
+    if (!QDesktopServices::openUrl(name)) {
+      Prompt::Message(QStringLiteral("No web browser could open the address %1").arg(name.toString()), QString(),
+                      PromptButtons::Ok, PromptIcon::Information);
+    }
     return;
   }
   QTextBrowser::doSetSource(name, type);

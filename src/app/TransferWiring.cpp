@@ -31,18 +31,30 @@ TransferWiring::TransferWiring(MainForm& form, DriveLink& serial)
   transfer_.SetWindowParent(&form);
 
   MainFormHooks& h = form.hooks;
-  h.initWSock = [this, ui] {
-    udp_.InitWSock();
-    ui->myIP->setText(udp_.LocalAddressText());
+  // The PC's address shown follows the drive address: it is the one the
+  // datagrams to that drive leave from.
+  auto showLocalAddress = [this, ui] {
+    if (udp_.IsBound()) ui->myIP->setText(udp_.LocalAddressText());
   };
-  h.interfaceSwitched = [this](bool ethernet) {
+  h.initWSock = [this, showLocalAddress] {
+    udp_.InitWSock();
+    showLocalAddress();
+  };
+  h.interfaceSwitched = [this, showLocalAddress](bool ethernet) {
     if (ethernet)
       choice_.optEthernet_Click();
     else
       choice_.optSerial_Click();
+    showLocalAddress();
   };
-  h.txtIPComboBoxClick = [this, ui] { choice_.txtIPComboBox_Click(ui->txtIPComboBox->currentIndex()); };
-  h.txtIPComboBoxLostFocus = [this, ui] { choice_.txtIPComboBox_LostFocus(ui->txtIPComboBox->currentText()); };
+  h.txtIPComboBoxClick = [this, ui, showLocalAddress] {
+    choice_.txtIPComboBox_Click(ui->txtIPComboBox->currentIndex());
+    showLocalAddress();
+  };
+  h.txtIPComboBoxLostFocus = [this, ui, showLocalAddress] {
+    choice_.txtIPComboBox_LostFocus(ui->txtIPComboBox->currentText());
+    showLocalAddress();
+  };
   // Every conversation with the drive names the drive selected and its link.
   Conversation::SetHost(&form, [ui, this] {
     if (form_.IsEthernet()) return WaitWindow::DriveText(ui->eModelList->currentText(), true, udp_.AddressText());

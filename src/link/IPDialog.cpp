@@ -3,6 +3,7 @@
 #include "common/NumberText.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,6 +52,13 @@ bool DialogKey(QKeyEvent* e, QPushButton* ok, QPushButton* cancel) {
     PressAfterLeavingBox(ok);
   }
   return true;
+}
+
+// Asks whether an edit that reached neither the drive nor a file may go; Enter
+// keeps the window and the edit.
+bool LetEditGo(QWidget* window, const QString& question) {
+  return Prompt::Question(question, window->windowTitle(), PromptButtons::YesNo, PromptIcon::Question,
+                          PromptAnswer::No, window) == PromptAnswer::Yes;
 }
 }  // namespace
 
@@ -154,14 +162,36 @@ void IPDialog::ShowTable(const QByteArray& table) {
       octets_[k][i]->setText(QString::number(static_cast<uint8_t>(table.at(4 * i + k))));
 }
 
+void IPDialog::Keep() {
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 16; ++i) kept_[k][i] = octets_[k][i]->text();
+}
+
+bool IPDialog::Edited() const {
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 16; ++i)
+      if (octets_[k][i]->text() != kept_[k][i]) return true;
+  return false;
+}
+
+bool IPDialog::MayClose() {
+  if (!Edited()) return true;
+  if (!LetEditGo(this, QStringLiteral("The changes to the IP address table have neither been sent to the drive nor "
+                                      "saved to a file.  Close the window and discard them?")))
+    return false;
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 16; ++i) octets_[k][i]->setText(kept_[k][i]);
+  return true;
+}
+
 void IPDialog::SaveToDrive_Click() {
   if (!ValidateIPTable()) return;
-  table_.DownloadIPtable(TableFromBoxes());
+  if (table_.DownloadIPtable(TableFromBoxes()) == IPTableResult::Done) Keep();
 }
 
 void IPDialog::SaveToFile_Click() {
   if (!ValidateIPTable()) return;
-  table_.FileSaveIPTable(TableFromBoxes());
+  if (table_.FileSaveIPTable(TableFromBoxes()) == IPTableResult::Done) Keep();
 }
 
 void IPDialog::ReadFromDrive_Click() {
@@ -169,13 +199,15 @@ void IPDialog::ReadFromDrive_Click() {
   table_.ReadIPtable(t);
   if (t.size() < kIPTableSize) return;
   ShowTable(t);
+  Keep();
 }
 
 void IPDialog::ReadFromFile_Click() {
   QByteArray t(kIPTableSize, '\0');
-  table_.FileReadIPtable(t);
-  // Whatever the outcome: zeros after a failed load, or the lines read before it failed.
+  // A file that fails leaves every box as it was, so a save sends what the user saw.
+  if (table_.FileReadIPtable(t) != IPTableResult::Done) return;
   ShowTable(t);
+  Keep();
 }
 
 void IPDialog::keyPressEvent(QKeyEvent* e) {
@@ -188,8 +220,17 @@ void IPDialog::hideEvent(QHideEvent* e) {
   if (!e->spontaneous()) ForgetFocus(this);
 }
 
-void IPDialog::OKButton_Click() { hide(); }
-void IPDialog::CancelButton_Click() { hide(); }
+void IPDialog::closeEvent(QCloseEvent* e) {
+  if (MayClose()) QWidget::closeEvent(e);
+  else e->ignore();
+}
+
+void IPDialog::OKButton_Click() {
+  if (MayClose()) hide();
+}
+void IPDialog::CancelButton_Click() {
+  if (MayClose()) hide();
+}
 
 // -------------------------------------------------------- IPDialogNoSwitch
 
@@ -242,11 +283,28 @@ bool IPDialogNoSwitch::ValidateIPTable(const QByteArray& table) {
   return true;
 }
 
+void IPDialogNoSwitch::Keep() {
+  for (int k = 0; k < 4; ++k) kept_[k] = octets_[k][1]->text();
+}
+
+bool IPDialogNoSwitch::MayClose() {
+  // By value: leaving a box that was never filled shows 0 there, which is no edit.
+  bool edited = false;
+  for (int k = 0; k < 4; ++k) edited = edited || ValidateOctet(octets_[k][1]->text()) != ValidateOctet(kept_[k]);
+  if (!edited) return true;
+  if (!LetEditGo(this, QStringLiteral("The changed address has not been sent to the drive.  Close the window and "
+                                      "discard it?")))
+    return false;
+  for (int k = 0; k < 4; ++k) octets_[k][1]->setText(kept_[k]);
+  return true;
+}
+
 void IPDialogNoSwitch::ReadFromDrive_Click() {
   QByteArray t(1, '\0');
   table_.ReadIPtable(t);
   if (t.size() < kIPTableSize) return;
   for (int k = 0; k < 4; ++k) octets_[k][1]->setText(QString::number(static_cast<uint8_t>(t.at(4 + k))));
+  Keep();
 }
 
 void IPDialogNoSwitch::SaveToDrive_Click() {
@@ -264,7 +322,7 @@ void IPDialogNoSwitch::SaveToDrive_Click() {
   }
   const QByteArray t = NoSwitchIPTable(normal);
   if (!ValidateIPTable(t)) return;
-  table_.DownloadIPtable(t);
+  if (table_.DownloadIPtable(t) == IPTableResult::Done) Keep();
 }
 
 void IPDialogNoSwitch::keyPressEvent(QKeyEvent* e) {
@@ -277,7 +335,16 @@ void IPDialogNoSwitch::hideEvent(QHideEvent* e) {
   if (!e->spontaneous()) ForgetFocus(this);
 }
 
-void IPDialogNoSwitch::OKButton_Click() { hide(); }
-void IPDialogNoSwitch::CancelButton_Click() { hide(); }
+void IPDialogNoSwitch::closeEvent(QCloseEvent* e) {
+  if (MayClose()) QWidget::closeEvent(e);
+  else e->ignore();
+}
+
+void IPDialogNoSwitch::OKButton_Click() {
+  if (MayClose()) hide();
+}
+void IPDialogNoSwitch::CancelButton_Click() {
+  if (MayClose()) hide();
+}
 
 }  // namespace zq

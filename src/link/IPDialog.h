@@ -3,11 +3,13 @@
 // positions; IPDialogNoSwitch (drives without a rotary switch) shows the fixed
 // recovery address and one normal address and writes a fixed table around it.
 // Both are modeless, hidden (not deleted) by OK and Cancel, and keep their
-// boxes' contents between showings.
+// boxes' contents between showings. OK, Cancel and the close box ask before
+// they let go of boxes changed since the table was last read or saved.
 #include <QWidget>
 #include <array>
 #include <memory>
 
+class QCloseEvent;
 class QHideEvent;
 class QKeyEvent;
 class QLabel;
@@ -48,9 +50,16 @@ class IPDialog : public QWidget {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void hideEvent(QHideEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void Form_Load();
+  // The boxes now hold what the drive or the file holds.
+  void Keep();
+  bool Edited() const;
+  // True when the window may go: nothing edited, or the user lets the edit go
+  // (the boxes then show the table as last read or saved again).
+  bool MayClose();
   bool ValidateIPTable();
   QByteArray TableFromBoxes() const;
   void ShowTable(const QByteArray& table);
@@ -59,6 +68,8 @@ class IPDialog : public QWidget {
   IPTableLink& table_;
   std::array<QLabel*, 16> labels_{};
   std::array<std::array<QLineEdit*, 16>, 4> octets_{};
+  // The boxes' texts when the table was last read or saved (empty at first).
+  std::array<std::array<QString, 16>, 4> kept_{};
 };
 
 class IPDialogNoSwitch : public QWidget {
@@ -82,13 +93,18 @@ class IPDialogNoSwitch : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* e) override;
   void hideEvent(QHideEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   bool ValidateIPTable(const QByteArray& table);
+  void Keep();
+  bool MayClose();  // as IPDialog's, for the "Normal" boxes
 
   std::unique_ptr<Ui::IPDialogNoSwitch> ui_;
   IPTableLink& table_;
   std::array<std::array<QLineEdit*, 2>, 4> octets_{};
+  // The "Normal" boxes' texts when last read or sent (empty at first).
+  std::array<QString, 4> kept_{};
 };
 
 }  // namespace zq

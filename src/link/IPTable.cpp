@@ -136,33 +136,51 @@ IPTableResult IPTableLink::DownloadIPtable(const QByteArray& table) {
 
 IPTableResult IPTableLink::FileReadIPtable(QByteArray& table) {
   if (table.size() != kIPTableSize) table.resize(kIPTableSize);
-  auto notFound = [] {
+  const QString path = FilePath();
+  QFile file(path);
+  if (!file.exists()) {
     Tell(QStringLiteral("File IpTable.dat not found."), QStringLiteral("File Not Found."));
     return IPTableResult::FileError;
+  }
+  auto unreadable = [&file, &path] {
+    Tell(QStringLiteral("The IP table file %1 could not be read: %2.").arg(path, file.errorString()),
+         QStringLiteral("File Error"), PromptIcon::Critical);
+    return IPTableResult::FileError;
   };
-  QFile file(FilePath());
-  if (!file.open(QIODevice::ReadOnly)) return notFound();
+  auto badFormat = [](const QString& what) {
+    Tell(QStringLiteral("Bad IP table file format: ") + what);
+    return IPTableResult::BadFormat;
+  };
+  if (!file.open(QIODevice::ReadOnly)) return unreadable();
+  // Read into a table of its own: a file that fails changes nothing the caller holds.
+  QByteArray read(kIPTableSize, '\0');
   int k = 0;
   while (!file.atEnd()) {
     QByteArray line = file.readLine(64);
-    // A line longer than any number is no number.
-    if (!line.endsWith('\n') && !file.atEnd()) return notFound();
-    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    if (line.isEmpty() && file.error() != QFileDevice::NoError) return unreadable();
+    if (k >= kIPTableSize) {
+      return badFormat(QStringLiteral("line %1 of %2 is past the table's %3 lines.").arg(k + 1).arg(path).arg(kIPTableSize));
+    }
     uint8_t b = 0;
-    if (k >= kIPTableSize || !LineToByte(line, &b)) return notFound();
-    table[k++] = static_cast<char>(b);
+    // A line longer than any number is no number.
+    const bool whole = line.endsWith('\n') || file.atEnd();
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    if (!whole || !LineToByte(line, &b)) {
+      return badFormat(QStringLiteral("line %1 of %2 is not a number from 0 to 255.").arg(k + 1).arg(path));
+    }
+    read[k++] = static_cast<char>(b);
   }
-  if (file.error() != QFileDevice::NoError) return notFound();
+  if (file.error() != QFileDevice::NoError) return unreadable();
   if (k < kIPTableSize) {
-    Tell(QStringLiteral("Bad IP table file format"));
-    table.fill('\0');
-    return IPTableResult::BadFormat;
+    if (k == 0) return badFormat(QStringLiteral("%1 is empty; the table has %2 lines.").arg(path).arg(kIPTableSize));
+    return badFormat(
+        QStringLiteral("%1 ends after line %2; the table has %3 lines.").arg(path).arg(k).arg(kIPTableSize));
   }
-  if (!IPTableSumOk(table)) {
+  if (!IPTableSumOk(read)) {
     Tell(QStringLiteral("IP table file failed checksum"));
-    table.fill('\0');
     return IPTableResult::BadSum;
   }
+  table = read;
   Tell(QStringLiteral("IP table file read successful."));
   return IPTableResult::Done;
 }

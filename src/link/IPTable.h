@@ -51,7 +51,9 @@ class IPTableLink {
   IPTableResult ReadIPtable(QByteArray& table);
   // Writes entries 0..63 of `table` with their sum.
   IPTableResult DownloadIPtable(const QByteArray& table);
-  // Loads the file into entries 0..65 of `table` (made 66 entries long).
+  // Loads the file into entries 0..65 of `table` (made 66 entries long). A file
+  // that is missing, cannot be read, is not a table (named by its line) or
+  // fails its sum leaves the entries as they were.
   IPTableResult FileReadIPtable(QByteArray& table);
   // Writes entries 0..63 and their sum to the file.
   IPTableResult FileSaveIPTable(const QByteArray& table);

@@ -1,6 +1,7 @@
 #include "link/UdpLink.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkInterface>
 #include <QPointer>
 #include <QTimer>
 #include <QUdpSocket>
@@ -97,7 +98,34 @@ bool UdpLink::IsBound() const {
 uint16_t UdpLink::LocalPort() const { return IsBound() ? socket_->localPort() : 0; }
 
 QString UdpLink::LocalAddressText() const {
-  return IsBound() ? socket_->localAddress().toString() : QString();
+  if (!IsBound()) return QString();
+  const QHostAddress bound = socket_->localAddress();
+  if (bound != QHostAddress(QHostAddress::AnyIPv4) && bound != QHostAddress(QHostAddress::Any)) return bound.toString();
+  // Bound to every address of this PC, the socket's own says nothing. A socket
+  // connected to the drive (a UDP connect sends nothing) learns the address the
+  // route to the drive leaves from.
+  QHostAddress drive;
+  if (DriveAddress(&drive)) {
+    QUdpSocket route;
+    route.connectToHost(drive, config_.drivePort);
+    if (route.state() == QAbstractSocket::ConnectedState || route.waitForConnected(200)) {
+      const QHostAddress from = route.localAddress();
+      if (!from.isNull() && from != QHostAddress(QHostAddress::AnyIPv4)) return from.toString();
+    }
+  }
+  // No drive address, or no route to it: the first address of an interface that
+  // is up, the loopback's only when there is no other.
+  QString loopback;
+  for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
+    const auto flags = i.flags();
+    if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning)) continue;
+    for (const QNetworkAddressEntry& e : i.addressEntries()) {
+      if (e.ip().protocol() != QAbstractSocket::IPv4Protocol) continue;
+      if (!(flags & QNetworkInterface::IsLoopBack)) return e.ip().toString();
+      if (loopback.isEmpty()) loopback = e.ip().toString();
+    }
+  }
+  return loopback;
 }
 
 void UdpLink::SetAddressSource(std::function<QString()> source) { addressSource_ = std::move(source); }

@@ -65,7 +65,9 @@ class UdpLink : public QObject, public EthernetTransport {
   void Close();
   bool IsBound() const;
   uint16_t LocalPort() const;
-  // The PC's address as the socket reports it (the `myIP` label).
+  // This PC's address that datagrams to the drive leave from (the `myIP`
+  // label); without a drive address, that of the first interface that is up.
+  // Empty while the socket is closed.
   QString LocalAddressText() const;
 
   // Where the text of the drive address box comes from (read at every send).

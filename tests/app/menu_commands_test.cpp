@@ -375,6 +375,13 @@ TEST_F(MenuOnDrive, SelfTestAndHelpPages) {
               QString::fromStdString(r.state().HelpPath) + QString::fromLatin1(page));
   }
 
+  // The test platform opens no browser, as a machine without one: the user
+  // is told, with the address.
+  prompt.Clear();
+  Trigger(r.ui().MenuWebSite);
+  EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("No web browser could open the address "
+                                                       "https://www.zavodizuzaze.example/")});
+
   QStringList opened;
   menus().openWebSite = [&opened](const QString& a) { opened << a; };
   Trigger(r.ui().MenuWebSite);

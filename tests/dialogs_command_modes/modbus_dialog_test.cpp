@@ -225,10 +225,22 @@ TEST_F(ModbusTest, EthernetAndSerialLayouts) {
   EXPECT_FALSE(C<QSpinBox>(d, "UpDownAddr")->isEnabled());  // KEVA: the address is the drive's
 }
 
-TEST_F(ModbusTest, HelpOpensTheKwlPageFromTheMenu) {
-  ModeDialog* d = Open(kZVx);
-  Click(d, "Help");
-  EXPECT_EQ(helpPages, std::vector<QString>{"/help/KWLdialog.html"});
+// Every Modbus form opens the help's Modbus page, not the KWL one.
+TEST_F(ModbusTest, HelpOpensTheModbusPage) {
+  const std::pair<const Drive*, const char*> forms[] = {{&kZVx, "ModbusDialog"},
+                                                        {&kKob11, "ModbusDialogNewKOB11"},
+                                                        {&kKob, "ModbusDialogKOB"},
+                                                        {&kGir, "ModbusDialogDD"}};
+  for (const auto& [drive, form] : forms) {
+    SCOPED_TRACE(form);
+    helpPages.clear();
+    ModeDialog* d = Open(*drive);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->objectName(), form);
+    Click(d, "Help");
+    EXPECT_EQ(helpPages, std::vector<QString>{"/help/ModbusDialog.html"});
+    Click(d, "Cancel");
+  }
 }
 
 TEST_F(ModbusTest, OkWritesTheRecordItWasFilledFrom) {

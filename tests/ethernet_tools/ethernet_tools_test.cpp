@@ -3,6 +3,7 @@
 // client of the exchange link changing the window's settings.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMenuBar>
@@ -267,6 +268,175 @@ TEST_F(EthernetToolsOnMainForm, IpTableRowFKeepsWhatWasLastRead) {
     expected[4 * 14 + 3] = 7;
     EXPECT_EQ(sent.toHex(' ').toStdString(), expected.toHex(' ').toStdString());
   }
+}
+
+// The PC's address under the drive address is the one its datagrams to the
+// drive leave from, not the socket's "any address".
+TEST_F(EthernetToolsOnMainForm, OwnAddressIsTheOneTowardsTheDrive) {
+  AppRun& r = StartWith(false);
+  ASSERT_TRUE(r.ui().optEthernet->isChecked());
+  ASSERT_EQ(r.ui().txtIPComboBox->currentText(), QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(r.ui().myIP->text(), QStringLiteral("127.0.0.1"));
+}
+
+// The IP table window opened from the menu on a drive at 127.0.0.1, with its
+// file in a folder of the test's own. Every row holds an address of its own,
+// the locked recovery row 0 included.
+class IpTableWindow : public EthernetToolsOnMainForm {
+ protected:
+  IPDialog& Open() {
+    AppRun& r = StartWith(false);
+    EXPECT_TRUE(r.ui().optEthernet->isChecked());
+    r.ui().txtIPComboBox->setEditText(QStringLiteral("127.0.0.1"));
+    tools->ipTable().SetTimings({400, 2000});  // the read's answer in time on a loaded machine too
+    r.state().ProgramFolder = folder.path().toStdString();
+    QByteArray t(kIPTableSize, '\0');
+    for (int i = 0; i < 16; ++i)
+      for (int k = 0; k < 4; ++k) t[4 * i + k] = static_cast<char>(i == 0 ? 10 : k == 3 ? 100 + i : 192 - 40 * k);
+    const int s = IPTableSum(t);
+    t[64] = static_cast<char>(s / 256);
+    t[65] = static_cast<char>(s % 256);
+    udpDrive.ipTable = t;
+    r.form().show();
+    r.ui().MenuIPtable->trigger();
+    IPDialog& d = tools->ipDialog();
+    EXPECT_TRUE(d.isVisible());
+    return d;
+  }
+  QPushButton* Button(IPDialog& d, const char* name) { return d.findChild<QPushButton*>(QString::fromLatin1(name)); }
+  // Clicks into a box and types over its text, as a user would.
+  void TypeOver(IPDialog& d, QLineEdit* box, const QString& text) {
+    ActivateWindowOf(&d);
+    QTest::mouseClick(d.windowHandle(), Qt::LeftButton, Qt::NoModifier, box->mapTo(&d, ClickPoint(*box)));
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, box);
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focus, text);
+  }
+  static QStringList Shown(IPDialog& d) {
+    QStringList texts;
+    for (int i = 0; i < 16; ++i)
+      for (int k = 1; k <= 4; ++k) texts << d.Octet(k, i)->text();
+    return texts;
+  }
+  // The 64 octets of the one table written to the drive since the log was cleared.
+  QStringList Sent() {
+    const QList<QByteArray> writes = udpDrive.ReceivedWith(24);
+    if (writes.size() != 1) return {QStringLiteral("%1 writes").arg(writes.size())};
+    QStringList octets;
+    for (int i = 2; i < 66; ++i) octets << QString::number(static_cast<uint8_t>(writes.first().at(i)));
+    return octets;
+  }
+  QString FilePath() const { return folder.path() + QStringLiteral("/IPTable.dat"); }
+
+  QTemporaryDir folder;
+};
+
+// A file that is there but holds no table says what is wrong with it, naming
+// the line, and changes no box (the locked recovery row neither), so Save to
+// Drive then sends the table the user saw.
+TEST_F(IpTableWindow, FileThatIsNoTableNamesTheLineAndChangesNoBox) {
+  IPDialog& d = Open();
+  Click(Button(d, "ReadFromDrive"));
+  ASSERT_EQ(d.Octet(4, 0)->text(), QStringLiteral("10"));
+  TypeOver(d, d.Octet(4, 2), QStringLiteral("77"));  // an edit not yet sent is shown too
+  const QStringList shown = Shown(d);
+  ASSERT_EQ(shown[4 * 2 + 3], QStringLiteral("77"));
+
+  auto lines = [this](int count) {
+    QByteArray text;
+    for (int i = 0; i < count; ++i) text += QByteArray::number(static_cast<uint8_t>(udpDrive.ipTable[i])) + "\r\n";
+    return text;
+  };
+  struct Case {
+    const char* name;
+    QByteArray text;
+    QString message;  // "{path}": the file's path
+  };
+  const Case cases[] = {
+      {"damaged", "abc\r\n",
+       QStringLiteral("Bad IP table file format: line 1 of {path} is not a number from 0 to 255.")},
+      // A configuration file saved under the table's name.
+      {"foreign", "3.3.10\r\n#TRUE#\r\n-1\r\n4,\"; drive model\"\r\n#FALSE#\r\n\"Config 1\",1,2000\r\n",
+       QStringLiteral("Bad IP table file format: line 1 of {path} is not a number from 0 to 255.")},
+      {"truncated", lines(40),
+       QStringLiteral("Bad IP table file format: {path} ends after line 40; the table has 66 lines.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      QFile f(FilePath());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(c.text);
+    }
+    prompt.Clear();
+    Click(Button(d, "ReadFromFile"));
+    EXPECT_EQ(prompt.Texts(), QStringList{QString(c.message).replace(QStringLiteral("{path}"), FilePath())});
+    EXPECT_EQ(Shown(d), shown);
+    udpDrive.ClearLog();
+    Click(Button(d, "SaveToDrive"));
+    EXPECT_EQ(Sent(), shown);
+  }
+}
+
+// An edit neither sent nor saved is not dropped without a question: OK,
+// Cancel and the close box ask, and Enter there keeps the window and the edit,
+// which Save to Drive then sends. Once sent, the way out asks nothing.
+TEST_F(IpTableWindow, WayOutAsksBeforeDroppingAnEdit) {
+  IPDialog& d = Open();
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"OK", [&] { Click(Button(d, "OKButton")); }},
+      {"Cancel", [&] { Click(Button(d, "CancelButton")); }},
+      {"close box", [&] {
+         d.windowHandle()->close();
+         QApplication::processEvents();
+       }},
+  };
+  int octet = 70;
+  for (const auto& [name, leave] : ways) {
+    SCOPED_TRACE(name);
+    if (!d.isVisible()) run->ui().MenuIPtable->trigger();
+    ASSERT_TRUE(d.isVisible());
+    Click(Button(d, "ReadFromDrive"));
+    const QString typed = QString::number(++octet);
+    TypeOver(d, d.Octet(4, 1), typed);
+    prompt.Clear();
+    prompt.PushEnter();
+    leave();
+    ASSERT_EQ(prompt.Requests().size(), 1u);
+    const PromptRequest& q = prompt.Requests().front();
+    EXPECT_EQ(q.text, QStringLiteral("The changes to the IP address table have neither been sent to the drive nor "
+                                     "saved to a file.  Close the window and discard them?"));
+    EXPECT_EQ(q.title, QStringLiteral("Edit IP Address Table"));
+    EXPECT_EQ(q.buttons, PromptButtons::YesNo);
+    EXPECT_EQ(q.defaultAnswer, PromptAnswer::No);
+    EXPECT_EQ(q.owner, &d);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.Octet(4, 1)->text(), typed);
+
+    udpDrive.ClearLog();
+    Click(Button(d, "SaveToDrive"));
+    const QStringList sent = Sent();
+    ASSERT_EQ(sent.size(), 64) << sent.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(sent[4 * 1 + 3], typed);
+    prompt.Clear();
+    leave();
+    EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(d.isVisible());
+  }
+
+  // Letting an edit go: the next opening shows the table as last sent.
+  run->ui().MenuIPtable->trigger();
+  const QStringList kept = Shown(d);
+  TypeOver(d, d.Octet(4, 5), QStringLiteral("9"));
+  prompt.Clear();
+  prompt.Push(PromptAnswer::Yes);
+  Click(Button(d, "CancelButton"));
+  EXPECT_EQ(prompt.Texts().size(), 1);
+  EXPECT_FALSE(d.isVisible());
+  run->ui().MenuIPtable->trigger();
+  EXPECT_EQ(Shown(d), kept);
 }
 
 TEST_F(EthernetToolsOnMainForm, DiscoveryTakesTheDriveIntoTheAddressBox) {

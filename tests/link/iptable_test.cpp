@@ -135,55 +135,73 @@ TEST(IPTableFile, SavedTableLoadsBackUnchanged) {
   EXPECT_EQ(rig.prompts.Texts().last(), QStringLiteral("IP table file read successful."));
 }
 
-TEST(IPTableFile, BadFilesGiveTheirMessage) {
+// A file that is there but holds no table names its fault and the line; the
+// caller's table keeps every entry, whatever the fault.
+TEST(IPTableFile, BadFilesGiveTheirMessageAndChangeNothing) {
   const QByteArray good = IPTableRig::Lines(Repeat({192, 168, 0, 40}), 66);
   QByteArray badSum = IPTableRig::Lines(Repeat({192, 168, 0, 40}), 65) + "1\r\n";
   struct Case {
     const char* name;
-    QByteArray text;  // null: no file
-    QString message;
+    QByteArray text;  // null: no file; "dir": a folder in its place
+    QString message;  // "{path}" stands for the file's path
     QString title;
     IPTableResult result;
-    int zeros;  // -1: entries read before the error stay
   };
-  const QString notFound = QStringLiteral("File IpTable.dat not found.");
-  const QString notFoundTitle = QStringLiteral("File Not Found.");
+  const QString notANumber = QStringLiteral("Bad IP table file format: line 2 of {path} is not a number from 0 to 255.");
   const Case cases[] = {
-      {"65 lines", IPTableRig::Lines(Repeat({192, 168, 0, 40}), 65), QStringLiteral("Bad IP table file format"),
-       QString(), IPTableResult::BadFormat, 66},
-      {"wrong sum", badSum, QStringLiteral("IP table file failed checksum"), QString(), IPTableResult::BadSum, 66},
-      {"abc", QByteArray("192\r\nabc\r\n"), notFound, notFoundTitle, IPTableResult::FileError, -1},
-      {"empty line", QByteArray("192\r\n\r\n168\r\n"), notFound, notFoundTitle, IPTableResult::FileError, -1},
-      {"above a byte", QByteArray("192\r\n300\r\n"), notFound, notFoundTitle, IPTableResult::FileError, -1},
-      {"negative", QByteArray("192\r\n-1\r\n"), notFound, notFoundTitle, IPTableResult::FileError, -1},
-      {"67 lines", good + "0\r\n", notFound, notFoundTitle, IPTableResult::FileError, -1},
-      {"missing", QByteArray(), notFound, notFoundTitle, IPTableResult::FileError, -1},
+      {"65 lines", IPTableRig::Lines(Repeat({192, 168, 0, 40}), 65),
+       QStringLiteral("Bad IP table file format: {path} ends after line 65; the table has 66 lines."), QString(),
+       IPTableResult::BadFormat},
+      {"empty", QByteArray(""), QStringLiteral("Bad IP table file format: {path} is empty; the table has 66 lines."),
+       QString(), IPTableResult::BadFormat},
+      {"wrong sum", badSum, QStringLiteral("IP table file failed checksum"), QString(), IPTableResult::BadSum},
+      {"abc", QByteArray("192\r\nabc\r\n"), notANumber, QString(), IPTableResult::BadFormat},
+      {"empty line", QByteArray("192\r\n\r\n168\r\n"), notANumber, QString(), IPTableResult::BadFormat},
+      {"above a byte", QByteArray("192\r\n300\r\n"), notANumber, QString(), IPTableResult::BadFormat},
+      {"negative", QByteArray("192\r\n-1\r\n"), notANumber, QString(), IPTableResult::BadFormat},
+      {"long line", QByteArray("192\r\n") + QByteArray(200, '1') + "\r\n", notANumber, QString(),
+       IPTableResult::BadFormat},
+      {"67 lines", good + "0\r\n",
+       QStringLiteral("Bad IP table file format: line 67 of {path} is past the table's 66 lines."), QString(),
+       IPTableResult::BadFormat},
+      {"missing", QByteArray(), QStringLiteral("File IpTable.dat not found."), QStringLiteral("File Not Found."),
+       IPTableResult::FileError},
+      {"folder", QByteArray("dir"), QStringLiteral("The IP table file {path} could not be read: "),
+       QStringLiteral("File Error"), IPTableResult::FileError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     IPTableRig rig;
-    if (!c.text.isNull()) rig.WriteFile(c.text);
+    const QString path = rig.dir.path() + QStringLiteral("/IPTable.dat");
+    if (c.text == "dir") ASSERT_TRUE(QDir(rig.dir.path()).mkdir(QStringLiteral("IPTable.dat")));
+    else if (!c.text.isNull()) rig.WriteFile(c.text);
     QByteArray t(kIPTableSize, '\x07');
     EXPECT_EQ(rig.table.FileReadIPtable(t), c.result);
     ASSERT_EQ(rig.prompts.Texts().size(), 1);
-    EXPECT_EQ(rig.prompts.Texts().first(), c.message);
+    const QString message = QString(c.message).replace(QStringLiteral("{path}"), path);
+    if (c.text == "dir") EXPECT_TRUE(rig.prompts.Texts().first().startsWith(message)) << rig.prompts.Texts().first().toStdString();
+    else EXPECT_EQ(rig.prompts.Texts().first(), message);
     EXPECT_EQ(rig.prompts.Titles().first(), c.title);
-    ASSERT_EQ(t.size(), kIPTableSize);
-    if (c.zeros == 66) {
-      EXPECT_EQ(t, QByteArray(kIPTableSize, '\0'));
-    }
+    EXPECT_EQ(t, QByteArray(kIPTableSize, '\x07'));
   }
 }
 
-TEST(IPTableFile, LinesReadBeforeAnErrorStayAndNumbersRound) {
+TEST(IPTableFile, NumbersRoundAndAFailureAfterGoodLinesKeepsTheTable) {
   IPTableRig rig;
-  rig.WriteFile("10\n20.5\n21.5\nxyz\n");
+  // 20.5 and 21.5 round half to even: 20 + 22 = 42.
+  QByteArray text = "20.5\r\n21.5\r\n";
+  for (int i = 2; i < 64; ++i) text += "0\r\n";
+  rig.WriteFile(text + "0\r\n42\r\n");
   QByteArray t(kIPTableSize, '\x07');
-  rig.table.FileReadIPtable(t);
-  EXPECT_EQ(At(t, 0), 10);
-  EXPECT_EQ(At(t, 1), 20);  // half to even
-  EXPECT_EQ(At(t, 2), 22);
-  EXPECT_EQ(At(t, 3), 7);   // not reached
+  EXPECT_EQ(rig.table.FileReadIPtable(t), IPTableResult::Done);
+  EXPECT_EQ(At(t, 0), 20);
+  EXPECT_EQ(At(t, 1), 22);
+  EXPECT_EQ(At(t, 65), 42);
+
+  const QByteArray before = t;
+  rig.WriteFile("10\n20\n21\nxyz\n");
+  EXPECT_EQ(rig.table.FileReadIPtable(t), IPTableResult::BadFormat);
+  EXPECT_EQ(t, before);
 }
 
 TEST(IPTableFile, SaveThatCannotWriteSaysSo) {
@@ -366,22 +384,22 @@ TEST(IPDialogWindow, ReadsFillTheBoxesAndFailedReadKeepsThem) {
   d.ReadFromDrive_Click();
   EXPECT_EQ(d.Octet(4, 15)->text(), QStringLiteral("99"));
 
-  // Save to file and read back through the window; a failed load shows zeros.
+  // Save to file and read back through the window; a failed load changes no box.
   d.SaveToFile_Click();
   d.Octet(4, 15)->setText(QStringLiteral("1"));
   d.ReadFromFile_Click();
   EXPECT_EQ(d.Octet(4, 15)->text(), QStringLiteral("99"));
   rig.WriteFile("1\r\n2\r\n");
   d.ReadFromFile_Click();
-  EXPECT_EQ(rig.prompts.Texts().last(), QStringLiteral("Bad IP table file format"));
-  EXPECT_EQ(d.Octet(1, 0)->text(), QStringLiteral("0"));
-  EXPECT_EQ(d.Octet(4, 15)->text(), QStringLiteral("0"));
+  EXPECT_TRUE(rig.prompts.Texts().last().startsWith(QStringLiteral("Bad IP table file format: ")));
+  EXPECT_EQ(d.Octet(1, 0)->text(), QStringLiteral("192"));
+  EXPECT_EQ(d.Octet(4, 15)->text(), QStringLiteral("99"));
 
   d.show();
   EXPECT_TRUE(zq::test::FormLooksRight(d));
   d.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
   EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(d.Octet(1, 0)->text(), QStringLiteral("0"));  // kept for the next showing
+  EXPECT_EQ(d.Octet(1, 0)->text(), QStringLiteral("192"));  // kept for the next showing
 }
 
 TEST(IPDialogNoSwitchWindow, ValidateOctetTakesTheLeadingNumber) {
@@ -437,7 +455,8 @@ TEST(IPDialogNoSwitchWindow, LeavingABoxCleansItAndSaveSendsTheFixedTable) {
 }
 
 // The keys of a dialog: Enter in a box leaves it (cleaned) and presses OK, Esc
-// presses Cancel, and each opening puts the focus where the first did.
+// presses Cancel, and each opening puts the focus where the first did. An
+// address typed but never sent is not let go without a question.
 TEST(IPDialogNoSwitchWindow, EnterPressesOkEscCancelAndTheFocusComesBack) {
   IPTableRig rig;
   IPDialogNoSwitch d(rig.table);
@@ -445,9 +464,20 @@ TEST(IPDialogNoSwitchWindow, EnterPressesOkEscCancelAndTheFocusComesBack) {
   zq::test::ActivateWindowOf(&d);
   ASSERT_EQ(QApplication::focusWidget(), d.Octet(1, 1));
   QTest::keyClicks(d.Octet(1, 1), QStringLiteral("300"));
+  rig.prompts.PushEnter();
   QTest::keyClick(d.Octet(1, 1), Qt::Key_Return);
-  EXPECT_FALSE(d.isVisible());
+  ASSERT_EQ(rig.prompts.Texts(), QStringList{QStringLiteral(
+                                     "The changed address has not been sent to the drive.  Close the window and "
+                                     "discard it?")});
+  EXPECT_EQ(rig.prompts.Requests().front().defaultAnswer, PromptAnswer::No);
+  EXPECT_TRUE(d.isVisible());
   EXPECT_EQ(d.Octet(1, 1)->text(), QStringLiteral("254"));
+  rig.prompts.Push(PromptAnswer::Yes);
+  QTest::keyClick(&d, Qt::Key_Escape);
+  EXPECT_EQ(rig.prompts.Texts().size(), 2);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_TRUE(d.Octet(1, 1)->text().isEmpty());  // let go
+  rig.prompts.Clear();
 
   d.show();
   zq::test::ActivateWindowOf(&d);
@@ -456,13 +486,45 @@ TEST(IPDialogNoSwitchWindow, EnterPressesOkEscCancelAndTheFocusComesBack) {
   EXPECT_FALSE(d.isVisible());
   EXPECT_TRUE(rig.drive.ReceivedWith(24).isEmpty());
 
-  // After OK clicked, not on OK.
+  // After OK clicked, not on OK. Leaving the empty box shows 0 there, which
+  // is no edit to ask about.
   d.show();
   zq::test::Click(d.findChild<QPushButton*>(QStringLiteral("OKButton")));
   EXPECT_FALSE(d.isVisible());
   d.show();
   zq::test::ActivateWindowOf(&d);
   EXPECT_EQ(QApplication::focusWidget(), d.Octet(1, 1));
+  EXPECT_TRUE(rig.prompts.Texts().isEmpty()) << rig.prompts.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// OK and the close box ask while the typed address has not reached the
+// drive; once Save to Drive has sent it, they close without a word.
+TEST(IPDialogNoSwitchWindow, WayOutAsksUntilTheTypedAddressIsSent) {
+  IPTableRig rig;
+  IPDialogNoSwitch d(rig.table);
+  d.show();
+  zq::test::Click(d.findChild<QPushButton*>(QStringLiteral("ReadFromDrive")));
+  ASSERT_FALSE(d.Octet(4, 1)->text().isEmpty());
+  zq::test::Click(d.Octet(4, 1));
+  QTest::keyClick(d.Octet(4, 1), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(d.Octet(4, 1), QStringLiteral("9"));
+  rig.prompts.Clear();
+  rig.prompts.PushEnter();
+  rig.prompts.PushEnter();
+  zq::test::Click(d.findChild<QPushButton*>(QStringLiteral("OKButton")));
+  d.windowHandle()->close();
+  QApplication::processEvents();
+  EXPECT_EQ(rig.prompts.Texts().size(), 2);
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(d.Octet(4, 1)->text(), QStringLiteral("9"));
+
+  zq::test::Click(d.findChild<QPushButton*>(QStringLiteral("SaveToDrive")));
+  ASSERT_EQ(rig.drive.ReceivedWith(24).size(), 1);
+  EXPECT_EQ(At(rig.drive.ReceivedWith(24).first(), 2 + 7), 9);
+  rig.prompts.Clear();
+  zq::test::Click(d.findChild<QPushButton*>(QStringLiteral("OKButton")));
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_TRUE(rig.prompts.Texts().isEmpty()) << rig.prompts.Texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST(IPDialogWindow, EnterInABoxPressesOkAndEscCancel) {
@@ -472,12 +534,17 @@ TEST(IPDialogWindow, EnterInABoxPressesOkAndEscCancel) {
   d.show();
   zq::test::Click(d.Octet(1, 3));
   QTest::keyClicks(d.Octet(1, 3), QStringLiteral("12"));
+  // The typed octet is sent nowhere: OK asks, and letting it go empties the box again.
+  rig.prompts.Push(PromptAnswer::Yes);
   QTest::keyClick(d.Octet(1, 3), Qt::Key_Enter);
+  EXPECT_EQ(rig.prompts.Texts().size(), 1);
   EXPECT_FALSE(d.isVisible());
+  EXPECT_TRUE(d.Octet(1, 3)->text().isEmpty());
   d.show();
   zq::test::ActivateWindowOf(&d);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(rig.prompts.Texts().size(), 1);  // nothing edited: no question
 }
 
 TEST(IPDialogNoSwitchWindow, ReadShowsSwitchPositionOneOnly) {

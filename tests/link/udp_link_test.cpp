@@ -1,4 +1,5 @@
 #include <QElapsedTimer>
+#include <QNetworkInterface>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QWidget>
@@ -126,6 +127,48 @@ TEST(UdpBind, UnwritableSettingsStoreIsToldOnce) {
             "DI Zavodizuzaze does not have write permission to the system registry, IP history can not "
             "be saved. Contact your system administrator for write access.");
   EXPECT_EQ(prompts.Titles()[0], "Information");
+}
+
+// Bound to every address, the link names the PC's address towards the drive:
+// the loopback's for a drive on this PC, an interface's for one elsewhere
+// (found without sending anything), never the "any" address.
+TEST(UdpBind, LocalAddressIsTheOneTowardsTheDrive) {
+  AppState state;
+  UdpConfig c = zq::test::LoopbackConfig(7775);
+  c.bindAddress = QHostAddress(QHostAddress::AnyIPv4);
+  UdpLink link(state, c);
+  QString address;
+  link.SetAddressSource([&address] { return address; });
+  link.SetSettingsProbe([] { return true; });
+  ASSERT_TRUE(link.InitWSock());
+
+  address = QStringLiteral("127.0.0.1");
+  EXPECT_EQ(link.LocalAddressText(), QStringLiteral("127.0.0.1"));
+
+  bool elsewhere = false;  // an interface other than the loopback is up
+  for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
+    for (const QNetworkAddressEntry& e : i.addressEntries())
+      elsewhere = elsewhere || ((i.flags() & QNetworkInterface::IsUp) && !e.ip().isLoopback() &&
+                                e.ip().protocol() == QAbstractSocket::IPv4Protocol);
+  const QList<QHostAddress> mine = QNetworkInterface::allAddresses();
+  for (const QString& drive : {QStringLiteral("198.51.100.1"), QString()}) {
+    SCOPED_TRACE(drive.toStdString());
+    address = drive;
+    const QHostAddress shown(link.LocalAddressText());
+    EXPECT_TRUE(mine.contains(shown)) << shown.toString().toStdString();
+    EXPECT_NE(shown, QHostAddress(QHostAddress::AnyIPv4));
+    if (elsewhere) {
+      EXPECT_FALSE(shown.isLoopback()) << shown.toString().toStdString();
+    }
+  }
+
+  // Bound to one address, that one.
+  UdpConfig one = zq::test::LoopbackConfig(7775);
+  UdpLink loopOnly(state, one);
+  loopOnly.SetAddressSource([] { return QStringLiteral("198.51.100.1"); });
+  loopOnly.SetSettingsProbe([] { return true; });
+  ASSERT_TRUE(loopOnly.InitWSock());
+  EXPECT_EQ(loopOnly.LocalAddressText(), QStringLiteral("127.0.0.1"));
 }
 
 TEST(UdpSend, FramesGoToTheDriveAsGiven) {

@@ -442,6 +442,8 @@ void ModeDialog::Ok() {
 }
 
 QString ModeDialog::HelpPage() const {
+  // The Modbus forms have a page of their own, whatever mode opened them.
+  if (spec_.kind == ModeDialogKind::Modbus) return QStringLiteral("ModbusDialog.html");
   return LocalOpMode == OpModeCode::ZProgramMode ? QStringLiteral("ZDialog.html") : QStringLiteral("KWLdialog.html");
 }
 
