@@ -87,9 +87,13 @@ RecordWatch::Seen RecordWatch::Now() const {
   return Seen{s.doc.CurrentConfigIndex, s.doc.Current(), s.sel, s.CurrentMotorName};
 }
 
-bool RecordWatch::Same(const Seen& a, const Seen& b) {
-  return a.current == b.current && a.motorName == b.motorName && SameSelection(a.sel, b.sel) &&
-         SameRecordContent(a.record, b.record);
+bool RecordWatch::Same(const Seen& a, const Seen& b, bool names) {
+  if (a.current != b.current || a.motorName != b.motorName || !SameSelection(a.sel, b.sel)) return false;
+  bool same = true;
+  VisitRecordFields(a.record, b.record, [&](const std::string& field, const auto& x, const auto& y) {
+    if (names || field != "ConfigName") same = same && SameFieldValue(x, y);
+  });
+  return same;
 }
 
 bool RecordWatch::IsRecordForm(const QWidget* window) const {
@@ -115,10 +119,17 @@ bool RecordWatch::CanCheck() const {
 void RecordWatch::Check(bool settled) {
   if (!seen_) seen_ = Now();
   const Seen now = Now();
-  if (!Same(*seen_, now)) {
+  if (!Same(*seen_, now, true)) {
     // The user's own work in a record form, or a form's fill: nothing to bring.
-    if (pendingOwn_ || filled_) seen_ = now;
-    else Refill();
+    if (pendingOwn_ || filled_) {
+      seen_ = now;
+    } else if (Same(*seen_, now, false)) {
+      // A new name: no form shows or stores it, and what was typed in them stays.
+      seen_ = now;
+      if (watched_.renewMainWindow) watched_.renewMainWindow();
+    } else {
+      Refill();
+    }
   }
   if (settled) pending_ = pendingOwn_ = filled_ = false;
 }
@@ -169,7 +180,7 @@ void RecordWatch::FormStoring(QWidget* form) {
   (void)form;
   if (!Watching() || checking_ || watched_.state->guards.Busy) return;
   if (!seen_) seen_ = Now();
-  if (Same(*seen_, Now())) return;
+  if (Same(*seen_, Now(), false)) return;
   if (pendingOwn_ || filled_) seen_ = Now();
   else Refill();
 }

@@ -4,9 +4,9 @@
 // own changes, a reset), and brings the forms and the main window up to date
 // before anything can store their stale values.
 //
-// What the open record forms show is the record being edited, the drive
-// selected and its motor's name (a change to another record leaves them
-// alone). The watch keeps what they were filled with and compares it with the
+// What the open record forms show is the record being edited (but its name),
+// the drive selected and its motor's name: a change to another record, or a
+// new name, leaves them and what was typed in them alone. The watch keeps what they were filled with and compares it with the
 // records at these points:
 //  * after each user input has been handled (once the event loop it came
 //    from is about to wait or to serve the next events) and just before the
@@ -82,7 +82,8 @@ class RecordWatch : public QObject {
     std::string motorName;
   };
   Seen Now() const;
-  static bool Same(const Seen& a, const Seen& b);
+  // `names`: the record's name counts too (only the main window shows it).
+  static bool Same(const Seen& a, const Seen& b, bool names);
   bool IsRecordForm(const QWidget* window) const;
   // The record form the widget belongs to (its window, or the form a dialog
   // of it was opened over), or nullptr.

@@ -31,6 +31,12 @@ const QString kQuit = QStringLiteral(
 
 std::vector<Step> Menu(const char* button) { return {Click("", "Motion"), Click("MotionMenu", button)}; }
 
+std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
+  std::vector<Step> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
 class RecordsBehindForms : public ProgramRig {
  protected:
   // The drive selected, the 16 configuration buttons shown as a file saved in
@@ -238,8 +244,8 @@ TEST_F(IoWindowBehind, AnotherConfigurationSelectedThenCopiedOntoTheFilledOne) {
 }
 
 // Drive > Set Quick Decel Rate while the window is open: it shows the new
-// rate at once, and its OK keeps it. A copy onto another record before it
-// leaves what was typed in the window alone.
+// rate at once, and its OK keeps it. A copy onto another record, or a new
+// name for this one, before it leaves what was typed in the window alone.
 TEST_F(IoWindowBehind, TheMenuSetRateShowsAndStays) {
   AppRun& r = StartOn(Serial("ZQ2-24-Z"));
   OtherIo(r.state().doc.Configs[5]);
@@ -256,6 +262,14 @@ TEST_F(IoWindowBehind, TheMenuSetRateShowsAndStays) {
   CopyConfig(5, 9);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(rate->text(), "777");
+  // A new name for the record the window edits: no window shows it.
+  prompt.PushText(QStringLiteral("Outfeed"));
+  Click(r.ui().lblConfigName);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(r.state().doc.Configs[0].ConfigName, "Outfeed");
+  EXPECT_EQ(r.ui().lblConfigName->text(), "Outfeed");
+  EXPECT_EQ(rate->text(), "777");
+  prompt.Clear();
   const DriveConfig before = r.state().doc.Configs[0];
 
   SetQuickDecel("1234");
@@ -268,6 +282,41 @@ TEST_F(IoWindowBehind, TheMenuSetRateShowsAndStays) {
   DriveConfig expected = before;
   expected.QuickDecel = 1234;
   EXPECT_TRUE(SameRecord(r.state().doc.Configs[0], expected));
+}
+
+// ---- two windows open ----------------------------------------------------------------
+
+// Another window's own OK changes the record: the speed typed in the velocity
+// window stays. A copy onto the record behind both then reaches the velocity
+// window: its untouched OK keeps the copy.
+TEST_F(RecordsBehindForms, AnotherWindowsOkKeepsWhatWasTypedACopyDoesNot) {
+  AppRun& r = StartOn(Serial("ZQ5-48-I"));
+  DriveConfig& five = r.state().doc.Configs[5];
+  five.ConfigName = "Copied";
+  five.Unconfigured = false;
+  five.Speed = 4.5;
+  PerformAll(Main(), QString(), Join({Menu("VelocityMode"), {Type("VelocityDialog", "txtSpeed", "7.25")}}));
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* velocity = Shown(QStringLiteral("VelocityDialog"));
+  ASSERT_NE(velocity, nullptr);
+  auto* speed = velocity->findChild<QLineEdit*>(QStringLiteral("txtSpeed"));
+
+  PerformAll(Main(), QString(),
+             {Click("", "Encoder"), Tick("EncoderDialog", "chkStallDetect"), Click("EncoderDialog", "OK")});
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(r.state().doc.Configs[0].StallDetect);
+  ASSERT_EQ(Shown(QStringLiteral("VelocityDialog")), velocity);
+  EXPECT_EQ(speed->text(), "7.25");
+
+  CopyConfig(5, 0);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(speed->text(), "4.5");
+  const DriveConfig copied = r.state().doc.Configs[0];
+  PerformAll(Main(), QString(), {Click("VelocityDialog", "OK")});
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(r.state().doc.Configs[0].Speed, 4.5);
+  EXPECT_FALSE(r.state().doc.Configs[0].StallDetect);
+  EXPECT_EQ(r.state().doc.Configs[0].ConfigName, copied.ConfigName);
 }
 
 // ---- the main window ---------------------------------------------------------------
