@@ -9,7 +9,6 @@
 
 #include "common/Conversation.h"
 #include "common/FormRegistry.h"
-#include "common/Wait.h"
 #include "model/RecordFields.h"
 
 namespace zq {
@@ -112,11 +111,11 @@ QWidget* RecordWatch::RecordFormOf(QObject* object) const {
 }
 
 bool RecordWatch::CanCheck() const {
-  // A file being read, an exchange or a wait still runs: its end is checked.
-  return Watching() && !checking_ && !watched_.state->guards.Busy && !Conversation::Running() && WaitDepth() == 0;
+  // A file being read or an exchange still runs: its end is checked.
+  return Watching() && !checking_ && !watched_.state->guards.Busy && !Conversation::Running();
 }
 
-void RecordWatch::Check(bool settled) {
+void RecordWatch::Check() {
   if (!seen_) seen_ = Now();
   const Seen now = Now();
   if (!Same(*seen_, now, true)) {
@@ -131,7 +130,8 @@ void RecordWatch::Check(bool settled) {
       Refill();
     }
   }
-  if (settled) pending_ = pendingOwn_ = filled_ = false;
+  // Every handler of the pending input has ended.
+  pending_ = pendingOwn_ = filled_ = false;
 }
 
 void RecordWatch::Refill() {
@@ -148,11 +148,7 @@ void RecordWatch::Settle() {
   // Only where the handling of the pending input has ended: a deeper loop
   // runs inside it (a question, a wait), and its records may be half done.
   if (!pending_ || LoopLevel() > pendingLevel_ || !CanCheck()) return;
-  Check(true);
-}
-
-void RecordWatch::CheckNow() {
-  if (CanCheck()) Check(LoopLevel() <= pendingLevel_ || !pending_);
+  Check();
 }
 
 bool RecordWatch::eventFilter(QObject* watched, QEvent* event) {
@@ -160,9 +156,11 @@ bool RecordWatch::eventFilter(QObject* watched, QEvent* event) {
   // A window system event comes again to the widget it is for.
   if (!watched->isWidgetType()) return QObject::eventFilter(watched, event);
   const int level = LoopLevel();
+  // Whatever happened since the last look, before this input is handled. An
+  // input in a deeper loop (a question, a wait) comes inside the handling of
+  // the pending one: that is looked at once it has ended.
   const bool outer = !pending_ || level <= pendingLevel_;
-  // Whatever happened since the last look, before this input is handled.
-  if (CanCheck()) Check(outer);
+  if (outer && CanCheck()) Check();
   const bool own = RecordFormOf(watched) != nullptr;
   if (!pending_) {
     pending_ = true;

@@ -59,8 +59,6 @@ class RecordWatch : public QObject {
   // The open record forms were filled again from the records.
   void FormsRefilled();
   void ExchangeEnded();
-  // Compares now (where it is safe) and brings the forms up to date.
-  void CheckNow();
 
   // ---- values typed and not stored ----
   // The user changed a value in `form` (typed, ticked, picked, moved).
@@ -89,8 +87,8 @@ class RecordWatch : public QObject {
   // of it was opened over), or nullptr.
   QWidget* RecordFormOf(QObject* object) const;
   bool CanCheck() const;
-  // Compares and acts; `settled`: every handler of the pending input has ended.
-  void Check(bool settled);
+  // Compares and acts, once every handler of the pending input has ended.
+  void Check();
   void Refill();
   void Settle();
   void Unwatch();

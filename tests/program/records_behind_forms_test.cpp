@@ -286,9 +286,10 @@ TEST_F(IoWindowBehind, TheMenuSetRateShowsAndStays) {
 
 // ---- two windows open ----------------------------------------------------------------
 
-// Another window's own OK changes the record: the speed typed in the velocity
-// window stays. A copy onto the record behind both then reaches the velocity
-// window: its untouched OK keeps the copy.
+// Another window's own OK changes the record, and the configuration already
+// selected is clicked again: the speed typed in the velocity window stays. A
+// copy onto the record behind both then reaches the velocity window: its
+// untouched OK keeps the copy.
 TEST_F(RecordsBehindForms, AnotherWindowsOkKeepsWhatWasTypedACopyDoesNot) {
   AppRun& r = StartOn(Serial("ZQ5-48-I"));
   DriveConfig& five = r.state().doc.Configs[5];
@@ -306,6 +307,10 @@ TEST_F(RecordsBehindForms, AnotherWindowsOkKeepsWhatWasTypedACopyDoesNot) {
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(r.state().doc.Configs[0].StallDetect);
   ASSERT_EQ(Shown(QStringLiteral("VelocityDialog")), velocity);
+  EXPECT_EQ(speed->text(), "7.25");
+  // The configuration already selected, clicked again: nothing changes.
+  SelectConfig(0);
+  ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(speed->text(), "7.25");
 
   CopyConfig(5, 0);
