@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QEventLoop>
 
 #include <gtest/gtest.h>
 
@@ -62,8 +64,9 @@ class RecordsBehindForms : public ProgramRig {
     Click(run->form().configButton(k));
     ASSERT_EQ(run->state().doc.CurrentConfigIndex, k);
   }
-  // Button `source` dragged onto button `target` and dropped, the copy confirmed.
-  void CopyConfig(int source, int target) {
+  // Button `source` dragged onto button `target` and dropped, the copy
+  // confirmed; then the events that came meanwhile are served (`serve`).
+  void CopyConfig(int source, int target, bool serve = true) {
     ActivateWindowOf(Main());
     if (HasFatalFailure()) return;
     ConfigButton* b = run->form().configButton(target);
@@ -77,7 +80,7 @@ class RecordsBehindForms : public ProgramRig {
     prompt.Push(PromptAnswer::Ok);
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(b, &drop);
-    QApplication::processEvents();
+    if (serve) QApplication::processEvents();
     const QString question = QStringLiteral("Do you want to copy configuration %1 to configuration %2?")
                                  .arg(QString::number(source, 16).toUpper(), QString::number(target, 16).toUpper());
     ASSERT_EQ(prompt.Texts(), QStringList{question});
@@ -327,8 +330,12 @@ TEST_F(RecordsBehindForms, AnotherWindowsOkKeepsWhatWasTypedACopyDoesNot) {
 // ---- the main window ---------------------------------------------------------------
 
 // The copy onto the selected configuration: the summary, the mode caption and
-// the name show the copy at once.
-TEST_F(RecordsBehindForms, ACopyOntoTheSelectedConfigurationShowsAtOnce) {
+// the name show the copy at once, whether the test serves the events or the
+// program's own event loop waits for the user's next action.
+class CopyOntoSelected : public RecordsBehindForms, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CopyOntoSelected, ShowsTheCopyAtOnce) {
+  const bool ownLoop = GetParam();
   AppRun& r = StartOn(Serial("ZQ5-48-Z"));
   auto& configs = r.state().doc.Configs;
   configs[3].ConfigName = "Press";
@@ -349,23 +356,48 @@ TEST_F(RecordsBehindForms, ACopyOntoTheSelectedConfigurationShowsAtOnce) {
   ASSERT_NE(grid, nullptr);
   ASSERT_EQ(caption->text(), "Pel Program");
   ASSERT_EQ(name->text(), "Press");
-  auto shown = [grid] {
-    QStringList cells;
+  auto cells = [grid] {
+    QStringList all;
     for (int row = 0; row < SummaryGrid::kRows; ++row)
-      for (int column = 0; column < SummaryGrid::kColumns; ++column) cells << grid->CellText(row, column);
-    return cells;
+      for (int column = 0; column < SummaryGrid::kColumns; ++column) all << grid->CellText(row, column);
+    return all;
   };
-  const QStringList before = shown();
+  const QStringList before = cells();
 
-  CopyConfig(5, 3);
+  QString captionShown, nameShown;
+  QStringList cellsShown;
+  auto look = [&] {
+    captionShown = caption->text();
+    nameShown = name->text();
+    cellsShown = cells();
+  };
+  if (ownLoop) {
+    // The drop comes from the loop, which then waits for the next action.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+      CopyConfig(5, 3, false);
+      QTimer::singleShot(300, &loop, [&] {
+        look();
+        loop.quit();
+      });
+    });
+    loop.exec();
+  } else {
+    CopyConfig(5, 3);
+    look();
+  }
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(caption->text(), "Velocity Mode");
-  EXPECT_EQ(name->text(), "Conveyor");
-  const QStringList now = shown();
-  EXPECT_NE(now, before);
+  EXPECT_EQ(captionShown, "Velocity Mode");
+  EXPECT_EQ(nameShown, "Conveyor");
+  EXPECT_NE(cellsShown, before);
   grid->SummarizeAll();
-  EXPECT_EQ(now, shown()) << "rows left from configuration 3";
+  EXPECT_EQ(cellsShown, cells()) << "rows left from configuration 3";
 }
+
+INSTANTIATE_TEST_SUITE_P(Program, CopyOntoSelected, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "ItsOwnEventLoop" : "EventsServed");
+                         });
 
 // ---- closing with a typed value -------------------------------------------------------
 
