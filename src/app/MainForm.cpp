@@ -23,6 +23,7 @@
 #include "common/Prompt.h"
 #include "common/RecordWatch.h"
 #include "common/SettingsStore.h"
+#include "link/UdpFrame.h"
 #include "model/ConfigDefaults.h"
 #include "ui_MainForm.h"
 
@@ -320,12 +321,16 @@ void MainForm::SaveStartupSettings() {
   // A store that refuses writes makes this do nothing; the start-up probe told the user.
   QComboBox* box = ui_->txtIPComboBox;
   const QString text = box->currentText();
-  bool listed = false;
-  for (int i = 0; i < box->count(); ++i) listed = listed || box->itemText(i) == text;
-  if (!listed) AddIPHistory(text);
-  for (int i = 0; i < box->count(); ++i)
-    if (box->itemText(i) == text)
-      settings_.Save(kStartup, QStringLiteral("DriveIPAddrIndex"), QString::number(i));
+  // An address the box refuses is neither remembered nor chosen at the next
+  // start: the index stays with the last address that was kept.
+  if (ValidIP(text)) {
+    bool listed = false;
+    for (int i = 0; i < box->count(); ++i) listed = listed || box->itemText(i) == text;
+    if (!listed) AddIPHistory(text);
+    for (int i = 0; i < box->count(); ++i)
+      if (box->itemText(i) == text)
+        settings_.Save(kStartup, QStringLiteral("DriveIPAddrIndex"), QString::number(i));
+  }
   for (int i = 0; i < box->count(); ++i)
     settings_.Save(kStartup, QStringLiteral("DriveIPAddr%1").arg(i), box->itemText(i));
   settings_.Save(kStartup, QStringLiteral("optSerial"),
@@ -536,11 +541,54 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
   }
   // The combo box holds the focus for its line edit, so the combo box hears
   // that the focus left.
-  if (watched == ui_->txtIPComboBox && event->type() == QEvent::FocusOut &&
-      UserLeftAddressBox(static_cast<QFocusEvent*>(event)->reason())) {
-    AddressBoxLeft();
+  if (watched == ui_->txtIPComboBox && event->type() == QEvent::FocusOut) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason && !QApplication::activeWindow()) WatchReturnFromAway();
+    else if (UserLeftAddressBox(reason)) AddressBoxLeft();
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+namespace {
+
+// Hands the first window of the program that becomes active to `activated`,
+// then goes.
+class ActivationWatch : public QObject {
+ public:
+  ActivationWatch(QObject* parent, std::function<void(QWidget*)> activated)
+      : QObject(parent), activated_(std::move(activated)) {
+    qApp->installEventFilter(this);
+  }
+  ~ActivationWatch() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate && activated_) {
+      auto* window = qobject_cast<QWidget*>(watched);
+      if (window && window->isWindow()) {
+        const std::function<void(QWidget*)> activated = std::move(activated_);
+        activated_ = nullptr;
+        deleteLater();
+        activated(window);
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::function<void(QWidget*)> activated_;
+};
+
+}  // namespace
+
+void MainForm::WatchReturnFromAway() {
+  // The user turned to another program: the box is not left. Coming back to
+  // the main window finds the focus in the box again; turning to another
+  // window of the program leaves it.
+  delete returnWatch_;
+  returnWatch_ = new ActivationWatch(this, [this](QWidget* window) {
+    if (window != this && UserLeftAddressBox(Qt::ActiveWindowFocusReason)) AddressBoxLeft();
+  });
 }
 
 void MainForm::AddressBoxLeft() {
@@ -572,9 +620,11 @@ bool MainForm::UserLeftAddressBox(Qt::FocusReason reason) const {
     case Qt::ShortcutFocusReason:
       return true;
     case Qt::ActiveWindowFocusReason:
-      // Another window the user turned to; not a window the program raised
-      // itself (a message, an exchange's wait) nor the main window closing.
-      return isVisible() && !Conversation::Running() && !QApplication::activeModalWidget();
+      // Another window of the program the user turned to; not another
+      // program, nor a window the program raised itself (a message, an
+      // exchange's wait), nor the main window closing.
+      return QApplication::activeWindow() && isVisible() && !Conversation::Running() &&
+             !QApplication::activeModalWidget();
     default:
       // The box's own list opening, a menu, or the program moving the focus
       // (the box hidden when the serial link is chosen).

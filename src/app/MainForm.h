@@ -4,6 +4,7 @@
 // sequence, captions, start-up settings and close sequence; the subsystems plug
 // in through `hooks` (MainFormHooks.h) and reach the controls through ui().
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <random>
@@ -95,6 +96,9 @@ class MainForm : public QMainWindow, public ModelListView {
   // Runs the address box's leaving handling once the user's click that left
   // it, if any, has come whole.
   void AddressBoxLeft();
+  // The focus went to another program: the box is left only once the user
+  // turns from there to another window of this program.
+  void WatchReturnFromAway();
 
  private:
   bool CloseSequence();
@@ -110,6 +114,7 @@ class MainForm : public QMainWindow, public ModelListView {
   std::minstd_rand historyRandom_;  // never seeded: every run draws the same sequence
   bool loaded_ = false;
   bool ended_ = false;
+  QPointer<QObject> returnWatch_;  // while the focus is with another program
 };
 
 }  // namespace zq

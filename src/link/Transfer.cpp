@@ -214,7 +214,7 @@ bool ConfigTransfer::BuildImage(QByteArray* image, int size, bool allowKeva) {
                                                               : BuildDownloadImage(state_, rec, size);
   if (!r.ok() || static_cast<int>(r.image.size()) != size) {
     Prompt::Message(r.ok() ? Q("The configuration image has the wrong size; nothing was sent to the drive.")
-                           : QString::fromStdString(r.Message()),
+                           : QString::fromStdString(r.Message(rec.ConfigName)),
                     QString());
     return false;
   }

@@ -123,7 +123,13 @@ void ApplyDefaults(const AppState& app, DriveConfig& c, int index) {
 }  // namespace
 
 void InitVars(AppState& app) {
-  for (int i = 0; i < kConfigCount; ++i) ApplyDefaults(app, app.doc.Configs[static_cast<size_t>(i)], i);
+  for (int i = 0; i < kConfigCount; ++i) {
+    DriveConfig& c = app.doc.Configs[static_cast<size_t>(i)];
+    ApplyDefaults(app, c, i);
+    // The node ID stays unless the drive cannot keep it (a DAV's whole node ID
+    // on a drive of ranges): then it starts again as on a fresh start.
+    if (c.NodeID < 0 || c.NodeID > MaxNodeID(app)) c.NodeID = 0;
+  }
 }
 
 }  // namespace zq

@@ -11,8 +11,9 @@ std::string DefaultConfigName(int index);
 
 // Gives all 16 records their defaults, some of which follow the selected
 // family, model and interface. Keeps Motor, DirectionSense, ReverseMotor,
-// NodeID, CanBitRate and StepSmoothingFilterNotUsed as they are. Touches
-// neither CurrentConfigIndex nor DataChanged.
+// CanBitRate and StepSmoothingFilterNotUsed as they are, and NodeID where the
+// selected drive can keep it (MaxNodeID), else 0. Touches neither
+// CurrentConfigIndex nor DataChanged.
 void InitVars(AppState& app);
 
 }  // namespace zq

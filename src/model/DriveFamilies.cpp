@@ -55,6 +55,8 @@ bool DriveIsCanOpen(const AppState& app) {
   return app.lists->SelectedSubModelText().find('C') != std::string::npos;
 }
 
+int MaxNodeID(const AppState& app) { return DriveIsDAV(app) ? 127 : 7; }
+
 bool DriveIsEthernet(const AppState& app) { return InterfaceIsEthernet(app) && app.sel.HasEthernet; }
 
 bool DriveIsKOB11(const AppState& app) { return ModelIn(app, {170}); }

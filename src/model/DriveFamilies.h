@@ -33,6 +33,11 @@ bool DriveIsCanOpen(const AppState& app);      // CANopen families; KEVA5CN with
 bool DriveIsKOBCanOpen(const AppState& app);
 bool DriveIsEthernet(const AppState& app);     // Ethernet chosen and the model has it
 
+// The highest NodeID the selected drive keeps (the lowest is 0): a whole
+// CANopen node ID on DAV drives, the index of one of eight ranges of sixteen
+// node IDs on the others. The drive gives back no more than this.
+int MaxNodeID(const AppState& app);
+
 // Model predicates (on the selected model number).
 bool DriveIsKOB11(const AppState& app);        // 170
 bool DriveIs3Phase(const AppState& app);       // 129, 130

@@ -56,7 +56,7 @@ ImageBuildResult BuildDownloadImageKEVA(AppState& st, DriveConfig& rec) {
   else
     w.Raw(46, static_cast<uint8_t>(r.PulseType + (r.DirectionSense ? 4 : 0)));
   image_detail::PutStepsIOAndFilter(w, r, r.OpMode == OpModeCode::HubMode);
-  image_detail::PutSerialSettings(w, r, DriveIsDAV24(st));
+  image_detail::PutSerialSettings(w, r, st);
 
   // Bytes 66..71: the drive reads power and peak time as signed words.
   if (r.RegenExternal) {
@@ -113,7 +113,7 @@ ImageDecodeResult ParseUploadImageKEVA(AppState& st, const ImageBytes& image, Im
     ReadMotionWords(c, r);
     ReadModesAndPulse(c, r, false);  // no falling-edge bit in this layout
     ReadStepsAndFixedIO(c, r);
-    ReadFilterAndSerial(c, r, 247, 7);
+    ReadFilterAndSerial(c, r, 247, MaxNodeID(st));
 
     const int32_t watts = c.Str2Num16();
     r.RegenOhms = c.Str2Num16();

@@ -47,9 +47,10 @@ bool ByteSumMatches(const ImageBytes& image) {
   return ByteSum(image) % 65536 == stored;
 }
 
-std::string ImageBuildResult::Message() const {
+std::string ImageBuildResult::Message(const std::string& configName) const {
+  const std::string whose = configName.empty() ? std::string() : " of the configuration \"" + configName + "\"";
   std::string m =
-      "These settings do not fit the drive's parameter image, so nothing was sent to the drive:\n";
+      "These settings" + whose + " do not fit the drive's parameter image, so nothing was sent to the drive:\n";
   for (const auto& f : misfits) m += "\n" + f.field + " = " + f.value;
   m += "\n\nPlease correct them and download again.";
   return m;
@@ -211,7 +212,7 @@ ImageBuildResult BuildDownloadImage(AppState& st, DriveConfig& rec, int frameSiz
     w.Word(62, 1, "ProtocolFlags", 1);
     w.Word(64, 1, "NodeID", 1);
   } else {
-    image_detail::PutSerialSettings(w, r, DriveIsDAV24(st));
+    image_detail::PutSerialSettings(w, r, st);
   }
 
   // Bytes 66..71: regeneration resistor (not in the KOB11 image).
@@ -382,7 +383,7 @@ ImageDecodeResult ParseUploadImage(AppState& st, const ImageBytes& image, ImageD
     ReadMotionWords(c, r);
     ReadModesAndPulse(c, r, true);
     ReadStepsAndFixedIO(c, r);
-    ReadFilterAndSerial(c, r, 503, DriveIsDAV(st) ? 127 : 7);
+    ReadFilterAndSerial(c, r, 503, MaxNodeID(st));
 
     const int s = kob11 ? 6 : 0;
     if (!kob11) {

@@ -54,8 +54,9 @@ struct ImageBuildResult {
   ImageBytes image;                   // complete image, sum included; empty when refused
   std::vector<ImageMisfit> misfits;   // nothing may be sent unless this is empty
   bool ok() const { return misfits.empty() && !image.empty(); }
-  // The text to show when the download is refused.
-  std::string Message() const;
+  // The text to show when the download of the configuration named
+  // `configName` is refused.
+  std::string Message(const std::string& configName = std::string()) const;
 };
 
 // Builds the image of `rec` for the selected drive (not KEVA). On success the

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "model/ControlModeCodec.h"
+#include "model/DriveFamilies.h"
 #include "model/FieldCodec.h"
 #include "model/Rounding.h"
 #include "model/Windows1252.h"
@@ -178,10 +179,18 @@ void PutStepsIOAndFilter(ImageWriter& w, const DriveConfig& r, bool hub) {
     w.Misfit("AnalogFilter", ValueText(r.AnalogFilter));
 }
 
-void PutSerialSettings(ImageWriter& w, const DriveConfig& r, bool dav24) {
+void PutSerialSettings(ImageWriter& w, const DriveConfig& r, const AppState& st) {
+  const bool dav24 = DriveIsDAV24(st);
   w.Word(60, r.TxDelay, "TxDelay", r.TxDelay);
   w.Word(62, r.ProtocolFlags, "ProtocolFlags", r.ProtocolFlags);
-  w.Byte(64, r.NodeID, "NodeID", r.NodeID);
+  // A node ID the drive cannot keep (one from another model's records or a
+  // file) would come back as another one: the user chooses one first.
+  const int32_t maxNodeID = MaxNodeID(st);
+  if (DriveIsCanOpen(st) && (r.NodeID < 0 || r.NodeID > maxNodeID))
+    w.Misfit("NodeID", ValueText(r.NodeID) + (maxNodeID == 7 ? " (the drive takes one of the eight node ID ranges)"
+                                                             : " (the drive takes 0 to 127)"));
+  else
+    w.Byte(64, r.NodeID, "NodeID", r.NodeID);
   const bool bitRateFits = r.BitRate >= 0 && r.BitRate <= 15;
   if (!bitRateFits) w.Misfit("BitRate", ValueText(r.BitRate));
   if (dav24) {

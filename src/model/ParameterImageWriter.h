@@ -78,9 +78,10 @@ void PutMotionWords(ImageWriter& w, const DriveConfig& r);
 // Bytes 47..59: steps per revolution, address, fixed I/O (a hub drive does not use
 // the first five), carried parameter 56, analog filter.
 void PutStepsIOAndFilter(ImageWriter& w, const DriveConfig& r, bool hub);
-// Bytes 60..65: serial and CANopen settings; the CANopen bit rate shares byte 65
-// on the DAV24.
-void PutSerialSettings(ImageWriter& w, const DriveConfig& r, bool dav24);
+// Bytes 60..65: serial and CANopen settings of the selected drive; the CANopen
+// bit rate shares byte 65 on the DAV24. A CANopen drive's node ID must lie in
+// its range (MaxNodeID); on other drives the byte carries the record's value.
+void PutSerialSettings(ImageWriter& w, const DriveConfig& r, const AppState& st);
 // Bytes 66..71 for the drive's internal regeneration resistor.
 void PutInternalRegen(ImageWriter& w, int32_t watts, int32_t ohms);
 // The custom motor block from `at`: 22 bytes of numbers, then `name`.

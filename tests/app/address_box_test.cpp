@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -217,6 +218,205 @@ INSTANTIATE_TEST_SUITE_P(Buttons, AddressBoxLeftByAClick,
                          ::testing::Values(ButtonCase{"Upload", &Ui::MainForm::Upload, UdpOpUploadImage},
                                            ButtonCase{"Download", &Ui::MainForm::Download, UdpOpDownloadImage}),
                          [](const ::testing::TestParamInfo<ButtonCase>& i) { return std::string(i.param.what); });
+
+// Turning to another program is not leaving the box: nothing is said, the
+// drive is asked nothing and the program stays behind the other one. Back in
+// the program, the box is left the way the user leaves it then.
+enum class Back { OtherWindowOfTheProgram, MainWindowThenTab };
+
+struct AwayCase {
+  const char* what;
+  const char* address;
+  Back back;
+};
+
+void PrintTo(const AwayCase& c, std::ostream* os) { *os << c.what; }
+
+class AddressBoxAway : public AddressBox, public ::testing::WithParamInterface<AwayCase> {};
+
+TEST_P(AddressBoxAway, AnotherProgramLeavesNothingAndTheProgramsOwnWindowsStillLeave) {
+  const AwayCase& c = GetParam();
+  AppRun& r = StartEthernet();
+  udpDrive.modelNumber = static_cast<uint8_t>(r.ui().eModelList->currentData().toInt());
+  udpDrive.eipText = "none";
+  QWidget other;
+  other.setObjectName(QStringLiteral("AnotherWindow"));
+  other.resize(200, 100);
+  other.show();
+  const QString address = QString::fromLatin1(c.address);
+  TypeAddress(address);
+  prompt.Clear();
+
+  // The window system hands the activation to a window of another program.
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_FALSE(Box()->hasFocus());
+  Settle(300);
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(udpDrive.received.isEmpty());
+  EXPECT_EQ(QApplication::activeWindow(), nullptr);
+  EXPECT_EQ(SettingsStore(SettingsFile()).Get(QStringLiteral("Startup"), QStringLiteral("DriveIPAddrIndex"),
+                                              QStringLiteral("<none>")),
+            "<none>");
+
+  if (c.back == Back::OtherWindowOfTheProgram) {
+    ActivateWindowOf(&other);
+  } else {
+    ActivateWindowOf(&r.form());
+    ASSERT_TRUE(Box()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  if (ValidIP(address)) {
+    ASSERT_TRUE(WaitUntil([&] { return Identified() && !Conversation::Running(); }, 3000));
+    Settle();
+    EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  } else {
+    ASSERT_TRUE(WaitUntil([&] { return prompt.Texts().contains(kInvalid); }, 3000));
+    Settle(100);
+    EXPECT_EQ(prompt.Texts(), QStringList{kInvalid});
+    EXPECT_TRUE(udpDrive.received.isEmpty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, AddressBoxAway,
+    ::testing::Values(AwayCase{"Bad_BackToAnotherWindow", "192.168.0.300", Back::OtherWindowOfTheProgram},
+                      AwayCase{"Bad_BackToTheMainWindowThenTab", "192.168.0.300", Back::MainWindowThenTab},
+                      AwayCase{"Good_BackToAnotherWindow", "127.0.0.1", Back::OtherWindowOfTheProgram},
+                      AwayCase{"Good_BackToTheMainWindowThenTab", "127.0.0.1", Back::MainWindowThenTab}),
+    [](const ::testing::TestParamInfo<AwayCase>& i) { return std::string(i.param.what); });
+
+// An address the box refused, left for the serial link, is not remembered at
+// exit: the next start, switched to Ethernet, shows the last address kept.
+TEST_F(AddressBox, ARefusedAddressIsNotRememberedAtExit) {
+  AppRun& r = StartEthernet();
+  TypeAddress(QStringLiteral("192.168.0.300"));
+  ClickAt(r.ui().optSerial);
+  ASSERT_TRUE(r.ui().optSerial->isChecked());
+  Settle(100);
+  r.form().close();
+  ASSERT_EQ(r.endCodes, std::vector<int>{0});
+
+  {
+    SettingsStore s(SettingsFile());
+    for (int i = 0; i < 10; ++i)
+      EXPECT_NE(s.Get(QStringLiteral("Startup"), QStringLiteral("DriveIPAddr%1").arg(i), QString()),
+                "192.168.0.300")
+          << i;
+  }
+  AppRun& next = StartSerial(false);
+  ClickAt(next.ui().optEthernet);
+  ASSERT_TRUE(next.ui().optEthernet->isChecked());
+  EXPECT_EQ(Box()->currentText(), "127.0.0.1");
+  EXPECT_EQ(Box()->findText(QStringLiteral("192.168.0.300")), -1);
+}
+
+// The drive at the address is asked in an exchange of its own: its wait
+// window comes up, and a click on the main window meanwhile starts nothing.
+TEST_F(AddressBox, ItsDriveIsAskedInAnExchangeOfItsOwn) {
+  AppRun& r = StartEthernet();
+  udpDrive.modelNumber = static_cast<uint8_t>(r.ui().eModelList->currentData().toInt());
+  udpDrive.eipText = "none";
+  r.state().doc.DataChanged = false;
+  // Only the drive's answer ends the wait, however the machine holds the test up.
+  TransferOf(r.form())->udp().SetReplyWaitMs(8000);
+  TypeAddress(QStringLiteral("127.0.0.1"));
+  prompt.Clear();
+  udpDrive.ClearLog();
+  std::function<void()> identity;
+  udpDrive.answerOut = [&](int opcode, const std::function<void()>& send) {
+    const bool asked = opcode == UdpOpBinaryCommand && udpDrive.received.last().mid(2, 1) == "C";
+    if (!asked || identity) return send();
+    identity = send;
+  };
+  QElapsedTimer held;
+  QString waitTitle;
+  DoWhen click(
+      [&] {
+        if (!identity) return false;
+        if (!held.isValid()) held.start();
+        return QApplication::activeModalWidget() || held.elapsed() > 2000;
+      },
+      [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) waitTitle = modal->windowTitle();
+        ClickThroughWindow(r.ui().Upload);
+        Settle(100);
+        identity();
+      });
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+
+  ASSERT_TRUE(WaitUntil([&] { return click.done && !Conversation::Running(); }, 10000));
+  Settle(100);
+  EXPECT_EQ(waitTitle, "Drive Address");
+  EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpUploadImage).isEmpty());
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+}
+
+// Windows of the program that take the focus while the user has not turned to
+// them (a modal window opened over the box, any window during an exchange)
+// do not leave it: the drive at the address is not asked.
+enum class Over { ModalWindow, WindowDuringAnExchange };
+
+struct OverCase {
+  const char* what;
+  Over over;
+};
+
+void PrintTo(const OverCase& c, std::ostream* os) { *os << c.what; }
+
+class AddressBoxUnderAWindow : public AddressBox, public ::testing::WithParamInterface<OverCase> {};
+
+TEST_P(AddressBoxUnderAWindow, TheBoxIsNotLeft) {
+  AppRun& r = StartEthernet();
+  udpDrive.modelNumber = static_cast<uint8_t>(r.ui().eModelList->currentData().toInt());
+  udpDrive.eipText = "none";
+  TransferOf(r.form())->udp().SetReplyWaitMs(8000);
+  QWidget other;
+  other.setObjectName(QStringLiteral("AnotherWindow"));
+  other.resize(200, 100);
+  other.show();
+  TypeAddress(QStringLiteral("127.0.0.1"));
+  prompt.Clear();
+  udpDrive.ClearLog();
+
+  if (GetParam().over == Over::ModalWindow) {
+    ClickMenuEntry(r.ui().MenuHelp, r.ui().MenuAbout);
+    QWidget* about = QApplication::activeModalWidget();
+    ASSERT_NE(about, nullptr);
+    ActivateWindowOf(about);
+    ASSERT_FALSE(Box()->hasFocus());
+    Settle(300);
+    QTest::keyClick(about, Qt::Key_Escape);
+    ASSERT_FALSE(about->isVisible());
+  } else {
+    // Ping: the other window is brought in front while the drive's answer to
+    // the query after the probe is held back.
+    std::function<void()> eip;
+    udpDrive.answerOut = [&](int opcode, const std::function<void()>& send) {
+      if (opcode != UdpOpEipQuery || eip) return send();
+      eip = send;
+    };
+    DoWhen front([&] { return bool(eip); },
+                 [&] {
+                   ActivateWindowOf(&other);
+                   Settle(100);
+                   eip();
+                 });
+    ClickDriveMenu(r.ui().MenuPingDrive);
+    ASSERT_TRUE(WaitUntil([&] { return front.done && !Conversation::Running(); }, 10000));
+    EXPECT_FALSE(prompt.Texts().isEmpty());  // the ping's answer
+    prompt.Clear();
+  }
+  ActivateWindowOf(&r.form());
+  Settle(300);
+  EXPECT_TRUE(Box()->hasFocus());
+  EXPECT_FALSE(Identified());
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, AddressBoxUnderAWindow,
+                         ::testing::Values(OverCase{"Modal", Over::ModalWindow},
+                                           OverCase{"DuringAnExchange", Over::WindowDuringAnExchange}),
+                         [](const ::testing::TestParamInfo<OverCase>& i) { return std::string(i.param.what); });
 
 const LeaveCase kLeaves[] = {
     {"Tab", Leave::Tab},

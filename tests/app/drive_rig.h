@@ -135,9 +135,13 @@ class DriveRig : public AppTest {
   // An entry of the Drive menu, clicked where the user clicks it; returns when
   // what it started has ended.
   void ClickDriveMenu(QAction* action) {
-    QMenuBar* bar = run->form().menuBar();
-    QMenu* menu = run->ui().MenuDrive;
     action->setEnabled(true);  // availability is the model selection's business
+    ClickMenuEntry(run->ui().MenuDrive, action);
+  }
+  // An entry of a menu of the main window's menu bar, clicked where the user
+  // clicks it.
+  void ClickMenuEntry(QMenu* menu, QAction* action) {
+    QMenuBar* bar = run->form().menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
     ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 2000));
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());

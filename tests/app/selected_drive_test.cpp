@@ -1,6 +1,6 @@
 // The drive already selected, identified again (a monitor's opening,
-// Reconnect, a power-up greeting, the address box), keeps the user's records
-// as they are, saved or not, and asks nothing.
+// Reconnect, a power-up greeting, the address box, the end of a download),
+// keeps the user's records as they are, saved or not, and asks nothing.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,7 +25,7 @@ namespace {
 
 const char* const kUploadOffer = " Drive connected.Do you want to upload data from drive?";
 
-enum class Path { StatusMonitor, Reconnect, Greeting, AddressPick, AddressLeft };
+enum class Path { StatusMonitor, Reconnect, Greeting, AddressPick, AddressLeft, Download };
 
 struct SelectedCase {
   const char* what;
@@ -58,6 +58,9 @@ class SelectedDrive : public DriveRig, public ::testing::WithParamInterface<std:
     const AppState& s = run->state();
     serialDrive.id.model = s.sel.ModelNumber;
     serialDrive.id.subModel = s.sel.SubModelID;
+    // Its text session names its model too ("MN").
+    serialDrive.persona.enabled = true;
+    serialDrive.persona.modelByte = static_cast<uint8_t>('0' + s.sel.ModelNumber);
     udpDrive.modelNumber = static_cast<uint8_t>(s.sel.ModelNumber);
     udpDrive.yValues[0x90] = static_cast<uint16_t>(s.sel.SubModelID);
     udpDrive.eipText = "none";
@@ -136,6 +139,14 @@ class SelectedDrive : public DriveRig, public ::testing::WithParamInterface<std:
         Settle();
         return {};
       }
+      case Path::Download:
+        run->state().InertiaSet = true;
+        Click(ui.Download);
+        EXPECT_TRUE(WaitUntil([&] { return !Conversation::Running(); }, 8000));
+        EXPECT_EQ(TransferOf(run->form())->transfer().LastOutcome(), TransferOutcome::Done);
+        // The download ends asking the drive its model in its text session.
+        EXPECT_TRUE(serialDrive.Commands().contains("MN")) << serialDrive.Commands().join(' ').toStdString();
+        return {kSerialDownloadNote};
       case Path::AddressLeft:
         ClickIntoAddressBox();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -166,7 +177,8 @@ TEST_P(SelectedDrive, IdentifyingItAgainKeepsTheRecordsAndAsksNothing) {
   EXPECT_EQ(prompt.Texts(), shown);
   EXPECT_FALSE(prompt.Texts().contains(ModelSelection::ResetQuestion()));
   EXPECT_TRUE(SameRecords(before, r.state().doc.Configs));
-  EXPECT_EQ(r.state().doc.DataChanged, !saved);
+  // A download leaves the records saved in the drive.
+  EXPECT_EQ(r.state().doc.DataChanged, !saved && c.path != Path::Download);
   EXPECT_EQ(List()->currentText(), QString::fromLatin1(c.model));
   if (*c.subModel) {
     EXPECT_EQ(r.ui().SubModelList->currentText(), QString::fromLatin1(c.subModel));
@@ -183,6 +195,7 @@ const SelectedCase kCases[] = {
     {"ZQ_serial_Greeting", false, "ZQ2-24S", "", Path::Greeting},
     {"KEVA6_serial_Greeting", false, "KEVA6-Q-220", "", Path::Greeting},
     {"KEVA6_serial_Reconnect", false, "KEVA6-Q-220", "", Path::Reconnect},
+    {"KEVA6_serial_Download", false, "KEVA6-Q-220", "", Path::Download},
     {"KOB_udp_AddressPick", true, "KOB2311", "2E", Path::AddressPick},
     {"KOB_udp_AddressLeft", true, "KOB2311", "2E", Path::AddressLeft},
     {"ZQ_udp_AddressPick", true, "ZQ5-48-IE", "", Path::AddressPick},

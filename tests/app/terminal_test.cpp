@@ -280,6 +280,59 @@ TEST_F(TerminalOnDrive, ActivatedDuringADownloadSwitchesTheDriveAfterIt) {
   EXPECT_TRUE(t->IsActiveTerminal());
 }
 
+// The terminal brought in front during a download and left again before the
+// download ended never switched the drive to text mode: nothing switches it
+// back ("QT") in the middle of the download, nor to text mode after it.
+TEST_F(TerminalOnDrive, InFrontOnlyDuringADownloadSwitchesNothing) {
+  AppRun& r = StartSerialZq224S(3000);
+  serialDrive.id.image = RecordImage(r.state(), r.state().doc.Current());
+  r.state().InertiaSet = true;
+  r.state().doc.DataChanged = false;
+  KWLterm* t = Open();
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return !serialDrive.binaryMode; }, 1000));
+  ActivateWindowOf(&r.form());
+  ASSERT_TRUE(WaitUntil([&] { return serialDrive.binaryMode; }, 1000));
+  serialDrive.ClearLog();
+  prompt.Clear();
+
+  // The user clicks the terminal and turns back to the main window while the
+  // drive has not yet said who it is.
+  std::function<void()> identity;
+  serialDrive.replyOut = [&](const QByteArray& command, const std::function<void()>& send) {
+    if (command != "C" || identity) return send();
+    identity = send;
+  };
+  bool inFront = false;
+  DoWhen click([&] { return bool(identity); },
+               [&] {
+                 ActivateWindowOf(t);
+                 ClickAt(t->ui()->History);
+                 inFront = FormRegistry::instance().Active() == t;
+                 ActivateWindowOf(&r.form());
+                 Settle(100);
+                 identity();
+               });
+  Click(r.ui().Download);
+  ASSERT_TRUE(WaitUntil([&] { return click.done && !Conversation::Running(); }, 8000))
+      << serialDrive.Commands().join(' ').toStdString();
+  Settle(200);
+
+  EXPECT_TRUE(inFront);
+  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done);
+  EXPECT_EQ(serialDrive.LastDownload(), RecordImage(r.state(), r.state().doc.Current()));
+  EXPECT_EQ(prompt.Texts().join(" | ").toStdString(), kSerialDownloadNote);
+  // From the question the terminal came in front at on, the download's own commands only.
+  const QList<QByteArray> commands = serialDrive.Commands();
+  const QList<QByteArray> after = commands.mid(commands.indexOf("C"));
+  EXPECT_FALSE(after.contains("QT")) << commands.join(' ').toStdString();
+  EXPECT_FALSE(after.contains("HR")) << commands.join(' ').toStdString();
+  EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const QByteArray& c) { return c.startsWith('d'); }));
+  EXPECT_TRUE(serialDrive.binaryMode);
+  EXPECT_FALSE(r.state().guards.HostMode);
+  EXPECT_FALSE(t->IsActiveTerminal());
+}
+
 TEST_F(TerminalOnDrive, UdpSessionSendsTextCommandsAndShowsTheReplies) {
   AppRun& r = StartEthernet();
   udpDrive.ClearLog();

@@ -28,13 +28,26 @@ TEST_F(ModesTest, RangeFormShowsAndStoresTheRange) {
   EXPECT_FALSE(form.isVisible());
 }
 
-TEST_F(ModesTest, RangeFormLeavesAnUnknownRangeEmptyAndKeepsIt) {
+// A node ID that names no range is shown as it is, in an entry of its own
+// that goes once the record names a range; OK on it keeps the record's value.
+TEST_F(ModesTest, RangeFormShowsANodeIdOfNoRangeAndKeepsIt) {
   Select(kKobCan);
-  record().NodeID = 42;  // a whole node ID from another drive's file
   CANopenNodeIDSelect form(host);
-  EXPECT_EQ(form.getNodeIDRange(), "");
+  QComboBox* list = form.ui()->UpperNodeID;
+  for (int id : {42, 8, -1}) {
+    record().NodeID = static_cast<int16_t>(id);  // a whole node ID from another drive's file
+    EXPECT_EQ(form.getNodeIDRange(), QString::number(id));
+    EXPECT_EQ(list->count(), 9);
+    form.OK_Click();
+    EXPECT_EQ(record().NodeID, id);
+  }
+  record().NodeID = 42;
+  form.getNodeIDRange();
+  list->setCurrentIndex(3);
   form.OK_Click();
-  EXPECT_EQ(record().NodeID, 42);
+  EXPECT_EQ(record().NodeID, 3);
+  EXPECT_EQ(form.getNodeIDRange(), "0x30 - 0x3F");
+  EXPECT_EQ(list->count(), 8);
 }
 
 TEST_F(ModesTest, DavFormClampsOnLeavingAndStoresNodeIdAndBitRate) {

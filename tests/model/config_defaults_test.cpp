@@ -157,6 +157,32 @@ TEST(InitVars, ResetKeepsMotorNodeAndDirectionFields) {
   EXPECT_TRUE(app.doc.DataChanged);
 }
 
+// A reset keeps a node ID the new model's drive can keep and gives 0 (as at
+// start-up) to one it cannot: a DAV's whole node ID on a drive of ranges.
+TEST(InitVars, ResetKeepsOnlyANodeIdTheModelCanKeep) {
+  struct Case {
+    F family;
+    int model;
+    int16_t before;
+    int16_t after;
+  };
+  for (const Case& c : {Case{F::DAVCANopen, 146, 127, 127}, Case{F::DAVCANopen, 146, 128, 0},
+                        Case{F::DAV, 144, 100, 100}, Case{F::KOBCANopen, 53, 127, 0}, Case{F::KOBCANopen, 53, 7, 7},
+                        Case{F::KOBCANopen, 53, 8, 0}, Case{F::KOBCANopen, 53, -1, 0}, Case{F::ZVx, 25, 99, 0},
+                        Case{F::KEVA6CANopen, 76, 16, 0}}) {
+    test::FakeLists lists;
+    lists.serialModel = c.model;
+    AppState app;
+    app.lists = &lists;
+    app.sel.DriveFamily = c.family;
+    app.sel.ModelNumber = c.model;
+    for (DriveConfig& r : app.doc.Configs) r.NodeID = c.before;
+    InitVars(app);
+    for (const DriveConfig& r : app.doc.Configs)
+      EXPECT_EQ(r.NodeID, c.after) << "model " << c.model << ", node ID " << c.before;
+  }
+}
+
 TEST(DriveConfigRecord, CopyIsDeep) {
   DriveConfig a;
   a.ConfigName = "source";

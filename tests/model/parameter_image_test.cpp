@@ -247,6 +247,41 @@ TEST(ImageEncoderTest, EncodingTwiceGivesTheSameImage) {
 
 // ---- values that do not fit ------------------------------------------------------
 
+// A CANopen drive keeps one of eight node-ID ranges, the DAV one a whole node
+// ID up to 127: byte 64 carries a node ID the drive keeps, anything else is
+// refused. A drive that takes no node ID gets the record's value, as other
+// writers send it.
+TEST(ImageEncoderTest, NodeIdGoesOnlyWhereTheDriveKeepsIt) {
+  struct Case {
+    F family;
+    int model;
+    int16_t nodeID;
+    bool sent;
+  };
+  for (const Case& c : {Case{F::KOBCANopen, 53, 7, true}, Case{F::KOBCANopen, 53, 0, true},
+                        Case{F::KOBCANopen, 53, 8, false}, Case{F::KOBCANopen, 53, 127, false},
+                        Case{F::ZVxCANopen, 41, 16, false}, Case{F::DAVCANopen, 146, 127, true},
+                        Case{F::DAVCANopen, 146, 128, false}, Case{F::KOB, 51, 127, true}, Case{F::ZVx, 20, 200, true}}) {
+    ImageEnv env(c.family, c.model);
+    DriveConfig rec = BaseRecord();
+    rec.NodeID = c.nodeID;
+    const ImageBuildResult r = BuildDownloadImage(env.st, rec);
+    SCOPED_TRACE("model " + std::to_string(c.model) + ", node ID " + std::to_string(c.nodeID));
+    if (c.sent) {
+      EXPECT_TRUE(r.ok()) << r.Message();
+      if (r.ok()) {
+        EXPECT_EQ(r.image[64], c.nodeID);
+      }
+    } else {
+      EXPECT_TRUE(r.image.empty());
+      EXPECT_EQ(r.misfits.size(), 1u) << r.Message();
+      if (r.misfits.empty()) continue;
+      EXPECT_EQ(r.misfits[0].field, "NodeID");
+      EXPECT_EQ(r.misfits[0].value.rfind(std::to_string(c.nodeID) + " (", 0), 0u) << r.misfits[0].value;
+    }
+  }
+}
+
 struct MisfitCase {
   const char* name;
   F family;

@@ -1,5 +1,6 @@
 #include "dialogs/command_modes/NodeIdDialogs.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -47,7 +48,8 @@ QPixmap SwitchPicture(const QSize& size) {
   return pm;
 }
 
-const char* const kRanges[] = {"0x01 - 0x0F", "0x10 - 0x1F", "0x20 - 0x2F", "0x30 - 0x3F",
+constexpr int kRangeCount = 8;
+const char* const kRanges[kRangeCount] = {"0x01 - 0x0F", "0x10 - 0x1F", "0x20 - 0x2F", "0x30 - 0x3F",
                                "0x40 - 0x4F", "0x50 - 0x5F", "0x60 - 0x6F", "0x70 - 0x7F"};
 const char* const kCanRates[] = {"1 Mbps", "800 kbps", "500 kbps", "250 kbps",
                                  "125 kbps", "50 kbps", "20 kbps", "12.5 kbps"};
@@ -72,7 +74,19 @@ CANopenNodeIDSelect::~CANopenNodeIDSelect() { delete ui_; }
 
 void CANopenNodeIDSelect::Fill() {
   PinCurrentRecord();
-  ui_->UpperNodeID->setCurrentIndex(EntryFor(Record().NodeID, ui_->UpperNodeID->count()));
+  QComboBox* list = ui_->UpperNodeID;
+  const int id = Record().NodeID;
+  // A node ID that names no range (a whole node ID from a file or another
+  // model) is shown as it is, as an entry of its own after the ranges.
+  if (id >= 0 && id < kRangeCount) {
+    list->setCurrentIndex(id);
+    while (list->count() > kRangeCount) list->removeItem(kRangeCount);
+    return;
+  }
+  const QString held = QString::number(id);
+  if (list->count() == kRangeCount) list->addItem(held);
+  else list->setItemText(kRangeCount, held);
+  list->setCurrentIndex(kRangeCount);
 }
 
 QString CANopenNodeIDSelect::getNodeIDRange() {
@@ -81,9 +95,10 @@ QString CANopenNodeIDSelect::getNodeIDRange() {
 }
 
 void CANopenNodeIDSelect::Ok() {
-  // Nothing chosen (the record's value is no range): the record keeps it.
-  if (ui_->UpperNodeID->currentIndex() >= 0) {
-    Record().NodeID = static_cast<int16_t>(ui_->UpperNodeID->currentIndex());
+  // The entry of a node ID that names no range: the record keeps it.
+  const int chosen = ui_->UpperNodeID->currentIndex();
+  if (chosen >= 0 && chosen < kRangeCount) {
+    Record().NodeID = static_cast<int16_t>(chosen);
     state().doc.DataChanged = true;
   }
   host().SummarizeAll();

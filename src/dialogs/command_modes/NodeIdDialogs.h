@@ -26,8 +26,8 @@ class CANopenNodeIDSelect : public SettingsForm {
   ~CANopenNodeIDSelect() override;
   Ui::CANopenNodeIDSelect* ui() const { return ui_; }
 
-  // Shows the current record's range and returns its text ("" when the
-  // record's NodeID is no range index).
+  // Shows the current record's range and returns its text (the NodeID itself
+  // when it is no range index).
   QString getNodeIDRange();
   void OK_Click() { RunOk(); }
   void Close_Click() { Cancel(); }

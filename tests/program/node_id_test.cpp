@@ -1,0 +1,217 @@
+// The CANopen node ID of the records against the selected model: a node ID
+// that the model cannot keep never goes to the drive unseen. A model pick
+// gives it the start value, as a fresh pick does; one that a file brings is
+// shown as it is (summary, node-ID window) and the download refuses it,
+// naming the configuration.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "common/FormRegistry.h"
+#include "files/ConfigFile.h"
+#include "model/ConfigDefaults.h"
+#include "program/form_steps.h"
+#include "program/program_rig.h"
+#include "program/user_look.h"
+#include "support/record_fields.h"
+#include "ui_MainForm.h"
+
+namespace zq::test {
+namespace {
+
+const char* const kNodeIdRangeForm = "CANopenNodeIDSelect";
+const char* const kNodeIdDavForm = "CANopenNodeIDSelectDAV";
+
+// What the user finds and what the drive gets.
+struct NodeIdLook {
+  cfgfile::Records records;
+  QStringList summary;
+  QStringList rangeEntries;  // the range window's list, its choice last
+  QByteArray sent;           // the image after "d"; empty when nothing went
+  QStringList told;          // what the download said
+};
+
+class NodeIdTest : public ProgramRig {
+ protected:
+  QWidget* Main() { return &run->form(); }
+  static QComboBox* RangeList() {
+    QWidget* form = FormRegistry::instance().Loaded(QString::fromLatin1(kNodeIdRangeForm));
+    return form ? form->findChild<QComboBox*>(QStringLiteral("UpperNodeID")) : nullptr;
+  }
+
+  // The summary, the range window as the Motion button opens it (then
+  // closed), and a Download to the drive of the model selected.
+  NodeIdLook Look() {
+    NodeIdLook look;
+    AppState& st = run->state();
+    look.records = st.doc.Configs;
+    look.summary = SummaryCells(run->ui().Summary);
+    PerformAll(Main(), QString(), {Click("", "Motion")});
+    QComboBox* list = RangeList();
+    if (!list || !list->isVisible()) {
+      ADD_FAILURE() << "the node-ID window did not open";
+      return look;
+    }
+    for (int i = 0; i < list->count(); ++i) look.rangeEntries << list->itemText(i);
+    look.rangeEntries << QStringLiteral("shown: ") + list->currentText();
+    PerformAll(Main(), QString(), {Click(kNodeIdRangeForm, "Close")});
+
+    serialDrive.id.model = static_cast<uint8_t>(st.sel.ModelNumber);
+    serialDrive.id.subModel = st.sel.SubModelID;
+    st.InertiaSet = true;  // no question about the load inertia first
+    prompt.Clear();
+    serialDrive.ClearLog();
+    ActivateWindowOf(Main());
+    Click(run->ui().Download);
+    QApplication::processEvents();
+    look.sent = serialDrive.LastDownload();
+    look.told = prompt.Texts();
+    prompt.Clear();
+    return look;
+  }
+
+  void WriteFile(const QString& path, const std::function<void(cfgfile::Records&)>& edit) {
+    AppState st = run->state();
+    st.doc.Configs.fill(DriveConfig{});
+    InitVars(st);
+    for (DriveConfig& c : st.doc.Configs) c.Unconfigured = false;
+    edit(st.doc.Configs);
+    cfgfile::SaveHeader h;
+    h.version = run->state().VersionString;
+    h.modelIndex = run->ui().ModelList->currentIndex();
+    h.subModelIndex = run->ui().SubModelList->currentIndex();
+    const std::string bytes = cfgfile::WriteConfigFile(h, st.doc.Configs);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+
+  void OpenFile(const QString& path) {
+    prompt.Clear();
+    prompt.PushText(path);
+    ActivateWindowOf(Main());
+    run->ui().MenuOpen->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
+    prompt.Clear();
+  }
+};
+
+Step NodeIdModel(const char* entry) { return Choose("", "ModelList", entry); }
+Step NodeIdSubModel(const char* entry) { return Choose("", "SubModelList", entry); }
+std::vector<Step> DavNodeIdSteps(const char* id) {
+  return {NodeIdModel("DAV2431C"), NodeIdSubModel("00"), Click("", "Motion"), Type(kNodeIdDavForm, "txtNodeID", id),
+          Click(kNodeIdDavForm, "OK")};
+}
+
+struct NodeIdPicksRow {
+  const char* name;
+  std::vector<Step> before;  // only the second run makes these
+};
+
+void PrintTo(const NodeIdPicksRow& r, std::ostream* os) { *os << r.name; }
+
+class NodeIdAfterPicks : public NodeIdTest, public ::testing::WithParamInterface<NodeIdPicksRow> {};
+
+// The KOB2431C keeps one of eight ranges: after a DAV's whole node ID the
+// records, the summary, the range window and the image a Download sends are
+// those of a fresh KOB2431C pick.
+TEST_P(NodeIdAfterPicks, AKobPickGivesTheRecordsAFreshPicksNodeId) {
+  const std::vector<Step> last = {NodeIdModel("KOB2431C"), NodeIdSubModel("00")};
+  StartSerial();
+  PerformAll(Main(), QString(), last);
+  if (HasFatalFailure()) return;
+  prompt.Clear();
+  const NodeIdLook fresh = Look();
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(fresh.sent.isEmpty()) << fresh.told.join(" | ").toStdString();
+  ASSERT_TRUE(fresh.summary.contains(QStringLiteral("7,1: 0x01 - 0x0F"))) << fresh.summary.join('\n').toStdString();
+
+  StartSerial();
+  prompt.fallback.answer = PromptAnswer::Ok;
+  PerformAll(Main(), QString(), GetParam().before);
+  if (HasFatalFailure()) return;
+  PerformAll(Main(), QString(), last);
+  if (HasFatalFailure()) return;
+  prompt.Clear();
+  const NodeIdLook after = Look();
+  if (HasFatalFailure()) return;
+
+  EXPECT_TRUE(SameRecords(fresh.records, after.records));
+  EXPECT_EQ(fresh.summary, after.summary);
+  EXPECT_EQ(fresh.rangeEntries, after.rangeEntries);
+  EXPECT_EQ(fresh.sent.toHex(' ').toStdString(), after.sent.toHex(' ').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Picks, NodeIdAfterPicks,
+    ::testing::Values(NodeIdPicksRow{"DavNodeId127", DavNodeIdSteps("127")},
+                      // Through a model that keeps it, and one that does not take a node ID.
+                      NodeIdPicksRow{"DavNodeId8ThenDav2411", [] {
+                                 std::vector<Step> s = DavNodeIdSteps("8");
+                                 s.push_back(NodeIdModel("DAV2411"));
+                                 s.push_back(NodeIdSubModel("00"));
+                                 return s;
+                               }()},
+                      NodeIdPicksRow{"DavNodeId99ThenZq", [] {
+                                 std::vector<Step> s = DavNodeIdSteps("99");
+                                 s.push_back(NodeIdModel("ZQ5-48-Z"));
+                                 return s;
+                               }()}),
+    [](const ::testing::TestParamInfo<NodeIdPicksRow>& info) { return std::string(info.param.name); });
+
+// A file that gives a KOB2431C record the node ID 127: the summary and the
+// range window show 127, the Download sends nothing and names the
+// configuration; a range chosen in the window goes to the drive.
+TEST_F(NodeIdTest, AFileNodeIdTheKobCannotKeepIsShownAndNotSent) {
+  StartSerial();
+  PerformAll(Main(), QString(), {NodeIdModel("KOB2431C"), NodeIdSubModel("00")});
+  if (HasFatalFailure()) return;
+  const QString path = dir.filePath(QStringLiteral("node127.zq"));
+  WriteFile(path, [](cfgfile::Records& c) {
+    c[0].NodeID = 127;
+    c[0].ConfigName = "Conveyor";
+    c[1].NodeID = 5;
+  });
+  if (HasFatalFailure()) return;
+  // Another model first: the file selects its own.
+  PerformAll(Main(), QString(), {NodeIdModel("ZQ5-48-Z")});
+  if (HasFatalFailure()) return;
+  OpenFile(path);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(run->ui().ModelList->currentText(), "KOB2431C");
+  EXPECT_EQ(run->state().doc.Configs[0].NodeID, 127);  // as the file has it
+
+  const NodeIdLook look = Look();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(look.summary.contains(QStringLiteral("7,1: 127"))) << look.summary.join('\n').toStdString();
+  EXPECT_EQ(look.rangeEntries.last(), "shown: 127");
+  EXPECT_TRUE(look.sent.isEmpty()) << "sent: " << look.sent.toHex(' ').toStdString();
+  const QString told = look.told.join(" | ");
+  EXPECT_TRUE(told.contains(QStringLiteral("\"Conveyor\""))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("NodeID = 127"))) << told.toStdString();
+  EXPECT_FALSE(run->state().doc.DataChanged);
+  EXPECT_EQ(run->state().doc.Configs[0].NodeID, 127);
+
+  // OK on the window untouched keeps the file's value.
+  PerformAll(Main(), QString(), {Click("", "Motion"), Click(kNodeIdRangeForm, "OK")});
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(run->state().doc.Configs[0].NodeID, 127);
+
+  // A range chosen: the summary shows it and the drive gets its index.
+  PerformAll(Main(), QString(), {Click("", "Motion"), Pick(kNodeIdRangeForm, "UpperNodeID", "0x20 - 0x2F"),
+                                 Click(kNodeIdRangeForm, "OK")});
+  if (HasFatalFailure()) return;
+  const NodeIdLook chosen = Look();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(chosen.summary.contains(QStringLiteral("7,1: 0x20 - 0x2F"))) << chosen.summary.join('\n').toStdString();
+  EXPECT_EQ(chosen.rangeEntries.size(), 9) << chosen.rangeEntries.join(", ").toStdString();  // 8 ranges, the choice
+  ASSERT_EQ(chosen.sent.size(), kImageSize) << chosen.told.join(" | ").toStdString();
+  EXPECT_EQ(static_cast<uint8_t>(chosen.sent[64]), 2);
+}
+
+}  // namespace
+}  // namespace zq::test
