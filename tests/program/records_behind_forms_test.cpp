@@ -31,9 +31,9 @@ namespace {
 const QString kQuit = QStringLiteral(
     "You have made changes without Saving or Downloading.  Do you really want to quit?");
 
-std::vector<Step> Menu(const char* button) { return {Click("", "Motion"), Click("MotionMenu", button)}; }
+std::vector<Step> ModeSteps(const char* button) { return {Click("", "Motion"), Click("MotionMenu", button)}; }
 
-std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
+std::vector<Step> Chain(std::initializer_list<std::vector<Step>> parts) {
   std::vector<Step> all;
   for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
@@ -130,11 +130,11 @@ std::vector<WindowRow> WindowRows() {
       {"KOBMotorDialog", "KOBMotorDialog", Identified(Serial("KOB2311", "01"), Fw107A), {Click("", "Motor")},
        {T("txtDriveCurrent", "2.37"), T("txtIdlePercent", "33"), On("chk_ReverseMotor")},
        {}},
-      {"VelocityDialog", "VelocityDialog", Serial("ZQ5-48-I"), Menu("VelocityMode"),
+      {"VelocityDialog", "VelocityDialog", Serial("ZQ5-48-I"), ModeSteps("VelocityMode"),
        {T("txtSpeed", "3.14159"), On("chkRunStop"), T("txtAccel", "55.55"), T("txtDecel", "66.66"),
         C("optMotionTach")},
        {}},
-      {"KWLdialog", "KWLdialog", Serial("ZQ2-24-Z"), Menu("Z_KWLmode"),
+      {"KWLdialog", "KWLdialog", Serial("ZQ2-24-Z"), ModeSteps("Z_KWLmode"),
        {P("LstBitRate", "57600"), On("chkAckNak"), T("txtTxDelay", "12.5"), C("RSchar_20")},
        {}},
       {"EncoderDialog", "EncoderDialog", Serial("ZQ5-48-I"), {Click("", "Encoder")},
@@ -299,7 +299,7 @@ TEST_F(RecordsBehindForms, AnotherWindowsOkKeepsWhatWasTypedACopyDoesNot) {
   five.ConfigName = "Copied";
   five.Unconfigured = false;
   five.Speed = 4.5;
-  PerformAll(Main(), QString(), Join({Menu("VelocityMode"), {Type("VelocityDialog", "txtSpeed", "7.25")}}));
+  PerformAll(Main(), QString(), Chain({ModeSteps("VelocityMode"), {Type("VelocityDialog", "txtSpeed", "7.25")}}));
   ASSERT_FALSE(HasFatalFailure());
   QWidget* velocity = Shown(QStringLiteral("VelocityDialog"));
   ASSERT_NE(velocity, nullptr);
@@ -433,7 +433,7 @@ class CloseWithOpenWindow : public RecordsBehindForms, public ::testing::WithPar
 TEST_P(CloseWithOpenWindow, AsksWhileATypedValueIsNotStored) {
   const CloseRow& row = GetParam();
   AppRun& r = StartOn(Serial("ZQ5-48-I"));
-  PerformAll(Main(), QString(), Menu("VelocityMode"));
+  PerformAll(Main(), QString(), ModeSteps("VelocityMode"));
   ASSERT_FALSE(HasFatalFailure());
   QWidget* velocity = Shown(QStringLiteral("VelocityDialog"));
   ASSERT_NE(velocity, nullptr);
