@@ -119,6 +119,11 @@ bool ModelSelection::ResetRecords(SelectionTrigger trigger) {
     if (!*resetAnswer_) return false;
   }
   InitVars(app_);
+  // A fresh set: every record carries the motor record 0 keeps, and when
+  // record 0 held none (an older file's) the motors a start-up gives.
+  if (app_.doc.Configs[0].Motor.PartNoX.find_first_not_of(' ') == std::string::npos) view_.PutStartMotors();
+  GiveEveryRecordFirstMotor(app_);
+  recordsReset_ = true;
   return true;
 }
 
@@ -182,14 +187,20 @@ void ModelSelection::CommonEnd(bool serial, bool fromIntegrated) {
   // The records held the built-in motor of the drive left: on a drive with a
   // separate motor no record keeps it (under whatever name the record had),
   // they hold what a fresh start gives before the motor list takes over.
-  if (fromIntegrated && !DriveIsKOB(app_) && !DriveIsDAV(app_)) view_.PutStartMotors();
+  const bool startMotors = fromIntegrated && !DriveIsKOB(app_) && !DriveIsDAV(app_);
+  if (startMotors) view_.PutStartMotors();
   view_.ShowMotionMode();
   if (serial && view_.MotionSummary() != QLatin1String("Motion Mode:")) view_.SummarizeMotion();
   view_.SummarizeIO();
   LimitConfigCurrent(app_.doc.Current());
   LimitIdleCurrent(app_.doc.Current());
   view_.AdjustSubModelWidth();
-  if (!DriveIsKOB(app_) && !DriveIsDAV(app_)) view_.LoadMotorList();
+  if (!DriveIsKOB(app_) && !DriveIsDAV(app_)) {
+    view_.LoadMotorList();
+    // The list may have given record 0 another motor (or its row for this
+    // drive's supply): a fresh set carries that one in every record.
+    if (recordsReset_ || startMotors) GiveEveryRecordFirstMotor(app_);
+  }
   RefillIfChanged();
   // No row of the summary keeps the previous model's or record's text.
   view_.SummarizeAll();

@@ -183,6 +183,7 @@ class ModelSelection {
   void BeginProgramChange() {
     if (depth_++ != 0) return;
     resetAnswer_.reset();
+    recordsReset_ = false;
     shown_ = Shown::Of(app_);
   }
   void EndProgramChange() {
@@ -237,6 +238,9 @@ class ModelSelection {
   QString imageFolder_;
   int depth_ = 0;
   std::optional<bool> resetAnswer_;
+  // The records were reset in this change: once record 0 has its motor, the
+  // others take it too.
+  bool recordsReset_ = false;
   std::optional<Shown> shown_;
 };
 

@@ -76,6 +76,7 @@ std::optional<QSqlRecord> ListedMotorRow(Catalogue& catalogue, const std::string
 }
 
 void CopyUnfiledMotorColumns(const QSqlRecord& row, MotorParams& m) {
+  m.PartNoX = Text(row, "PartNoX");
   m.MotorFlag = Text(row, "MotorFlag");
   m.Connection = Text(row, "Connection");
 }

@@ -30,7 +30,8 @@ std::optional<QSqlRecord> ListedMotorRow(Catalogue& catalogue, const std::string
                                          int driveVolts);
 
 // The columns of a motor row that a configuration file does not hold: the
-// motor flag and the connection.
+// motor flag and the connection, and the part number as the catalogue spells
+// it (a file keeps it without the leading blank of the maker's own motors).
 void CopyUnfiledMotorColumns(const QSqlRecord& row, MotorParams& motor);
 
 }  // namespace zq

@@ -37,12 +37,18 @@ QString MotorNameRefusal(const QString& name) {
     if (c == U'"') return DoubleQuoteRefusal();
     if (c == U'\r' || c == U'\n') return LineBreakRefusal();
     if (c >= 32 && c <= 126) continue;
-    const QString which = c < 32 || (c >= 127 && c < 160)
-                              ? QStringLiteral("the control character of code %1").arg(static_cast<uint>(c))
-                              : QStringLiteral("the character \"%1\"").arg(QString::fromUcs4(&c, 1));
     return QStringLiteral("The motor name cannot contain %1: the drive keeps only the characters 32 to 126 of "
                           "ASCII in a motor name (letters without accents, digits, blanks and punctuation).")
-        .arg(which);
+        .arg(MotorNameLostCharacter(name));
+  }
+  return QString();
+}
+
+QString MotorNameLostCharacter(const QString& name) {
+  for (const char32_t c : name.toUcs4()) {
+    if (c >= 32 && c <= 126) continue;
+    return c < 32 || (c >= 127 && c < 160) ? QStringLiteral("the control character of code %1").arg(static_cast<uint>(c))
+                                           : QStringLiteral("the character \"%1\"").arg(QString::fromUcs4(&c, 1));
   }
   return QString();
 }

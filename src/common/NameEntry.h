@@ -13,4 +13,9 @@ QString NameEntryRefusal(const QString& name);
 // gives back: it keeps only the characters 32 to 126 of it, so no other is taken.
 QString MotorNameRefusal(const QString& name);
 
+// The first character of a custom motor's name that the drive would not give
+// back (one outside 32 to 126), in words: "the character "é"" or "the control
+// character of code 9". Empty when the name comes back unchanged.
+QString MotorNameLostCharacter(const QString& name);
+
 }  // namespace zq

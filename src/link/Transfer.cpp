@@ -5,6 +5,7 @@
 
 #include "common/Conversation.h"
 #include "common/HeldMessages.h"
+#include "common/NameEntry.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "link/CommandSet.h"
@@ -210,6 +211,18 @@ void ConfigTransfer::DoDownload() {
 
 bool ConfigTransfer::BuildImage(QByteArray* image, int size, bool allowKeva) {
   DriveConfig& rec = state_.doc.Current();
+  // The drive gives the custom motor's name back with only its characters 32
+  // to 126: a name read from a file with others would come back changed.
+  const QString customName = QString::fromStdString(rec.Custom.partNo);
+  const QString lost = MotorNameLostCharacter(customName);
+  if (!lost.isEmpty()) {
+    Prompt::Message(Q("The custom motor name \"%1\" of configuration %2 holds %3, which the drive does not keep "
+                      "in a motor name (only the characters 32 to 126 of ASCII), so nothing was sent to the drive.  "
+                      "Please change the name in the Motor window and download again.")
+                        .arg(customName, QString::number(state_.doc.CurrentConfigIndex, 16).toUpper(), lost),
+                    QString());
+    return false;
+  }
   const ImageBuildResult r = allowKeva && DriveIsKEVA(state_) ? BuildDownloadImageKEVA(state_, rec)
                                                               : BuildDownloadImage(state_, rec, size);
   if (!r.ok() || static_cast<int>(r.image.size()) != size) {

@@ -132,4 +132,8 @@ void InitVars(AppState& app) {
   }
 }
 
+void GiveEveryRecordFirstMotor(AppState& app) {
+  for (int i = 1; i < kConfigCount; ++i) app.doc.Configs[static_cast<size_t>(i)].Motor = app.doc.Configs[0].Motor;
+}
+
 }  // namespace zq

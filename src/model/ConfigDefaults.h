@@ -16,4 +16,8 @@ std::string DefaultConfigName(int index);
 // CurrentConfigIndex nor DataChanged.
 void InitVars(AppState& app);
 
+// Gives records 1-15 the catalogue motor of record 0, so that every record of
+// a fresh set carries a whole motor.
+void GiveEveryRecordFirstMotor(AppState& app);
+
 }  // namespace zq

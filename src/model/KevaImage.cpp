@@ -133,7 +133,7 @@ ImageDecodeResult ParseUploadImageKEVA(AppState& st, const ImageBytes& image, Im
     return image_detail::Unreadable(e.what());
   }
 
-  hooks.CopyMotorToConfig(motor, r);
+  image_detail::TakeUploadedMotor(hooks, motor, r);
   CalcLoadInertia(r, naturalFrequency);
   hooks.LimitConfigCurrent(r);
   hooks.LimitIdleCurrent(r);

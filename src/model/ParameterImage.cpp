@@ -411,7 +411,7 @@ ImageDecodeResult ParseUploadImage(AppState& st, const ImageBytes& image, ImageD
   // Follow-up on the decoded record: motor, load inertia, current limits.
   r.Motor.PartNoX = kobDav ? hooks.GetKOBPartNoX(st.sel.ModelNumber, subModel) : motor.partNo;
   if (!kobDav) {
-    hooks.CopyMotorToConfig(motor, r);
+    image_detail::TakeUploadedMotor(hooks, motor, r);
     hooks.ShowSubModelList(false);
   } else {
     hooks.ShowSubModelList(true);

@@ -342,4 +342,18 @@ void ReadCustomMotor(ImageCursor& c, DriveConfig& r) {
   r.UseCustomMotor = c.Str2Num8() == 1;
 }
 
+void TakeUploadedMotor(ImageDecodeHooks& hooks, const CustomMotorParams& motor, DriveConfig& r) {
+  if (!motor.partNo.empty()) {
+    hooks.CopyMotorToConfig(motor, r);
+    return;
+  }
+  // No catalogue motor named: the record's motor is not replaced, but no name
+  // (nor flag or connection) of it stays for a save or a download to carry.
+  MotorParams& m = r.Motor;
+  m.partNo.clear();
+  m.PartNoX.clear();
+  m.MotorFlag.clear();
+  m.Connection.clear();
+}
+
 }  // namespace zq::image_detail

@@ -108,5 +108,9 @@ int32_t ReadTuningAndCarried(ImageCursor& c, DriveConfig& r);
 void ReadMotorBlock(ImageCursor& c, CustomMotorParams& m);
 // The custom motor block and the in-use flag after it.
 void ReadCustomMotor(ImageCursor& c, DriveConfig& r);
+// The catalogue motor block read from an image into the record: through the
+// hooks when it names a motor; without a name the record keeps no name, flag
+// or connection of the motor it held before.
+void TakeUploadedMotor(ImageDecodeHooks& hooks, const CustomMotorParams& motor, DriveConfig& r);
 
 }  // namespace zq::image_detail

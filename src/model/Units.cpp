@@ -105,8 +105,14 @@ float CalcPeakCurrent(const DriveConfig& config, const DriveTableView* driveTabl
     peak = 1.5 * config.Custom.Current;
   } else {
     std::string part = config.Motor.PartNoX;
-    if (activeMotorDialog) part.erase(0, std::min(part.size(), part.find_first_not_of(' ')));
-    peak = part.compare(0, 2, "CV") == 0 ? config.Motor.Current : 1.5 * config.Motor.Current;
+    if (part.find_first_not_of(' ') == std::string::npos) {
+      // No catalogue motor (an older file's record): no rating holds the
+      // current below the drive's own maximum.
+      peak = GetDriveMaxCurrent(driveTable);
+    } else {
+      if (activeMotorDialog) part.erase(0, std::min(part.size(), part.find_first_not_of(' ')));
+      peak = part.compare(0, 2, "CV") == 0 ? config.Motor.Current : 1.5 * config.Motor.Current;
+    }
   }
   const float maxCurrent = GetDriveMaxCurrent(driveTable);
   if (maxCurrent < peak) peak = maxCurrent;

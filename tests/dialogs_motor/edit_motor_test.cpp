@@ -278,6 +278,36 @@ TEST_F(EditMotorTest, TheMotorNameTakesOnlyWhatTheDriveGivesBack) {
   EXPECT_EQ(record().Custom.partNo, "custom motor");
 }
 
+// Esc and the close box keep nothing and say nothing, as Cancel does, also
+// with a name in the box that OK would refuse: the box loses the focus as the
+// editor goes, and that is no leaving of the box by the user.
+TEST_F(EditMotorTest, EscAndTheCloseBoxSayNothingOfARefusedName) {
+  SelectDrive(drive::ZQ5_48_Z);
+  const struct {
+    const char* way;
+    std::function<void(EditMotor&)> dismiss;
+  } ways[] = {
+      {"Esc", [](EditMotor& e) { QTest::keyClick(e.ui.txtMotorName, Qt::Key_Escape); }},
+      {"close box", [](EditMotor& e) { e.close(); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    EditMotor& e = OpenEditor();
+    prompt.Clear();
+    TypeInto(e.ui.txtMotorName, QString::fromUtf8("Mot\u00f6r"));
+    ASSERT_TRUE(e.ui.txtMotorName->hasFocus());
+    w.dismiss(e);
+    // Whatever the window system still delivers after the editor went.
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ActivateWindowOf(motor);
+    QApplication::processEvents();
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_EQ(prompt.Texts(), QStringList());
+    EXPECT_EQ(record().Custom.partNo, "custom motor");
+    Click(motor->ui.Cancel);
+  }
+}
+
 TEST_F(EditMotorTest, TheEditorLooksRight) {
   SelectDrive(drive::ZQ5_48_Z);
   EditMotor& e = OpenEditor();

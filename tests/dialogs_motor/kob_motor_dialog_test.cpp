@@ -75,11 +75,15 @@ TEST_F(KobTest, TunedSmoothingSurvivesAReloadOfTheSameMotorButNotAnotherSubModel
   app.doc.DataChanged = false;
   Click(s->ui.OK);
   EXPECT_FALSE(s->isVisible());
+  // Reported into the motor window, which stores them at its own OK.
+  EXPECT_EQ(d.ui.lblSmoothingGain->text(), "1200");
+  EXPECT_EQ(d.ui.lblSmoothingPhase->text(), "-20");
+  EXPECT_EQ(record().Motor.HarmonicGain, 22);
+  EXPECT_FALSE(app.doc.DataChanged);
+  Click(d.ui.OK);
   EXPECT_EQ(record().Motor.HarmonicGain, 1200);
   EXPECT_EQ(record().Motor.Harmonicphase, -20);
   EXPECT_TRUE(app.doc.DataChanged);
-  EXPECT_EQ(d.ui.lblSmoothingGain->text(), "1200");
-  EXPECT_EQ(d.ui.lblSmoothingPhase->text(), "-20");
   EXPECT_EQ(app.doc.Configs[1].Motor.HarmonicGain, 22);  // the other records keep theirs
 
   // Record 3 got another motor meanwhile (a separate-motor drive was chosen in between).

@@ -116,17 +116,26 @@ TEST_F(MotorTest, ARecordsMotorMissingFromTheListIsKeptNotReplaced) {
   EXPECT_TRUE(d.ui.MotorList->placeholderText().isEmpty());
 }
 
-TEST_F(MotorTest, ARecordWithoutAMotorTakesTheFirstEntry) {
+// Only the start-up gives a record without a catalogue motor the list's first
+// entry (see above). A later load of the list (another model, the refresh
+// after an upload) leaves such a record (an older file's) without one: no
+// entry is chosen, not even the motor another record left as the current name.
+TEST_F(MotorTest, ARecordWithoutAMotorGetsNoneFromALaterLoadOfTheList) {
   SelectDrive(drive::ZQ5_48_Z);
   MakeWindows();
-  windows->motorDialog();
-  app.doc.CurrentConfigIndex = 3;
-  app.CurrentMotorName = "NO-SUCH-MOTOR";
-  ASSERT_TRUE(record().Motor.PartNoX.empty());
-  windows->LoadMotorList();
-  EXPECT_EQ(windows->motorDialog()->ui.MotorList->currentIndex(), 0);
-  EXPECT_EQ(record().Motor.PartNoX, " CV17-2S");
-  EXPECT_DOUBLE_EQ(record().Motor.Current, 2.0);
+  MotorDialog* d = windows->motorDialog();
+  for (const char* current : {"NO-SUCH-MOTOR", " CV23-1S"}) {
+    SCOPED_TRACE(current);
+    app.doc.CurrentConfigIndex = 3;
+    app.CurrentMotorName = current;
+    ASSERT_TRUE(record().Motor.PartNoX.empty());
+    windows->LoadMotorList();
+    EXPECT_EQ(d->ui.MotorList->currentIndex(), -1);
+    EXPECT_EQ(d->ui.MotorList->placeholderText(), "(none)");
+    EXPECT_EQ(record().Motor.PartNoX, "");
+    EXPECT_DOUBLE_EQ(record().Motor.Current, 0.0);
+    EXPECT_EQ(record().Motor.HarmonicGain, 0);
+  }
 }
 
 // The running current's limits, typed and dragged, for catalogue and custom motors.

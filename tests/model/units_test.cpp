@@ -59,6 +59,10 @@ TEST(Units, PeakCurrent) {
       {"CV-2301", true, std::nullopt, 3.0f},
       {"CV-2301", true, MotorDialogChoice{false}, 4.0f},     // the dialog's choice decides
       {"CV-2301", false, MotorDialogChoice{true}, 3.0f},
+      // No catalogue motor: only the drive's maximum holds the current.
+      {"", false, std::nullopt, 10.0f},
+      {"   ", false, MotorDialogChoice{false}, 10.0f},
+      {"", true, std::nullopt, 3.0f},
   };
   for (const auto& k : cases) {
     c.Motor.PartNoX = k.part;

@@ -119,7 +119,7 @@ TEST_F(WizardsInProgram, TheCustomMotorEditorGetsTheResultsAndItsOkStoresThem) {
   EXPECT_EQ(Record().Custom.Harmonicphase, -19);
 }
 
-TEST_F(WizardsInProgram, AnIntegratedDrivesSmoothingDialogGetsTheResultsAndItsOkStoresThem) {
+TEST_F(WizardsInProgram, AnIntegratedDrivesSmoothingDialogGetsTheResultsAndTheMotorWindowsOkStoresThem) {
   AppRun& r = Begin("KOB2311");
   ClickAt(r.ui().Motor);
   KOBMotorDialog* k = windows->kobMotorDialog();
@@ -133,10 +133,14 @@ TEST_F(WizardsInProgram, AnIntegratedDrivesSmoothingDialogGetsTheResultsAndItsOk
   EXPECT_EQ(s->ui.Phase->text(), "-19");
   // The custom motor editor was not touched.
   EXPECT_EQ(FormRegistry::instance().Loaded(QStringLiteral("EditMotor")), nullptr);
+  const MotorParams before = Record().Motor;
   ClickAt(s->ui.OK);
+  EXPECT_EQ(k->ui.lblSmoothingGain->text(), "1400");
+  EXPECT_EQ(k->ui.lblSmoothingPhase->text(), "-19");
+  EXPECT_EQ(Record().Motor.HarmonicGain, before.HarmonicGain);  // stored by the motor window's OK
+  ClickAt(k->ui.OK);
   EXPECT_EQ(Record().Motor.HarmonicGain, 1400);
   EXPECT_EQ(Record().Motor.Harmonicphase, -19);
-  EXPECT_EQ(k->ui.lblSmoothingGain->text(), "1400");
 }
 
 TEST_F(WizardsInProgram, TheCurrentTheWizardSendsIsTheMotorWindowsCheckedValue) {

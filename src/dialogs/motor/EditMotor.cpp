@@ -52,6 +52,7 @@ EditMotor::EditMotor(DialogHost& host, QWidget* parent)
 EditMotor::~EditMotor() = default;
 
 void EditMotor::Load(MotorDialog* motorWindow) {
+  dismissed_ = false;
   motorWindow_ = motorWindow;
   if (motorWindow) PinRecord(motorWindow->FilledIndex());
   else PinCurrentRecord();
@@ -106,8 +107,10 @@ void EditMotor::LeaveBox(QLineEdit* box) {
   if (box == ui.txtMotorName) {
     // Left for OK, which checks the name itself, or for Cancel, which keeps
     // nothing: one word or none, never two.
+    // The editor going away (Esc, the close box) keeps nothing either: the
+    // box loses the focus as the window goes, after the user is done with it.
     const QWidget* next = QApplication::focusWidget();
-    if (next != ui.OK && next != ui.Cancel) NameRefused();
+    if (next != ui.OK && next != ui.Cancel && !dismissed_ && isVisible()) NameRefused();
     return;
   }
   boxes().Leave(box);
@@ -118,6 +121,8 @@ void EditMotor::LeaveBox(QLineEdit* box) {
   if (box == ui.Gain) SetSliderValue(ui.SliderGain, v);
   else if (box == ui.Phase) SetSliderValue(ui.SliderPhase, v);
 }
+
+void EditMotor::OnCancel() { dismissed_ = true; }
 
 void EditMotor::OkClicked() {
   for (QLineEdit* b : {ui.txtRatedCurrent, ui.txtRatedTorque, ui.txtRotorInertia, ui.txtR, ui.txtL, ui.txtMaxVolts,

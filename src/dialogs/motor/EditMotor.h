@@ -34,6 +34,7 @@ class EditMotor : public SettingsForm, public SmoothingSliders {
 
  protected:
   void Ok() override;
+  void OnCancel() override;
   QString HelpPage() const override { return QStringLiteral("ConfigSoftware_Motor.html#DefineMotor"); }
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -45,6 +46,8 @@ class EditMotor : public SettingsForm, public SmoothingSliders {
   bool NameRefused();
 
   QPointer<MotorDialog> motorWindow_;
+  // Cancelled (button, Esc or close box) since the last opening.
+  bool dismissed_ = false;
 };
 
 }  // namespace zq

@@ -104,6 +104,8 @@ void KOBMotorDialog::LoadMotorInfo() {
   // this motor keeps its smoothing (tuned or not); every other record gets the
   // drive's own motor.
   const bool samePair = model == loadedModel_ && subModel == loadedSubModel_;
+  // Smoothing reported for another motor is not this one's.
+  if (!samePair) reportedSmoothing_.reset();
   loadedModel_ = model;
   loadedSubModel_ = subModel;
   // The whole motor is the drive's, under the drive's own part number as an
@@ -133,9 +135,22 @@ void KOBMotorDialog::LoadMotorInfo() {
 }
 
 void KOBMotorDialog::ShowSmoothing() {
-  // What the drive gets: the record's motor (tuned or as loaded).
-  ui.lblSmoothingGain->setText(QString::number(Record().Motor.HarmonicGain));
-  ui.lblSmoothingPhase->setText(QString::number(Record().Motor.Harmonicphase));
+  // What OK leaves the drive: the reported values, else the record's motor's (tuned or as loaded).
+  ui.lblSmoothingGain->setText(QString::number(ShownGain()));
+  ui.lblSmoothingPhase->setText(QString::number(ShownPhase()));
+}
+
+void KOBMotorDialog::TakeSmoothing(int gain, int phase) {
+  reportedSmoothing_ = std::make_pair(gain, phase);
+  ShowSmoothing();
+}
+
+int KOBMotorDialog::ShownGain() const {
+  return reportedSmoothing_ ? reportedSmoothing_->first : Record().Motor.HarmonicGain;
+}
+
+int KOBMotorDialog::ShownPhase() const {
+  return reportedSmoothing_ ? reportedSmoothing_->second : Record().Motor.Harmonicphase;
 }
 
 float KOBMotorDialog::Peak() const { return CalcPeakCurrent(Record(), Table(host())); }
@@ -153,6 +168,7 @@ void KOBMotorDialog::Activate() {
 
 void KOBMotorDialog::ShowMotorSettings() {
   PinCurrentRecord();
+  reportedSmoothing_.reset();
   AppState& st = state();
   const DriveConfig& r = Record();
   st.FillingDialog = true;
@@ -309,8 +325,15 @@ void KOBMotorDialog::Ok() {
   r.Damping = !ui.chkDampingOff->isChecked();
   r.Smoothing = !ui.chkSmoothingOff->isChecked();
   r.ReverseMotor = ui.chk_ReverseMotor->isChecked();
+  if (reportedSmoothing_) {
+    r.Motor.HarmonicGain = reportedSmoothing_->first;
+    r.Motor.Harmonicphase = reportedSmoothing_->second;
+    reportedSmoothing_.reset();
+  }
   if (InertiaChanged) st.InertiaSet = true;
   FinishOk(All);
 }
+
+void KOBMotorDialog::OnCancel() { reportedSmoothing_.reset(); }
 
 }  // namespace zq

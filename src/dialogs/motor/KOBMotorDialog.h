@@ -8,7 +8,12 @@
 // that motor's values. Loading the same model and sub-model again keeps the
 // smoothing of the records that still hold that motor, so smoothing tuned for
 // a record is not lost.
+//
+// The smoothing dialog opened from here reports its gain and phase into this
+// window; the record takes them at this window's OK, and its Cancel drops them.
 #include <QString>
+#include <optional>
+#include <utility>
 
 #include "dialogs/common/SettingsForm.h"
 #include "dialogs/motor/MotorRules.h"
@@ -51,8 +56,14 @@ class KOBMotorDialog : public SettingsForm {
   void LoadMotorInfo();
   // The peak current of the record.
   float Peak() const;
-  // Shows the smoothing of the record's motor in the specs.
+  // Shows the smoothing in the specs: what the smoothing dialog reported, else
+  // the record's motor's.
   void ShowSmoothing();
+  // The smoothing dialog's OK: shown now, stored by this window's OK.
+  void TakeSmoothing(int gain, int phase);
+  // The gain and phase this window shows (reported or the record's).
+  int ShownGain() const;
+  int ShownPhase() const;
   // The running current as the window's own check leaves it: a box still
   // being edited is checked first, as leaving it would.
   QString CheckedRunningCurrent();
@@ -60,6 +71,7 @@ class KOBMotorDialog : public SettingsForm {
  protected:
   void Activate() override;
   void Ok() override;
+  void OnCancel() override;
   QString HelpPage() const override { return QStringLiteral("Config_Motor_KOB.html"); }
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -78,6 +90,8 @@ class KOBMotorDialog : public SettingsForm {
   // The model and sub-model whose motor the records were given.
   int loadedModel_ = -1;
   int loadedSubModel_ = -1;
+  // Gain and phase the smoothing dialog reported since the fill.
+  std::optional<std::pair<int, int>> reportedSmoothing_;
 };
 
 }  // namespace zq

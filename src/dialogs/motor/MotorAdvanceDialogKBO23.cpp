@@ -34,11 +34,13 @@ void MotorAdvanceDialogKBO23::Load(KOBMotorDialog* motorWindow) {
   motorWindow_ = motorWindow;
   if (motorWindow) PinRecord(motorWindow->FilledIndex());
   else PinCurrentRecord();
-  const MotorParams& m = Record().Motor;
-  SetSmoothing(m.HarmonicGain, m.Harmonicphase);
+  // What the motor window shows: reported there before, else the record's.
+  const int gain = motorWindow ? motorWindow->ShownGain() : Record().Motor.HarmonicGain;
+  const int phase = motorWindow ? motorWindow->ShownPhase() : Record().Motor.Harmonicphase;
+  SetSmoothing(gain, phase);
   // The stored numbers as they are, also beyond what a slider can show.
-  boxes().FillText(ui.Gain, QString::number(m.HarmonicGain));
-  boxes().FillText(ui.Phase, QString::number(m.Harmonicphase));
+  boxes().FillText(ui.Gain, QString::number(gain));
+  boxes().FillText(ui.Phase, QString::number(phase));
 }
 
 int MotorAdvanceDialogKBO23::SmoothingGain() const { return ui.SliderGain->value(); }
@@ -69,13 +71,17 @@ void MotorAdvanceDialogKBO23::OkClicked() {
 }
 
 void MotorAdvanceDialogKBO23::Ok() {
-  MotorParams& m = Record().Motor;
-  m.HarmonicGain = boxes().WholeValue(ui.Gain);
-  m.Harmonicphase = boxes().WholeValue(ui.Phase);
+  const int gain = boxes().WholeValue(ui.Gain);
+  const int phase = boxes().WholeValue(ui.Phase);
   if (KOBMotorDialog* w = motorWindow_) {
-    w->ui.lblSmoothingGain->setText(ui.Gain->text());
-    w->ui.lblSmoothingPhase->setText(ui.Phase->text());
+    // The motor window stores them at its OK; its Cancel drops them.
+    w->TakeSmoothing(gain, phase);
+    hide();
+    return;
   }
+  MotorParams& m = Record().Motor;
+  m.HarmonicGain = gain;
+  m.Harmonicphase = phase;
   FinishOk(None);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The waveform smoothing dialog of the integrated drives ("Waveform
 // Smoothing"): the smoothing gain and phase of the record's motor, each with a
-// box and a slider. OK stores both in the record (they are what the drive gets)
-// and shows them in the integrated motor window.
+// box and a slider. OK reports both to the integrated motor window it was
+// opened from, whose OK stores them in the record (they are what the drive gets).
 #include <QPointer>
 #include <QString>
 

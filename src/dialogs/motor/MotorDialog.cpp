@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,11 @@
 #include "model/Units.h"
 
 namespace zq {
+
+namespace {
+// What the motor list shows for a record without a catalogue motor.
+const QString kNoMotorText = QStringLiteral("(none)");
+}  // namespace
 
 MotorDialog::MotorDialog(DialogHost& host, QWidget* parent)
     : SettingsForm(host, QStringLiteral("MotorDialog"), CancelRule::Hide, parent) {
@@ -66,7 +72,9 @@ void MotorDialog::setInitVarFlag(bool on) {
 // ---- start-up and the list ----
 
 void MotorDialog::FormLoad() {
+  startUpLoad_ = true;
   LoadMotorList(1);
+  startUpLoad_ = false;
   state().FillingDialog = true;
   ShowMotorSettings();
   state().FillingDialog = false;
@@ -130,8 +138,16 @@ void MotorDialog::SetMotorList(const QString& mtrname) {
   for (int i = 0; i < ui.MotorList->count(); ++i) entries << ui.MotorList->itemText(i);
   int index = FindMotorEntry(entries, mtrname);
   const QString recordMotor = MotorListEntry(QString::fromStdString(Record().Motor.PartNoX));
-  // A record without a motor takes the first entry; a record's own motor that
-  // the list does not offer is kept, never swapped for another.
+  if (recordMotor.isEmpty() && !startUpLoad_) {
+    // Only the start-up gives a record without a motor one; later such a
+    // record (an older file's, an upload's) shows none and gets none.
+    ShowListedRecordMotor();
+    UpdateCurrentRange();
+    if (initVarFlag_ && isVisible() && !filling_) Activate();
+    return;
+  }
+  // At start-up a record without a motor takes the first entry; a record's
+  // own motor that the list does not offer is kept, never swapped for another.
   if (index < 0 && recordMotor.isEmpty() && !entries.isEmpty()) index = 0;
   listFilling_ = true;
   ui.MotorList->setCurrentIndex(index);
@@ -185,9 +201,20 @@ void MotorDialog::ShowRecordMotor() {
   ShowMotorLabels();
 }
 
+bool MotorDialog::RecordHasMotor() const {
+  return !MotorListEntry(QString::fromStdString(Record().Motor.PartNoX)).isEmpty();
+}
+
 void MotorDialog::ShowMotorLabels() {
   const MotorParams& m = Record().Motor;
-  if (m.PartNoX.empty()) return;
+  if (!RecordHasMotor()) {
+    // A record without a catalogue motor (an older file's) shows none, not
+    // what the window showed for another record.
+    for (QLabel* l : {ui.RotorInertiaUnit, ui.lblTorqueUnit, ui.lblRatedTorque, ui.lblRatedCurrent, ui.lblRotorInertia,
+                      ui.lblSmoothingGain, ui.lblSmoothingPhase, ui.lblDeg, ui.lblrps, ui.Connection})
+      l->clear();
+    return;
+  }
   ui.RotorInertiaUnit->setText(QString::fromStdString(InertiaUnitName(m.InertiaUnit)));
   ui.lblTorqueUnit->setText(QString::fromStdString(TorqueUnitName(m.TorqueUnit)));
   ui.lblRatedTorque->setText(FormatFixedDecimals(m.Torque, 1));
@@ -202,14 +229,16 @@ void MotorDialog::ShowMotorLabels() {
 
 void MotorDialog::ShowListedRecordMotor() {
   const QString recordMotor = MotorListEntry(QString::fromStdString(Record().Motor.PartNoX));
-  if (recordMotor.isEmpty()) return;
   QStringList entries;
   for (int i = 0; i < ui.MotorList->count(); ++i) entries << ui.MotorList->itemText(i);
-  const int index = FindMotorEntry(entries, recordMotor);
+  const int index = recordMotor.isEmpty() ? -1 : FindMotorEntry(entries, recordMotor);
   listFilling_ = true;
+  // A list that chooses nothing needs a placeholder: without one Qt chooses
+  // its first entry, the motor of no record.
+  if (index < 0) ui.MotorList->setPlaceholderText(recordMotor.isEmpty() ? kNoMotorText : recordMotor);
   ui.MotorList->setCurrentIndex(index);
+  if (index >= 0) ui.MotorList->setPlaceholderText(QString());
   listFilling_ = false;
-  ui.MotorList->setPlaceholderText(index < 0 ? recordMotor : QString());
   ShowMotorLabels();
 }
 
@@ -227,15 +256,14 @@ void MotorDialog::ShowMotorSettings() {
   DriveConfig& r = Record();
   if (r.UseCustomMotor) ChooseOption(ui.optCustom, [this] { optCustom_Click(); });
   else ChooseOption(ui.optStandard, [this] { optStandard_Click(); });
-  if (!r.Motor.PartNoX.empty()) {
+  // A record that holds no catalogue motor is shown with none: no other
+  // record's motor is put into it, and its current stays as it is.
+  if (RecordHasMotor()) {
     st.CurrentMotorName = r.Motor.PartNoX;
-  } else {
-    const float driveMax = Limits().driveMax;
-    r.Motor.Current = driveMax;
-    r.RunCurrent = driveMax;
-    r.Motor.PartNoX = st.CurrentMotorName;
+    if (!r.UseCustomMotor) SetMotorList(QString::fromStdString(st.CurrentMotorName));
+  } else if (!r.UseCustomMotor) {
+    ShowListedRecordMotor();
   }
-  if (!r.UseCustomMotor) SetMotorList(QString::fromStdString(st.CurrentMotorName));
   st.FillingDialog = false;
   SetSliderValue(ui.SliderIdleDelay, SliderPosition(r.IdleCurrentDelay, 100));
   if (r.UseCustomMotor) {
@@ -284,7 +312,9 @@ void MotorDialog::optStandard_Click() {
   ui.DefineNewMotor->setEnabled(false);
   st.FillingDialog = false;
   const float driveMax = Limits().driveMax;
-  SetSliderValue(ui.SliderMaxCurrent, driveMax >= static_cast<float>(r.RunCurrent) ? SliderPosition(r.Motor.Current, 100)
+  // Without a catalogue motor there is no rated current to go to.
+  const double rated = RecordHasMotor() ? r.Motor.Current : r.RunCurrent;
+  SetSliderValue(ui.SliderMaxCurrent, driveMax >= static_cast<float>(r.RunCurrent) ? SliderPosition(rated, 100)
                                                                               : SliderPosition(driveMax, 100));
   st.FillingDialog = true;
   ui.FrameOtherMotor->hide();

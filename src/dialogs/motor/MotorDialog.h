@@ -50,7 +50,8 @@ class MotorDialog : public SettingsForm {
   // and the full motor data shown.
   void FormLoad();
   // Fills the motor list with the catalogue rows for the selected drive and
-  // selects the current motor (or the first entry when there is none yet).
+  // selects the current record's motor. A record without a catalogue motor
+  // takes the first entry at start-up only; later it shows none.
   // The argument is not used (every caller passes 1).
   void LoadMotorList(int motorTable = 1);
   // Selects the entry of a part number and runs the list's selection.
@@ -80,6 +81,7 @@ class MotorDialog : public SettingsForm {
   void MotorList_Click();
   void ShowRecordMotor();     // the running-current slider and the labels
   void ShowMotorLabels();     // the specs of the record's motor
+  bool RecordHasMotor() const;  // the record holds a catalogue motor
   void ShowListedRecordMotor();  // the list entry and the specs of the record's motor
   void optStandard_Click();
   void optCustom_Click();
@@ -96,6 +98,7 @@ class MotorDialog : public SettingsForm {
   bool initVarFlag_ = false;
   bool listFilling_ = false;
   bool filling_ = false;  // ShowMotorSettings runs
+  bool startUpLoad_ = false;  // FormLoad runs: a record without a motor gets the list's
   EditMotor* editMotor_ = nullptr;
 };
 

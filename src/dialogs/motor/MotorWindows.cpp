@@ -14,6 +14,7 @@
 #include "dialogs/motor/MotorAdvanceDialogKBO23.h"
 #include "dialogs/motor/MotorDialog.h"
 #include "dialogs/motor/MotorWidgets.h"
+#include "model/ConfigDefaults.h"
 #include "model/DriveFamilies.h"
 
 namespace zq {
@@ -164,8 +165,10 @@ void InstallMotorWindows(Application& app) {
   MainForm& form = app.mainForm();
   if (MotorWindowsOf(form)) return;
   auto* w = new MotorWindows(MainWindowHostOf(form), &form);
-  form.hooks.loadMotorDialog = [w] {
+  form.hooks.loadMotorDialog = [w, &app] {
     w->motorDialog();
+    // The motor the window's load gave record 0 is every record's.
+    GiveEveryRecordFirstMotor(app.state());
     w->KeepStartMotors();
   };
   if (MainFormModels* models = ModelsOf(form)) {
