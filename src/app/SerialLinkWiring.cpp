@@ -178,6 +178,10 @@ std::string SerialLinkWiring::Keva5PartNo(int model, int subModel) const {
   return catalogue_ ? catalogue_->GetKEVA5PartNoX(model, subModel).toStdString() : std::string();
 }
 
+bool SerialLinkWiring::SubModelListOffers(const std::string& partNo, bool keva5, bool ethernet) const {
+  return zq::SubModelListOffers(QString::fromStdString(partNo), keva5, ethernet);
+}
+
 int SerialLinkWiring::GetModelNumMN() {
   return selection_ ? selection_->GetModelNumMN() : form_.state().sel.ModelNumber;
 }

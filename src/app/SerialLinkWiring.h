@@ -60,6 +60,7 @@ class SerialLinkWiring : public QObject, public LinkHost, public DriveModelSelec
   void SelectSubModel(int subModel) override;
   std::string KobPartNo(int model, int subModel) const override;
   std::string Keva5PartNo(int model, int subModel) const override;
+  bool SubModelListOffers(const std::string& partNo, bool keva5, bool ethernet) const override;
   int GetModelNumMN() override;
   bool DriveIsKOB() const override;
   bool DriveIsKOB11() const override;

@@ -533,8 +533,12 @@ bool ModelSelection::MotorInDatabase(const QString& partNumber) {
 
 // --- information panels ---
 
-void ModelSelection::ShowSubModels(const QStringList& parts, bool (*ethernetMarker)(const QString&),
-                                   bool keva5, SelectionTrigger trigger) {
+bool SubModelListOffers(const QString& partNumber, bool keva5, bool ethernet) {
+  const QString sub = SplitPartNumber(partNumber).sub;
+  return (keva5 ? Keva5EthernetMarker(sub) : KobEthernetMarker(sub)) == ethernet;
+}
+
+void ModelSelection::ShowSubModels(const QStringList& parts, bool keva5, SelectionTrigger trigger) {
   view_.ClearList(ModelListId::SubModel);
   const QString model = SelectedModelText();
   const bool ethernet = view_.IsEthernet();
@@ -543,7 +547,7 @@ void ModelSelection::ShowSubModels(const QStringList& parts, bool (*ethernetMark
     if (entry.isEmpty()) continue;
     const PartNumberSplit split = SplitPartNumber(entry);
     if (split.base != model) continue;
-    if (ethernetMarker(split.sub) != ethernet) continue;
+    if (!SubModelListOffers(entry, keva5, ethernet)) continue;
     if (keva5) catalogue_.GetKEVA5ModelIDs(entry, m, s);
     else catalogue_.GetKOBModelIDs(entry, m, s);
     view_.AddListItem(ModelListId::SubModel, split.sub, s);
@@ -561,7 +565,7 @@ void ModelSelection::ShowKobDriveInfo(SelectionTrigger trigger) {
   SelectionScope scope(*this);
   if (DriveIsKOB17(app_)) view_.SetMenuEnabled(MenuEntry::Terminal, app_.fw.FirmwareVersion != 1.0);
   view_.SetMotionFace(DriveIsKOBCanOpen(app_) ? MotionFace::CANopenUp : MotionFace::MotionUpDD);
-  ShowSubModels(catalogue_.KobPartList(), KobEthernetMarker, false, trigger);
+  ShowSubModels(catalogue_.KobPartList(), false, trigger);
   view_.LoadMotorInfo();
   if (DriveIsKOB(app_)) view_.MoveHotSpots(static_cast<int>(F::KOB));
   else if (DriveIsDAV(app_)) view_.MoveHotSpots(static_cast<int>(F::DAV));
@@ -570,7 +574,7 @@ void ModelSelection::ShowKobDriveInfo(SelectionTrigger trigger) {
 void ModelSelection::ShowKEVA5CNDriveInfo(SelectionTrigger trigger) {
   SelectionScope scope(*this);
   view_.SetMotionFace(DriveIsCanOpen(app_) ? MotionFace::CANopenUp : MotionFace::MotionUp);
-  ShowSubModels(catalogue_.Keva5PartList(), Keva5EthernetMarker, true, trigger);
+  ShowSubModels(catalogue_.Keva5PartList(), true, trigger);
   view_.MoveHotSpots(static_cast<int>(F::KEVA5CN));
 }
 

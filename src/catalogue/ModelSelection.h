@@ -30,6 +30,11 @@ enum class SelectionTrigger { User, Program };
 // The selected model has none of the motion options Z, VX, IP or CANopen.
 bool IsPlainModel(const AppState& app);
 
+// The sub-model list of a part number's model offers that part on the link
+// chosen: the Ethernet sub-models on the Ethernet list, the others on the
+// serial list. `keva5`: a part of the KEVA5CN table, else of the integrated one.
+bool SubModelListOffers(const QString& partNumber, bool keva5, bool ethernet);
+
 class ModelSelectionView {
  public:
   virtual ~ModelSelectionView() = default;
@@ -226,8 +231,7 @@ class ModelSelection {
   void RefillIfChanged();
   void OptionLookups(int index);
   QString SelectedModelText() const;
-  void ShowSubModels(const QStringList& parts, bool (*ethernetMarker)(const QString&), bool keva5,
-                     SelectionTrigger trigger);
+  void ShowSubModels(const QStringList& parts, bool keva5, SelectionTrigger trigger);
   void SubModelPicture(const QString& name);
   void SerialHotspotsBySecondCharacter();
 

@@ -83,8 +83,8 @@ bool SilentCheckSelects(int m) {
 
 bool EthernetHasSubModel(int m) {
   switch (m) {
-    case 49: case 50: case 55: case 56: case 65: case 67: case 70: case 87: case 90:
-    case 128: case 144: case 145: case 170:
+    case 49: case 50: case 55: case 56: case 65: case 67: case 70: case 87: case 89:
+    case 90: case 128: case 144: case 145: case 170:
       return true;
     default:
       return false;

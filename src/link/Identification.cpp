@@ -223,6 +223,7 @@ void DriveLink::ShowNotFound(int model, int subModel) {
 
 int DriveLink::IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool checkSelectDriveList,
                                       bool showMessages, const ListChoice& selected, bool* stop) {
+  const int subModelBefore = state_.sel.SubModelID;
   QByteArray query;
   if (keva5cn) {
     EnterBinaryMode();
@@ -251,6 +252,14 @@ int DriveLink::IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool ch
   const std::string partNo =
       keva5cn ? selector_->Keva5PartNo(IdentifiedModel, sub) : selector_->KobPartNo(IdentifiedModel, sub);
   if (partNo.empty()) {
+    ShowNotFound(IdentifiedModel, sub);
+    *stop = true;
+    return -1;
+  }
+  // A sub-model that the model's list cannot show: nothing stands in for it,
+  // and the selection keeps its own sub-model.
+  if (!selector_->SubModelListOffers(partNo, keva5cn, false)) {
+    state_.sel.SubModelID = subModelBefore;
     ShowNotFound(IdentifiedModel, sub);
     *stop = true;
     return -1;
@@ -296,28 +305,39 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
   if (eip) IdentifiedModel = selector_->EIPmodel(IdentifiedModel);
 
   const int connected = selector_->EthernetIndexOfModel(IdentifiedModel);
+  const bool hasSubModel = EthernetHasSubModel(IdentifiedModel);
+  // The sub-model is read before anything is selected: one that the model's
+  // list cannot show gets nothing selected in its place.
+  int sub = 0;
+  std::optional<int> value;
+  std::string partNo;
+  if (hasSubModel) {
+    reply_.Renew();
+    ethernet_->UDP_ACLcommandBuf(QByteArray("y") + char(cmd::kSubModel), 4, reply_);
+    if (WaitStopped()) return DriveAnswer{};
+    value = reply_.Count() == 4 ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
+    if (value) sub = *value;
+    partNo = selector_->KobPartNo(IdentifiedModel, sub);
+  }
+  auto sayWhatWasRead = [&] {
+    if (!value) SayOk(QStringLiteral("Failed to read Sub Model ID."));
+    else if ((sub < 1 || sub > 12) && showMessages)
+      SayOk(QStringLiteral("Sub Model ID read from KOB is not correct[%1].").arg(sub));
+  };
+  if (!partNo.empty() && !selector_->SubModelListOffers(partNo, false, true)) {
+    sayWhatWasRead();
+    ShowNotFound(IdentifiedModel, sub);
+    return DriveAnswer{};
+  }
   // The model selected already is selected again (with the drive's sub-model)
   // only once the sub-model shows another drive.
   if (checkSelectDriveList && selectLists && connected >= 0 && connected != selected.index)
     selector_->SelectEthernetIndex(connected);
-  if (!EthernetHasSubModel(IdentifiedModel)) {
+  if (!hasSubModel) {
     CompareWithSelection(result, selected, connected, true);
     return result;
   }
-
-  reply_.Renew();
-  ethernet_->UDP_ACLcommandBuf(QByteArray("y") + char(cmd::kSubModel), 4, reply_);
-  if (WaitStopped()) return DriveAnswer{};
-  int sub = 0;
-  const auto value = reply_.Count() == 4 ? ParseHexWord(reply_.Text(1, 4)) : std::nullopt;
-  if (value) {
-    sub = *value;
-    if ((sub < 1 || sub > 12) && showMessages)
-      SayOk(QStringLiteral("Sub Model ID read from KOB is not correct[%1].").arg(sub));
-  } else {
-    SayOk(QStringLiteral("Failed to read Sub Model ID."));
-  }
-  const std::string partNo = selector_->KobPartNo(IdentifiedModel, sub);
+  sayWhatWasRead();
   if (partNo.empty()) {
     ShowNotFound(IdentifiedModel, sub);
     return DriveAnswer{};

@@ -64,6 +64,12 @@ class DriveModelSelector {
   // Part numbers of the sub-model tables; "" when not found.
   virtual std::string KobPartNo(int model, int subModel) const { (void)model; (void)subModel; return {}; }
   virtual std::string Keva5PartNo(int model, int subModel) const { (void)model; (void)subModel; return {}; }
+  // The sub-model list of the part's model offers that part on the serial or
+  // the Ethernet link (`keva5`: a part of the KEVA5CN table).
+  virtual bool SubModelListOffers(const std::string& partNo, bool keva5, bool ethernet) const {
+    (void)partNo; (void)keva5; (void)ethernet;
+    return true;
+  }
   // The KEVA6 model-number query ("MN"); returns the model number after it.
   virtual int GetModelNumMN() { return 0; }
   // Family of the model now selected.

@@ -11,9 +11,12 @@
 #include <QTest>
 #include <QWindow>
 
+#include "app/MainFormModels.h"
+#include "catalogue/DriveView.h"
 #include "common/Conversation.h"
 #include "drive_rig.h"
 #include "link/UdpFrame.h"
+#include "model/DriveFamilies.h"
 #include "support/user_input.h"
 
 using namespace zq;
@@ -218,6 +221,154 @@ INSTANTIATE_TEST_SUITE_P(Buttons, AddressBoxLeftByAClick,
                          ::testing::Values(ButtonCase{"Upload", &Ui::MainForm::Upload, UdpOpUploadImage},
                                            ButtonCase{"Download", &Ui::MainForm::Download, UdpOpDownloadImage}),
                          [](const ::testing::TestParamInfo<ButtonCase>& i) { return std::string(i.param.what); });
+
+// Every EtherNet/IP drive of the catalogue that comes in sub-models: the drive
+// at the address reports its own model number and a sub-model other than the
+// one selected. Leaving the box selects the drive's sub-model, and a Download
+// started on another sub-model takes the drive's before it sends.
+struct EipSubModelCase {
+  QString model;
+  int listed = 0;    // the catalogue's model number
+  int reported = 0;  // what the drive itself answers
+  QString firstSub, driveSub;
+  int driveSubId = 0;
+};
+
+TEST_F(AddressBox, EtherNetIPDriveGetsItsOwnSubModel) {
+  AppRun& r = StartEthernet();
+  Ui::MainForm& ui = r.ui();
+  auto pickModel = [&](int index) {
+    MainForm::SelectEntry(ui.eModelList, index, r.form().hooks.eModelListClick);
+  };
+  auto pickSub = [&](const QString& text) {
+    const int at = ui.SubModelList->findText(text);
+    ASSERT_GE(at, 0) << text.toStdString();
+    MainForm::SelectEntry(ui.SubModelList, at, r.form().hooks.subModelListClick);
+  };
+
+  std::vector<EipSubModelCase> cases;
+  DriveView drives;
+  ASSERT_TRUE(drives.Load(ModelsOf(r.form())->catalogue().DbConnectString()));
+  for (int i = 0; i < drives.RowCount(); ++i) {
+    const QSqlRecord& row = drives.Row(i);
+    if (DriveView::IndexOf(row) < 100 || row.value(QStringLiteral("EIP Drive")).toString() != QLatin1String("Y"))
+      continue;
+    pickModel(DriveView::IndexOf(row) - 100);
+    if (ui.SubModelList->isHidden() || ui.SubModelList->count() < 2) continue;
+    EipSubModelCase c;
+    c.model = ui.eModelList->currentText();
+    c.listed = row.value(QStringLiteral("ModelNum")).toInt();
+    c.reported = c.listed;
+    for (int n = 1; n < 256; ++n)
+      if (n != c.listed && EIPmodel(n) == c.listed) c.reported = n;
+    c.firstSub = ui.SubModelList->itemText(0);
+    const int last = ui.SubModelList->count() - 1;
+    c.driveSub = ui.SubModelList->itemText(last);
+    c.driveSubId = ui.SubModelList->itemData(last).toInt();
+    cases.push_back(c);
+  }
+  ASSERT_GE(cases.size(), 2u);
+
+  udpDrive.eipText = "EIP";
+  r.state().InertiaSet = true;
+  for (const EipSubModelCase& c : cases) {
+    SCOPED_TRACE(c.model.toStdString());
+    pickModel(ui.eModelList->findText(c.model));
+    pickSub(c.firstSub);
+    udpDrive.modelNumber = static_cast<uint8_t>(c.reported);
+    udpDrive.yValues[0x90] = static_cast<uint16_t>(c.driveSubId);
+    r.state().doc.DataChanged = false;
+    udpDrive.ClearLog();
+    prompt.Clear();
+
+    TypeAddress(QStringLiteral("127.0.0.1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(WaitUntil([&] { return Identified() && !Conversation::Running(); }, 3000));
+    Settle();
+    EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+    EXPECT_EQ(ui.eModelList->currentText(), c.model);
+    EXPECT_EQ(ui.SubModelList->currentText(), c.driveSub);
+    EXPECT_EQ(r.state().sel.SubModelID, c.driveSubId);
+
+    // Back on the first sub-model, the Download asks the drive first.
+    pickSub(c.firstSub);
+    r.state().doc.DataChanged = true;
+    udpDrive.ClearLog();
+    prompt.Clear();
+    ClickAt(ui.Download);
+    ASSERT_TRUE(WaitUntil([&] { return !udpDrive.ReceivedWith(UdpOpDownloadImage).isEmpty() && !Conversation::Running(); },
+                          5000))
+        << prompt.Texts().join(" | ").toStdString();
+    Settle();
+    EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done) << prompt.Texts().join(" | ").toStdString();
+    EXPECT_EQ(udpDrive.ReceivedWith(UdpOpDownloadImage).size(), 1);
+    EXPECT_EQ(static_cast<uint8_t>(udpDrive.image.at(25)), c.driveSubId);  // the image's sub-model byte
+    EXPECT_EQ(ui.eModelList->currentText(), c.model);
+    EXPECT_EQ(ui.SubModelList->currentText(), c.driveSub);
+    EXPECT_FALSE(r.state().doc.DataChanged);
+  }
+}
+
+// A drive at the address reporting a sub-model that its model's Ethernet list
+// does not offer: leaving the box and a Download each tell the user its
+// numbers; the selection stays as it was and nothing is sent.
+TEST_F(AddressBox, SubModelTheEthernetListLacksIsNamedAndNothingIsSent) {
+  const struct {
+    const char* model;
+    const char* subModel;
+    int connected;
+    int connectedSub;
+  } table[] = {
+      {"KOB2311", "1E", 49, 1},
+      {"DAV2421", "2E", 145, 10},
+      {"DAV2421", "2E", 49, 1},  // another model: not even the model is selected
+  };
+  AppRun& r = StartEthernet();
+  Ui::MainForm& ui = r.ui();
+  udpDrive.eipText = "none";
+  r.state().InertiaSet = true;
+  prompt.fallback.answer = PromptAnswer::Ok;  // a reset, were it asked, would go ahead
+  for (const auto& c : table) {
+    SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.connected));
+    MainForm::SelectEntry(ui.eModelList, ui.eModelList->findText(QString::fromLatin1(c.model)),
+                          r.form().hooks.eModelListClick);
+    MainForm::SelectEntry(ui.SubModelList, ui.SubModelList->findText(QString::fromLatin1(c.subModel)),
+                          r.form().hooks.subModelListClick);
+    ASSERT_EQ(ui.SubModelList->currentText(), QString::fromLatin1(c.subModel));
+    const int subModelId = r.state().sel.SubModelID;
+    r.state().doc.DataChanged = true;
+    udpDrive.modelNumber = static_cast<uint8_t>(c.connected);
+    udpDrive.yValues[0x90] = static_cast<uint16_t>(c.connectedSub);
+    udpDrive.ClearLog();
+    const QStringList told{QStringLiteral("This drive model was not found in the database.  Drive model = %1, "
+                                          "sub model = %2.  You may need a software update.")
+                               .arg(c.connected)
+                               .arg(c.connectedSub)};
+    auto expectNothingChanged = [&] {
+      EXPECT_EQ(ui.eModelList->currentText(), QString::fromLatin1(c.model));
+      EXPECT_EQ(ui.SubModelList->currentText(), QString::fromLatin1(c.subModel));
+      EXPECT_EQ(r.state().sel.SubModelID, subModelId);
+      EXPECT_TRUE(r.state().doc.DataChanged);
+    };
+
+    TypeAddress(QStringLiteral("127.0.0.1"));
+    prompt.Clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(WaitUntil([&] { return Identified() && !Conversation::Running(); }, 3000));
+    Settle();
+    EXPECT_EQ(prompt.Texts(), told);
+    expectNothingChanged();
+
+    udpDrive.ClearLog();
+    prompt.Clear();
+    ClickAt(ui.Download);
+    ASSERT_TRUE(WaitUntil([&] { return Identified() && !Conversation::Running(); }, 3000));
+    Settle();
+    EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpDownloadImage).isEmpty());
+    EXPECT_EQ(prompt.Texts(), told);
+    expectNothingChanged();
+  }
+}
 
 // Turning to another program is not leaving the box: nothing is said, the
 // drive is asked nothing and the program stays behind the other one. Back in

@@ -8,6 +8,7 @@
 
 #include "drive_rig.h"
 #include "link/UdpFrame.h"
+#include "support/user_input.h"
 #include "model/ParameterImage.h"
 
 using namespace zq;
@@ -154,6 +155,53 @@ TEST_F(DataSafety, UdpDownloadGoesOnlyIntoTheSelectedModel) {
     if (*c.subAfter) {
       EXPECT_EQ(r.ui().SubModelList->currentText(), QString::fromLatin1(c.subAfter));
     }
+  }
+}
+
+// A drive reporting a sub-model that its model's list does not offer on the
+// serial link (a KEVA5CN or integrated drive's Ethernet sub-model): the user is
+// told its numbers, the selection stays as it was, and nothing is sent.
+QString NotListed(int model, int sub) {
+  return QStringLiteral("This drive model was not found in the database.  Drive model = %1, sub model = %2."
+                        "  You may need a software update.")
+      .arg(model)
+      .arg(sub);
+}
+
+TEST_F(DataSafety, SubModelTheSerialListLacksIsNamedAndNothingIsSent) {
+  struct {
+    const char* what;
+    const char* selected;
+    const char* subModel;
+    int connected;
+    int connectedSub;
+  } const table[] = {
+      {"KEVA5CN, the selected model", "KEVA5CN48", "SA", 87, 11},
+      {"KEVA5CN, another model", "KEVA5CN24", "SA", 87, 7},
+      {"integrated drive", "KOB2311", "00", 49, 5},
+  };
+  AppRun& r = StartSerial();
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Select(QString::fromLatin1(c.selected), QString::fromLatin1(c.subModel));
+    const int subModelId = r.state().sel.SubModelID;
+    r.state().InertiaSet = true;
+    r.state().doc.DataChanged = true;
+    prompt.fallback.answer = PromptAnswer::Ok;  // a reset, were it asked, would go ahead
+    serialDrive.id.model = c.connected;
+    serialDrive.id.subModel = c.connectedSub;
+    serialDrive.ClearLog();
+
+    ClickAt(r.ui().Download);
+    Settle();
+
+    EXPECT_FALSE(SerialImageSent());
+    EXPECT_EQ(prompt.Texts(), QStringList{NotListed(c.connected, c.connectedSub)});
+    // Nothing was selected in the drive's place.
+    EXPECT_EQ(List()->currentText(), QString::fromLatin1(c.selected));
+    EXPECT_EQ(r.ui().SubModelList->currentText(), QString::fromLatin1(c.subModel));
+    EXPECT_EQ(r.state().sel.SubModelID, subModelId);
+    EXPECT_TRUE(r.state().doc.DataChanged);
   }
 }
 

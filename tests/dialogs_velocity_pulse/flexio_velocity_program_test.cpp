@@ -47,6 +47,7 @@ class FlexVelocityInProgram : public DriveRig {
     }
     ASSERT_TRUE(found);
     udpDrive.modelNumber = static_cast<uint8_t>(list->currentData().toInt());
+    udpDrive.yValues[0x90] = static_cast<uint16_t>(r.state().sel.SubModelID);  // the sub-model selected
     serialDrive.id.model = list->currentData().toInt();
     r.state().InertiaSet = true;  // no question before a download
     r.state().doc.DataChanged = false;

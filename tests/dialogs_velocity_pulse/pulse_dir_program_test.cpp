@@ -41,9 +41,10 @@ class PulseDirInProgram : public test::DriveRig {
       return s.sel.PulseDirDialogForModel == dialog && !DriveIsCanOpen(s) && (!also || also(s));
     });
     ASSERT_EQ(r.state().sel.PulseDirDialogForModel, dialog);
-    // The drive on the link is the model selected, so downloads go to it.
+    // The drive on the link is the model and sub-model selected, so downloads go to it.
     const int model = SelectedModelNumber(r.state());
     udpDrive.modelNumber = static_cast<uint8_t>(model);
+    udpDrive.yValues[0x90] = static_cast<uint16_t>(r.state().sel.SubModelID);
     serialDrive.id.model = model;
     r.state().InertiaSet = true;  // no question before a download
     r.state().doc.DataChanged = false;

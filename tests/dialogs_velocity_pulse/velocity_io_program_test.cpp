@@ -55,6 +55,7 @@ class VelocityIOInProgram : public DriveRig {
     if (fixedIO) r.state().sel.HasFlexIO = false;
     ASSERT_STREQ(VelocityFormFor(r.state()), c.dialog);
     udpDrive.modelNumber = static_cast<uint8_t>(list->currentData().toInt());
+    udpDrive.yValues[0x90] = static_cast<uint16_t>(r.state().sel.SubModelID);  // the sub-model selected
     serialDrive.id.model = list->currentData().toInt();
     r.state().InertiaSet = true;  // no question before a download
     r.state().doc.DataChanged = false;
