@@ -16,6 +16,7 @@
 #include "app/MainForm.h"
 #include "common/FormRegistry.h"
 #include "common/Prompt.h"
+#include "common/RecordWatch.h"
 #include "model/ControlModeCodec.h"
 #include "model/DialogCodes.h"
 #include "model/DriveFamilies.h"
@@ -53,6 +54,18 @@ DialogLauncher::DialogLauncher(MainForm& form) : QObject(&form), form_(form), st
   // The row that was clicked, not the grid's current cell: refreshes move that.
   connect(ui->Summary, &QTableWidget::cellClicked, this, [this](int row, int) { Summary_Click(row); });
   forms.SetRefillRule(RecordFormNames(), [this](const QString& name) { return RefillOf(name); }, this);
+  // The one place that notices the records changed behind the open forms,
+  // whoever changed them: the forms are refilled and the main window shows
+  // the record at once.
+  RecordWatch::Watched watched;
+  watched.state = &state_;
+  watched.formNames = RecordFormNames();
+  watched.renewMainWindow = [this] {
+    if (form_.hooks.summarizeAll) form_.hooks.summarizeAll();
+    if (form_.hooks.showMotionMode) form_.hooks.showMotionMode();
+    form_.ShowConfigName();
+  };
+  RecordWatch::instance().Watch(std::move(watched), this);
 }
 
 const QStringList& DialogLauncher::RecordFormNames() {

@@ -21,6 +21,7 @@
 #include "common/Conversation.h"
 #include "common/NameEntry.h"
 #include "common/Prompt.h"
+#include "common/RecordWatch.h"
 #include "common/SettingsStore.h"
 #include "link/UdpFrame.h"
 #include "model/ConfigDefaults.h"
@@ -377,8 +378,9 @@ bool MainForm::QueryUnload() {
 void MainForm::MenuExit_Click() { CloseSequence(); }
 
 bool MainForm::CloseSequence() {
-  // Enter keeps the program, and the changes, open.
-  if (state_.doc.DataChanged &&
+  // Enter keeps the program, and the changes, open. A value typed in an open
+  // record form, not yet stored, is a change too: a Download would take it.
+  if ((state_.doc.DataChanged || RecordWatch::instance().HoldsTypedValues()) &&
       Prompt::Question(QStringLiteral("You have made changes without Saving or Downloading.  Do you "
                                       "really want to quit?"),
                        QStringLiteral("Quit"), PromptButtons::OkCancel, PromptIcon::Question,

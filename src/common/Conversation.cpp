@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <deque>
 
+#include "common/RecordWatch.h"
 #include "common/Wait.h"
 #include "common/WaitWindow.h"
 
@@ -94,6 +95,8 @@ void Conversation::End() {
   if (wait_) wait_->End();
   EndConversationWaits();
   if (g_current == this) g_current = nullptr;
+  // The exchange may have changed the records behind the open forms.
+  RecordWatch::instance().ExchangeEnded();
   PostDeferred();
 }
 

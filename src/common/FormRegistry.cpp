@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <algorithm>
 
+#include "common/RecordWatch.h"
+
 namespace zq {
 
 namespace {
@@ -149,12 +151,15 @@ void FormRegistry::RefillOpenForms() {
     if (!form || refillRule_(name) != RefillAction::Refill) continue;
     const Opener open = declared_[Key(name)].open;
     if (open) open(form);
+    // What was typed in it is gone: it shows the records.
+    RecordWatch::instance().ForgetTyped(form);
   }
   if (active && active->isVisible()) {
     active->raise();
     active->activateWindow();
   }
   refilling_ = false;
+  RecordWatch::instance().FormsRefilled();
 }
 
 // ---- bound controls ----

@@ -121,8 +121,9 @@ class FormRegistry : public QObject {
   // The rule ends when `owner` is destroyed.
   void SetRefillRule(const QStringList& order, std::function<RefillAction(const QString& name)> rule,
                      QObject* owner);
-  // The records changed behind the open forms (a file opened, an upload, a
-  // model pick that reset them or stored a motor): each visible form the
+  // The records changed behind the open forms (RecordWatch notices any such
+  // change; a file open, an upload and a model pick call it themselves at
+  // once): each visible form the
   // rule refills is filled again by its opener, as opening it again would,
   // so what it shows and what its OK stores are the records' content; a
   // form the rule closes is closed as by its close box. The window that was

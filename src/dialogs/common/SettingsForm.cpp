@@ -1,12 +1,16 @@
 #include "dialogs/common/SettingsForm.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "common/DialogHelpers.h"
 #include "common/FormRegistry.h"
+#include "common/RecordWatch.h"
 
 namespace zq {
 
@@ -43,7 +47,22 @@ void SettingsForm::ShowForm() {
 void SettingsForm::RunActivate() {
   shown_ = true;
   ++activations_;
+  WatchUserEdits();
   Activate();
+  RecordWatch::instance().FormFilled(this);
+}
+
+void SettingsForm::WatchUserEdits() {
+  if (editsWatched_) return;
+  editsWatched_ = true;
+  // Signals only the user's own actions give; a fill sets values silently.
+  auto typed = [this] { RecordWatch::instance().NoteTyped(this); };
+  for (QLineEdit* box : findChildren<QLineEdit*>()) connect(box, &QLineEdit::textEdited, this, typed);
+  for (QComboBox* list : findChildren<QComboBox*>()) connect(list, &QComboBox::activated, this, typed);
+  for (QAbstractSlider* slider : findChildren<QAbstractSlider*>())
+    connect(slider, &QAbstractSlider::actionTriggered, this, typed);
+  for (QAbstractButton* b : findChildren<QAbstractButton*>())
+    if (b->isCheckable()) connect(b, &QAbstractButton::clicked, this, typed);
 }
 
 void SettingsForm::showEvent(QShowEvent* e) {
@@ -60,6 +79,7 @@ void SettingsForm::hideEvent(QHideEvent* e) {
   QDialog::hideEvent(e);
   if (e->spontaneous() || !shown_) return;  // minimised: still showing
   ForgetFocus(this);
+  RecordWatch::instance().ForgetTyped(this);
   shown_ = false;
   ++deactivations_;
   Deactivate();
@@ -86,8 +106,11 @@ void SettingsForm::SetDefaultButton(QPushButton* button) {
 QPushButton* SettingsForm::defaultButton() const { return default_.data(); }
 
 void SettingsForm::RunOk() {
+  // A change made to the records behind the form reaches it before it stores.
+  RecordWatch::instance().FormStoring(this);
   boxes_.CommitAll();
   Ok();
+  RecordWatch::instance().FormStored(this);
 }
 
 void SettingsForm::Cancel() {

@@ -156,6 +156,8 @@ class SettingsForm : public QDialog {
  private:
   [[noreturn]] void ThrowMissing(const char* name, const char* type) const;
   void RunActivate();
+  // Tells RecordWatch of each value the user changes in the form.
+  void WatchUserEdits();
 
   DialogHost& host_;
   QString name_;
@@ -164,6 +166,7 @@ class SettingsForm : public QDialog {
   bool shown_ = false;     // between an activation and its deactivation
   bool placed_ = false;    // centred once
   bool unloading_ = false;
+  bool editsWatched_ = false;
   int activations_ = 0;
   int deactivations_ = 0;
   QPointer<QPushButton> default_;

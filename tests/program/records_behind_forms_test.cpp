@@ -1,0 +1,472 @@
+// A change made to the records outside an open record window (a copy between
+// configurations, a menu command) reaches that window before its OK stores:
+// the window shows the records again, and its untouched OK keeps the change.
+// The main window shows the copied record at once. Closing the program while
+// a window holds a typed value no OK stored asks first.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QEventLoop>
+
+#include <gtest/gtest.h>
+
+#include "app/ConfigButton.h"
+#include "common/FormRegistry.h"
+#include "files/SummaryGrid.h"
+#include "files/SummaryWiring.h"
+#include "program/form_steps.h"
+#include "program/program_rig.h"
+#include "support/record_fields.h"
+#include "ui_MainForm.h"
+
+namespace zq::test {
+namespace {
+
+const QString kQuit = QStringLiteral(
+    "You have made changes without Saving or Downloading.  Do you really want to quit?");
+
+std::vector<Step> ModeSteps(const char* button) { return {Click("", "Motion"), Click("MotionMenu", button)}; }
+
+std::vector<Step> Chain(std::initializer_list<std::vector<Step>> parts) {
+  std::vector<Step> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+class RecordsBehindForms : public ProgramRig {
+ protected:
+  // The drive selected, the 16 configuration buttons shown as a file saved in
+  // that mode leaves them; record 0 named and configured.
+  AppRun& StartOn(const Drive& d) {
+    AppRun& r = StartSerial(false);
+    SelectDrive(r, d);
+    r.ui().MenuMultipleConfigs->setChecked(true);
+    r.form().ShowHideConfigButtons();
+    DriveConfig& first = r.state().doc.Configs[0];
+    first.ConfigName = "Infeed";
+    first.Unconfigured = false;
+    r.state().doc.DataChanged = false;
+    prompt.Clear();
+    return r;
+  }
+  QWidget* Main() { return &run->form(); }
+  static QWidget* Shown(const QString& name) {
+    QWidget* w = FormRegistry::instance().Loaded(name);
+    return w && w->isVisible() ? w : nullptr;
+  }
+  void SelectConfig(int k) {
+    Click(run->form().configButton(k));
+    ASSERT_EQ(run->state().doc.CurrentConfigIndex, k);
+  }
+  // Button `source` dragged onto button `target` and dropped, the copy
+  // confirmed; then the events that came meanwhile are served (`serve`).
+  void CopyConfig(int source, int target, bool serve = true) {
+    ActivateWindowOf(Main());
+    if (HasFatalFailure()) return;
+    ConfigButton* b = run->form().configButton(target);
+    QMimeData mime;
+    mime.setData(ConfigButton::kMimeType, QByteArray::number(source));
+    const QPoint at = b->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    prompt.Clear();
+    prompt.Push(PromptAnswer::Ok);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &drop);
+    if (serve) QApplication::processEvents();
+    const QString question = QStringLiteral("Do you want to copy configuration %1 to configuration %2?")
+                                 .arg(QString::number(source, 16).toUpper(), QString::number(target, 16).toUpper());
+    ASSERT_EQ(prompt.Texts(), QStringList{question});
+    prompt.Clear();
+  }
+  // Drive > Set Quick Decel Rate, answered with `value`.
+  void SetQuickDecel(const char* value) {
+    ActivateWindowOf(Main());
+    if (HasFatalFailure()) return;
+    prompt.Clear();
+    prompt.PushText(QString::fromLatin1(value));
+    ClickDriveMenu(run->ui().MenuQuickDecel);
+    QApplication::processEvents();
+    ASSERT_EQ(prompt.Texts().size(), 1);
+    prompt.Clear();
+  }
+};
+
+// ---- a copy onto the record an open window edits ---------------------------------
+
+struct WindowRow {
+  const char* name;
+  const char* form;
+  Drive drive;
+  std::vector<Step> open;
+  std::vector<Step> script;  // values the window stores into the record copied
+  std::vector<Step> ok;      // empty: the window's OK
+};
+
+void PrintTo(const WindowRow& row, std::ostream* os) { *os << row.name; }
+
+std::vector<WindowRow> WindowRows() {
+  auto T = [](const char* box, const char* text) { return Type(nullptr, box, text); };
+  auto C = [](const char* control) { return Click(nullptr, control); };
+  auto P = [](const char* list, const char* entry) { return Pick(nullptr, list, entry); };
+  auto On = [](const char* box) { return Tick(nullptr, box, true); };
+  return {
+      {"IOdialog", "IOdialog", Serial("ZQ2-24-Z"), {Click("", "IO")},
+       {C("optServoClosed"), On("chkAlarmInput"), P("cmbAlarmResetInput", "by opening"), C("optOpenAlarm"),
+        On("chkBrake"), C("optBrakeOpen"), T("txtBrakeDelay", "150.5"), C("optMotionTach"),
+        P("TachPPR", "800 pulses/rev"), P("ListLimits", "open"), T("txtMaxAccel", "1234")},
+       {}},
+      {"MotorDialog", "MotorDialog", Serial("ZQ5-48-I"), {Click("", "Motor")},
+       {T("txtDriveCurrent", "1.37"), T("txtIdlePercent", "55"), T("IdleDelayTime", "0.75"), C("optValue"),
+        T("txtLoadInertia", "1.23456")},
+       {}},
+      {"KOBMotorDialog", "KOBMotorDialog", Identified(Serial("KOB2311", "01"), Fw107A), {Click("", "Motor")},
+       {T("txtDriveCurrent", "2.37"), T("txtIdlePercent", "33"), On("chk_ReverseMotor")},
+       {}},
+      {"VelocityDialog", "VelocityDialog", Serial("ZQ5-48-I"), ModeSteps("VelocityMode"),
+       {T("txtSpeed", "3.14159"), On("chkRunStop"), T("txtAccel", "55.55"), T("txtDecel", "66.66"),
+        C("optMotionTach")},
+       {}},
+      {"KWLdialog", "KWLdialog", Serial("ZQ2-24-Z"), ModeSteps("Z_KWLmode"),
+       {P("LstBitRate", "57600"), On("chkAckNak"), T("txtTxDelay", "12.5"), C("RSchar_20")},
+       {}},
+      {"EncoderDialog", "EncoderDialog", Serial("ZQ5-48-I"), {Click("", "Encoder")},
+       {C("optCW"), On("ChkSingleEnded"), T("txtEncCounts", "4321"), On("chkCorrect"), T("txtMaxTorque", "55")},
+       {}},
+  };
+}
+
+class CopyBehindWindow : public RecordsBehindForms, public ::testing::WithParamInterface<WindowRow> {
+ protected:
+  void Ok(const WindowRow& row) {
+    PerformAll(Main(), QString::fromLatin1(row.form), row.ok.empty() ? std::vector<Step>{Click(nullptr, "OK")} : row.ok);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Shown(QString::fromLatin1(row.form)), nullptr) << "its OK closes it";
+  }
+  // Record 5 as the window stores it from the row's values, named.
+  DriveConfig StoreIntoFive(const WindowRow& row) {
+    SelectConfig(5);
+    if (HasFatalFailure()) return {};
+    run->state().doc.Configs[5].ConfigName = "Copied";
+    PerformAll(Main(), QString::fromLatin1(row.form), row.open);
+    if (HasFatalFailure()) return {};
+    PerformAll(Main(), QString::fromLatin1(row.form), row.script);
+    if (HasFatalFailure()) return {};
+    Ok(row);
+    NoPrompts("storing into configuration 5");
+    return run->state().doc.Configs[5];
+  }
+};
+
+// The window opened on configuration 0, 5 copied onto 0 behind it: OK untouched
+// stores the copy, and the window showed it before.
+TEST_P(CopyBehindWindow, ItsUntouchedOkKeepsTheCopy) {
+  const WindowRow& row = GetParam();
+  AppRun& r = StartOn(row.drive);
+  const DriveConfig five = StoreIntoFive(row);
+  ASSERT_FALSE(HasFatalFailure());
+  SelectConfig(0);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_FALSE(SameRecord(r.state().doc.Configs[0], five)) << "the values stored nothing";
+  PerformAll(Main(), QString::fromLatin1(row.form), row.open);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(Shown(QString::fromLatin1(row.form)), nullptr);
+
+  CopyConfig(5, 0);
+  ASSERT_FALSE(HasFatalFailure());
+  DriveConfig expected = five;
+  expected.Unconfigured = false;
+  ASSERT_TRUE(SameRecord(r.state().doc.Configs[0], expected));
+  ASSERT_NE(Shown(QString::fromLatin1(row.form)), nullptr) << "the copy closed the window";
+
+  Ok(row);
+  ASSERT_FALSE(HasFatalFailure());
+  NoPrompts("untouched OK");
+  EXPECT_TRUE(SameRecord(r.state().doc.Configs[0], expected));
+  EXPECT_TRUE(SameRecord(r.state().doc.Configs[5], five));
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenWindows, CopyBehindWindow, ::testing::ValuesIn(WindowRows()),
+                         [](const ::testing::TestParamInfo<WindowRow>& info) { return std::string(info.param.name); });
+
+// ---- the I/O window with other changes behind it --------------------------------
+
+class IoWindowBehind : public RecordsBehindForms {
+ protected:
+  QWidget* OpenIo() {
+    PerformAll(Main(), QString(), {Click("", "IO")});
+    if (HasFatalFailure()) return nullptr;
+    return Shown(QStringLiteral("IOdialog"));
+  }
+  void OkIo() {
+    PerformAll(Main(), QString(), {Click("IOdialog", "OK")});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Shown(QStringLiteral("IOdialog")), nullptr);
+  }
+  // Record 5 with other output, brake, limit and enable settings than a new record.
+  static void OtherIo(DriveConfig& r) {
+    r.ConfigName = "Copied";
+    r.Unconfigured = false;
+    r.FaultOutput = FixedIOCode::Sense2;
+    r.BrakeOutput = FixedIOCode::NotUsed;
+    r.MotionOutput = FixedIOCode::TachBase + TachPPR::Ppr400;
+    r.LimitInputs = FixedIOCode::Sense2;
+    r.EnableInput = FixedIOCode::Sense1;
+    r.QuickDecel = 2345;
+  }
+};
+
+// Filled on configuration 0, then configuration 3 selected, then 5 copied onto
+// 0: the OK keeps the copy in 0 and changes nothing in 3.
+TEST_F(IoWindowBehind, AnotherConfigurationSelectedThenCopiedOntoTheFilledOne) {
+  AppRun& r = StartOn(Serial("ZQ2-24-Z"));
+  auto& configs = r.state().doc.Configs;
+  OtherIo(configs[5]);
+  configs[3].ConfigName = "Third";
+  configs[3].Unconfigured = false;
+  ASSERT_NE(OpenIo(), nullptr);
+  SelectConfig(3);
+  ASSERT_FALSE(HasFatalFailure());
+  const DriveConfig third = configs[3];
+  const DriveConfig five = configs[5];
+  CopyConfig(5, 0);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(SameRecord(configs[0], five));
+
+  OkIo();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(SameRecord(configs[0], five));
+  EXPECT_TRUE(SameRecord(configs[3], third));
+}
+
+// Drive > Set Quick Decel Rate while the window is open: it shows the new
+// rate at once, and its OK keeps it. A copy onto another record, or a new
+// name for this one, before it leaves what was typed in the window alone.
+TEST_F(IoWindowBehind, TheMenuSetRateShowsAndStays) {
+  AppRun& r = StartOn(Serial("ZQ2-24-Z"));
+  OtherIo(r.state().doc.Configs[5]);
+  r.state().doc.Configs[9].Unconfigured = false;
+  QWidget* io = OpenIo();
+  ASSERT_NE(io, nullptr);
+  auto* rate = io->findChild<QLineEdit*>(QStringLiteral("txtMaxAccel"));
+  auto* brakeDelay = io->findChild<QLineEdit*>(QStringLiteral("txtBrakeDelay"));
+  ASSERT_NE(rate, nullptr);
+  ASSERT_NE(brakeDelay, nullptr);
+  ASSERT_EQ(rate->text(), "1000");
+  PerformAll(Main(), QString(), {Type("IOdialog", "txtMaxAccel", "777")});
+  ASSERT_FALSE(HasFatalFailure());
+  CopyConfig(5, 9);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(rate->text(), "777");
+  // A new name for the record the window edits: no window shows it.
+  prompt.PushText(QStringLiteral("Outfeed"));
+  Click(r.ui().lblConfigName);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(r.state().doc.Configs[0].ConfigName, "Outfeed");
+  EXPECT_EQ(r.ui().lblConfigName->text(), "Outfeed");
+  EXPECT_EQ(rate->text(), "777");
+  prompt.Clear();
+  const DriveConfig before = r.state().doc.Configs[0];
+
+  SetQuickDecel("1234");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(r.state().doc.Configs[0].QuickDecel, 1234);
+  EXPECT_EQ(rate->text(), "1234");
+
+  OkIo();
+  ASSERT_FALSE(HasFatalFailure());
+  DriveConfig expected = before;
+  expected.QuickDecel = 1234;
+  EXPECT_TRUE(SameRecord(r.state().doc.Configs[0], expected));
+}
+
+// ---- two windows open ----------------------------------------------------------------
+
+// Another window's own OK changes the record, and the configuration already
+// selected is clicked again: the speed typed in the velocity window stays. A
+// copy onto the record behind both then reaches the velocity window: its
+// untouched OK keeps the copy.
+TEST_F(RecordsBehindForms, AnotherWindowsOkKeepsWhatWasTypedACopyDoesNot) {
+  AppRun& r = StartOn(Serial("ZQ5-48-I"));
+  DriveConfig& five = r.state().doc.Configs[5];
+  five.ConfigName = "Copied";
+  five.Unconfigured = false;
+  five.Speed = 4.5;
+  PerformAll(Main(), QString(), Chain({ModeSteps("VelocityMode"), {Type("VelocityDialog", "txtSpeed", "7.25")}}));
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* velocity = Shown(QStringLiteral("VelocityDialog"));
+  ASSERT_NE(velocity, nullptr);
+  auto* speed = velocity->findChild<QLineEdit*>(QStringLiteral("txtSpeed"));
+
+  PerformAll(Main(), QString(),
+             {Click("", "Encoder"), Tick("EncoderDialog", "chkStallDetect"), Click("EncoderDialog", "OK")});
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(r.state().doc.Configs[0].StallDetect);
+  ASSERT_EQ(Shown(QStringLiteral("VelocityDialog")), velocity);
+  EXPECT_EQ(speed->text(), "7.25");
+  // The configuration already selected, clicked again: nothing changes.
+  SelectConfig(0);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(speed->text(), "7.25");
+
+  CopyConfig(5, 0);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(speed->text(), "4.5");
+  const DriveConfig copied = r.state().doc.Configs[0];
+  PerformAll(Main(), QString(), {Click("VelocityDialog", "OK")});
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(r.state().doc.Configs[0].Speed, 4.5);
+  EXPECT_FALSE(r.state().doc.Configs[0].StallDetect);
+  EXPECT_EQ(r.state().doc.Configs[0].ConfigName, copied.ConfigName);
+}
+
+// ---- the main window ---------------------------------------------------------------
+
+// The copy onto the selected configuration: the summary, the mode caption and
+// the name show the copy at once, whether the test serves the events or the
+// program's own event loop waits for the user's next action.
+class CopyOntoSelected : public RecordsBehindForms, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CopyOntoSelected, ShowsTheCopyAtOnce) {
+  const bool ownLoop = GetParam();
+  AppRun& r = StartOn(Serial("ZQ5-48-Z"));
+  auto& configs = r.state().doc.Configs;
+  configs[3].ConfigName = "Press";
+  configs[3].Unconfigured = false;
+  configs[3].OpMode = OpModeCode::ProgramMode;
+  DriveConfig& five = configs[5];
+  five.ConfigName = "Conveyor";
+  five.Unconfigured = false;
+  five.OpMode = OpModeCode::HardwareMode;
+  five.ControlClass = ControlMode::AnalogVel;
+  five.Speed = 12.5;
+  five.RunCurrent = 1.5;
+  SelectConfig(3);
+  ASSERT_FALSE(HasFatalFailure());
+  auto* caption = Main()->findChild<QLabel*>(QStringLiteral("MotionDesc"));
+  auto* name = Main()->findChild<QLabel*>(QStringLiteral("lblConfigName"));
+  SummaryGrid* grid = SummaryOf(r.form());
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(caption->text(), "Pel Program");
+  ASSERT_EQ(name->text(), "Press");
+  auto cells = [grid] {
+    QStringList all;
+    for (int row = 0; row < SummaryGrid::kRows; ++row)
+      for (int column = 0; column < SummaryGrid::kColumns; ++column) all << grid->CellText(row, column);
+    return all;
+  };
+  const QStringList before = cells();
+
+  QString captionShown, nameShown;
+  QStringList cellsShown;
+  auto look = [&] {
+    captionShown = caption->text();
+    nameShown = name->text();
+    cellsShown = cells();
+  };
+  if (ownLoop) {
+    // The drop comes from the loop, which then waits for the next action.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+      CopyConfig(5, 3, false);
+      QTimer::singleShot(300, &loop, [&] {
+        look();
+        loop.quit();
+      });
+    });
+    loop.exec();
+  } else {
+    CopyConfig(5, 3);
+    look();
+  }
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(captionShown, "Velocity Mode");
+  EXPECT_EQ(nameShown, "Conveyor");
+  EXPECT_NE(cellsShown, before);
+  grid->SummarizeAll();
+  EXPECT_EQ(cellsShown, cells()) << "rows left from configuration 3";
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, CopyOntoSelected, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "ItsOwnEventLoop" : "EventsServed");
+                         });
+
+// ---- closing with a typed value -------------------------------------------------------
+
+enum class Close { Box, FileExit };
+
+struct CloseRow {
+  const char* name;
+  Close how;
+  std::optional<PromptAnswer> answer;  // none: Enter
+  bool ends;
+};
+
+void PrintTo(const CloseRow& row, std::ostream* os) { *os << row.name; }
+
+class CloseWithOpenWindow : public RecordsBehindForms, public ::testing::WithParamInterface<CloseRow> {
+ protected:
+  void RequestClose(Close how) {
+    if (how == Close::Box) {
+      run->form().close();
+      return;
+    }
+    QMenuBar* bar = run->form().menuBar();
+    QMenu* menu = run->ui().MenuFile;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 2000));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(run->ui().MenuExit).center());
+    if (menu->isVisible()) menu->close();
+  }
+};
+
+// A speed typed in the velocity window, no OK: closing asks as for unsaved
+// changes, and its default keeps the program and the typed speed.
+TEST_P(CloseWithOpenWindow, AsksWhileATypedValueIsNotStored) {
+  const CloseRow& row = GetParam();
+  AppRun& r = StartOn(Serial("ZQ5-48-I"));
+  PerformAll(Main(), QString(), ModeSteps("VelocityMode"));
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* velocity = Shown(QStringLiteral("VelocityDialog"));
+  ASSERT_NE(velocity, nullptr);
+  PerformAll(Main(), QString(), {Type("VelocityDialog", "txtSpeed", "7.25")});
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_FALSE(r.state().doc.DataChanged);
+  const auto records = r.state().doc.Configs;
+
+  prompt.Clear();
+  if (row.answer) prompt.Push(*row.answer);
+  else prompt.PushEnter();
+  ActivateWindowOf(Main());
+  RequestClose(row.how);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(prompt.Texts(), QStringList{kQuit});
+  EXPECT_EQ(prompt.Titles(), QStringList{"Quit"});
+  EXPECT_EQ(prompt.Requests()[0].defaultAnswer, PromptAnswer::Cancel);
+  EXPECT_EQ(r.endCodes, row.ends ? std::vector<int>{0} : std::vector<int>{});
+  EXPECT_TRUE(SameRecords(records, r.state().doc.Configs));
+  if (!row.ends) {
+    EXPECT_TRUE(r.form().isVisible());
+    ASSERT_EQ(Shown(QStringLiteral("VelocityDialog")), velocity);
+    EXPECT_EQ(velocity->findChild<QLineEdit*>(QStringLiteral("txtSpeed"))->text(), "7.25");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, CloseWithOpenWindow,
+    ::testing::Values(CloseRow{"CloseBoxCancel", Close::Box, PromptAnswer::Cancel, false},
+                      CloseRow{"CloseBoxEnter", Close::Box, std::nullopt, false},
+                      CloseRow{"FileExitEnter", Close::FileExit, std::nullopt, false},
+                      CloseRow{"FileExitOk", Close::FileExit, PromptAnswer::Ok, true}),
+    [](const ::testing::TestParamInfo<CloseRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zq::test
