@@ -287,7 +287,8 @@ void MainForm::LoadStartupSettings() {
   const QSignalBlocker block(box);
   for (int i = 0; i < kHistorySize; ++i) {
     const QString v = settings_.Get(kStartup, QStringLiteral("DRIVEIPAddr%1").arg(i), kDefaultAddress);
-    if (!v.trimmed().isEmpty()) box->addItem(v);
+    // An older build remembered addresses the box refuses: they are not offered again.
+    if (!v.trimmed().isEmpty() && ValidIP(v)) box->addItem(v);
   }
   removeDuplicates();
 
@@ -333,6 +334,12 @@ void MainForm::SaveStartupSettings() {
   }
   for (int i = 0; i < box->count(); ++i)
     settings_.Save(kStartup, QStringLiteral("DriveIPAddr%1").arg(i), box->itemText(i));
+  // Slots past the history keep what they held, except a refused address.
+  for (int i = box->count(); i < kHistorySize; ++i) {
+    const QString key = QStringLiteral("DriveIPAddr%1").arg(i);
+    const QString v = settings_.Get(kStartup, key, QString());
+    if (!v.isEmpty() && !ValidIP(v)) settings_.Save(kStartup, key, QString());
+  }
   settings_.Save(kStartup, QStringLiteral("optSerial"),
                  ui_->optSerial->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
   settings_.Save(kStartup, QStringLiteral("commPort"), ui_->CommList->currentText());

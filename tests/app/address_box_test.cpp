@@ -461,6 +461,26 @@ TEST_F(AddressBox, ARefusedAddressIsNotRememberedAtExit) {
   EXPECT_EQ(Box()->findText(QStringLiteral("192.168.0.300")), -1);
 }
 
+// Settings an older build wrote with a refused address in the history: the
+// box does not offer it, and the next exit leaves it out of the settings.
+TEST_F(AddressBox, ARefusedAddressFromOlderSettingsIsDropped) {
+  {
+    SettingsStore s(SettingsFile());
+    s.Save(QStringLiteral("Startup"), QStringLiteral("DriveIPAddr0"), QStringLiteral("127.0.0.1"));
+    s.Save(QStringLiteral("Startup"), QStringLiteral("DriveIPAddr1"), QStringLiteral("192.168.0.300"));
+    for (int i = 2; i < 10; ++i)
+      s.Save(QStringLiteral("Startup"), QStringLiteral("DriveIPAddr%1").arg(i), QStringLiteral("127.0.0.1"));
+  }
+  AppRun& r = StartSerial(false);
+  EXPECT_EQ(Box()->findText(QStringLiteral("192.168.0.300")), -1);
+  r.form().close();
+  ASSERT_EQ(r.endCodes, std::vector<int>{0});
+  SettingsStore s(SettingsFile());
+  for (int i = 0; i < 10; ++i)
+    EXPECT_NE(s.Get(QStringLiteral("Startup"), QStringLiteral("DriveIPAddr%1").arg(i), QString()), "192.168.0.300")
+        << i;
+}
+
 // The drive at the address is asked in an exchange of its own: its wait
 // window comes up, and a click on the main window meanwhile starts nothing.
 TEST_F(AddressBox, ItsDriveIsAskedInAnExchangeOfItsOwn) {
