@@ -9,6 +9,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QWheelEvent>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -467,6 +471,179 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseRow{"FileExitEnter", Close::FileExit, std::nullopt, false},
                       CloseRow{"FileExitOk", Close::FileExit, PromptAnswer::Ok, true}),
     [](const ::testing::TestParamInfo<CloseRow>& info) { return std::string(info.param.name); });
+
+// ---- values changed other than by typing ------------------------------------------------
+
+// Closing with Cancel on the question: whether it was asked.
+class ChangedNotTyped : public RecordsBehindForms {
+ protected:
+  bool CloseAsks() {
+    prompt.Clear();
+    prompt.Push(PromptAnswer::Cancel);
+    ActivateWindowOf(Main());
+    run->form().close();
+    const bool asked = prompt.Texts() == QStringList{kQuit};
+    EXPECT_TRUE(asked || prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+    prompt.Clear();
+    return asked;
+  }
+  static QSpinBox* Spin(const char* form, const char* name) {
+    QWidget* w = Shown(QString::fromLatin1(form));
+    return w ? w->findChild<QSpinBox*>(QString::fromLatin1(name)) : nullptr;
+  }
+};
+
+enum class Way { SpinArrow, SpinKeyDown, SpinWheel, AnalogAdvanced, MotorAdvance };
+
+struct WayRow {
+  const char* name;
+  Way way;
+};
+
+void PrintTo(const WayRow& row, std::ostream* os) { *os << row.name; }
+
+class ChangedByOtherWays : public ChangedNotTyped, public ::testing::WithParamInterface<WayRow> {};
+
+// A value changed with a spin box's arrows, keys or wheel, or handed back to
+// its window by the window opened from it: closing asks, and Cancel keeps it.
+TEST_P(ChangedByOtherWays, ClosingAsks) {
+  const WayRow& row = GetParam();
+  std::function<bool()> stillShown;
+  switch (row.way) {
+    case Way::SpinArrow:
+    case Way::SpinKeyDown:
+    case Way::SpinWheel: {
+      StartOn(Identified(Serial("ZQ2-24-Z"), Fw106D));
+      PerformAll(Main(), QString(), ModeSteps("ModbusMode"));
+      ASSERT_FALSE(HasFatalFailure());
+      QSpinBox* spin = Spin("ModbusDialog", "UpDownAddr");
+      ASSERT_NE(spin, nullptr);
+      const int before = spin->value();
+      ASSERT_GT(before, spin->minimum());
+      if (row.way == Way::SpinArrow) {
+        QStyleOptionSpinBox option;
+        option.initFrom(spin);
+        option.subControls = QStyle::SC_SpinBoxDown;
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        const QRect down = spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, spin);
+        ASSERT_TRUE(down.isValid());
+        ActivateWindowOf(spin);
+        QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, down.center());
+      } else if (row.way == Way::SpinKeyDown) {
+        Click(spin);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(spin->value(), before);
+        QTest::keyClick(spin, Qt::Key_Down);
+      } else {
+        ActivateWindowOf(spin);
+        const QPoint at = spin->rect().center();
+        QWheelEvent wheel(QPointF(at), QPointF(spin->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(spin, &wheel);
+      }
+      ASSERT_EQ(spin->value(), before - 1);
+      stillShown = [spin, before] { return spin->isVisible() && spin->value() == before - 1; };
+      break;
+    }
+    case Way::AnalogAdvanced: {
+      AppRun& r = StartOn(Serial("ZQ5-48-I"));
+      r.state().doc.Configs[0].AnalogVelocity = true;
+      PerformAll(Main(), QString(),
+                 Chain({ModeSteps("VelocityMode"), {Click("VelocityDialog", "Advanced")},
+                        {Type("AdvancedSettings", "txtAnalogDeadband", "7"), Click("AdvancedSettings", "OK")}}));
+      ASSERT_FALSE(HasFatalFailure());
+      ASSERT_EQ(Shown(QStringLiteral("AdvancedSettings")), nullptr);
+      QWidget* velocity = Shown(QStringLiteral("VelocityDialog"));
+      ASSERT_NE(velocity, nullptr);
+      // The window opened again from it shows what it handed back.
+      PerformAll(Main(), QString(), {Click("VelocityDialog", "Advanced")});
+      ASSERT_FALSE(HasFatalFailure());
+      QWidget* advanced = Shown(QStringLiteral("AdvancedSettings"));
+      ASSERT_NE(advanced, nullptr);
+      ASSERT_EQ(advanced->findChild<QLineEdit*>(QStringLiteral("txtAnalogDeadband"))->text(), "7");
+      PerformAll(Main(), QString(), {Click("AdvancedSettings", "Cancel")});
+      ASSERT_FALSE(HasFatalFailure());
+      stillShown = [velocity] { return velocity->isVisible(); };
+      break;
+    }
+    case Way::MotorAdvance: {
+      StartOn(Identified(Serial("KOB2311", "01"), Fw107A));
+      PerformAll(Main(), QString(),
+                 {Click("", "Motor"), Click("KOBMotorDialog", "Advance"),
+                  Type("MotorAdvanceDialogKBO23", "Gain", "2500"), Click("MotorAdvanceDialogKBO23", "OK")});
+      ASSERT_FALSE(HasFatalFailure());
+      QWidget* motor = Shown(QStringLiteral("KOBMotorDialog"));
+      ASSERT_NE(motor, nullptr);
+      auto* gain = motor->findChild<QLabel*>(QStringLiteral("lblSmoothingGain"));
+      ASSERT_EQ(gain->text(), "2500");
+      stillShown = [motor, gain] { return motor->isVisible() && gain->text() == "2500"; };
+      break;
+    }
+  }
+  ASSERT_FALSE(run->state().doc.DataChanged);
+  EXPECT_TRUE(CloseAsks());
+  EXPECT_TRUE(run->endCodes.empty());
+  EXPECT_TRUE(stillShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ChangedByOtherWays,
+                         ::testing::Values(WayRow{"SpinArrow", Way::SpinArrow}, WayRow{"SpinKeyDown", Way::SpinKeyDown},
+                                           WayRow{"SpinWheel", Way::SpinWheel},
+                                           WayRow{"AnalogAdvanced", Way::AnalogAdvanced},
+                                           WayRow{"MotorAdvance", Way::MotorAdvance}),
+                         [](const ::testing::TestParamInfo<WayRow>& info) { return std::string(info.param.name); });
+
+// Opening a window again that holds a typed value: closing asks exactly when
+// the window still shows the typed value.
+struct ReopenRow {
+  const char* name;
+  Drive drive;
+  std::vector<Step> open;
+  const char* form;
+  const char* box;
+  const char* typed;
+};
+
+void PrintTo(const ReopenRow& row, std::ostream* os) { *os << row.name; }
+
+class OpenedAgain : public ChangedNotTyped, public ::testing::WithParamInterface<ReopenRow> {};
+
+TEST_P(OpenedAgain, AsksWhileTheTypedValueShows) {
+  const ReopenRow& row = GetParam();
+  StartOn(row.drive);
+  PerformAll(Main(), QString(), row.open);
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* form = Shown(QString::fromLatin1(row.form));
+  ASSERT_NE(form, nullptr);
+  auto* box = form->findChild<QLineEdit*>(QString::fromLatin1(row.box));
+  ASSERT_NE(box, nullptr);
+  const QString filled = box->text();
+  ASSERT_NE(filled, QString::fromLatin1(row.typed));
+  PerformAll(Main(), QString(), {Type(row.form, row.box, row.typed)});
+  ASSERT_FALSE(HasFatalFailure());
+
+  PerformAll(Main(), QString(), row.open);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(Shown(QString::fromLatin1(row.form)), form);
+  const bool typedShows = box->text() == QString::fromLatin1(row.typed);
+  if (!typedShows) {
+    EXPECT_EQ(box->text(), filled);
+  }
+  ASSERT_FALSE(run->state().doc.DataChanged);
+  EXPECT_EQ(CloseAsks(), typedShows) << "the box shows " << box->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, OpenedAgain,
+    ::testing::Values(
+        ReopenRow{"MotorDialog", Serial("ZQ5-48-I"), {Click("", "Motor")}, "MotorDialog", "txtDriveCurrent", "1.37"},
+        ReopenRow{"KOBMotorDialog", Identified(Serial("KOB2311", "01"), Fw107A), {Click("", "Motor")},
+                  "KOBMotorDialog", "txtDriveCurrent", "2.37"},
+        ReopenRow{"IOdialog", Serial("ZQ2-24-Z"), {Click("", "IO")}, "IOdialog", "txtMaxAccel", "777"},
+        ReopenRow{"EncoderDialog", Serial("ZQ5-48-I"), {Click("", "Encoder")}, "EncoderDialog", "txtEncCounts", "4321"},
+        ReopenRow{"VelocityDialog", Serial("ZQ5-48-I"), ModeSteps("VelocityMode"), "VelocityDialog", "txtSpeed",
+                  "7.25"}),
+    [](const ::testing::TestParamInfo<ReopenRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zq::test
