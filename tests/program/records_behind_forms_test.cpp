@@ -47,8 +47,8 @@ class RecordsBehindForms : public ProgramRig {
  protected:
   // The drive selected, the 16 configuration buttons shown as a file saved in
   // that mode leaves them; record 0 named and configured.
-  AppRun& StartOn(const Drive& d) {
-    AppRun& r = StartSerial(false);
+  AppRun& StartOn(const Drive& d, bool withPort = false) {
+    AppRun& r = StartSerial(withPort);
     SelectDrive(r, d);
     r.ui().MenuMultipleConfigs->setChecked(true);
     r.form().ShowHideConfigButtons();
@@ -330,6 +330,139 @@ TEST_F(RecordsBehindForms, AnotherWindowsOkKeepsWhatWasTypedACopyDoesNot) {
   EXPECT_FALSE(r.state().doc.Configs[0].StallDetect);
   EXPECT_EQ(r.state().doc.Configs[0].ConfigName, copied.ConfigName);
 }
+
+// ---- Restore Factory Defaults behind two open windows ---------------------------------
+
+// An unsaved change, the I/O and Motor windows open, Drive > Restore Factory
+// Defaults answered OK (also to replacing the changed records): both windows
+// and the summary show what the upload brought at once, and the windows'
+// untouched OKs keep it.
+TEST_F(RecordsBehindForms, FactoryRestoreReachesTheOpenWindowsAndTheSummary) {
+  AppRun& r = StartOn(Serial("ZQ5-48-Z"), true);
+  serialDrive.id.model = 25;
+  serialDrive.id.subModel = 3;
+  r.state().InertiaSet = true;
+  auto& configs = r.state().doc.Configs;
+  DriveConfig drives = configs[0];
+  drives.QuickDecel = 2345;
+  drives.RunCurrent = 1.5;
+  ASSERT_NE(configs[0].QuickDecel, 2345);
+  ASSERT_NE(configs[0].RunCurrent, 1.5);
+  serialDrive.id.image = RecordImage(r.state(), drives);
+  PerformAll(Main(), QString(), {Click("", "IO"), Click("", "Motor")});
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* io = Shown(QStringLiteral("IOdialog"));
+  QWidget* motor = Shown(QStringLiteral("MotorDialog"));
+  ASSERT_NE(io, nullptr);
+  ASSERT_NE(motor, nullptr);
+  r.state().doc.DataChanged = true;
+  SummaryGrid* grid = SummaryOf(r.form());
+  ASSERT_NE(grid, nullptr);
+  auto cells = [grid] {
+    QStringList all;
+    for (int row = 0; row < SummaryGrid::kRows; ++row)
+      for (int column = 0; column < SummaryGrid::kColumns; ++column) all << grid->CellText(row, column);
+    return all;
+  };
+
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Ok;
+  ClickDriveMenu(r.ui().MenuRestore);
+  QApplication::processEvents();
+  ASSERT_TRUE(prompt.Texts().contains(QStringLiteral(
+      "You have made changes without Saving or Downloading.  Do you really want to upload and replace your program?")))
+      << prompt.Texts().join(" | ").toStdString();
+  prompt.Clear();
+  ASSERT_EQ(configs[0].QuickDecel, 2345);
+  ASSERT_DOUBLE_EQ(configs[0].RunCurrent, 1.5);
+  const QStringList shown = cells();
+  EXPECT_EQ(io->findChild<QLineEdit*>(QStringLiteral("txtMaxAccel"))->text(), "2345");
+  EXPECT_EQ(motor->findChild<QLineEdit*>(QStringLiteral("txtDriveCurrent"))->text(), "1.50");
+  grid->SummarizeAll();
+  EXPECT_EQ(shown, cells()) << "rows left from before the upload";
+
+  const DriveConfig uploaded = configs[0];
+  PerformAll(Main(), QString(), {Click("IOdialog", "OK"), Click("MotorDialog", "OK")});
+  ASSERT_FALSE(HasFatalFailure());
+  NoPrompts("untouched OKs");
+  DriveConfig expected = uploaded;
+  expected.Unconfigured = false;
+  // The ratio as its slider shows it (tenths), as after any upload.
+  EXPECT_NEAR(configs[0].InertiaRatio, uploaded.InertiaRatio, 0.05);
+  expected.InertiaRatio = configs[0].InertiaRatio;
+  EXPECT_TRUE(SameRecord(configs[0], expected));
+}
+
+// ---- smoothing reported by the Advance window, then a change behind ----------------
+
+enum class Behind { Copy, Upload };
+
+class ReportedSmoothing : public RecordsBehindForms, public ::testing::WithParamInterface<Behind> {};
+
+// The Advance window's gain reported into the integrated motor window, not
+// stored; then the record changes behind it (a copy of a record tuned to
+// another gain, an upload). The window shows the record's smoothing, and its
+// untouched OK stores that, not the gain reported before.
+TEST_P(ReportedSmoothing, TheChangeBehindReplacesIt) {
+  const Behind behind = GetParam();
+  AppRun& r = StartOn(Identified(Serial("KOB2311", "00"), Fw107A), true);
+  serialDrive.id.model = static_cast<uint8_t>(r.state().sel.ModelNumber);
+  serialDrive.id.subModel = r.state().sel.SubModelID;
+  r.state().InertiaSet = true;
+  auto& configs = r.state().doc.Configs;
+  DriveConfig other = configs[0];
+  other.ConfigName = "Copied";
+  other.Unconfigured = false;
+  other.RunCurrent = 1.5;
+  other.Motor.HarmonicGain = 1800;
+  other.Motor.Harmonicphase = 12;
+  ASSERT_NE(configs[0].RunCurrent, 1.5);
+  if (behind == Behind::Copy) configs[5] = other;
+  else serialDrive.id.image = RecordImage(r.state(), other);
+
+  PerformAll(Main(), QString(),
+             {Click("", "Motor"), Click("KOBMotorDialog", "Advance"), Type("MotorAdvanceDialogKBO23", "Gain", "2500"),
+              Type("MotorAdvanceDialogKBO23", "Phase", "-17"), Click("MotorAdvanceDialogKBO23", "OK")});
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* motor = Shown(QStringLiteral("KOBMotorDialog"));
+  ASSERT_NE(motor, nullptr);
+  auto* gain = motor->findChild<QLabel*>(QStringLiteral("lblSmoothingGain"));
+  auto* phase = motor->findChild<QLabel*>(QStringLiteral("lblSmoothingPhase"));
+  ASSERT_EQ(gain->text(), "2500");
+
+  if (behind == Behind::Copy) {
+    CopyConfig(5, 0);
+  } else {
+    ActivateWindowOf(Main());
+    Click(r.ui().Upload);
+    WaitUntil([&] { return configs[0].RunCurrent == 1.5; }, 5000);
+    QApplication::processEvents();
+  }
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(configs[0].RunCurrent, 1.5) << prompt.Texts().join(" | ").toStdString();
+  prompt.Clear();
+  const MotorParams held = configs[0].Motor;
+  ASSERT_NE(held.HarmonicGain, 2500);
+  ASSERT_EQ(Shown(QStringLiteral("KOBMotorDialog")), motor);
+  EXPECT_EQ(gain->text(), QString::number(held.HarmonicGain));
+  EXPECT_EQ(phase->text(), QString::number(held.Harmonicphase));
+  // Its Advance window opened again starts from what the window shows.
+  PerformAll(Main(), QString(), {Click("KOBMotorDialog", "Advance")});
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* advance = Shown(QStringLiteral("MotorAdvanceDialogKBO23"));
+  ASSERT_NE(advance, nullptr);
+  EXPECT_EQ(advance->findChild<QLineEdit*>(QStringLiteral("Gain"))->text(), QString::number(held.HarmonicGain));
+  PerformAll(Main(), QString(), {Click("MotorAdvanceDialogKBO23", "Cancel"), Click("KOBMotorDialog", "OK")});
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(configs[0].Motor.HarmonicGain, held.HarmonicGain);
+  EXPECT_EQ(configs[0].Motor.Harmonicphase, held.Harmonicphase);
+  EXPECT_EQ(configs[0].RunCurrent, 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ReportedSmoothing, ::testing::Values(Behind::Copy, Behind::Upload),
+                         [](const ::testing::TestParamInfo<Behind>& info) {
+                           return std::string(info.param == Behind::Copy ? "Copy" : "Upload");
+                         });
 
 // ---- the main window ---------------------------------------------------------------
 
