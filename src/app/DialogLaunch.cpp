@@ -92,6 +92,10 @@ FormRegistry::RefillAction DialogLauncher::RefillOf(const QString& name) const {
   if (name == QLatin1String("MotorDialog") || name == QLatin1String("EditMotor")) return integrated ? A::Close : A::Refill;
   if (name == QLatin1String("KOBMotorDialog") || name == QLatin1String("MotorAdvanceDialogKBO23"))
     return integrated ? A::Refill : A::Close;
+  // Likewise the node-ID window of another kind: it would store a whole node
+  // ID as a range's index, or the reverse.
+  if (name == QLatin1String("CANopenNodeIDSelect") || name == QLatin1String("CANopenNodeIDSelectDAV"))
+    return name == QLatin1String(NodeIdFormFor(state_)) ? A::Refill : A::Close;
   // Its values are the velocity window's copies, which that window's refill renews.
   if (name == QLatin1String("AdvancedSettings")) return A::Close;
   return A::Refill;

@@ -68,6 +68,12 @@ bool DriveIsKOB24(const AppState& app) { return ModelIn(app, {51, 52, 53}); }
 bool DriveIsDAV24(const AppState& app) { return ModelIn(app, {128, 144, 145, 146}); }
 bool DriveIsKOB11FlexIO(const AppState& app) { return DriveIsKOB11(app) && DriveIsFlexIO(app); }
 
+const char* NodeIdFormFor(const AppState& app) {
+  if (ModelIn(app, {146})) return "CANopenNodeIDSelectDAV";
+  if (ModelIn(app, {28, 29}) || !DriveIsCanOpen(app)) return "";
+  return "CANopenNodeIDSelect";
+}
+
 const char* VelocityFormFor(const AppState& app) {
   if (DriveIsKOB11FlexIO(app)) return "VelocityDialogFlexIOKOB11";
   if (DriveIsKOB11(app)) return "VelocityDialogForNewKOB11";

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -391,6 +393,57 @@ TEST_F(RecordsBehindForms, FactoryRestoreReachesTheOpenWindowsAndTheSummary) {
   EXPECT_NEAR(configs[0].InertiaRatio, uploaded.InertiaRatio, 0.05);
   expected.InertiaRatio = configs[0].InertiaRatio;
   EXPECT_TRUE(SameRecord(configs[0], expected));
+}
+
+// ---- a status monitor opened beside the I/O window -----------------------------------
+
+// The monitor's exchanges end while the I/O window is open: nothing refills
+// or activates anything that starts the monitor's session again, and the
+// window's untouched OK afterwards changes nothing.
+TEST_F(RecordsBehindForms, AMonitorBesideTheIoWindowStartsOnceAndChangesNothing) {
+  AppRun& r = StartOn(Serial("ZQ2-24-Z"), true);
+  const int model = r.state().sel.ModelNumber;
+  serialDrive.id.model = static_cast<uint8_t>(model);
+  serialDrive.id.subModel = r.state().sel.SubModelID;
+  serialDrive.persona.enabled = true;
+  serialDrive.persona.modelByte = static_cast<uint8_t>('0' + model);
+  PerformAll(Main(), QString(), {Click("", "IO")});
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* io = Shown(QStringLiteral("IOdialog"));
+  ASSERT_NE(io, nullptr);
+  const auto records = r.state().doc.Configs;
+  serialDrive.ClearLog();
+  prompt.Clear();
+
+  auto commands = [this] {
+    const QList<QByteArray> all = serialDrive.Commands();
+    const qsizetype first = all.indexOf("HR");
+    return first < 0 ? QList<QByteArray>{} : all.mid(first);
+  };
+  QPointer<QWidget> monitor;
+  DoWhen close(
+      [&] {
+        monitor = QApplication::activeModalWidget();
+        return monitor && monitor->objectName() == "ExecStatus" && commands().count("IT") >= 2;
+      },
+      [&] { ClickAt(monitor->findChild<QPushButton*>(QStringLiteral("OK"))); });
+  ClickDriveMenu(r.ui().MenuIOStatus);
+  ASSERT_TRUE(WaitUntil([&] { return close.done && (!monitor || !monitor->isVisible()); }, 20000));
+  QApplication::processEvents();
+  const QList<QByteArray> log = commands();
+  QByteArrayList shown;
+  for (const QByteArray& c : log) shown << c.toPercentEncoding();
+  for (const char* once : {"IFD", "MN", "MO"}) EXPECT_EQ(log.count(once), 1) << once << ": " << shown.join(' ').toStdString();
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(SameRecords(records, r.state().doc.Configs));
+
+  ASSERT_EQ(Shown(QStringLiteral("IOdialog")), io);
+  PerformAll(Main(), QString(), {Click("IOdialog", "OK")});
+  ASSERT_FALSE(HasFatalFailure());
+  NoPrompts("the I/O window's OK");
+  auto expected = records;
+  expected[0].Unconfigured = false;
+  EXPECT_TRUE(SameRecords(expected, r.state().doc.Configs));
 }
 
 // ---- smoothing reported by the Advance window, then a change behind ----------------
