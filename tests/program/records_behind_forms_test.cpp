@@ -831,5 +831,59 @@ INSTANTIATE_TEST_SUITE_P(
                   "7.25"}),
     [](const ::testing::TestParamInfo<ReopenRow>& info) { return std::string(info.param.name); });
 
+// ---- a window of another kind of drive ------------------------------------------------
+
+// A record window open while a model of another kind is picked, for which
+// the same button opens another window: the open one closes (its OK would
+// store its own kind's settings into the new model's records), and the
+// button then opens the new model's window.
+struct OtherKindRow {
+  const char* name;
+  Drive first;
+  std::vector<Step> open;
+  const char* form;
+  Drive second;
+};
+
+void PrintTo(const OtherKindRow& row, std::ostream* os) { *os << row.name; }
+
+class WindowOfAnotherKind : public RecordsBehindForms, public ::testing::WithParamInterface<OtherKindRow> {};
+
+TEST_P(WindowOfAnotherKind, ClosesOnThePick) {
+  const OtherKindRow& row = GetParam();
+  AppRun& r = StartOn(row.first);
+  PerformAll(Main(), QString(), row.open);
+  ASSERT_FALSE(HasFatalFailure());
+  QPointer<QWidget> window = Shown(QString::fromLatin1(row.form));
+  ASSERT_NE(window, nullptr);
+  SelectDrive(r, row.second);
+  QApplication::processEvents();
+  ASSERT_FALSE(HasFatalFailure());
+  prompt.Clear();
+  EXPECT_TRUE(!window || !window->isVisible());
+
+  const auto records = r.state().doc.Configs;
+  PerformAll(Main(), QString(), row.open);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(Shown(QString::fromLatin1(row.form)), nullptr);
+  QWidget* active = QApplication::activeWindow();
+  ASSERT_NE(active, nullptr);
+  EXPECT_NE(active, Main()) << "the button opened no window";
+  EXPECT_TRUE(SameRecords(records, r.state().doc.Configs));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, WindowOfAnotherKind,
+    ::testing::Values(
+        OtherKindRow{"IOdialog", Serial("ZQ2-24-Z"), {Click("", "IO")}, "IOdialog", Serial("KOB2431C", "00")},
+        OtherKindRow{"EncoderDialog", Serial("ZQ5-48-I"), {Click("", "Encoder")}, "EncoderDialog",
+                     Serial("KOB2321", "Q1")},
+        OtherKindRow{"VelocityDialog", Serial("ZQ5-48-I"), ModeSteps("VelocityMode"), "VelocityDialog",
+                     Serial("KOB2321", "Q1")},
+        OtherKindRow{"KWLdialog", Serial("ZQ2-24-Z"), ModeSteps("Z_KWLmode"), "KWLdialog", Serial("KOB2321", "Q1")},
+        OtherKindRow{"ModbusDialog", Identified(Serial("ZQ2-24-Z"), Fw106D), ModeSteps("ModbusMode"), "ModbusDialog",
+                     Serial("KOB2321", "Q1")}),
+    [](const ::testing::TestParamInfo<OtherKindRow>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zq::test
