@@ -92,9 +92,40 @@ FormRegistry::RefillAction DialogLauncher::RefillOf(const QString& name) const {
   if (name == QLatin1String("MotorDialog") || name == QLatin1String("EditMotor")) return integrated ? A::Close : A::Refill;
   if (name == QLatin1String("KOBMotorDialog") || name == QLatin1String("MotorAdvanceDialogKBO23"))
     return integrated ? A::Refill : A::Close;
+  // Likewise every window the selected drive opens under another name (its
+  // encoder, I/O, node-ID, velocity, pulse-and-direction, KWL or Modbus
+  // window): the open one is another kind of drive's, and its OK would store
+  // that kind's settings into these records.
+  if (const std::optional<QString> own = KindChoice(name)) return name == *own ? A::Refill : A::Close;
   // Its values are the velocity window's copies, which that window's refill renews.
   if (name == QLatin1String("AdvancedSettings")) return A::Close;
   return A::Refill;
+}
+
+std::optional<QString> DialogLauncher::KindChoice(const QString& name) const {
+  auto is = [&name](const char* prefix) { return name.startsWith(QLatin1String(prefix)); };
+  if (name == QLatin1String("EncoderDialog") || name == QLatin1String("EncoderDialogKOB")) return EncoderForm();
+  if (name == QLatin1String("IOdialog") || name == QLatin1String("IODialogKOBC") ||
+      name == QLatin1String("IODialog_KEVA5"))
+    return IoForm();
+  if (is("CANopenNodeIDSelect")) return QString::fromLatin1(NodeIdFormFor(state_));
+  if (is("Velocity")) return QString::fromLatin1(VelocityFormFor(state_));
+  if (is("PulseDir")) return QString::fromStdString(PulseDirFormFor(state_));
+  if (is("KWLdialog")) return QString::fromLatin1(KwlFormFor(state_));
+  if (is("Modbus")) return QString::fromLatin1(ModbusFormFor(state_));
+  return std::nullopt;
+}
+
+QString DialogLauncher::EncoderForm() const {
+  // The GIR family has no encoder window.
+  if (state_.sel.DriveFamily == DriveFamilyCode::GIR) return QString();
+  return DriveIsKOB(state_) || DriveIsDAV(state_) ? QStringLiteral("EncoderDialogKOB") : QStringLiteral("EncoderDialog");
+}
+
+QString DialogLauncher::IoForm() const {
+  if ((DriveIsKOB(state_) || DriveIsDAV(state_)) && DriveIsCanOpen(state_)) return QStringLiteral("IODialogKOBC");
+  if (DriveIsKEVA5(state_) || DriveIsKEVA5CN(state_)) return QStringLiteral("IODialog_KEVA5");
+  return QStringLiteral("IOdialog");
 }
 
 DialogLauncher::~DialogLauncher() = default;
@@ -245,17 +276,12 @@ void DialogLauncher::Encoder_Click() {
     return;
   }
   // The dialog fills itself from the current record when it opens.
-  FormRegistry::instance().Open(DriveIsKOB(state_) || DriveIsDAV(state_) ? QStringLiteral("EncoderDialogKOB")
-                                                                        : QStringLiteral("EncoderDialog"));
+  FormRegistry::instance().Open(EncoderForm());
 }
 
 void DialogLauncher::IO_Click() {
   if (state_.guards.Busy) return;
-  QString name;
-  if ((DriveIsKOB(state_) || DriveIsDAV(state_)) && DriveIsCanOpen(state_)) name = QStringLiteral("IODialogKOBC");
-  else if (DriveIsKEVA5(state_) || DriveIsKEVA5CN(state_)) name = QStringLiteral("IODialog_KEVA5");
-  else name = QStringLiteral("IOdialog");
-  FormRegistry::instance().Open(name);
+  FormRegistry::instance().Open(IoForm());
 }
 
 void DialogLauncher::Summary_Click(int row) {

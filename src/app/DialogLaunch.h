@@ -21,6 +21,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "common/FormRegistry.h"
 
@@ -86,6 +87,11 @@ class DialogLauncher : public QObject {
   void SetFace(QWidget* button, const QString& faceName);
   // What a refill of the open forms does with the form of that name.
   FormRegistry::RefillAction RefillOf(const QString& name) const;
+  // For a window of a kind the drives open under several names (encoder,
+  // I/O, node ID, velocity, ...): the one the selected drive opens ("" none).
+  std::optional<QString> KindChoice(const QString& name) const;
+  QString EncoderForm() const;
+  QString IoForm() const;
   QString MotionFaceName(bool pressed) const;
 
   MainForm& form_;

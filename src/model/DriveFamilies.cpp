@@ -68,6 +68,31 @@ bool DriveIsKOB24(const AppState& app) { return ModelIn(app, {51, 52, 53}); }
 bool DriveIsDAV24(const AppState& app) { return ModelIn(app, {128, 144, 145, 146}); }
 bool DriveIsKOB11FlexIO(const AppState& app) { return DriveIsKOB11(app) && DriveIsFlexIO(app); }
 
+const char* KwlFormFor(const AppState& app) {
+  if (app.sel.DriveFamily == DriveFamilyCode::GIR) return "KWLdialogDD";
+  if (DriveIsKOB11FlexIO(app)) return "KWLdialogFlexIOKOB11";
+  if (DriveIsFlexIO(app)) return "KWLdialogFlexIO";
+  if (DriveIsKOB11(app)) return "KWLdialogForNewKOB11";
+  if (DriveIsKOB(app) || DriveIsDAV(app)) return "KWLdialogKOB";
+  return "KWLdialog";
+}
+
+const char* ModbusFormFor(const AppState& app) {
+  if (DriveIsKOB11(app)) return "ModbusDialogNewKOB11";
+  const DriveFamilyCode f = app.sel.DriveFamily;
+  if (f == DriveFamilyCode::GIR) return "ModbusDialogDD";
+  if (f == DriveFamilyCode::ZVx || f == DriveFamilyCode::KEVA5CN) return "ModbusDialog";
+  if (DriveIsFlexIO(app)) return "ModbusDialogFlexIO";
+  if (DriveIsKOB(app) || DriveIsDAV(app)) return "ModbusDialogKOB";
+  return "ModbusDialog";
+}
+
+const char* NodeIdFormFor(const AppState& app) {
+  if (ModelIn(app, {146})) return "CANopenNodeIDSelectDAV";
+  if (ModelIn(app, {28, 29}) || !DriveIsCanOpen(app)) return "";
+  return "CANopenNodeIDSelect";
+}
+
 const char* VelocityFormFor(const AppState& app) {
   if (DriveIsKOB11FlexIO(app)) return "VelocityDialogFlexIOKOB11";
   if (DriveIsKOB11(app)) return "VelocityDialogForNewKOB11";

@@ -55,6 +55,13 @@ bool DriveIsKOB11FlexIO(const AppState& app);
 // model's, the GIR family's, the configurable-point one, the KOB/DAV one, else
 // the reference.
 const char* VelocityFormFor(const AppState& app);
+// The KWL and the Modbus window the motion menu opens for the selected drive.
+const char* KwlFormFor(const AppState& app);
+const char* ModbusFormFor(const AppState& app);
+// The node-ID window the Motion button opens for the selected drive: the
+// whole node ID's (model 146), the range window (other CANopen drives), or
+// none ("" : not CANopen, or a rotary switch sets the range).
+const char* NodeIdFormFor(const AppState& app);
 // The pulse-and-direction dialog the menu opens for the selected drive: the
 // KOB11 form with points for a KOB11 with configurable points (the Ethernet
 // list names the KOB/DAV dialog for every KOB), else the one the model names.

@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
 #include "common/FormRegistry.h"
 #include "files/ConfigFile.h"
 #include "model/ConfigDefaults.h"
+#include "model/DriveFamilies.h"
 #include "program/form_steps.h"
 #include "program/program_rig.h"
 #include "program/user_look.h"
@@ -212,6 +214,67 @@ TEST_F(NodeIdTest, AFileNodeIdTheKobCannotKeepIsShownAndNotSent) {
   ASSERT_EQ(chosen.sent.size(), kImageSize) << chosen.told.join(" | ").toStdString();
   EXPECT_EQ(static_cast<uint8_t>(chosen.sent[64]), 2);
 }
+
+// A node-ID window left open while another model is picked: the window of
+// the other kind (a whole node ID, or one of eight ranges) closes, since its
+// OK would store its kind of value into the new model's record; the Motion
+// button then opens the new model's window on what the record holds.
+struct OpenAcrossPickRow {
+  const char* name;
+  const char* firstModel;
+  std::vector<Step> open;  // the window opened on the first model
+  const char* window;
+  const char* secondModel;
+};
+
+void PrintTo(const OpenAcrossPickRow& r, std::ostream* os) { *os << r.name; }
+
+class NodeIdWindowAcrossPick : public NodeIdTest, public ::testing::WithParamInterface<OpenAcrossPickRow> {};
+
+TEST_P(NodeIdWindowAcrossPick, TheOtherKindsWindowCloses) {
+  const OpenAcrossPickRow& row = GetParam();
+  AppRun& r = StartSerial();
+  PerformAll(Main(), QString(), {NodeIdModel(row.firstModel), NodeIdSubModel("00")});
+  ASSERT_FALSE(HasFatalFailure());
+  PerformAll(Main(), QString(), row.open);
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* window = FormRegistry::instance().Loaded(QString::fromLatin1(row.window));
+  ASSERT_TRUE(window && window->isVisible());
+  PerformAll(Main(), QString(), {NodeIdModel(row.secondModel), NodeIdSubModel("00")});
+  ASSERT_FALSE(HasFatalFailure());
+  prompt.Clear();
+  const cfgfile::Records records = r.state().doc.Configs;
+  const int held = records[0].NodeID;
+  ASSERT_LE(held, MaxNodeID(r.state()));
+  EXPECT_FALSE(window->isVisible());
+
+  PerformAll(Main(), QString(), {Click("", "Motion")});
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* dav = FormRegistry::instance().Loaded(QString::fromLatin1(kNodeIdDavForm));
+  if (std::string(row.secondModel) == "DAV2431C") {
+    ASSERT_TRUE(dav && dav->isVisible());
+    EXPECT_EQ(dav->findChild<QLineEdit*>(QStringLiteral("txtNodeID"))->text(), QString::number(held));
+  } else {
+    ASSERT_NE(RangeList(), nullptr);
+    ASSERT_TRUE(RangeList()->isVisible());
+    EXPECT_EQ(RangeList()->currentIndex(), held);
+  }
+  EXPECT_TRUE(SameRecords(records, r.state().doc.Configs));
+  NoPrompts("after the pick");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, NodeIdWindowAcrossPick,
+    ::testing::Values(
+        OpenAcrossPickRow{"DavWindowThenKob",
+                          "DAV2431C",
+                          {Click("", "Motion"), Type(kNodeIdDavForm, "txtNodeID", "127"), Click(kNodeIdDavForm, "OK"),
+                           Click("", "Motion"), Type(kNodeIdDavForm, "txtNodeID", "99")},
+                          kNodeIdDavForm,
+                          "KOB2431C"},
+        OpenAcrossPickRow{"RangeWindowThenDav", "KOB2431C", {Click("", "Motion"), Pick(kNodeIdRangeForm, "UpperNodeID", "0x70 - 0x7F")},
+                          kNodeIdRangeForm, "DAV2431C"}),
+    [](const ::testing::TestParamInfo<OpenAcrossPickRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zq::test

@@ -159,5 +159,29 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCurrentRow{"Plain", Serial("ZQ5-48-Z"), 25, 3, "MotorDialog", "1.7", "1.70", 1.7, true}),
     [](const ::testing::TestParamInfo<TypedCurrentRow>& info) { return std::string(info.param.name); });
 
+// A speed typed in the open velocity window, no OK: the download stores and
+// sends it, and closing the program afterwards has nothing left to ask about.
+TEST_F(OpenFormsOnDownload, ATypedSpeedDownloadedLeavesNothingToAskAtClose) {
+  AppRun& r = StartOn(Serial("ZQ5-48-Z"), 25, 3);
+  PerformAll(Main(), QString(),
+             {Click("", "Motion"), Click("MotionMenu", "VelocityMode"), Type("VelocityDialog", "txtSpeed", "7.25")});
+  if (HasFatalFailure()) return;
+  ASSERT_NE(Shown("VelocityDialog"), nullptr);
+  ASSERT_NE(r.state().doc.Configs[0].Speed, 7.25);
+
+  const QByteArray sent = Download(false);
+  EXPECT_EQ(r.state().doc.Configs[0].Speed, 7.25);
+  EXPECT_EQ(sent.toHex(' '), RecordImage(r.state(), r.state().doc.Configs[0]).toHex(' '));
+  EXPECT_FALSE(r.state().doc.DataChanged);
+
+  prompt.Clear();
+  prompt.Push(PromptAnswer::Cancel);
+  ActivateWindowOf(Main());
+  r.form().close();
+  QApplication::processEvents();
+  EXPECT_EQ(prompt.Texts(), QStringList());
+  EXPECT_EQ(r.endCodes, std::vector<int>{0});
+}
+
 }  // namespace
 }  // namespace zq::test

@@ -328,5 +328,113 @@ INSTANTIATE_TEST_SUITE_P(
                     false}),
     [](const ::testing::TestParamInfo<AdvanceExit>& info) { return std::string(info.param.name); });
 
+// Configuration 3 of a 16-configuration file the program saved: every record
+// window the drive offers, opened and closed with OK untouched, leaves the
+// record as the file brought it (but the mark that it was configured, and
+// for a control-mode window the mode it stands for), and the file saved
+// again carries the same record. The file's configuration 3 starts as
+// configuration 0 (but its name).
+struct SixteenRow {
+  const char* name;
+  Drive drive;
+  std::vector<std::pair<std::vector<Step>, const char*>> forms;  // how each opens, its name
+};
+
+void PrintTo(const SixteenRow& row, std::ostream* os) { *os << row.name; }
+
+class SixteenUntouched : public RecordMotor, public ::testing::WithParamInterface<SixteenRow> {};
+
+TEST_P(SixteenUntouched, EveryWindowsOkKeepsConfigurationThree) {
+  const SixteenRow& row = GetParam();
+  AppRun& r = StartSerial(false);
+  SelectDrive(r, row.drive);
+  ASSERT_FALSE(HasFatalFailure());
+  const QString model = ui().ModelList->currentText();
+  const QString path = dir.filePath(QStringLiteral("sixteen.zq"));
+  QList<QByteArray> lines = SaveAs(path).split('\n');
+  ASSERT_GT(lines.size(), 5);
+  lines[4] = "#TRUE#\r";
+  {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(lines.join('\n'));
+  }
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Ok;
+  prompt.PushText(path);
+  ActivateWindowOf(Main());
+  ui().MenuOpen->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(ui().ModelList->currentText(), model) << prompt.Texts().join(" | ").toStdString();
+  prompt.Clear();
+  ChooseConfiguration(3);
+  ASSERT_FALSE(HasFatalFailure());
+  const auto opened = r.state().doc.Configs;
+  {
+    DriveConfig first = opened[0];
+    first.ConfigName = opened[3].ConfigName;
+    EXPECT_TRUE(SameRecord(first, opened[3])) << "configuration 3 starts as configuration 0";
+  }
+  const QByteArray before = SaveAs(dir.filePath(QStringLiteral("before.zq")));
+
+  for (const auto& [open, name] : row.forms) {
+    SCOPED_TRACE(name);
+    PerformAll(Main(), QString(), open);
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget* form = Form(name);
+    ASSERT_TRUE(form && form->isVisible());
+    PerformAll(Main(), QString(), {Click(name, "OK")});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(form->isVisible());
+    NoPrompts("untouched OK");
+    auto expected = opened;
+    expected[3].Unconfigured = false;
+    if (open.size() > 1 && open[0].control == "Motion") {
+      const DriveConfig& now = r.state().doc.Configs[3];
+      expected[3].OpMode = now.OpMode;
+      expected[3].ControlClass = now.ControlClass;
+      expected[3].CommandMode = now.CommandMode;
+      // A velocity window without a range list stores its fixed range.
+      if (now.AnalogRange == AnalogRangeCode::Unipolar5V) expected[3].AnalogRange = now.AnalogRange;
+    }
+    EXPECT_TRUE(SameRecords(expected, r.state().doc.Configs));
+  }
+  // The mode as the record had it, then saved: the file's record is as it was.
+  {
+    DriveConfig& third = r.state().doc.Configs[3];
+    third.OpMode = opened[3].OpMode;
+    third.ControlClass = opened[3].ControlClass;
+    third.CommandMode = opened[3].CommandMode;
+    third.AnalogRange = opened[3].AnalogRange;
+  }
+  const QByteArray after = SaveAs(dir.filePath(QStringLiteral("after.zq")));
+  const QList<QByteArray> was = WholeRecordLines(before, 3), is = WholeRecordLines(after, 3);
+  ASSERT_EQ(was.size(), is.size());
+  for (qsizetype line = 0; line < was.size(); ++line)
+    if (was[line] != is[line]) ADD_FAILURE() << "line " << line + 1 << ": " << was[line].toStdString() << " -> " << is[line].toStdString();
+}
+
+std::vector<Step> ModeButton(const char* button) { return {Click("", "Motion"), Click("MotionMenu", button)}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, SixteenUntouched,
+    ::testing::Values(
+        SixteenRow{"Zq5",
+                   Serial("ZQ5-48-Z"),
+                   {{{Click("", "Motor")}, "MotorDialog"},
+                    {{Click("", "Encoder")}, "EncoderDialog"},
+                    {{Click("", "IO")}, "IOdialog"},
+                    {ModeButton("VelocityMode"), "VelocityDialog"},
+                    {ModeButton("PulseDirMode"), "PulseDirDialog"},
+                    {ModeButton("Z_KWLmode"), "KWLdialog"}}},
+        SixteenRow{"Kob2311",
+                   Serial("KOB2311", "00"),
+                   {{{Click("", "Motor")}, "KOBMotorDialog"},
+                    {{Click("", "Motor"), Click("KOBMotorDialog", "Advance")}, "MotorAdvanceDialogKBO23"},
+                    {ModeButton("VelocityMode"), "VelocityDialogKOB"},
+                    {ModeButton("PulseDirMode"), "PulseDirDialogDD"},
+                    {ModeButton("KWLmode"), "KWLdialogKOB"}}}),
+    [](const ::testing::TestParamInfo<SixteenRow>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zq::test

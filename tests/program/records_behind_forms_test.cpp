@@ -9,6 +9,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QWheelEvent>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -43,8 +49,8 @@ class RecordsBehindForms : public ProgramRig {
  protected:
   // The drive selected, the 16 configuration buttons shown as a file saved in
   // that mode leaves them; record 0 named and configured.
-  AppRun& StartOn(const Drive& d) {
-    AppRun& r = StartSerial(false);
+  AppRun& StartOn(const Drive& d, bool withPort = false) {
+    AppRun& r = StartSerial(withPort);
     SelectDrive(r, d);
     r.ui().MenuMultipleConfigs->setChecked(true);
     r.form().ShowHideConfigButtons();
@@ -327,6 +333,190 @@ TEST_F(RecordsBehindForms, AnotherWindowsOkKeepsWhatWasTypedACopyDoesNot) {
   EXPECT_EQ(r.state().doc.Configs[0].ConfigName, copied.ConfigName);
 }
 
+// ---- Restore Factory Defaults behind two open windows ---------------------------------
+
+// An unsaved change, the I/O and Motor windows open, Drive > Restore Factory
+// Defaults answered OK (also to replacing the changed records): both windows
+// and the summary show what the upload brought at once, and the windows'
+// untouched OKs keep it.
+TEST_F(RecordsBehindForms, FactoryRestoreReachesTheOpenWindowsAndTheSummary) {
+  AppRun& r = StartOn(Serial("ZQ5-48-Z"), true);
+  serialDrive.id.model = 25;
+  serialDrive.id.subModel = 3;
+  r.state().InertiaSet = true;
+  auto& configs = r.state().doc.Configs;
+  DriveConfig drives = configs[0];
+  drives.QuickDecel = 2345;
+  drives.RunCurrent = 1.5;
+  ASSERT_NE(configs[0].QuickDecel, 2345);
+  ASSERT_NE(configs[0].RunCurrent, 1.5);
+  serialDrive.id.image = RecordImage(r.state(), drives);
+  PerformAll(Main(), QString(), {Click("", "IO"), Click("", "Motor")});
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* io = Shown(QStringLiteral("IOdialog"));
+  QWidget* motor = Shown(QStringLiteral("MotorDialog"));
+  ASSERT_NE(io, nullptr);
+  ASSERT_NE(motor, nullptr);
+  r.state().doc.DataChanged = true;
+  SummaryGrid* grid = SummaryOf(r.form());
+  ASSERT_NE(grid, nullptr);
+  auto cells = [grid] {
+    QStringList all;
+    for (int row = 0; row < SummaryGrid::kRows; ++row)
+      for (int column = 0; column < SummaryGrid::kColumns; ++column) all << grid->CellText(row, column);
+    return all;
+  };
+
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Ok;
+  ClickDriveMenu(r.ui().MenuRestore);
+  QApplication::processEvents();
+  ASSERT_TRUE(prompt.Texts().contains(QStringLiteral(
+      "You have made changes without Saving or Downloading.  Do you really want to upload and replace your program?")))
+      << prompt.Texts().join(" | ").toStdString();
+  prompt.Clear();
+  ASSERT_EQ(configs[0].QuickDecel, 2345);
+  ASSERT_DOUBLE_EQ(configs[0].RunCurrent, 1.5);
+  const QStringList shown = cells();
+  EXPECT_EQ(io->findChild<QLineEdit*>(QStringLiteral("txtMaxAccel"))->text(), "2345");
+  EXPECT_EQ(motor->findChild<QLineEdit*>(QStringLiteral("txtDriveCurrent"))->text(), "1.50");
+  grid->SummarizeAll();
+  EXPECT_EQ(shown, cells()) << "rows left from before the upload";
+
+  const DriveConfig uploaded = configs[0];
+  PerformAll(Main(), QString(), {Click("IOdialog", "OK"), Click("MotorDialog", "OK")});
+  ASSERT_FALSE(HasFatalFailure());
+  NoPrompts("untouched OKs");
+  DriveConfig expected = uploaded;
+  expected.Unconfigured = false;
+  // The ratio as its slider shows it (tenths), as after any upload.
+  EXPECT_NEAR(configs[0].InertiaRatio, uploaded.InertiaRatio, 0.05);
+  expected.InertiaRatio = configs[0].InertiaRatio;
+  EXPECT_TRUE(SameRecord(configs[0], expected));
+}
+
+// ---- a status monitor opened beside the I/O window -----------------------------------
+
+// The monitor's exchanges end while the I/O window is open: nothing refills
+// or activates anything that starts the monitor's session again, and the
+// window's untouched OK afterwards changes nothing.
+TEST_F(RecordsBehindForms, AMonitorBesideTheIoWindowStartsOnceAndChangesNothing) {
+  AppRun& r = StartOn(Serial("ZQ2-24-Z"), true);
+  const int model = r.state().sel.ModelNumber;
+  serialDrive.id.model = static_cast<uint8_t>(model);
+  serialDrive.id.subModel = r.state().sel.SubModelID;
+  serialDrive.persona.enabled = true;
+  serialDrive.persona.modelByte = static_cast<uint8_t>('0' + model);
+  PerformAll(Main(), QString(), {Click("", "IO")});
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* io = Shown(QStringLiteral("IOdialog"));
+  ASSERT_NE(io, nullptr);
+  const auto records = r.state().doc.Configs;
+  serialDrive.ClearLog();
+  prompt.Clear();
+
+  auto commands = [this] {
+    const QList<QByteArray> all = serialDrive.Commands();
+    const qsizetype first = all.indexOf("HR");
+    return first < 0 ? QList<QByteArray>{} : all.mid(first);
+  };
+  QPointer<QWidget> monitor;
+  DoWhen close(
+      [&] {
+        monitor = QApplication::activeModalWidget();
+        return monitor && monitor->objectName() == "ExecStatus" && commands().count("IT") >= 2;
+      },
+      [&] { ClickAt(monitor->findChild<QPushButton*>(QStringLiteral("OK"))); });
+  ClickDriveMenu(r.ui().MenuIOStatus);
+  ASSERT_TRUE(WaitUntil([&] { return close.done && (!monitor || !monitor->isVisible()); }, 20000));
+  QApplication::processEvents();
+  const QList<QByteArray> log = commands();
+  QByteArrayList shown;
+  for (const QByteArray& c : log) shown << c.toPercentEncoding();
+  for (const char* once : {"IFD", "MN", "MO"}) EXPECT_EQ(log.count(once), 1) << once << ": " << shown.join(' ').toStdString();
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(SameRecords(records, r.state().doc.Configs));
+
+  ASSERT_EQ(Shown(QStringLiteral("IOdialog")), io);
+  PerformAll(Main(), QString(), {Click("IOdialog", "OK")});
+  ASSERT_FALSE(HasFatalFailure());
+  NoPrompts("the I/O window's OK");
+  auto expected = records;
+  expected[0].Unconfigured = false;
+  EXPECT_TRUE(SameRecords(expected, r.state().doc.Configs));
+}
+
+// ---- smoothing reported by the Advance window, then a change behind ----------------
+
+enum class Behind { Copy, Upload };
+
+class ReportedSmoothing : public RecordsBehindForms, public ::testing::WithParamInterface<Behind> {};
+
+// The Advance window's gain reported into the integrated motor window, not
+// stored; then the record changes behind it (a copy of a record tuned to
+// another gain, an upload). The window shows the record's smoothing, and its
+// untouched OK stores that, not the gain reported before.
+TEST_P(ReportedSmoothing, TheChangeBehindReplacesIt) {
+  const Behind behind = GetParam();
+  AppRun& r = StartOn(Identified(Serial("KOB2311", "00"), Fw107A), true);
+  serialDrive.id.model = static_cast<uint8_t>(r.state().sel.ModelNumber);
+  serialDrive.id.subModel = r.state().sel.SubModelID;
+  r.state().InertiaSet = true;
+  auto& configs = r.state().doc.Configs;
+  DriveConfig other = configs[0];
+  other.ConfigName = "Copied";
+  other.Unconfigured = false;
+  other.RunCurrent = 1.5;
+  other.Motor.HarmonicGain = 1800;
+  other.Motor.Harmonicphase = 12;
+  ASSERT_NE(configs[0].RunCurrent, 1.5);
+  if (behind == Behind::Copy) configs[5] = other;
+  else serialDrive.id.image = RecordImage(r.state(), other);
+
+  PerformAll(Main(), QString(),
+             {Click("", "Motor"), Click("KOBMotorDialog", "Advance"), Type("MotorAdvanceDialogKBO23", "Gain", "2500"),
+              Type("MotorAdvanceDialogKBO23", "Phase", "-17"), Click("MotorAdvanceDialogKBO23", "OK")});
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* motor = Shown(QStringLiteral("KOBMotorDialog"));
+  ASSERT_NE(motor, nullptr);
+  auto* gain = motor->findChild<QLabel*>(QStringLiteral("lblSmoothingGain"));
+  auto* phase = motor->findChild<QLabel*>(QStringLiteral("lblSmoothingPhase"));
+  ASSERT_EQ(gain->text(), "2500");
+
+  if (behind == Behind::Copy) {
+    CopyConfig(5, 0);
+  } else {
+    ActivateWindowOf(Main());
+    Click(r.ui().Upload);
+    WaitUntil([&] { return configs[0].RunCurrent == 1.5; }, 5000);
+    QApplication::processEvents();
+  }
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(configs[0].RunCurrent, 1.5) << prompt.Texts().join(" | ").toStdString();
+  prompt.Clear();
+  const MotorParams held = configs[0].Motor;
+  ASSERT_NE(held.HarmonicGain, 2500);
+  ASSERT_EQ(Shown(QStringLiteral("KOBMotorDialog")), motor);
+  EXPECT_EQ(gain->text(), QString::number(held.HarmonicGain));
+  EXPECT_EQ(phase->text(), QString::number(held.Harmonicphase));
+  // Its Advance window opened again starts from what the window shows.
+  PerformAll(Main(), QString(), {Click("KOBMotorDialog", "Advance")});
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* advance = Shown(QStringLiteral("MotorAdvanceDialogKBO23"));
+  ASSERT_NE(advance, nullptr);
+  EXPECT_EQ(advance->findChild<QLineEdit*>(QStringLiteral("Gain"))->text(), QString::number(held.HarmonicGain));
+  PerformAll(Main(), QString(), {Click("MotorAdvanceDialogKBO23", "Cancel"), Click("KOBMotorDialog", "OK")});
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(configs[0].Motor.HarmonicGain, held.HarmonicGain);
+  EXPECT_EQ(configs[0].Motor.Harmonicphase, held.Harmonicphase);
+  EXPECT_EQ(configs[0].RunCurrent, 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ReportedSmoothing, ::testing::Values(Behind::Copy, Behind::Upload),
+                         [](const ::testing::TestParamInfo<Behind>& info) {
+                           return std::string(info.param == Behind::Copy ? "Copy" : "Upload");
+                         });
+
 // ---- the main window ---------------------------------------------------------------
 
 // The copy onto the selected configuration: the summary, the mode caption and
@@ -467,6 +657,233 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseRow{"FileExitEnter", Close::FileExit, std::nullopt, false},
                       CloseRow{"FileExitOk", Close::FileExit, PromptAnswer::Ok, true}),
     [](const ::testing::TestParamInfo<CloseRow>& info) { return std::string(info.param.name); });
+
+// ---- values changed other than by typing ------------------------------------------------
+
+// Closing with Cancel on the question: whether it was asked.
+class ChangedNotTyped : public RecordsBehindForms {
+ protected:
+  bool CloseAsks() {
+    prompt.Clear();
+    prompt.Push(PromptAnswer::Cancel);
+    ActivateWindowOf(Main());
+    run->form().close();
+    const bool asked = prompt.Texts() == QStringList{kQuit};
+    EXPECT_TRUE(asked || prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+    prompt.Clear();
+    return asked;
+  }
+  static QSpinBox* Spin(const char* form, const char* name) {
+    QWidget* w = Shown(QString::fromLatin1(form));
+    return w ? w->findChild<QSpinBox*>(QString::fromLatin1(name)) : nullptr;
+  }
+};
+
+enum class Way { SpinArrow, SpinKeyDown, SpinWheel, AnalogAdvanced, MotorAdvance };
+
+struct WayRow {
+  const char* name;
+  Way way;
+};
+
+void PrintTo(const WayRow& row, std::ostream* os) { *os << row.name; }
+
+class ChangedByOtherWays : public ChangedNotTyped, public ::testing::WithParamInterface<WayRow> {};
+
+// A value changed with a spin box's arrows, keys or wheel, or handed back to
+// its window by the window opened from it: closing asks, and Cancel keeps it.
+TEST_P(ChangedByOtherWays, ClosingAsks) {
+  const WayRow& row = GetParam();
+  std::function<bool()> stillShown;
+  switch (row.way) {
+    case Way::SpinArrow:
+    case Way::SpinKeyDown:
+    case Way::SpinWheel: {
+      StartOn(Identified(Serial("ZQ2-24-Z"), Fw106D));
+      PerformAll(Main(), QString(), ModeSteps("ModbusMode"));
+      ASSERT_FALSE(HasFatalFailure());
+      QSpinBox* spin = Spin("ModbusDialog", "UpDownAddr");
+      ASSERT_NE(spin, nullptr);
+      const int before = spin->value();
+      ASSERT_GT(before, spin->minimum());
+      if (row.way == Way::SpinArrow) {
+        QStyleOptionSpinBox option;
+        option.initFrom(spin);
+        option.subControls = QStyle::SC_SpinBoxDown;
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        const QRect down = spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, spin);
+        ASSERT_TRUE(down.isValid());
+        ActivateWindowOf(spin);
+        QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, down.center());
+      } else if (row.way == Way::SpinKeyDown) {
+        Click(spin);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(spin->value(), before);
+        QTest::keyClick(spin, Qt::Key_Down);
+      } else {
+        ActivateWindowOf(spin);
+        const QPoint at = spin->rect().center();
+        QWheelEvent wheel(QPointF(at), QPointF(spin->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(spin, &wheel);
+      }
+      ASSERT_EQ(spin->value(), before - 1);
+      stillShown = [spin, before] { return spin->isVisible() && spin->value() == before - 1; };
+      break;
+    }
+    case Way::AnalogAdvanced: {
+      AppRun& r = StartOn(Serial("ZQ5-48-I"));
+      r.state().doc.Configs[0].AnalogVelocity = true;
+      PerformAll(Main(), QString(),
+                 Chain({ModeSteps("VelocityMode"), {Click("VelocityDialog", "Advanced")},
+                        {Type("AdvancedSettings", "txtAnalogDeadband", "7"), Click("AdvancedSettings", "OK")}}));
+      ASSERT_FALSE(HasFatalFailure());
+      ASSERT_EQ(Shown(QStringLiteral("AdvancedSettings")), nullptr);
+      QWidget* velocity = Shown(QStringLiteral("VelocityDialog"));
+      ASSERT_NE(velocity, nullptr);
+      // The window opened again from it shows what it handed back.
+      PerformAll(Main(), QString(), {Click("VelocityDialog", "Advanced")});
+      ASSERT_FALSE(HasFatalFailure());
+      QWidget* advanced = Shown(QStringLiteral("AdvancedSettings"));
+      ASSERT_NE(advanced, nullptr);
+      ASSERT_EQ(advanced->findChild<QLineEdit*>(QStringLiteral("txtAnalogDeadband"))->text(), "7");
+      PerformAll(Main(), QString(), {Click("AdvancedSettings", "Cancel")});
+      ASSERT_FALSE(HasFatalFailure());
+      stillShown = [velocity] { return velocity->isVisible(); };
+      break;
+    }
+    case Way::MotorAdvance: {
+      StartOn(Identified(Serial("KOB2311", "01"), Fw107A));
+      PerformAll(Main(), QString(),
+                 {Click("", "Motor"), Click("KOBMotorDialog", "Advance"),
+                  Type("MotorAdvanceDialogKBO23", "Gain", "2500"), Click("MotorAdvanceDialogKBO23", "OK")});
+      ASSERT_FALSE(HasFatalFailure());
+      QWidget* motor = Shown(QStringLiteral("KOBMotorDialog"));
+      ASSERT_NE(motor, nullptr);
+      auto* gain = motor->findChild<QLabel*>(QStringLiteral("lblSmoothingGain"));
+      ASSERT_EQ(gain->text(), "2500");
+      stillShown = [motor, gain] { return motor->isVisible() && gain->text() == "2500"; };
+      break;
+    }
+  }
+  ASSERT_FALSE(run->state().doc.DataChanged);
+  EXPECT_TRUE(CloseAsks());
+  EXPECT_TRUE(run->endCodes.empty());
+  EXPECT_TRUE(stillShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ChangedByOtherWays,
+                         ::testing::Values(WayRow{"SpinArrow", Way::SpinArrow}, WayRow{"SpinKeyDown", Way::SpinKeyDown},
+                                           WayRow{"SpinWheel", Way::SpinWheel},
+                                           WayRow{"AnalogAdvanced", Way::AnalogAdvanced},
+                                           WayRow{"MotorAdvance", Way::MotorAdvance}),
+                         [](const ::testing::TestParamInfo<WayRow>& info) { return std::string(info.param.name); });
+
+// Opening a window again that holds a typed value: closing asks exactly when
+// the window still shows the typed value.
+struct ReopenRow {
+  const char* name;
+  Drive drive;
+  std::vector<Step> open;
+  const char* form;
+  const char* box;
+  const char* typed;
+};
+
+void PrintTo(const ReopenRow& row, std::ostream* os) { *os << row.name; }
+
+class OpenedAgain : public ChangedNotTyped, public ::testing::WithParamInterface<ReopenRow> {};
+
+TEST_P(OpenedAgain, AsksWhileTheTypedValueShows) {
+  const ReopenRow& row = GetParam();
+  StartOn(row.drive);
+  PerformAll(Main(), QString(), row.open);
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* form = Shown(QString::fromLatin1(row.form));
+  ASSERT_NE(form, nullptr);
+  auto* box = form->findChild<QLineEdit*>(QString::fromLatin1(row.box));
+  ASSERT_NE(box, nullptr);
+  const QString filled = box->text();
+  ASSERT_NE(filled, QString::fromLatin1(row.typed));
+  PerformAll(Main(), QString(), {Type(row.form, row.box, row.typed)});
+  ASSERT_FALSE(HasFatalFailure());
+
+  PerformAll(Main(), QString(), row.open);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(Shown(QString::fromLatin1(row.form)), form);
+  const bool typedShows = box->text() == QString::fromLatin1(row.typed);
+  if (!typedShows) {
+    EXPECT_EQ(box->text(), filled);
+  }
+  ASSERT_FALSE(run->state().doc.DataChanged);
+  EXPECT_EQ(CloseAsks(), typedShows) << "the box shows " << box->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, OpenedAgain,
+    ::testing::Values(
+        ReopenRow{"MotorDialog", Serial("ZQ5-48-I"), {Click("", "Motor")}, "MotorDialog", "txtDriveCurrent", "1.37"},
+        ReopenRow{"KOBMotorDialog", Identified(Serial("KOB2311", "01"), Fw107A), {Click("", "Motor")},
+                  "KOBMotorDialog", "txtDriveCurrent", "2.37"},
+        ReopenRow{"IOdialog", Serial("ZQ2-24-Z"), {Click("", "IO")}, "IOdialog", "txtMaxAccel", "777"},
+        ReopenRow{"EncoderDialog", Serial("ZQ5-48-I"), {Click("", "Encoder")}, "EncoderDialog", "txtEncCounts", "4321"},
+        ReopenRow{"VelocityDialog", Serial("ZQ5-48-I"), ModeSteps("VelocityMode"), "VelocityDialog", "txtSpeed",
+                  "7.25"}),
+    [](const ::testing::TestParamInfo<ReopenRow>& info) { return std::string(info.param.name); });
+
+// ---- a window of another kind of drive ------------------------------------------------
+
+// A record window open while a model of another kind is picked, for which
+// the same button opens another window: the open one closes (its OK would
+// store its own kind's settings into the new model's records), and the
+// button then opens the new model's window.
+struct OtherKindRow {
+  const char* name;
+  Drive first;
+  std::vector<Step> open;
+  const char* form;
+  Drive second;
+};
+
+void PrintTo(const OtherKindRow& row, std::ostream* os) { *os << row.name; }
+
+class WindowOfAnotherKind : public RecordsBehindForms, public ::testing::WithParamInterface<OtherKindRow> {};
+
+TEST_P(WindowOfAnotherKind, ClosesOnThePick) {
+  const OtherKindRow& row = GetParam();
+  AppRun& r = StartOn(row.first);
+  PerformAll(Main(), QString(), row.open);
+  ASSERT_FALSE(HasFatalFailure());
+  QPointer<QWidget> window = Shown(QString::fromLatin1(row.form));
+  ASSERT_NE(window, nullptr);
+  SelectDrive(r, row.second);
+  QApplication::processEvents();
+  ASSERT_FALSE(HasFatalFailure());
+  prompt.Clear();
+  EXPECT_TRUE(!window || !window->isVisible());
+
+  const auto records = r.state().doc.Configs;
+  PerformAll(Main(), QString(), row.open);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(Shown(QString::fromLatin1(row.form)), nullptr);
+  QWidget* active = QApplication::activeWindow();
+  ASSERT_NE(active, nullptr);
+  EXPECT_NE(active, Main()) << "the button opened no window";
+  EXPECT_TRUE(SameRecords(records, r.state().doc.Configs));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, WindowOfAnotherKind,
+    ::testing::Values(
+        OtherKindRow{"IOdialog", Serial("ZQ2-24-Z"), {Click("", "IO")}, "IOdialog", Serial("KOB2431C", "00")},
+        OtherKindRow{"EncoderDialog", Serial("ZQ5-48-I"), {Click("", "Encoder")}, "EncoderDialog",
+                     Serial("KOB2321", "Q1")},
+        OtherKindRow{"VelocityDialog", Serial("ZQ5-48-I"), ModeSteps("VelocityMode"), "VelocityDialog",
+                     Serial("KOB2321", "Q1")},
+        OtherKindRow{"KWLdialog", Serial("ZQ2-24-Z"), ModeSteps("Z_KWLmode"), "KWLdialog", Serial("KOB2321", "Q1")},
+        OtherKindRow{"ModbusDialog", Identified(Serial("ZQ2-24-Z"), Fw106D), ModeSteps("ModbusMode"), "ModbusDialog",
+                     Serial("KOB2321", "Q1")}),
+    [](const ::testing::TestParamInfo<OtherKindRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zq::test

@@ -13,26 +13,9 @@
 
 namespace zq {
 
-QString KWLVariantFor(const AppState& app) {
-  if (app.sel.DriveFamily == DriveFamilyCode::GIR) return QStringLiteral("KWLdialogDD");
-  if (DriveIsKOB11FlexIO(app)) return QStringLiteral("KWLdialogFlexIOKOB11");
-  if (DriveIsFlexIO(app)) return QStringLiteral("KWLdialogFlexIO");
-  if (DriveIsKOB11(app)) return QStringLiteral("KWLdialogForNewKOB11");
-  if (DriveIsKOB(app) || DriveIsDAV(app)) return QStringLiteral("KWLdialogKOB");
-  return QStringLiteral("KWLdialog");
-}
+QString KWLVariantFor(const AppState& app) { return QString::fromLatin1(KwlFormFor(app)); }
 
-QString ModbusVariantFor(const AppState& app) {
-  QString v;
-  const DriveFamilyCode f = app.sel.DriveFamily;
-  if (f == DriveFamilyCode::GIR) v = QStringLiteral("ModbusDialogDD");
-  else if (f == DriveFamilyCode::ZVx || f == DriveFamilyCode::KEVA5CN) v = QStringLiteral("ModbusDialog");
-  else if (DriveIsFlexIO(app)) v = QStringLiteral("ModbusDialogFlexIO");
-  else if (DriveIsKOB(app) || DriveIsDAV(app)) v = QStringLiteral("ModbusDialogKOB");
-  else v = QStringLiteral("ModbusDialog");
-  if (DriveIsKOB11(app)) v = QStringLiteral("ModbusDialogNewKOB11");
-  return v;
-}
+QString ModbusVariantFor(const AppState& app) { return QString::fromLatin1(ModbusFormFor(app)); }
 
 namespace {
 

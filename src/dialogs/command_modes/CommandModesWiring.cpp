@@ -100,13 +100,9 @@ void CommandModes::MenuNodeID_Click() {
                     QStringLiteral("DARododo"), PromptButtons::Ok, PromptIcon::Information);
     return;
   }
-  if (model == 146) {
-    FormRegistry::instance().Open(QStringLiteral("CANopenNodeIDSelectDAV"));
-    return;
-  }
-  if (!DriveIsCanOpen(app)) return;
   // Shown for the current record, whichever record it showed last.
-  FormRegistry::instance().Open(QStringLiteral("CANopenNodeIDSelect"));
+  const QString form = QString::fromLatin1(NodeIdFormFor(app));
+  if (!form.isEmpty()) FormRegistry::instance().Open(form);
 }
 
 void InstallCommandModes(Application& app) {

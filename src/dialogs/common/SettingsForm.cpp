@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include "common/DialogHelpers.h"
 #include "common/FormRegistry.h"
@@ -48,7 +49,9 @@ void SettingsForm::RunActivate() {
   shown_ = true;
   ++activations_;
   WatchUserEdits();
+  filling_ = true;
   Activate();
+  filling_ = false;
   RecordWatch::instance().FormFilled(this);
 }
 
@@ -63,6 +66,14 @@ void SettingsForm::WatchUserEdits() {
     connect(slider, &QAbstractSlider::actionTriggered, this, typed);
   for (QAbstractButton* b : findChildren<QAbstractButton*>())
     if (b->isCheckable()) connect(b, &QAbstractButton::clicked, this, typed);
+  // A spin box's arrows, keys and wheel give no edit signal: any change of
+  // its value but a fill's is the user's.
+  auto stepped = [this] {
+    if (!filling_ && isVisible()) RecordWatch::instance().NoteTyped(this);
+  };
+  for (QSpinBox* spin : findChildren<QSpinBox*>()) connect(spin, &QSpinBox::valueChanged, this, stepped);
+  for (QDoubleSpinBox* spin : findChildren<QDoubleSpinBox*>())
+    connect(spin, &QDoubleSpinBox::valueChanged, this, stepped);
 }
 
 void SettingsForm::showEvent(QShowEvent* e) {

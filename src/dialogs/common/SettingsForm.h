@@ -167,6 +167,7 @@ class SettingsForm : public QDialog {
   bool placed_ = false;    // centred once
   bool unloading_ = false;
   bool editsWatched_ = false;
+  bool filling_ = false;  // Activate() runs
   int activations_ = 0;
   int deactivations_ = 0;
   QPointer<QPushButton> default_;

@@ -11,6 +11,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/MotorRows.h"
 #include "common/FormRegistry.h"
+#include "common/RecordWatch.h"
 #include "dialogs/motor/MotorWidgets.h"
 #include "model/DriveFamilies.h"
 #include "model/Units.h"
@@ -141,6 +142,8 @@ void KOBMotorDialog::ShowSmoothing() {
 }
 
 void KOBMotorDialog::TakeSmoothing(int gain, int phase) {
+  // Reported, not stored: the window holds them as if typed.
+  if (gain != ShownGain() || phase != ShownPhase()) RecordWatch::instance().NoteTyped(this);
   reportedSmoothing_ = std::make_pair(gain, phase);
   ShowSmoothing();
 }
@@ -192,6 +195,8 @@ void KOBMotorDialog::ShowMotorSettings() {
   ui.chk_ReverseMotor->setChecked(r.ReverseMotor);
   ShowSmoothing();
   initVarFlag_ = false;
+  // Filled again while open (the Motor button clicked again): it shows the record.
+  RecordWatch::instance().ForgetTyped(this);
 }
 
 // ---- currents ----

@@ -14,6 +14,7 @@
 #include "catalogue/MotorRows.h"
 #include "common/DialogHelpers.h"
 #include "common/FormRegistry.h"
+#include "common/RecordWatch.h"
 #include "common/Prompt.h"
 #include "dialogs/motor/MotorWidgets.h"
 #include "files/SummaryGrid.h"
@@ -288,6 +289,8 @@ void MotorDialog::ShowMotorSettings() {
   initVarFlag_ = false;
   filling_ = false;
   UpdateCurrentRange();
+  // Filled again while open (the Motor button clicked again): it shows the record.
+  RecordWatch::instance().ForgetTyped(this);
 }
 
 void MotorDialog::ShowCustomSpecs() {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "common/FormRegistry.h"
+#include "common/RecordWatch.h"
 #include "common/Prompt.h"
 #include "dialogs/velocity_pulse/AdvancedSettings.h"
 #include "dialogs/velocity_pulse/Ticked.h"
@@ -106,6 +107,10 @@ void VelocityDialogBase::Advanced_Click() {
   opener.window = this;
   opener.done = [self](const AnalogLocals& v) {
     if (!self) return;
+    // Handed back, not stored: the window holds them as if typed.
+    if (v.cmdOffset != self->LocalCmdOffset || v.deadband != self->LocalAnalogDeadband ||
+        v.filter != self->LocalAnalogFilter)
+      RecordWatch::instance().NoteTyped(self);
     self->LocalCmdOffset = v.cmdOffset;
     self->LocalAnalogDeadband = v.deadband;
     self->LocalAnalogFilter = v.filter;
