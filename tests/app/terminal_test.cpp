@@ -146,6 +146,29 @@ class TerminalOnDrive : public DriveRig {
     t->ui()->CommandText->setText(text);
     QTest::keyClick(t->ui()->CommandText, Qt::Key_Return);
   }
+  // A ZQ2-24S with a saved record, ready for a download; its terminal was open
+  // in text mode and the user turned to the main window, which let the drive
+  // go (nullptr when any of that did not happen). Logs cleared.
+  KWLterm* OpenThenTurnToTheMainWindow() {
+    AppRun& r = StartSerialZq224S(3000);
+    serialDrive.id.image = RecordImage(r.state(), r.state().doc.Current());
+    r.state().InertiaSet = true;
+    r.state().doc.DataChanged = false;
+    KWLterm* t = Open();
+    if (!t || !WaitUntil([&] { return !serialDrive.binaryMode; }, 1000)) return nullptr;
+    ActivateWindowOf(&r.form());
+    if (!WaitUntil([&] { return serialDrive.binaryMode; }, 1000) || r.state().guards.HostMode) return nullptr;
+    serialDrive.ClearLog();
+    prompt.Clear();
+    return t;
+  }
+  // The drive keeps its answer to "who are you" in `identity` until the test sends it.
+  void HoldIdentity(std::function<void()>& identity) {
+    serialDrive.replyOut = [&identity](const QByteArray& command, const std::function<void()>& send) {
+      if (command != "C" || identity) return send();
+      identity = send;
+    };
+  }
 };
 
 TEST_F(TerminalOnDrive, SerialSessionWithTheAddressCharacter) {
@@ -233,26 +256,13 @@ TEST_F(TerminalOnDrive, CtrlTOpensTheTerminalWhileThePortIsOpen) {
 // it is: the drive is switched to text mode once the download has ended, not
 // in the middle of it.
 TEST_F(TerminalOnDrive, ActivatedDuringADownloadSwitchesTheDriveAfterIt) {
-  AppRun& r = StartSerialZq224S(3000);
-  serialDrive.id.image = RecordImage(r.state(), r.state().doc.Current());
-  r.state().InertiaSet = true;
-  r.state().doc.DataChanged = false;
-  KWLterm* t = Open();
+  KWLterm* t = OpenThenTurnToTheMainWindow();
   ASSERT_NE(t, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return !serialDrive.binaryMode; }, 1000));
-  // The user turns to the main window: the terminal lets the drive go.
-  ActivateWindowOf(&r.form());
-  ASSERT_TRUE(WaitUntil([&] { return serialDrive.binaryMode; }, 1000));
-  ASSERT_FALSE(r.state().guards.HostMode);
-  serialDrive.ClearLog();
-  prompt.Clear();
+  AppRun& r = *run;
 
   // The drive answers "who are you" once the user has clicked the terminal.
   std::function<void()> identity;
-  serialDrive.replyOut = [&](const QByteArray& command, const std::function<void()>& send) {
-    if (command != "C" || identity) return send();
-    identity = send;
-  };
+  HoldIdentity(identity);
   bool inFront = false;
   DoWhen click([&] { return bool(identity); },
                [&] {
@@ -284,25 +294,14 @@ TEST_F(TerminalOnDrive, ActivatedDuringADownloadSwitchesTheDriveAfterIt) {
 // download ended never switched the drive to text mode: nothing switches it
 // back ("QT") in the middle of the download, nor to text mode after it.
 TEST_F(TerminalOnDrive, InFrontOnlyDuringADownloadSwitchesNothing) {
-  AppRun& r = StartSerialZq224S(3000);
-  serialDrive.id.image = RecordImage(r.state(), r.state().doc.Current());
-  r.state().InertiaSet = true;
-  r.state().doc.DataChanged = false;
-  KWLterm* t = Open();
+  KWLterm* t = OpenThenTurnToTheMainWindow();
   ASSERT_NE(t, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return !serialDrive.binaryMode; }, 1000));
-  ActivateWindowOf(&r.form());
-  ASSERT_TRUE(WaitUntil([&] { return serialDrive.binaryMode; }, 1000));
-  serialDrive.ClearLog();
-  prompt.Clear();
+  AppRun& r = *run;
 
   // The user clicks the terminal and turns back to the main window while the
   // drive has not yet said who it is.
   std::function<void()> identity;
-  serialDrive.replyOut = [&](const QByteArray& command, const std::function<void()>& send) {
-    if (command != "C" || identity) return send();
-    identity = send;
-  };
+  HoldIdentity(identity);
   bool inFront = false;
   DoWhen click([&] { return bool(identity); },
                [&] {
