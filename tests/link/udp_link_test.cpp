@@ -5,6 +5,13 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "common/FormRegistry.h"
 #include "common/SettingsStore.h"
 #include "common/Wait.h"
@@ -421,4 +428,47 @@ TEST(UdpDispatch, UnreachableDriveIsToldOnceUntilCleared) {
   DelayMs(20);
   ASSERT_EQ(rig.prompts.Texts().size(), 2);
   EXPECT_TRUE(rig.prompts.Texts()[1].startsWith("Cannot connect to drive. Make sure the IP address"));
+}
+
+// The simulated drive's pulled plug: datagrams bounce, yet no other socket on
+// the machine can take its port meanwhile (parallel tests bind many), so the
+// drive always comes back where the program sends.
+TEST(SimulatedUdpDrive, UnpluggedItBouncesAndKeepsItsPortUntilReplugged) {
+  sim::UdpDrive drive{0};
+  const uint16_t port = drive.Port();
+  ASSERT_NE(port, 0);
+  drive.Unplug();
+  EXPECT_FALSE(drive.IsListening());
+
+  QUdpSocket other;
+  EXPECT_FALSE(other.bind(QHostAddress(QHostAddress::LocalHost), port, QAbstractSocket::DontShareAddress));
+
+  // A connected sender is told of the bounce (the kernel queues the error).
+  {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    ASSERT_EQ(::send(fd, "\x00\x07SC\r", 5, 0), 5);
+    pollfd p{fd, POLLIN, 0};
+    ::poll(&p, 1, 3000);
+    char c;
+    EXPECT_EQ(::recv(fd, &c, 1, MSG_DONTWAIT), -1);
+    EXPECT_EQ(errno, ECONNREFUSED);
+    ::close(fd);
+  }
+  DelayMs(50);
+  EXPECT_TRUE(drive.received.isEmpty());
+
+  QUdpSocket sender;
+  ASSERT_TRUE(sender.bind(QHostAddress(QHostAddress::LocalHost), 0));
+
+  ASSERT_TRUE(drive.Replug());
+  EXPECT_TRUE(drive.IsListening());
+  EXPECT_EQ(drive.Port(), port);
+  sender.writeDatagram(QByteArray("\x00\x07SC\r", 5), QHostAddress(QHostAddress::LocalHost), port);
+  EXPECT_TRUE(DriveGot(drive, 1));
 }

@@ -9,6 +9,10 @@
 #include <QUdpSocket>
 #include <algorithm>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace zq::sim {
 namespace {
 
@@ -41,7 +45,17 @@ UdpDrive::UdpDrive(uint16_t port, QObject* parent) : QObject(parent) {
   image = CountingImage();
   for (auto& s : flashSlots) s.name = QByteArray(32, ' ');
   socket_ = new QUdpSocket(this);
-  socket_->bind(QHostAddress(QHostAddress::LocalHost), port, QAbstractSocket::DontShareAddress);
+  // The port is bound by number even when any will do: only a port bound by
+  // number survives the disconnect that ends an Unplug (see there).
+  for (int tries = 0; tries < 50 && port == 0; ++tries) {
+    QUdpSocket probe;
+    probe.bind(QHostAddress(QHostAddress::LocalHost), 0, QAbstractSocket::DontShareAddress);
+    const uint16_t free = probe.localPort();
+    probe.close();
+    if (socket_->bind(QHostAddress(QHostAddress::LocalHost), free, QAbstractSocket::DontShareAddress)) break;
+  }
+  if (socket_->state() != QAbstractSocket::BoundState)
+    socket_->bind(QHostAddress(QHostAddress::LocalHost), port, QAbstractSocket::DontShareAddress);
   port_ = socket_->localPort();
   connect(socket_, &QUdpSocket::readyRead, this, &UdpDrive::OnReadyRead);
   foreign_ = new QUdpSocket(this);
@@ -53,7 +67,7 @@ UdpDrive::UdpDrive(uint16_t port, QObject* parent) : QObject(parent) {
 
 UdpDrive::~UdpDrive() { RemoveArrivalHook(arrivalHook_); }
 
-bool UdpDrive::IsListening() const { return socket_->state() == QAbstractSocket::BoundState; }
+bool UdpDrive::IsListening() const { return !unplugged_ && socket_->state() == QAbstractSocket::BoundState; }
 uint16_t UdpDrive::Port() const { return socket_->localPort(); }
 
 QList<QByteArray> UdpDrive::ReceivedWith(int opcode) const {
@@ -77,13 +91,31 @@ QByteArray UdpDrive::BinaryLetters() const {
   return letters;
 }
 
+// Closing the socket would free the port for any other socket on the machine
+// (parallel tests bind many), and Replug could then find it taken. Instead the
+// socket stays bound and is connected to itself: the kernel delivers it only
+// datagrams from its own port, so the program's bounce (port unreachable) as
+// if nothing listened, and the port stays ours.
 void UdpDrive::Unplug() {
-  socket_->close();
+  if (unplugged_ || socket_->state() != QAbstractSocket::BoundState) return;
+  sockaddr_in self{};
+  self.sin_family = AF_INET;
+  self.sin_port = htons(port_);
+  self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(static_cast<int>(socket_->socketDescriptor()), reinterpret_cast<sockaddr*>(&self), sizeof self) != 0)
+    return;
+  unplugged_ = true;
+  // What had come before the plug was pulled is lost with it.
+  while (socket_->hasPendingDatagrams()) socket_->receiveDatagram();
 }
 
 bool UdpDrive::Replug() {
-  if (IsListening()) return true;
-  return socket_->bind(QHostAddress(QHostAddress::LocalHost), port_, QAbstractSocket::DontShareAddress);
+  if (!unplugged_) return IsListening();
+  sockaddr unspec{};
+  unspec.sa_family = AF_UNSPEC;
+  if (::connect(static_cast<int>(socket_->socketDescriptor()), &unspec, sizeof unspec) != 0) return false;
+  unplugged_ = false;
+  return socket_->localPort() == port_;
 }
 
 void UdpDrive::HandleText(const QByteArray& payload) {
@@ -116,7 +148,7 @@ void UdpDrive::SendForeign(const QByteArray& datagram) {
 }
 
 void UdpDrive::OnReadyRead() {
-  if (reading_) return;
+  if (reading_ || unplugged_) return;
   reading_ = true;
   while (socket_->hasPendingDatagrams()) {
     const QNetworkDatagram d = socket_->receiveDatagram();

@@ -117,7 +117,8 @@ class UdpDrive : public QObject {
     textLineTimes.clear();
     clock_.restart();
   }
-  // Closes the drive's socket: datagrams to it now bounce (port unreachable).
+  // The drive goes away: datagrams to it now bounce (port unreachable), while
+  // its port stays reserved for Replug.
   void Unplug();
   // Listens again on the port it had: the drive is back.
   bool Replug();
@@ -144,6 +145,7 @@ class UdpDrive : public QObject {
   void HandleText(const QByteArray& payload);
 
   uint16_t port_ = 0;  // the port bound at construction, for Replug
+  bool unplugged_ = false;
   // As the serial drive's: it answers when a wait takes in what has arrived.
   int arrivalHook_ = 0;
   bool reading_ = false;
