@@ -121,7 +121,7 @@ bool ModelSelection::ResetRecords(SelectionTrigger trigger) {
   InitVars(app_);
   // A fresh set: every record carries the motor record 0 keeps, and when
   // record 0 held none (an older file's) the motors a start-up gives.
-  if (app_.doc.Configs[0].Motor.PartNoX.find_first_not_of(' ') == std::string::npos) view_.PutStartMotors();
+  if (!app_.doc.Configs[0].Motor.Named()) view_.PutStartMotors();
   GiveEveryRecordFirstMotor(app_);
   recordsReset_ = true;
   return true;
@@ -164,16 +164,7 @@ ModelSelection::Shown ModelSelection::Shown::Of(const AppState& app) {
 }
 
 bool ModelSelection::Shown::operator==(const Shown& o) const {
-  const DriveSelection& a = sel;
-  const DriveSelection& b = o.sel;
-  const bool sameSel = a.DriveFamily == b.DriveFamily && a.ModelNumber == b.ModelNumber &&
-                       a.SubModelID == b.SubModelID && a.DriveVoltage == b.DriveVoltage &&
-                       a.HasEncoderDialog == b.HasEncoderDialog && a.HasFlexIO == b.HasFlexIO &&
-                       a.HasEthernet == b.HasEthernet && a.IsEipDrive == b.IsEipDrive &&
-                       a.MotionOptions == b.MotionOptions && a.ImageBaseName == b.ImageBaseName &&
-                       a.EncoderOption == b.EncoderOption && a.VelocityDialogForModel == b.VelocityDialogForModel &&
-                       a.PulseDirDialogForModel == b.PulseDirDialogForModel;
-  return sameSel && current == o.current && motorName == o.motorName && SameRecordContent(configs, o.configs);
+  return sel == o.sel && current == o.current && motorName == o.motorName && SameRecordContent(configs, o.configs);
 }
 
 void ModelSelection::RefillIfChanged() {

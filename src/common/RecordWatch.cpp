@@ -35,14 +35,6 @@ bool IsUserInput(QEvent::Type type) {
   }
 }
 
-bool SameSelection(const DriveSelection& a, const DriveSelection& b) {
-  return a.DriveFamily == b.DriveFamily && a.ModelNumber == b.ModelNumber && a.SubModelID == b.SubModelID &&
-         a.DriveVoltage == b.DriveVoltage && a.HasEncoderDialog == b.HasEncoderDialog && a.HasFlexIO == b.HasFlexIO &&
-         a.HasEthernet == b.HasEthernet && a.IsEipDrive == b.IsEipDrive && a.MotionOptions == b.MotionOptions &&
-         a.ImageBaseName == b.ImageBaseName && a.EncoderOption == b.EncoderOption &&
-         a.VelocityDialogForModel == b.VelocityDialogForModel && a.PulseDirDialogForModel == b.PulseDirDialogForModel;
-}
-
 }  // namespace
 
 RecordWatch& RecordWatch::instance() {
@@ -87,7 +79,7 @@ RecordWatch::Seen RecordWatch::Now() const {
 }
 
 bool RecordWatch::Same(const Seen& a, const Seen& b, bool names) {
-  if (a.current != b.current || a.motorName != b.motorName || !SameSelection(a.sel, b.sel)) return false;
+  if (a.current != b.current || a.motorName != b.motorName || a.sel != b.sel) return false;
   bool same = true;
   VisitRecordFields(a.record, b.record, [&](const std::string& field, const auto& x, const auto& y) {
     if (names || field != "ConfigName") same = same && SameFieldValue(x, y);

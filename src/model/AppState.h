@@ -48,6 +48,15 @@ struct DriveSelection {
   std::string EncoderOption;   // set by the sub-model selection
   std::string VelocityDialogForModel;
   std::string PulseDirDialogForModel;
+
+  bool operator==(const DriveSelection& o) const {
+    return DriveFamily == o.DriveFamily && ModelNumber == o.ModelNumber && SubModelID == o.SubModelID &&
+           DriveVoltage == o.DriveVoltage && HasEncoderDialog == o.HasEncoderDialog && HasFlexIO == o.HasFlexIO &&
+           HasEthernet == o.HasEthernet && IsEipDrive == o.IsEipDrive && MotionOptions == o.MotionOptions &&
+           ImageBaseName == o.ImageBaseName && EncoderOption == o.EncoderOption &&
+           VelocityDialogForModel == o.VelocityDialogForModel && PulseDirDialogForModel == o.PulseDirDialogForModel;
+  }
+  bool operator!=(const DriveSelection& o) const { return !(*this == o); }
 };
 
 // The connected drive as identified, and the firmware feature flags (set, never

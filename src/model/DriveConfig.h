@@ -166,6 +166,9 @@ struct MotorParams {
   int32_t LeadangleRps = 0;
   std::string MotorFlag;       // "M" or "A"
   std::string Connection;
+
+  // Names a catalogue motor (an older file's record may hold none: a blank name).
+  bool Named() const { return PartNoX.find_first_not_of(' ') != std::string::npos; }
 };
 
 // The user-defined motor.

@@ -105,7 +105,7 @@ float CalcPeakCurrent(const DriveConfig& config, const DriveTableView* driveTabl
     peak = 1.5 * config.Custom.Current;
   } else {
     std::string part = config.Motor.PartNoX;
-    if (part.find_first_not_of(' ') == std::string::npos) {
+    if (!config.Motor.Named()) {
       // No catalogue motor (an older file's record): no rating holds the
       // current below the drive's own maximum.
       peak = GetDriveMaxCurrent(driveTable);

@@ -202,9 +202,7 @@ void MotorDialog::ShowRecordMotor() {
   ShowMotorLabels();
 }
 
-bool MotorDialog::RecordHasMotor() const {
-  return !MotorListEntry(QString::fromStdString(Record().Motor.PartNoX)).isEmpty();
-}
+bool MotorDialog::RecordHasMotor() const { return Record().Motor.Named(); }
 
 void MotorDialog::ShowMotorLabels() {
   const MotorParams& m = Record().Motor;
