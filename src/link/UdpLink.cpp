@@ -107,8 +107,9 @@ QString UdpLink::LocalAddressText() const {
   QHostAddress drive;
   if (DriveAddress(&drive)) {
     QUdpSocket route;
+    // To an address, a datagram socket connects at once or not at all: nothing waits.
     route.connectToHost(drive, config_.drivePort);
-    if (route.state() == QAbstractSocket::ConnectedState || route.waitForConnected(200)) {
+    if (route.state() == QAbstractSocket::ConnectedState) {
       const QHostAddress from = route.localAddress();
       if (!from.isNull() && from != QHostAddress(QHostAddress::AnyIPv4)) return from.toString();
     }
