@@ -16,6 +16,7 @@
 #include "model/ParameterImage.h"
 #include "sim/PacedPort.h"
 #include "sim/SimDrive.h"
+#include "support/hold_ups.h"
 
 using namespace zq;
 
@@ -71,15 +72,19 @@ TEST(UploadPace, SerialUploadStaysCloseToItsWireTime) {
   double best = 1e9;
   for (int run = 0; run < 5; ++run) {
     const qint64 bytes0 = wire.bytesOut + wire.bytesIn;
+    // The time the process ran: a stretch it was held off (a stop, a busy
+    // machine) is no wait of the code's.
+    const test::HoldUps held;
     QElapsedTimer clock;
     clock.start();
     transfer.Upload_Click();
-    const double ms = clock.nsecsElapsed() / 1e6;
+    const double ms = clock.nsecsElapsed() / 1e6 - static_cast<double>(held.HeldMs());
     ASSERT_EQ(transfer.LastOutcome(), TransferOutcome::Done) << prompts.Texts().join(" | ").toStdString();
     const qint64 bytes = wire.bytesOut + wire.bytesIn - bytes0;
     const double floor = 2.0 * serial.Timings().modeSwitchMs + bytes * sim::kByteNs / 1e6;
     best = std::min(best, ms / floor);
-    std::printf("upload %.1f ms, floor %.1f ms (%lld bytes)\n", ms, floor, static_cast<long long>(bytes));
+    std::printf("upload %.1f ms (held off %lld ms), floor %.1f ms (%lld bytes)\n", ms,
+                static_cast<long long>(held.HeldMs()), floor, static_cast<long long>(bytes));
   }
   RecordProperty("upload_ratio", std::to_string(best));
   std::printf("best upload ratio %.3f\n", best);

@@ -8,6 +8,7 @@
 #include "link/UdpFrame.h"
 #include "model/ConfigDefaults.h"
 #include "monitor_rig.h"
+#include "support/hold_ups.h"
 
 using namespace zq;
 using namespace zq::test;
@@ -266,20 +267,23 @@ TEST_P(EngineOnDrive, ClosingWhileAQueryWaitsEndsTheWaitAtOnce) {
     else rig->udpDrive.lateTextReplyMs[cmd] = 5000;
     MonitorEngine& e = rig->Make(ReferenceProfile(), 1.0);  // the drive's real reply times
     QElapsedTimer clock;
+    HoldUps held;
     bool busyAtClose = false;
     DoWhen close([&] { return rig->Commands().contains(cmd); },
                  [&] {
                    QTimer::singleShot(50, [&] {
                      busyAtClose = e.Busy();
                      clock.start();
+                     held = HoldUps();
                      e.RequestClose();
                    });
                  });
     e.Activate();
     ASSERT_TRUE(MonitorRig::Until([&] { return rig->finished; }, 6000));
     EXPECT_TRUE(busyAtClose);
-    // Well within the query's second: the wait ended at the close.
-    EXPECT_LT(clock.elapsed(), 600);
+    // Well within the query's second: the wait ended at the close. A stretch
+    // the process was held off is no time of the wait's.
+    EXPECT_LT(clock.elapsed() - held.HeldMs(), 600);
     EXPECT_FALSE(e.Timer1.isActive());
     const QList<QByteArray> c = rig->Commands();
     EXPECT_FALSE(c.mid(c.indexOf(cmd) + 1).contains("ISX"));

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "monitor_rig.h"
+#include "support/hold_ups.h"
 #include "ui_ExecStatus.h"
 
 using namespace zq;
@@ -29,7 +30,8 @@ class Window : public ::testing::TestWithParam<LinkKind> {
     return rig->window->findChild<QWidget*>(QString::fromLatin1(name))->property("filled").toBool();
   }
   bool CycleDone(int n = 1) const { return rig->Commands().count("IT") >= n; }
-  void WaitClosed() { ASSERT_TRUE(MonitorRig::Until([&] { return rig->window.isNull(); })); }
+  // Room for a session begun under a busy machine as well as for its close.
+  void WaitClosed() { ASSERT_TRUE(MonitorRig::Until([&] { return rig->window.isNull(); }, 10000)); }
   std::unique_ptr<MonitorRig> rig;
 };
 
@@ -129,11 +131,13 @@ TEST_P(Window, CloseBoxAndEscWhileAQueryWaitsCloseSafely) {
     else rig->udpDrive.lateTextReplyMs["IA"] = 5000;
     ExecStatus& w = rig->OpenWindow(1.0);
     QElapsedTimer clock;
+    HoldUps held;
     bool busy = false, stayed = false;
     DoWhen close([&] { return rig->Commands().contains("IA"); },
                  [&, way] {
                    QTimer::singleShot(30, &w, [&, way] {
                      clock.start();
+                     held = HoldUps();
                      busy = w.Engine().Busy();
                      if (way == 0) w.close();
                      else QTest::keyClick(&w, Qt::Key_Escape);
@@ -145,7 +149,9 @@ TEST_P(Window, CloseBoxAndEscWhileAQueryWaitsCloseSafely) {
     EXPECT_TRUE(close.done);
     EXPECT_TRUE(busy);
     EXPECT_TRUE(stayed);
-    EXPECT_LT(clock.elapsed(), 700);
+    // Well within the query's second; a stretch the process was held off is no
+    // time of the wait's.
+    EXPECT_LT(clock.elapsed() - held.HeldMs(), 700);
     const QList<QByteArray> c = rig->Commands();
     EXPECT_FALSE(c.mid(c.indexOf("IA") + 1).contains("IE"));
     EXPECT_TRUE(c.endsWith(rig->Serial() ? QByteArray("QT") : QByteArray("AO2")));

@@ -226,6 +226,7 @@ class MonitorRig {
   // The text commands the drive received, on either link.
   QList<QByteArray> Commands() const { return Serial() ? drive.Commands() : udpDrive.textLines; }
   QList<qint64> Times() const { return Serial() ? drive.CommandTimes() : udpDrive.textLineTimes; }
+  QList<qint64> RunTimes() const { return Serial() ? drive.CommandRunTimes() : udpDrive.textLineRunTimes; }
   sim::TextPersona& Persona() { return Serial() ? drive.persona : udpDrive.persona; }
   void ClearLogs() {
     drive.ClearLog();

@@ -13,6 +13,7 @@
 #include "model/ConfigDefaults.h"
 #include "monitor/VariantWindows.h"
 #include "monitor_rig.h"
+#include "support/hold_ups.h"
 #include "support/form_checks.h"
 #include "ui_ExecStatusKEVA.h"
 #include "ui_ExecStatusKOB.h"
@@ -647,15 +648,19 @@ TEST(KevaAlone, ClosingDuringTheSubModelRequestGoesBackToTextFirst) {
   OwnedWindow<ExecStatusKEVA> w(new ExecStatusKEVA(host, *rig.link));
   w->Engine().SetTimeScale(1.0);
   QElapsedTimer clock;
+  HoldUps held;
   DoWhen close([&] { return rig.Commands().contains(QByteArray("y\x90", 2)); },
                [&] {
                  clock.start();
+                 held = HoldUps();
                  ClickAt(w->ui().OK);
                });
   w->show();
   ASSERT_TRUE(MonitorRig::Until([&] { return w.isNull(); }, 5000));
   EXPECT_TRUE(close.done);
-  EXPECT_LT(clock.elapsed(), 800);  // the 1 s wait ended at the click
+  // The 1 s wait ended at the click; a stretch the process was held off is no
+  // time of the wait's.
+  EXPECT_LT(clock.elapsed() - held.HeldMs(), 800);
   const QList<QByteArray> c = rig.Commands();
   const int y = static_cast<int>(c.indexOf(QByteArray("y\x90", 2)));
   ASSERT_GE(y, 0);

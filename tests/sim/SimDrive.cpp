@@ -112,12 +112,15 @@ void SimDrive::ClearLog() {
   received_.clear();
   commands_.clear();
   times_.clear();
+  runTimes_.clear();
   clock_.restart();
+  held_ = test::HoldUps();
 }
 
 void SimDrive::Log(const QByteArray& cmd) {
   commands_.append(cmd);
   times_.append(clock_.elapsed());
+  runTimes_.append(times_.last() - held_.HeldMs());
   emit command(cmd);
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "sim/TextPersona.h"
+#include "support/hold_ups.h"
 
 class QSocketNotifier;
 
@@ -99,6 +100,9 @@ class SimDrive : public QObject {
   QList<QByteArray> Commands() const { return commands_; }
   // When each command was recognised, in ms since the log was cleared.
   QList<qint64> CommandTimes() const { return times_; }
+  // The same on the time the process ran: without the stretches it was held
+  // off (stopped, or a busy machine), which no code of it could shorten.
+  QList<qint64> CommandRunTimes() const { return runTimes_; }
   QByteArray LastDownload() const { return lastDownload_; }
   int FactoryResets() const { return factoryResets_; }
   int BadCodes() const { return badCodes_; }
@@ -145,7 +149,8 @@ class SimDrive : public QObject {
   QByteArray answering_;  // the command whose reply goes out next
   QByteArray received_;
   QList<QByteArray> commands_;
-  QList<qint64> times_;
+  QList<qint64> times_, runTimes_;
+  test::HoldUps held_;
   QElapsedTimer clock_;
   QByteArray lastDownload_;
   QMap<QByteArray, QByteArray> overrides_;

@@ -124,6 +124,7 @@ void UdpDrive::HandleText(const QByteArray& payload) {
     if (line.isEmpty()) continue;
     textLines.append(line);
     textLineTimes.append(clock_.elapsed());
+    textLineRunTimes.append(textLineTimes.last() - held_.HeldMs());
     QByteArray reply = textReplies.contains(line) ? textReplies.value(line) : persona.Answer(line);
     if (reply.isEmpty() || silent || textReply == Reply::Silent) continue;
     if (textReply == Reply::Garbled)

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "sim/TextPersona.h"
+#include "support/hold_ups.h"
 
 class QUdpSocket;
 
@@ -109,13 +110,18 @@ class UdpDrive : public QObject {
   // each came, in ms since the log was cleared.
   QList<QByteArray> textLines;
   QList<qint64> textLineTimes;
+  // The same on the time the process ran: without the stretches it was held
+  // off (stopped, or a busy machine), which no code of it could shorten.
+  QList<qint64> textLineRunTimes;
   // Letters of the binary commands received (opcode 8).
   QByteArray BinaryLetters() const;
   void ClearLog() {
     received.clear();
     textLines.clear();
     textLineTimes.clear();
+    textLineRunTimes.clear();
     clock_.restart();
+    held_ = test::HoldUps();
   }
   // The drive goes away: datagrams to it now bounce (port unreachable), while
   // its port stays reserved for Replug.
@@ -161,6 +167,7 @@ class UdpDrive : public QObject {
   QHostAddress peer_;
   uint16_t peerPort_ = 0;
   QElapsedTimer clock_;
+  test::HoldUps held_;
 };
 
 }  // namespace zq::sim

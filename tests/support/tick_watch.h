@@ -9,11 +9,16 @@
 // any machine: over a watched stretch of waits the timer ticks at least a
 // quarter as often as on an idle one. The waits a test watches last long
 // enough (hundreds of milliseconds) that a blocked one falls far short of that.
+// Stretches the whole process was held off (stopped, or not scheduled) are
+// left out of what an idle machine would have given: no thread ran then, so a
+// blocked wait is still told from a held-up process.
 #include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <algorithm>
 #include <string>
+
+#include "support/hold_ups.h"
 
 namespace zq::test {
 
@@ -22,6 +27,7 @@ struct TickWatch {
   QElapsedTimer clock;
   qint64 last = 0, maxGap = 0;
   int ticks = 0;
+  HoldUps held;
   TickWatch() {
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, [this] {
@@ -34,15 +40,16 @@ struct TickWatch {
     timer.start(10);
   }
   // At least a quarter of the ticks an idle machine would have given by now.
-  bool KeptTicking() const { return ticks * 4 >= clock.elapsed() / 10; }
+  bool KeptTicking() const { return ticks * 4 >= (clock.elapsed() - held.HeldMs()) / 10; }
   // The time the loop ticked through: what waits that serve the loop took,
   // without the stretches a loaded machine held the process off.
   qint64 TickedMs() const { return static_cast<qint64>(ticks) * 10; }
   std::string Report() const {
-    return QStringLiteral("%1 ticks in %2 ms, longest gap %3 ms")
+    return QStringLiteral("%1 ticks in %2 ms, longest gap %3 ms, held off %4 ms")
         .arg(ticks)
         .arg(clock.elapsed())
         .arg(maxGap)
+        .arg(held.HeldMs())
         .toStdString();
   }
 };

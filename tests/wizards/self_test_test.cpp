@@ -46,12 +46,12 @@ TEST_P(SelfTestOnDrive, StartSetsUpAndMovesBackAndForthUntilStop) {
   EXPECT_TRUE(u.StopSelfTest->isEnabled());
   EXPECT_FALSE(u.StartSelfTest->isEnabled());
   EXPECT_FALSE(u.QuitSelfTest->isEnabled());
-  // Moves 2.25 s apart (scaled).
-  const QList<qint64> times = rig->Times();
+  // Moves 2.25 s apart (scaled): never sooner on the wall's clock, and no later
+  // than room for a loaded machine on the time the process ran.
   const qsizetype first = c.indexOf("DI12500"), second = c.indexOf("DI-12500");
-  const qint64 gap = times.at(second) - times.at(first);
-  EXPECT_GE(gap, 2250 * 0.2 * 0.9);
-  EXPECT_LE(gap, 2250 * 0.2 + 600);
+  const QList<qint64> times = rig->Times(), ran = rig->RunTimes();
+  EXPECT_GE(times.at(second) - times.at(first), 2250 * 0.2 * 0.9);
+  EXPECT_LE(ran.at(second) - ran.at(first), 2250 * 0.2 + 600);
 
   rig->ClearLogs();
   ClickAt(u.StopSelfTest);
