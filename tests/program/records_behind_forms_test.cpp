@@ -739,7 +739,7 @@ class ChangedNotTyped : public RecordsBehindForms {
   }
 };
 
-enum class Way { SpinArrow, SpinKeyDown, SpinWheel, AnalogAdvanced, MotorAdvance };
+enum class Way { SpinArrow, SpinKeyDown, SpinWheel, AnalogAdvanced, MotorAdvance, CustomMotorEditor };
 
 struct WayRow {
   const char* name;
@@ -825,6 +825,19 @@ TEST_P(ChangedByOtherWays, ClosingAsks) {
       stillShown = [motor, gain] { return motor->isVisible() && gain->text() == "2500"; };
       break;
     }
+    case Way::CustomMotorEditor: {
+      StartOn(Serial("ZQ5-48-I"));
+      PerformAll(Main(), QString(),
+                 {Click("", "Motor"), Click("MotorDialog", "optCustom"), Click("MotorDialog", "DefineNewMotor"),
+                  Type("EditMotor", "txtRatedTorque", "85.25"), Click("EditMotor", "OK")});
+      ASSERT_FALSE(HasFatalFailure());
+      QWidget* motor = Shown(QStringLiteral("MotorDialog"));
+      ASSERT_NE(motor, nullptr);
+      auto* torque = motor->findChild<QLabel*>(QStringLiteral("OtherTorque"));
+      ASSERT_EQ(torque->text(), "85.25");
+      stillShown = [motor, torque] { return motor->isVisible() && torque->text() == "85.25"; };
+      break;
+    }
   }
   ASSERT_FALSE(run->state().doc.DataChanged);
   EXPECT_TRUE(CloseAsks());
@@ -836,7 +849,8 @@ INSTANTIATE_TEST_SUITE_P(Program, ChangedByOtherWays,
                          ::testing::Values(WayRow{"SpinArrow", Way::SpinArrow}, WayRow{"SpinKeyDown", Way::SpinKeyDown},
                                            WayRow{"SpinWheel", Way::SpinWheel},
                                            WayRow{"AnalogAdvanced", Way::AnalogAdvanced},
-                                           WayRow{"MotorAdvance", Way::MotorAdvance}),
+                                           WayRow{"MotorAdvance", Way::MotorAdvance},
+                                           WayRow{"CustomMotorEditor", Way::CustomMotorEditor}),
                          [](const ::testing::TestParamInfo<WayRow>& info) { return std::string(info.param.name); });
 
 // Opening a window again that holds a typed value: closing asks exactly when
