@@ -1,6 +1,7 @@
 // A record window that opened another one: what the inner window's OK handed
 // back is the outer window's to store. The outer window's Cancel, Esc or close
-// box leaves every record, and the unsaved-changes mark, as they were.
+// box leaves every record, and the unsaved-changes mark, as they were. A mode
+// form the mode menu opened and left with Cancel leaves the record's mode.
 #include <QApplication>
 #include <QTest>
 #include <functional>
@@ -147,6 +148,45 @@ std::string PairCaseName(const ::testing::TestParamInfo<PairCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, OuterWindowLeft, ::testing::ValuesIn(PairCases()), PairCaseName);
+
+// A mode form opened from the mode menu and left with Cancel: the record keeps
+// the mode it had (the menu's button only opens the form).
+struct ModeRow {
+  const char* name;
+  Drive drive;
+  const char* button;
+  const char* form;
+};
+
+void PrintTo(const ModeRow& row, std::ostream* os) { *os << row.name; }
+
+class ModeFormLeft : public ProgramRig, public ::testing::WithParamInterface<ModeRow> {};
+
+TEST_P(ModeFormLeft, CancelKeepsTheRecordsMode) {
+  const ModeRow& row = GetParam();
+  AppRun& r = StartSerial(false);
+  SelectDrive(r, row.drive);
+  ASSERT_FALSE(HasFatalFailure());
+  r.state().doc.DataChanged = false;
+  const auto before = r.state().doc.Configs;
+  PerformAll(&r.form(), QString(), {Click("", "Motion"), Click("MotionMenu", row.button)});
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* form = Window(&r.form(), QString::fromLatin1(row.form));
+  ASSERT_TRUE(form && form->isVisible()) << row.form;
+  PerformAll(&r.form(), QString(), {Click(row.form, "Cancel")});
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(SameRecords(before, r.state().doc.Configs));
+  EXPECT_FALSE(r.state().doc.DataChanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ModeFormLeft,
+    ::testing::Values(ModeRow{"Velocity", Serial("ZQ5-48-I"), "VelocityMode", "VelocityDialog"},
+                      ModeRow{"PulseDir", Serial("ZQ5-48-I"), "PulseDirMode", "PulseDirDialog"},
+                      ModeRow{"Kwl", Serial("KEVA6-Q-220"), "KWLmode", "KWLdialog"},
+                      ModeRow{"VelocityKob", Serial("KOB2311", "01"), "VelocityMode", "VelocityDialogKOB"},
+                      ModeRow{"KwlFlexIO", Serial("KOB2321", "01"), "KWLmode", "KWLdialogFlexIO"}),
+    [](const ::testing::TestParamInfo<ModeRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zq::test
