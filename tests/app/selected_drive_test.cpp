@@ -200,6 +200,8 @@ const SelectedCase kCases[] = {
     {"KOB_udp_AddressLeft", true, "KOB2311", "2E", Path::AddressLeft},
     {"ZQ_udp_AddressPick", true, "ZQ5-48-IE", "", Path::AddressPick},
     {"ZQ_udp_AddressLeft", true, "ZQ5-48-IE", "", Path::AddressLeft},
+    {"DAV_serial_StatusMonitor", false, "DAV2411", "01", Path::StatusMonitor},
+    {"DAV_serial_Reconnect", false, "DAV2411", "01", Path::Reconnect},
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, SelectedDrive, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),

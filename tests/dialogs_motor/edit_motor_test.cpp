@@ -1,4 +1,5 @@
-// The custom motor editor, opened from the motor window's button.
+// The custom motor editor, opened from the motor window's button. Its OK hands
+// the motor back to that window, whose OK stores it into the record.
 #include <functional>
 
 #include "dialogs_motor/motor_fixture.h"
@@ -48,6 +49,8 @@ TEST_F(EditMotorTest, OpensWithTheRecordsCustomMotor) {
   EXPECT_EQ(e.ui.Wizard->toolTip(), FormRegistry::NotAvailableText());
 
   Click(e.ui.OK);
+  EXPECT_FALSE(app.doc.DataChanged);
+  Click(motor->ui.OK);
   EXPECT_EQ(c.TorqueUnit, 0);
   EXPECT_EQ(c.Volts, 94);  // what the editor showed
   EXPECT_DOUBLE_EQ(c.Current, 2);
@@ -88,6 +91,7 @@ TEST_F(EditMotorTest, BoxesAreHeldToTheirRanges) {
   EXPECT_EQ(e.ui.Gain->text(), "1500");
   Enter(e.ui.Gain, QStringLiteral("1234.6"));
   Click(e.ui.OK);
+  Click(motor->ui.OK);
   EXPECT_EQ(record().Custom.HarmonicGain, 1235);
   EXPECT_EQ(record().Custom.Harmonicphase, 13);
   EXPECT_DOUBLE_EQ(record().Custom.Volts, 88.6);
@@ -124,11 +128,12 @@ TEST_F(EditMotorTest, TypedValuesAreStoredAsTyped) {
   EXPECT_EQ(e.ui.SliderGain->value(), 2750);
   EXPECT_EQ(e.ui.SliderPhase->value(), -21);
   Click(e.ui.OK);
-  for (const Case& k : cases) EXPECT_DOUBLE_EQ(k.stored(), k.expected) << k.box->objectName().toStdString();
   EXPECT_EQ(motor->ui.OtherCurrent->text(), "1.37");
+  Click(motor->ui.OK);
+  for (const Case& k : cases) EXPECT_DOUBLE_EQ(k.stored(), k.expected) << k.box->objectName().toStdString();
 
   // Opened again: the slider stands on 56, the box shows the stored 55.5.
-  Click(motor->ui.DefineNewMotor);
+  OpenEditor();
   EXPECT_EQ(e.ui.SliderMaxVolts->value(), 56);
   EXPECT_EQ(e.ui.txtMaxVolts->text(), "55.5");
   ActivateWindowOf(e.ui.SliderMaxVolts);
@@ -136,6 +141,7 @@ TEST_F(EditMotorTest, TypedValuesAreStoredAsTyped) {
   QTest::keyClick(e.ui.SliderMaxVolts, Qt::Key_PageUp);
   EXPECT_EQ(e.ui.txtMaxVolts->text(), "66");
   Click(e.ui.OK);
+  Click(motor->ui.OK);
   EXPECT_DOUBLE_EQ(c.Volts, 66);
 }
 
@@ -146,12 +152,12 @@ TEST_F(EditMotorTest, ARatingAboveTheDriveIsKeptWhileTheRunningCurrentIsHeldToTh
   Enter(e.ui.txtMotorName, QStringLiteral("big one"));
   Click(e.ui.OK);
   EXPECT_FALSE(e.isVisible());
-  EXPECT_DOUBLE_EQ(record().Custom.Current, 6);
-  EXPECT_EQ(record().Custom.partNo, "big one");
   EXPECT_EQ(motor->ui.OtherCurrent->text(), "6");
   EXPECT_EQ(motor->ui.txtDriveCurrent->text(), "3.00");
   EXPECT_EQ(motor->ui.SliderMaxCurrent->value(), 300);
   Click(motor->ui.OK);
+  EXPECT_DOUBLE_EQ(record().Custom.Current, 6);
+  EXPECT_EQ(record().Custom.partNo, "big one");
   EXPECT_DOUBLE_EQ(record().RunCurrent, 3);
 }
 
@@ -175,18 +181,25 @@ TEST_F(EditMotorTest, OkPassesTheValuesToTheMotorWindowAndCancelWritesNothing) {
   EXPECT_EQ(motor->ui.OtherRPS->text(), "12");
   // The running current follows the rated current (held to it, not 1.5 x).
   EXPECT_EQ(motor->ui.txtDriveCurrent->text(), "1.50");
-  const CustomMotorParams before = record().Custom;
-  EXPECT_EQ(before.HarmonicGain, 40);
-  EXPECT_EQ(before.LeadangleRps, 12);
+  const CustomMotorParams stored = record().Custom;
+  const CustomMotorParams handed = motor->ShownCustom();
+  EXPECT_EQ(handed.HarmonicGain, 40);
+  EXPECT_EQ(handed.LeadangleRps, 12);
+  EXPECT_NE(stored.HarmonicGain, 40);
 
   Click(motor->ui.DefineNewMotor);
   Enter(e.ui.Gain, QStringLiteral("900"));
   Click(e.ui.Cancel);
-  EXPECT_EQ(record().Custom.HarmonicGain, 40);
-  // The next opening shows the record again.
+  EXPECT_EQ(motor->ShownCustom().HarmonicGain, 40);
+  // The next opening shows what the motor window holds again.
   Click(motor->ui.DefineNewMotor);
   EXPECT_EQ(e.ui.Gain->text(), "40");
   EXPECT_EQ(e.ui.SliderGain->value(), 40);
+  Click(e.ui.Cancel);
+  // The motor window's Cancel drops what was handed back.
+  Click(motor->ui.Cancel);
+  EXPECT_EQ(record().Custom.HarmonicGain, stored.HarmonicGain);
+  EXPECT_EQ(record().Custom.LeadangleRps, stored.LeadangleRps);
 }
 
 TEST_F(EditMotorTest, AMotorRatedBelowTheFloorRunsAtItsRating) {
@@ -208,8 +221,8 @@ TEST_F(EditMotorTest, TheWizardMovesTheSlidersThroughItsInterface) {
   EXPECT_EQ(e.ui.Phase->text(), "-20");
   EXPECT_EQ(target->SmoothingGain(), 1500);
   Click(e.ui.OK);
-  EXPECT_EQ(record().Custom.HarmonicGain, 1500);
-  EXPECT_EQ(record().Custom.Harmonicphase, -20);
+  EXPECT_EQ(motor->ShownCustom().HarmonicGain, 1500);
+  EXPECT_EQ(motor->ShownCustom().Harmonicphase, -20);
   EXPECT_EQ(windows->RunningCurrentText(), motor->ui.txtDriveCurrent->text());
   motor->ui.chkSmoothingOff->setChecked(true);
   windows->ClearSmoothingOff();
@@ -234,6 +247,7 @@ TEST_F(EditMotorTest, ANameThatCannotTravelIsRefusedWhereItIsTyped) {
   Enter(e.ui.txtMotorName, QStringLiteral("Motor-1 ete ~!"));
   Click(e.ui.OK);
   EXPECT_EQ(prompt.Texts().size(), 2);
+  Click(motor->ui.OK);
   EXPECT_EQ(record().Custom.partNo, "Motor-1 ete ~!");
 }
 

@@ -298,7 +298,15 @@ class IpTableWindow : public EthernetToolsOnMainForm {
     t[65] = static_cast<char>(s % 256);
     udpDrive.ipTable = t;
     r.form().show();
-    r.ui().MenuIPtable->trigger();
+    // Drive > IP Table, clicked where the user clicks it.
+    ActivateWindowOf(&r.form());
+    QMenuBar* bar = r.form().menuBar();
+    QMenu* menu = r.ui().MenuDrive;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+    EXPECT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 2000));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(r.ui().MenuIPtable).center());
+    if (menu->isVisible()) menu->close();
+    QApplication::processEvents();
     IPDialog& d = tools->ipDialog();
     EXPECT_TRUE(d.isVisible());
     return d;
@@ -334,8 +342,9 @@ class IpTableWindow : public EthernetToolsOnMainForm {
 };
 
 // A file that is there but holds no table says what is wrong with it, naming
-// the line, and changes no box (the locked recovery row neither), so Save to
-// Drive then sends the table the user saw.
+// the line (or the sum that fails, or why it cannot be read), and changes no
+// box (the locked recovery row neither), so Save to Drive then sends the
+// table the user saw. Only a file that is not there is "not found".
 TEST_F(IpTableWindow, FileThatIsNoTableNamesTheLineAndChangesNoBox) {
   IPDialog& d = Open();
   Click(Button(d, "ReadFromDrive"));
@@ -349,10 +358,15 @@ TEST_F(IpTableWindow, FileThatIsNoTableNamesTheLineAndChangesNoBox) {
     for (int i = 0; i < count; ++i) text += QByteArray::number(static_cast<uint8_t>(udpDrive.ipTable[i])) + "\r\n";
     return text;
   };
+  // The sum's low byte one off.
+  const QByteArray badSum =
+      lines(65) + QByteArray::number((static_cast<uint8_t>(udpDrive.ipTable[65]) + 1) % 256) + "\r\n";
+  enum class Kind { Text, Missing, Folder };
   struct Case {
     const char* name;
     QByteArray text;
-    QString message;  // "{path}": the file's path
+    QString message;  // "{path}": the file's path; ends with "...": its start
+    Kind kind = Kind::Text;
   };
   const Case cases[] = {
       {"damaged", "abc\r\n",
@@ -360,19 +374,39 @@ TEST_F(IpTableWindow, FileThatIsNoTableNamesTheLineAndChangesNoBox) {
       // A configuration file saved under the table's name.
       {"foreign", "3.3.10\r\n#TRUE#\r\n-1\r\n4,\"; drive model\"\r\n#FALSE#\r\n\"Config 1\",1,2000\r\n",
        QStringLiteral("Bad IP table file format: line 1 of {path} is not a number from 0 to 255.")},
+      {"binary", QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11) + QByteArray(200, '\0'),
+       QStringLiteral("Bad IP table file format: line 1 of {path} is not a number from 0 to 255.")},
+      {"a number out of range", QByteArray(lines(66)).replace(0, 2, "300"),
+       QStringLiteral("Bad IP table file format: line 1 of {path} is not a number from 0 to 255.")},
       {"truncated", lines(40),
        QStringLiteral("Bad IP table file format: {path} ends after line 40; the table has 66 lines.")},
+      {"empty", QByteArray(), QStringLiteral("Bad IP table file format: {path} is empty; the table has 66 lines.")},
+      {"a line too many", lines(66) + "0\r\n",
+       QStringLiteral("Bad IP table file format: line 67 of {path} is past the table's 66 lines.")},
+      {"wrong sum", badSum, QStringLiteral("IP table file failed checksum")},
+      {"a folder", QByteArray(), QStringLiteral("The IP table file {path} could not be read: ..."), Kind::Folder},
+      {"missing", QByteArray(), QStringLiteral("File IpTable.dat not found."), Kind::Missing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    {
+    QFile::remove(FilePath());
+    QDir(FilePath()).removeRecursively();
+    if (c.kind == Kind::Folder) {
+      ASSERT_TRUE(QDir().mkpath(FilePath()));
+    } else if (c.kind == Kind::Text) {
       QFile f(FilePath());
       ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
       f.write(c.text);
     }
     prompt.Clear();
     Click(Button(d, "ReadFromFile"));
-    EXPECT_EQ(prompt.Texts(), QStringList{QString(c.message).replace(QStringLiteral("{path}"), FilePath())});
+    const QString message = QString(c.message).replace(QStringLiteral("{path}"), FilePath());
+    ASSERT_EQ(prompt.Texts().size(), 1) << prompt.Texts().join(" | ").toStdString();
+    if (message.endsWith(QStringLiteral("...")))
+      EXPECT_TRUE(prompt.Texts()[0].startsWith(message.chopped(3))) << prompt.Texts()[0].toStdString();
+    else
+      EXPECT_EQ(prompt.Texts()[0], message);
+    EXPECT_EQ(prompt.Texts()[0].contains(QStringLiteral("not found")), c.kind == Kind::Missing);
     EXPECT_EQ(Shown(d), shown);
     udpDrive.ClearLog();
     Click(Button(d, "SaveToDrive"));

@@ -11,10 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/MainWindowHost.h"
 #include "app/TransferWiring.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/MotorRows.h"
 #include "common/FormRegistry.h"
 #include "dialogs/motor/MotorRules.h"
 #include "files/ConfigFile.h"
+#include "model/DriveFamilies.h"
 #include "program/form_steps.h"
 #include "program/program_rig.h"
 #include "program/user_look.h"
@@ -58,6 +62,45 @@ std::string LinesApart(const QByteArray& a, const QByteArray& b) {
 
 class MotorAfterPicks : public ProgramRig, public ::testing::WithParamInterface<MotorPicksRow> {
  protected:
+  // The motor the catalogue gives a record of the selected drive under `name`:
+  // the drive's own motor (KOB, DAV), else the motor table's row for the
+  // drive's supply, every column of it; nothing else.
+  MotorParams CatalogueMotor(const std::string& name) {
+    AppState& st = run->state();
+    Catalogue* cat = MainWindowHostOf(run->form()).catalogue();
+    MotorParams m;
+    if (!cat) {
+      ADD_FAILURE() << "no catalogue";
+      return m;
+    }
+    if (DriveIsKOB(st) || DriveIsDAV(st)) {
+      const auto row = cat->KOBRow(st.sel.ModelNumber, st.sel.SubModelID);
+      if (!row) {
+        ADD_FAILURE() << "no integrated motor row for " << st.sel.ModelNumber << "/" << st.sel.SubModelID;
+        return m;
+      }
+      CopyKobMotorRow(*row, m);
+      m.PartNoX = m.partNo = row->value(QStringLiteral("PartNoX")).toString().toStdString();
+      return m;
+    }
+    const auto row = ListedMotorRow(*cat, name, DriveIs3Phase(st), static_cast<int>(st.sel.DriveVoltage));
+    if (!row) {
+      ADD_FAILURE() << "no catalogue row for " << name;
+      return m;
+    }
+    CopyMotorRow(*row, m);
+    CopyUnfiledMotorColumns(*row, m);
+    m.partNo = m.PartNoX;
+    return m;
+  }
+  // Each record's motor is one whole catalogue row.
+  void ExpectCatalogueMotors(const cfgfile::Records& records) {
+    for (size_t k = 0; k < records.size(); ++k) {
+      DriveConfig expected = records[k];
+      expected.Motor = CatalogueMotor(records[k].Motor.PartNoX);
+      EXPECT_TRUE(SameRecord(expected, records[k])) << "record " << k;
+    }
+  }
   QWidget* Main() { return &run->form(); }
   static QWidget* MotorWindow(const char* name = kMotorForm) {
     return FormRegistry::instance().Loaded(QString::fromLatin1(name));
@@ -141,6 +184,7 @@ TEST_P(MotorAfterPicks, TheRecordsHoldWhatAFreshPickGives) {
   if (HasFatalFailure()) return;
 
   EXPECT_TRUE(SameRecords(fresh.records, after.records));
+  ExpectCatalogueMotors(after.records);
   EXPECT_EQ(fresh.motorName, after.motorName);
   EXPECT_EQ(fresh.motorWindow, after.motorWindow);
   EXPECT_EQ(fresh.summary, after.summary);
@@ -164,6 +208,12 @@ INSTANTIATE_TEST_SUITE_P(
                       {Pick("", "ModelList", "ZQ5-48-Z"), Click("", "Motor"), Pick(kMotorForm, "MotorList", "CV23-1S"),
                        Click(kMotorForm, "OK")},
                       {Choose("", "ModelList", "DAV2411"), Choose("", "SubModelList", "00")},
+                      "KOBMotorDialog"},
+        // From the drive's own motor to a chosen one and on to another drive's own.
+        MotorPicksRow{"DavThenZqMotorThenKob",
+                      {Pick("", "ModelList", "DAV2411"), Pick("", "SubModelList", "00"), Pick("", "ModelList", "ZQ5-48-Z"),
+                       Click("", "Motor"), Pick(kMotorForm, "MotorList", "CV23-1S"), Click(kMotorForm, "OK")},
+                      {Choose("", "ModelList", "KOB2311"), Choose("", "SubModelList", "01")},
                       "KOBMotorDialog"},
         MotorPicksRow{"KobSerialThenZqEthernet",
                       {Pick("", "ModelList", "KOB1101")},

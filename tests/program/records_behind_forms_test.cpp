@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -19,6 +18,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QEventLoop>
+#include <QWindow>
+#include <QDrag>
+#include <QMimeData>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,36 @@ std::vector<Step> Chain(std::initializer_list<std::vector<Step>> parts) {
   return all;
 }
 
+// The data and actions of the drag a widget starts, read as the drag ends
+// (the platform refuses it at once and the drag object goes).
+class DragWatch : public QObject {
+ public:
+  explicit DragWatch(QObject* source) : source_(source) { source_->installEventFilter(this); }
+  ~DragWatch() override {
+    if (source_) source_->removeEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == source_ && e->type() == QEvent::ChildAdded) {
+      // Still being made: what it is shows once it goes.
+      static_cast<QChildEvent*>(e)->child()->installEventFilter(this);
+    } else if (e->type() == QEvent::DeferredDelete) {
+      if (auto* drag = qobject_cast<QDrag*>(watched); drag && drag->mimeData()) {
+        for (const QString& format : drag->mimeData()->formats())
+          data.setData(format, drag->mimeData()->data(format));
+        actions = drag->supportedActions();
+        started = true;
+      }
+    }
+    return false;
+  }
+  bool started = false;
+  QMimeData data;
+  Qt::DropActions actions;
+
+ private:
+  QPointer<QObject> source_;
+};
+
 class RecordsBehindForms : public ProgramRig {
  protected:
   // The drive selected, the 16 configuration buttons shown as a file saved in
@@ -70,27 +103,54 @@ class RecordsBehindForms : public ProgramRig {
     Click(run->form().configButton(k));
     ASSERT_EQ(run->state().doc.CurrentConfigIndex, k);
   }
-  // Button `source` dragged onto button `target` and dropped, the copy
-  // confirmed; then the events that came meanwhile are served (`serve`).
+  // Button `source` dragged onto button `target` with the mouse and dropped,
+  // the copy confirmed; then the events that came meanwhile are served (`serve`).
   void CopyConfig(int source, int target, bool serve = true) {
-    ActivateWindowOf(Main());
+    DragConfigButton(source, target);
     if (HasFatalFailure()) return;
-    ConfigButton* b = run->form().configButton(target);
-    QMimeData mime;
-    mime.setData(ConfigButton::kMimeType, QByteArray::number(source));
-    const QPoint at = b->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(b, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    prompt.Clear();
-    prompt.Push(PromptAnswer::Ok);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(b, &drop);
     if (serve) QApplication::processEvents();
     const QString question = QStringLiteral("Do you want to copy configuration %1 to configuration %2?")
                                  .arg(QString::number(source, 16).toUpper(), QString::number(target, 16).toUpper());
     ASSERT_EQ(prompt.Texts(), QStringList{question});
     prompt.Clear();
+  }
+  // A drag with the mouse, through the main window's platform window: pressed
+  // on one button and moved past the drag distance, so the program starts its
+  // own drag. The offscreen platform runs no drag, so the drag's data then
+  // goes to the window as the window system hands a drag over: entering at
+  // the first button, moved to the other one and dropped there, each to
+  // whatever lies at that place (a covered button takes nothing).
+  void DragConfigButton(int source, int target) {
+    QWidget* main = Main();
+    ActivateWindowOf(main);
+    if (HasFatalFailure()) return;
+    QWindow* handle = main->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    ConfigButton* from = run->form().configButton(source);
+    ConfigButton* to = run->form().configButton(target);
+    ASSERT_TRUE(from->isVisible() && to->isVisible());
+    ASSERT_TRUE(ClickReaches(*from) && ClickReaches(*to));
+    const QPoint start = from->mapTo(main, from->rect().center());
+    const QPoint end = to->mapTo(main, to->rect().center());
+    prompt.Clear();
+    prompt.Push(PromptAnswer::Ok);
+
+    DragWatch drag(from);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(handle, start + QPoint(0, QApplication::startDragDistance() + 4));
+    WaitUntil([&] { return drag.started; }, 2000);
+    ASSERT_TRUE(drag.started) << "the press and move started no drag";
+    QMimeData& data = drag.data;
+    const Qt::DropActions actions = drag.actions;
+
+    QDragEnterEvent enter(start, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &enter);
+    QDragMoveEvent move(end, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    ASSERT_TRUE(move.isAccepted()) << "button " << target << " took no drag";
+    QDropEvent drop(QPointF(end), actions, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &drop);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, end);
   }
   // Drive > Set Quick Decel Rate, answered with `value`.
   void SetQuickDecel(const char* value) {
@@ -679,7 +739,7 @@ class ChangedNotTyped : public RecordsBehindForms {
   }
 };
 
-enum class Way { SpinArrow, SpinKeyDown, SpinWheel, AnalogAdvanced, MotorAdvance };
+enum class Way { SpinArrow, SpinKeyDown, SpinWheel, AnalogAdvanced, MotorAdvance, CustomMotorEditor };
 
 struct WayRow {
   const char* name;
@@ -765,6 +825,19 @@ TEST_P(ChangedByOtherWays, ClosingAsks) {
       stillShown = [motor, gain] { return motor->isVisible() && gain->text() == "2500"; };
       break;
     }
+    case Way::CustomMotorEditor: {
+      StartOn(Serial("ZQ5-48-I"));
+      PerformAll(Main(), QString(),
+                 {Click("", "Motor"), Click("MotorDialog", "optCustom"), Click("MotorDialog", "DefineNewMotor"),
+                  Type("EditMotor", "txtRatedTorque", "85.25"), Click("EditMotor", "OK")});
+      ASSERT_FALSE(HasFatalFailure());
+      QWidget* motor = Shown(QStringLiteral("MotorDialog"));
+      ASSERT_NE(motor, nullptr);
+      auto* torque = motor->findChild<QLabel*>(QStringLiteral("OtherTorque"));
+      ASSERT_EQ(torque->text(), "85.25");
+      stillShown = [motor, torque] { return motor->isVisible() && torque->text() == "85.25"; };
+      break;
+    }
   }
   ASSERT_FALSE(run->state().doc.DataChanged);
   EXPECT_TRUE(CloseAsks());
@@ -776,7 +849,8 @@ INSTANTIATE_TEST_SUITE_P(Program, ChangedByOtherWays,
                          ::testing::Values(WayRow{"SpinArrow", Way::SpinArrow}, WayRow{"SpinKeyDown", Way::SpinKeyDown},
                                            WayRow{"SpinWheel", Way::SpinWheel},
                                            WayRow{"AnalogAdvanced", Way::AnalogAdvanced},
-                                           WayRow{"MotorAdvance", Way::MotorAdvance}),
+                                           WayRow{"MotorAdvance", Way::MotorAdvance},
+                                           WayRow{"CustomMotorEditor", Way::CustomMotorEditor}),
                          [](const ::testing::TestParamInfo<WayRow>& info) { return std::string(info.param.name); });
 
 // Opening a window again that holds a typed value: closing asks exactly when

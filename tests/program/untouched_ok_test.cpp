@@ -15,6 +15,7 @@
 // the form's own format, OK stores what they show, and from then on an
 // untouched OK keeps it.
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <functional>
 #include <map>
@@ -28,6 +29,8 @@
 #include "common/FormRegistry.h"
 #include "files/FileMenuWiring.h"
 #include "files/SummaryWiring.h"
+#include "app/ConfigButton.h"
+#include "model/ConfigDefaults.h"
 #include "program/form_steps.h"
 #include "program/program_rig.h"
 #include "support/qt_print.h"
@@ -756,6 +759,163 @@ TEST_P(UntouchedOk, KeepsEveryRecordAndCancelKeepsThemToo) {
   NoPrompts("cancel");
   EXPECT_TRUE(SameRecords(stored, r.state().doc.Configs)) << "Cancel";
 }
+
+// ---- configuration 3 of a 16-configuration file -----------------------------------
+
+// The form opened on configuration 3 of a file the program saved with its 16
+// configurations, and closed with OK untouched, does to it exactly what it
+// does to configuration 0 (a mode button selects its mode, the custom option
+// its motor, OK marks the record configured), changes nothing else, and the
+// file saved again carries configuration 3 as configuration 0 but its name.
+class SixteenConfigurations : public UntouchedOk {
+ protected:
+  QByteArray SaveAs(AppRun& r, const QString& path) {
+    prompt.Clear();
+    prompt.PushText(path);
+    ClickMenuEntry(r.ui().MenuFile, r.ui().MenuSaveAs);
+    QApplication::processEvents();
+    QFile saved(path);
+    EXPECT_TRUE(saved.open(QIODevice::ReadOnly)) << prompt.Texts().join(" | ").toStdString();
+    prompt.Clear();
+    return saved.readAll();
+  }
+  void Open(AppRun& r, const QString& path) {
+    prompt.Clear();
+    prompt.fallback.answer = PromptAnswer::Ok;  // the question about unsaved records
+    prompt.PushText(path);
+    ClickMenuEntry(r.ui().MenuFile, r.ui().MenuOpen);
+    QApplication::processEvents();
+    prompt.Clear();
+  }
+  void ChooseConfiguration(AppRun& r, int k) {
+    Click(r.form().configButton(k));
+    ASSERT_EQ(r.state().doc.CurrentConfigIndex, k);
+  }
+  // Opens the row's form on the selected configuration and presses OK untouched.
+  void OpenAndOk(AppRun& r, const Row& row) {
+    PerformAll(&r.form(), QString::fromLatin1(row.form), row.open);
+    if (HasFatalFailure()) return;
+    QWidget* form = Window(&r.form(), QString::fromLatin1(row.form));
+    ASSERT_TRUE(form && form->isVisible()) << row.form << " is not shown";
+    Close(r, row, row.ok, kOk);
+    if (HasFatalFailure()) return;
+    NoPrompts("untouched OK");
+  }
+  // The lines of one record in a saved file (the header's five lines, then
+  // the 16 records alike), its default name given as configuration 0's.
+  static QList<QByteArray> RecordLines(const QByteArray& file, int record) {
+    QList<QByteArray> lines = file.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    const qsizetype each = (lines.size() - 5) / kConfigCount;
+    QList<QByteArray> mine = lines.mid(5 + each * record, each);
+    for (QByteArray& l : mine)
+      l.replace(QByteArray::fromStdString(DefaultConfigName(record)), QByteArray::fromStdString(DefaultConfigName(0)));
+    return mine;
+  }
+};
+
+// A mode button on the way to the form (or the mode menu's own program
+// button), or a mode form opened by its name, selects its mode, and the
+// custom option its motor: the first OK stores the mode's settings as the
+// form shows them.
+bool ChoosesOnTheWay(const Row& row) {
+  if (std::string(row.form) == "MotionMenu") return true;
+  for (const std::vector<Step>* steps : {&row.open, &row.ok})
+    for (const Step& step : *steps)
+      if ((step.form && std::string(step.form) == "MotionMenu") || step.control == "optCustom" ||
+          step.what == Do::OpenByName)
+        return true;
+  return false;
+}
+
+TEST_P(SixteenConfigurations, ConfigurationThreeKeepsItsRecordAsConfigurationZeroDoes) {
+  const Row& row = GetParam();
+  ASSERT_TRUE(kProgramInstalled);
+  AppRun& r = row.drive.ethernet ? StartEthernet() : StartSerial(false);
+  SelectDrive(r, row.drive);
+  ASSERT_FALSE(HasFatalFailure());
+  const QString model = r.form().IsEthernet() ? r.ui().eModelList->currentText() : r.ui().ModelList->currentText();
+
+  // Saved with all 16 configurations, then opened.
+  const QString path = dir.filePath(QStringLiteral("sixteen.zq"));
+  QList<QByteArray> lines = SaveAs(r, path).split('\n');
+  ASSERT_GT(lines.size(), 5);
+  ASSERT_EQ(lines[4].trimmed(), "#FALSE#");
+  lines[4] = "#TRUE#\r";
+  {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(lines.join('\n'));
+  }
+  Open(r, path);
+  ASSERT_EQ(r.form().IsEthernet() ? r.ui().eModelList->currentText() : r.ui().ModelList->currentText(), model);
+  ASSERT_TRUE(r.form().configButton(3)->isVisible());
+  const auto opened = r.state().doc.Configs;
+  {
+    DriveConfig first = opened[0];
+    first.ConfigName = opened[3].ConfigName;
+    ASSERT_TRUE(SameRecord(first, opened[3])) << "configuration 3 of the file is not configuration 0's";
+  }
+  const QByteArray savedOpened = SaveAs(r, dir.filePath(QStringLiteral("opened.zq")));
+
+  // Configuration 3: the form's untouched OK marks it configured (and stores
+  // the mode or motor chosen on the way); opened again, OK changes nothing.
+  ChooseConfiguration(r, 3);
+  ASSERT_FALSE(HasFatalFailure());
+  OpenAndOk(r, row);
+  ASSERT_FALSE(HasFatalFailure());
+  const DriveConfig third = r.state().doc.Configs[3];
+  const std::vector<std::string> changed = RecordDifferences(opened[3], third);
+  if (!ChoosesOnTheWay(row)) {
+    DriveConfig kept = opened[3];
+    kept.Unconfigured = false;
+    EXPECT_TRUE(SameRecord(kept, third));
+    const QList<QByteArray> was = RecordLines(savedOpened, 3);
+    const QList<QByteArray> is = RecordLines(SaveAs(r, dir.filePath(QStringLiteral("kept.zq"))), 3);
+    ASSERT_EQ(was.size(), is.size());
+    for (qsizetype line = 0; line < was.size(); ++line)
+      EXPECT_EQ(is[line].toStdString(), was[line].toStdString()) << "line " << line + 1 << " of the record";
+  }
+  OpenAndOk(r, row);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(SameRecord(third, r.state().doc.Configs[3])) << "opened again";
+  auto others = r.state().doc.Configs;
+  others[3] = opened[3];
+  EXPECT_TRUE(SameRecords(opened, others)) << "another configuration changed";
+  const QByteArray savedThird = SaveAs(r, dir.filePath(QStringLiteral("third.zq")));
+
+  // The same on configuration 0: the same changes, the same record.
+  ChooseConfiguration(r, 0);
+  ASSERT_FALSE(HasFatalFailure());
+  OpenAndOk(r, row);
+  ASSERT_FALSE(HasFatalFailure());
+  DriveConfig zero = r.state().doc.Configs[0];
+  EXPECT_EQ(RecordDifferences(opened[0], zero), changed);
+  zero.ConfigName = third.ConfigName;
+  EXPECT_TRUE(SameRecord(zero, third));
+  const QByteArray savedBoth = SaveAs(r, dir.filePath(QStringLiteral("both.zq")));
+  const QList<QByteArray> thirdLines = RecordLines(savedThird, 3), zeroLines = RecordLines(savedBoth, 0),
+                          thirdAgain = RecordLines(savedBoth, 3);
+  ASSERT_GT(zeroLines.size(), 20);
+  ASSERT_EQ(thirdLines.size(), zeroLines.size());
+  ASSERT_EQ(thirdAgain.size(), zeroLines.size());
+  for (qsizetype line = 0; line < zeroLines.size(); ++line) {
+    EXPECT_EQ(thirdLines[line].toStdString(), zeroLines[line].toStdString()) << "line " << line + 1 << " of the record";
+    EXPECT_EQ(thirdAgain[line].toStdString(), zeroLines[line].toStdString()) << "line " << line + 1 << " of the record";
+  }
+}
+
+// One row per form and drive: a row that starts from a record an upload or a
+// file left is another row's form on another record.
+std::vector<Row> FormRows() {
+  std::vector<Row> rows;
+  for (const Row& row : Rows())
+    if (!row.preset) rows.push_back(row);
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySettingsForm, SixteenConfigurations, ::testing::ValuesIn(FormRows()),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 // The forms that keep no setting of a record: every other form the program
 // declares has a row.

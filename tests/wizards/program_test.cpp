@@ -98,7 +98,7 @@ class WizardsInProgram : public DriveRig {
   MotorWindows* windows = nullptr;
 };
 
-TEST_F(WizardsInProgram, TheCustomMotorEditorGetsTheResultsAndItsOkStoresThem) {
+TEST_F(WizardsInProgram, TheCustomMotorEditorGetsTheResultsAndTheMotorWindowsOkStoresThem) {
   AppRun& r = Begin("ZQ7-80-ZE");
   Record().UseCustomMotor = true;
   ClickAt(r.ui().Motor);
@@ -114,7 +114,12 @@ TEST_F(WizardsInProgram, TheCustomMotorEditorGetsTheResultsAndItsOkStoresThem) {
   EXPECT_EQ(e->ui.SliderPhase->value(), -19);
   EXPECT_EQ(e->ui.Gain->text(), "1400");
   EXPECT_EQ(e->ui.Phase->text(), "-19");
+  const CustomMotorParams before = Record().Custom;
   ClickAt(e->ui.OK);
+  EXPECT_EQ(d->ui.OtherHarmonicGain->text(), "1400");
+  EXPECT_EQ(d->ui.OtherHarmonicPhase->text(), "-19");
+  EXPECT_EQ(Record().Custom.HarmonicGain, before.HarmonicGain);  // stored by the motor window's OK
+  ClickAt(d->ui.OK);
   EXPECT_EQ(Record().Custom.HarmonicGain, 1400);
   EXPECT_EQ(Record().Custom.Harmonicphase, -19);
 }

@@ -57,7 +57,8 @@ void EditMotor::Load(MotorDialog* motorWindow) {
   if (motorWindow) PinRecord(motorWindow->FilledIndex());
   else PinCurrentRecord();
   state().FillingDialog = true;
-  const CustomMotorParams& c = Record().Custom;
+  // What the motor window shows: handed back there before, else the record's.
+  const CustomMotorParams& c = motorWindow ? motorWindow->ShownCustom() : Record().Custom;
   // A typed value as it was typed, so OK on an untouched editor keeps it; a
   // computed one in the editor's own format.
   boxes().Fill(ui.txtRatedTorque, c.Torque, QString::fromStdString(FormatSignificant(c.Torque)));
@@ -136,9 +137,11 @@ void EditMotor::OkClicked() {
 void EditMotor::Ok() {
   AppState& st = state();
   st.FillingDialog = false;
-  DriveConfig& r = Record();
-  r.UseCustomMotor = true;
-  CustomMotorParams& c = r.Custom;
+  // Opened from the motor window, the editor hands the motor back to it: that
+  // window's OK stores it, its Cancel drops it.
+  MotorDialog* handBack = motorWindow_ && motorWindow_->isVisible() ? motorWindow_.data() : nullptr;
+  CustomMotorParams edited = handBack ? handBack->ShownCustom() : Record().Custom;
+  CustomMotorParams& c = edited;
   const int torqueUnit = ui.TorqueUnit->currentIndex();
   const int inertiaUnit = ui.JUnits->currentIndex();
   c.Torque = boxes().Value(ui.txtRatedTorque);
@@ -154,6 +157,13 @@ void EditMotor::Ok() {
   c.partNo = ui.txtMotorName->text().toStdString();
   c.LeadangleDeg = boxes().WholeValue(ui.txtDeg);
   c.LeadangleRps = boxes().WholeValue(ui.txtRPS);
+  if (handBack) {
+    handBack->TakeCustom(edited);
+  } else {
+    DriveConfig& r = Record();
+    r.UseCustomMotor = true;
+    r.Custom = edited;
+  }
 
   if (MotorDialog* m = motorWindow_) {
     m->ui.OtherTorque->setText(ui.txtRatedTorque->text());
@@ -176,6 +186,10 @@ void EditMotor::Ok() {
     if (m->ui.SliderMaxCurrent->value() < floor) m->SetCurrentSlider(floor);
   }
   st.FillingDialog = true;
+  if (handBack) {
+    hide();
+    return;
+  }
   FinishOk(None);
 }
 

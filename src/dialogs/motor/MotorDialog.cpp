@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/MotorRows.h"
@@ -250,6 +251,7 @@ void MotorDialog::Activate() {
 
 void MotorDialog::ShowMotorSettings() {
   PinCurrentRecord();
+  reportedCustom_.reset();
   filling_ = true;
   AppState& st = state();
   DriveConfig& r = Record();
@@ -266,7 +268,7 @@ void MotorDialog::ShowMotorSettings() {
   st.FillingDialog = false;
   SetSliderValue(ui.SliderIdleDelay, SliderPosition(r.IdleCurrentDelay, 100));
   if (r.UseCustomMotor) {
-    boxes().FillText(ui.txtDriveCurrent, Amps(std::min(r.RunCurrent, r.Custom.Current)));
+    boxes().FillText(ui.txtDriveCurrent, Amps(std::min(r.RunCurrent, ShownCustom().Current)));
     ShowCustomSpecs();
   } else {
     boxes().FillText(ui.txtDriveCurrent, Amps(r.RunCurrent));
@@ -292,7 +294,7 @@ void MotorDialog::ShowMotorSettings() {
 }
 
 void MotorDialog::ShowCustomSpecs() {
-  const CustomMotorParams& c = Record().Custom;
+  const CustomMotorParams& c = ShownCustom();
   ui.OtherTorque->setText(QString::fromStdString(FormatSignificant(c.Torque)));
   ui.OtherTorqueUnit->setText(QString::fromStdString(TorqueUnitName(c.TorqueUnit)));
   ui.OtherInertia->setText(QString::fromStdString(FormatSignificant(c.Inertia)));
@@ -327,15 +329,15 @@ void MotorDialog::optStandard_Click() {
 
 void MotorDialog::optCustom_Click() {
   AppState& st = state();
-  const DriveConfig& r = Record();
+  const CustomMotorParams& custom = ShownCustom();
   ui.MotorList->setEnabled(false);
   ui.DefineNewMotor->setEnabled(true);
   ui.FrameOtherMotor->show();
   ui.FrameMotorSpecs->hide();
   st.FillingDialog = false;
   const float driveMax = Limits().driveMax;
-  if (driveMax >= static_cast<float>(r.Custom.Current)) {
-    SetSliderValue(ui.SliderMaxCurrent, SliderPosition(r.Custom.Current, 100));
+  if (driveMax >= static_cast<float>(custom.Current)) {
+    SetSliderValue(ui.SliderMaxCurrent, SliderPosition(custom.Current, 100));
     st.FillingDialog = true;
   } else {
     SetSliderValue(ui.SliderMaxCurrent, SliderPosition(driveMax, 100));
@@ -360,9 +362,35 @@ CurrentLimits MotorDialog::Limits() const {
   CurrentLimits l;
   l.driveMax = GetDriveMaxCurrent(table);
   l.custom = ui.optCustom->isChecked();
-  l.peak = CalcPeakCurrent(Record(), table, MotorDialogChoice{l.custom});
-  l.customRated = Record().Custom.Current;
+  if (reportedCustom_) {
+    DriveConfig shown = Record();
+    shown.Custom = *reportedCustom_;
+    l.peak = CalcPeakCurrent(shown, table, MotorDialogChoice{l.custom});
+  } else {
+    l.peak = CalcPeakCurrent(Record(), table, MotorDialogChoice{l.custom});
+  }
+  l.customRated = ShownCustom().Current;
   return l;
+}
+
+const CustomMotorParams& MotorDialog::ShownCustom() const {
+  return reportedCustom_ ? *reportedCustom_ : Record().Custom;
+}
+
+namespace {
+bool SameCustom(const CustomMotorParams& a, const CustomMotorParams& b) {
+  auto fields = [](const CustomMotorParams& c) {
+    return std::tie(c.Current, c.Torque, c.Inertia, c.Volts, c.R, c.L, c.partNo, c.HarmonicGain, c.Harmonicphase,
+                    c.TorqueUnit, c.InertiaUnit, c.LeadangleDeg, c.LeadangleRps);
+  };
+  return fields(a) == fields(b);
+}
+}  // namespace
+
+void MotorDialog::TakeCustom(const CustomMotorParams& custom) {
+  // Handed back, not stored: the window holds it as if typed.
+  if (!SameCustom(custom, ShownCustom())) RecordWatch::instance().NoteTyped(this);
+  reportedCustom_ = custom;
 }
 
 void MotorDialog::UpdateCurrentRange() {
@@ -437,6 +465,10 @@ void MotorDialog::Ok() {
   AppState& st = state();
   DriveConfig& r = Record();
   const CurrentLimits l = Limits();
+  if (reportedCustom_) {
+    r.Custom = *reportedCustom_;
+    reportedCustom_.reset();
+  }
   if (!r.UseCustomMotor && 100.0 * l.peak < ui.SliderMaxCurrent->value())
     SetSliderValue(ui.SliderMaxCurrent, SliderPosition(l.peak, 100));
   r.Unconfigured = false;

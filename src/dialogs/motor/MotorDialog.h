@@ -11,6 +11,7 @@
 // then selects nothing and names the record's motor, and nothing is replaced
 // until the user picks another entry.
 #include <QString>
+#include <optional>
 
 #include "dialogs/common/SettingsForm.h"
 #include "dialogs/motor/MotorRules.h"
@@ -60,6 +61,11 @@ class MotorDialog : public SettingsForm {
 
   // The custom motor editor that DefineNewMotor opens.
   void SetEditMotor(EditMotor* editor) { editMotor_ = editor; }
+  // The custom motor the editor's OK hands back: shown here, stored by this
+  // window's OK, dropped by its Cancel and by a fill from the record.
+  void TakeCustom(const CustomMotorParams& custom);
+  // The custom motor this window shows (handed back, else the record's).
+  const CustomMotorParams& ShownCustom() const;
 
   // The limits of the running current for the option shown.
   CurrentLimits Limits() const;
@@ -72,6 +78,7 @@ class MotorDialog : public SettingsForm {
  protected:
   void Activate() override;
   void Ok() override;
+  void OnCancel() override { reportedCustom_.reset(); }
   QString HelpPage() const override { return QStringLiteral("ConfigSoftware_Motor.html"); }
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -100,6 +107,7 @@ class MotorDialog : public SettingsForm {
   bool filling_ = false;  // ShowMotorSettings runs
   bool startUpLoad_ = false;  // FormLoad runs: a record without a motor gets the list's
   EditMotor* editMotor_ = nullptr;
+  std::optional<CustomMotorParams> reportedCustom_;  // handed back since the fill
 };
 
 }  // namespace zq
