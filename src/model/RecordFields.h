@@ -158,6 +158,14 @@ inline bool SameRecordContent(const DriveConfig& a, const DriveConfig& b) {
   return same;
 }
 
+inline bool SameCustomMotor(const CustomMotorParams& a, const CustomMotorParams& b) {
+  bool same = true;
+  VisitCustomMotorFields("", a, b, [&](const std::string&, const auto& x, const auto& y) {
+    same = same && SameFieldValue(x, y);
+  });
+  return same;
+}
+
 template <size_t N>
 bool SameRecordContent(const std::array<DriveConfig, N>& a, const std::array<DriveConfig, N>& b) {
   for (size_t k = 0; k < N; ++k)

@@ -9,7 +9,6 @@
 #include <QSlider>
 #include <algorithm>
 #include <functional>
-#include <tuple>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/MotorRows.h"
@@ -19,6 +18,7 @@
 #include "common/Prompt.h"
 #include "dialogs/motor/MotorWidgets.h"
 #include "files/SummaryGrid.h"
+#include "model/RecordFields.h"
 #include "model/DriveFamilies.h"
 #include "model/Units.h"
 
@@ -377,19 +377,9 @@ const CustomMotorParams& MotorDialog::ShownCustom() const {
   return reportedCustom_ ? *reportedCustom_ : Record().Custom;
 }
 
-namespace {
-bool SameCustom(const CustomMotorParams& a, const CustomMotorParams& b) {
-  auto fields = [](const CustomMotorParams& c) {
-    return std::tie(c.Current, c.Torque, c.Inertia, c.Volts, c.R, c.L, c.partNo, c.HarmonicGain, c.Harmonicphase,
-                    c.TorqueUnit, c.InertiaUnit, c.LeadangleDeg, c.LeadangleRps);
-  };
-  return fields(a) == fields(b);
-}
-}  // namespace
-
 void MotorDialog::TakeCustom(const CustomMotorParams& custom) {
   // Handed back, not stored: the window holds it as if typed.
-  if (!SameCustom(custom, ShownCustom())) RecordWatch::instance().NoteTyped(this);
+  if (!SameCustomMotor(custom, ShownCustom())) RecordWatch::instance().NoteTyped(this);
   reportedCustom_ = custom;
 }
 
