@@ -19,6 +19,7 @@
 #include "common/WaitWindow.h"
 #include "drive_rig.h"
 #include "model/ParameterImage.h"
+#include "support/display_pick.h"
 #include "support/user_input.h"
 #include "ui_KWLterm.h"
 #include "ui_MainForm.h"
@@ -256,26 +257,6 @@ struct TerminalCase {
   // of its own choosing (the main window) before the program puts the
   // terminal back in front.
   bool displayPicks = false;
-};
-
-// The display's pick as the wait window hides.
-class DisplayPicksOnHide : public QObject {
- public:
-  explicit DisplayPicksOnHide(QWidget* pick) : pick_(pick) { qApp->installEventFilter(this); }
-  ~DisplayPicksOnHide() override { qApp->removeEventFilter(this); }
-  int picks = 0;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Hide && qobject_cast<WaitWindow*>(watched) && pick_) {
-      ++picks;
-      pick_->activateWindow();
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  QPointer<QWidget> pick_;
 };
 
 class TerminalAfterCancel : public NextExchangeAfterCancel, public ::testing::WithParamInterface<TerminalCase> {
