@@ -320,6 +320,7 @@ void FormRegistry::ReturnFocus(QWidget* window) {
   // The platform tells of the activation later, if at all (not for a window
   // that is active already).
   returning_ = form && QApplication::activeWindow() != window ? window : nullptr;
+  overtaken_ = nullptr;
   displayPicked_ = false;
   window->raise();
   window->activateWindow();
@@ -350,7 +351,12 @@ bool FormRegistry::eventFilter(QObject* watched, QEvent* event) {
   const bool form = std::any_of(forms_.begin(), forms_.end(), [w](const Entry& e) { return e.form == w; });
   if (w && form && event->type() == QEvent::WindowActivate && returning_) {
     if (returning_ == w) {
-      returning_ = nullptr;
+      returning_ = overtaken_ = nullptr;
+      return QObject::eventFilter(watched, event);
+    }
+    if (overtaken_ == w) {
+      // The return asked for before the shown form took it over.
+      overtaken_ = nullptr;
       return QObject::eventFilter(watched, event);
     }
     if (!displayPicked_ && returning_->isVisible()) {
@@ -367,9 +373,13 @@ bool FormRegistry::eventFilter(QObject* watched, QEvent* event) {
   if (w && form && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
     // Shown: visible by itself from now on.
     if (event->type() == QEvent::Show && claimed_ == w) claimed_ = nullptr;
-    // A window that comes now is the program's own doing: its activation is
-    // no pick of the display's.
-    if (event->type() == QEvent::Show && returning_ && returning_ != w) displayPicked_ = true;
+    // A window that comes now is the program's own doing: the focus goes
+    // to it, and the display's pick as the passing window went (which may
+    // come after it) is still passed over.
+    if (event->type() == QEvent::Show && returning_ && returning_ != w) {
+      overtaken_ = returning_;
+      returning_ = w;
+    }
     SetActive(w);
   } else if (w && form && event->type() == QEvent::Hide) {
     // The form no longer counts as visible here: the active window before it

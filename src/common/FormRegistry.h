@@ -159,7 +159,8 @@ class FormRegistry : public QObject {
   // becoming active again (a status monitor starting its session) does not
   // run for it. Neither does the one activation of another form that the
   // display may make of its own accord as the passing window goes (often
-  // the main window): the window is put back in front instead.
+  // the main window): the window is put back in front instead. A form the
+  // program shows meanwhile takes the return over.
   void ReturnFocus(QWidget* window);
 
  signals:
@@ -185,6 +186,7 @@ class FormRegistry : public QObject {
   std::vector<QPointer<QWidget>> order_;  // activation order, last = active
   QPointer<QWidget> claimed_;             // hidden, yet counts as visible
   QPointer<QWidget> returning_;           // its next activation only returns the focus
+  QPointer<QWidget> overtaken_;           // returned to before a form shown since took the return over
   bool displayPicked_ = false;            // the display's own pick during the return was passed over
 
   struct Declaration {

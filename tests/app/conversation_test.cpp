@@ -1,7 +1,7 @@
 // One conversation with the drive at a time, through the main window: from the
 // click on Download or Upload until the transfer has ended, a modal window
 // shows that the program talks to the drive, and the user's clicks elsewhere
-// (the other transfer button, a Drive menu command) are not taken: nothing of
+// (the other transfer button, Reconnect, a Drive menu command) are not taken: nothing of
 // them reaches the drive, the transfer runs to its end, and a drive that does
 // not answer is told once. Cancel while the drive is only asked ends it.
 #include <gtest/gtest.h>
@@ -126,6 +126,8 @@ class OneConversation : public DriveRig, public ::testing::WithParamInterface<Ca
       }
       // One "S" starts every transfer.
       if (commands.count("S") != 1) out << QString::number(commands.count("S")) + " starts";
+      // A transfer leaves text mode ("QT", "HM") once; so does a Reconnect.
+      if (commands.count("HM") != 1) out << QString::number(commands.count("HM")) + " host mode requests";
     }
     return out;
   }
@@ -175,6 +177,7 @@ TEST_P(OneConversation, ClicksDuringATransferAreNotTakenAndItRunsToItsEnd) {
   const auto clickAround = [&](Moment& m) {
     if (QWidget* modal = QApplication::activeModalWidget()) m.modal = modal->objectName();
     ClickThroughWindow(Button(other));
+    ClickThroughWindow(run->ui().Reconnect);
     m.menuOpened = ClickClearFault();
   };
   // The late click goes by the wall clock: the transfer's own waits run out
@@ -415,7 +418,13 @@ class DriveCommands : public DriveRig, public ::testing::WithParamInterface<Comm
       if (datagram.mid(2).startsWith(question)) return true;
     return false;
   }
-  // Whatever of a download reached the drive.
+  // The reconnections the serial drive saw beyond the one a Reconnect case
+  // starts itself: each leaves text mode with "QT", "HM".
+  qsizetype ExtraReconnects(const CommandCase& c) const {
+    return serialDrive.Commands().count("HM") - (QByteArray(c.entry) == "Reconnect" ? 1 : 0);
+  }
+  // Whatever of a transfer (a download, or an upload, which starts the same
+  // way) reached the drive.
   std::string DownloadTraces(bool udp) const {
     if (udp) {
       const QByteArray letters = udpDrive.BinaryLetters();
@@ -430,8 +439,8 @@ class DriveCommands : public DriveRig, public ::testing::WithParamInterface<Comm
 INSTANTIATE_TEST_SUITE_P(Commands, DriveCommands, ::testing::ValuesIn(kCommandCases), [](const auto& info) { return ParamName(info.param.name); });
 
 // A command that asks a silent drive: the wait window names the drive and
-// its link, a click on Download meanwhile is not taken, and the user is told
-// once. Cancel in the wait window ends it at once, saying nothing more; once
+// its link, clicks on Download, Upload and Reconnect meanwhile are not
+// taken, and the user is told once. Cancel in the wait window ends it at once, saying nothing more; once
 // the drive has been changed, no Cancel is offered and it runs to its end.
 TEST_P(DriveCommands, ASilentDriveShowsTheWaitTakesNoOtherClickAndIsToldOnce) {
   const CommandCase& c = GetParam();
@@ -460,6 +469,8 @@ TEST_P(DriveCommands, ASilentDriveShowsTheWaitTakesNoOtherClickAndIsToldOnce) {
           title = wait->windowTitle();
           text = static_cast<WaitWindow*>(wait)->Text();
           ClickThroughWindow(r.ui().Download);
+          ClickThroughWindow(r.ui().Upload);
+          ClickThroughWindow(r.ui().Reconnect);
           if (cancel) {
             cancelledAt = clock.Ms();
             cancelShown = wait->findChild<QPushButton*>("Cancel")->isVisible();
@@ -477,6 +488,7 @@ TEST_P(DriveCommands, ASilentDriveShowsTheWaitTakesNoOtherClickAndIsToldOnce) {
     EXPECT_EQ(title, c.title);
     EXPECT_EQ(text, driveText);
     EXPECT_EQ(DownloadTraces(c.udp), "");
+    EXPECT_EQ(ExtraReconnects(c), 0);
     EXPECT_EQ(prompt.Texts().join(" | ").toStdString(), cancel ? c.saidWhenCancelled : c.said);
     if (cancel) {
       EXPECT_EQ(cancelShown, c.cancelOffered);

@@ -1,5 +1,5 @@
 // A drive's power-up greeting that arrives while an exchange with the drive
-// runs (Upload, Clear Fault) waits for that exchange's end: nothing of it goes
+// runs (Download, Upload, Clear Fault) waits for that exchange's end: nothing of it goes
 // to the drive or is asked inside the exchange, the exchange ends as it would
 // without it, and then the greeting is handled as an exchange of its own,
 // whose upload offer really uploads when the user says OK.
@@ -25,16 +25,20 @@ namespace {
 
 const char* const kOffer = " Drive connected.Do you want to upload data from drive?";
 
-enum class Exchange { Upload, ClearFault };
+enum class Exchange { Download, Upload, ClearFault };
 
 struct GreetingCase {
   const char* name;
   Exchange exchange;
+  // The greeting offers an upload; not once Download was pressed, as the
+  // drive then holds the user's records.
+  bool offers = true;
 };
 
 void PrintTo(const GreetingCase& c, std::ostream* os) { *os << c.name; }
 
 const GreetingCase kGreetingCases[] = {
+    {"Download", Exchange::Download, false},
     {"Upload", Exchange::Upload},
     {"ClearFault", Exchange::ClearFault},
 };
@@ -88,7 +92,11 @@ class GreetingDuringExchange : public DriveRig, public ::testing::WithParamInter
   // waits long enough for it however the machine holds the test up.
   AppRun& StartSlowDrive() {
     AppRun& r = StartSerialZq224S(3000);
+    TransferTimings tt = transfer().Timings();
+    tt.ackWaitMs = 3000;
+    transfer().SetTimings(tt);
     serialDrive.replyDelayMs = 700;
+    r.state().InertiaSet = true;  // no question before a download
     r.state().doc.DataChanged = false;
     Settle();
     serialDrive.ClearLog();
@@ -108,8 +116,8 @@ class GreetingDuringExchange : public DriveRig, public ::testing::WithParamInter
 
   // The exchange started as the user starts it; returns when it has ended.
   void Run(Exchange e) {
-    if (e == Exchange::Upload) {
-      ClickAt(run->ui().Upload);
+    if (e == Exchange::Download || e == Exchange::Upload) {
+      ClickAt(e == Exchange::Download ? run->ui().Download : run->ui().Upload);
       return;
     }
     ClickDriveMenu(run->ui().MenuClearFault);
@@ -165,7 +173,7 @@ TEST_P(GreetingDuringExchange, IsHandledAfterItsEndAsAnExchangeOfItsOwn) {
   ASSERT_TRUE(WaitUntil(
       [&] {
         const QList<QByteArray> cmds = serialDrive.Commands();
-        const int u = cmds.lastIndexOf("u");
+        const int u = c.offers ? static_cast<int>(cmds.lastIndexOf("u")) : static_cast<int>(alone.size());
         return u >= alone.size() && cmds.indexOf("C", u) >= 0 && cmds.indexOf("y\x92", cmds.indexOf("C", u)) >= 0;
       },
       15000))
@@ -182,20 +190,28 @@ TEST_P(GreetingDuringExchange, IsHandledAfterItsEndAsAnExchangeOfItsOwn) {
   // after the exchange, and OK on it uploads.
   ASSERT_GT(all.size(), alone.size());
   EXPECT_EQ(all[alone.size()], "QT") << Joined(all).toStdString();
+  EXPECT_EQ(link().HelloCount, 1);
+  EXPECT_FALSE(Conversation::Running());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  if (!c.offers) {
+    // Nothing asked; the download's records stay the user's.
+    EXPECT_EQ(static_cast<int>(watch.seen.size()), exchangePrompts) << prompt.Texts().join(" | ").toStdString();
+    EXPECT_FALSE(all.contains("u")) << Joined(all).toStdString();
+    EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done);
+    EXPECT_EQ(serialDrive.LastDownload(), RecordImage(r.state(), r.state().doc.Current()));
+    return;
+  }
   ASSERT_EQ(static_cast<int>(watch.seen.size()), exchangePrompts + 1) << prompt.Texts().join(" | ").toStdString();
   const PromptWatch::Seen& offer = watch.seen.back();
   EXPECT_EQ(offer.text, kOffer);
   EXPECT_FALSE(offer.duringConversation);
   EXPECT_GE(offer.commandsBefore, alone.size());
   EXPECT_EQ(all.mid(offer.commandsBefore).count("u"), 1) << Joined(all).toStdString();
-  EXPECT_EQ(link().HelloCount, 1);
   EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done);
   // The records are those the drive sent last.
   EXPECT_EQ(r.state().doc.Current().StepsPerRev, 12800);
   EXPECT_EQ(r.state().doc.Current().HardStopTime, imageSent);
   EXPECT_FALSE(r.state().doc.DataChanged);
-  EXPECT_FALSE(Conversation::Running());
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // Cancel in the greeting's own wait window while its model selection asks a

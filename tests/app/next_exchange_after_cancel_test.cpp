@@ -18,7 +18,9 @@
 #include "common/Conversation.h"
 #include "common/WaitWindow.h"
 #include "drive_rig.h"
+#include "link/UdpFrame.h"
 #include "model/ParameterImage.h"
+#include "support/display_pick.h"
 #include "support/user_input.h"
 #include "ui_KWLterm.h"
 #include "ui_MainForm.h"
@@ -139,6 +141,79 @@ TEST_F(NextExchangeAfterCancel, DownloadAtOnceIsAnsweredAndTheLateImageSaysNothi
   EXPECT_FALSE(Conversation::Running());
 }
 
+// Over UDP: an upload cancelled on its progress window before the drive sent
+// its image, and Upload clicked again at once. The drive answers in order, the
+// late image first: the second upload takes its own image, and nothing is said.
+TEST_F(NextExchangeAfterCancel, UdpUploadAtOnceTakesItsOwnImage) {
+  AppRun& r = StartEthernet();
+  udpDrive.modelNumber = 16;
+  udpDrive.eipText = "none";  // answered at once, not an EtherNet/IP drive
+  SelectModel("ZQ5-48-IE");
+  TransferTimings tt = transfer().Timings();
+  tt.udpUploadMs = 3000;  // the late image comes well inside it, however the machine holds the test up
+  transfer().SetTimings(tt);
+  TransferOf(r.form())->udp().SetReplyWaitMs(3000);
+  r.state().InertiaSet = true;
+  const auto imageWithRunCurrent = [&](double amps) {
+    DriveConfig rec = r.state().doc.Current();
+    rec.RunCurrent = amps;
+    return RecordImage(r.state(), rec);
+  };
+  const QByteArray first = imageWithRunCurrent(4.5);
+  const QByteArray second = imageWithRunCurrent(2.5);
+  r.state().doc.Current().RunCurrent = 1.0;
+  r.state().doc.DataChanged = false;
+  Settle();
+  udpDrive.ClearLog();
+  prompt.Clear();
+
+  int requests = 0;
+  bool firstSent = false;
+  std::function<void()> secondSend;
+  const auto sendSecondAfterFirst = [&] {
+    if (firstSent && secondSend)
+      QTimer::singleShot(100, &udpDrive, [send = std::exchange(secondSend, nullptr)] { send(); });
+  };
+  udpDrive.image = first;
+  udpDrive.answerOut = [&](int opcode, const std::function<void()>& send) {
+    if (opcode != UdpOpUploadImage) return send();
+    if (++requests > 1) {
+      secondSend = send;
+      return sendSecondAfterFirst();
+    }
+    // The first request's image comes 0.6 s late; the drive holds the second from then on.
+    udpDrive.image = second;
+    QTimer::singleShot(600, &udpDrive, [&, send] {
+      send();
+      firstSent = true;
+      sendSecondAfterFirst();
+    });
+  };
+  DoWhen cancel(
+      [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != "ProgressBarForm") return false;
+        auto* button = modal->findChild<QPushButton*>("Cancel");
+        return button && button->isVisible();
+      },
+      [] { ClickThroughWindow(QApplication::activeModalWidget()->findChild<QPushButton*>("Cancel")); });
+  ClickAt(r.ui().Upload);
+  ASSERT_TRUE(cancel.done);
+  ASSERT_EQ(transfer().LastOutcome(), TransferOutcome::NotRun);
+  EXPECT_FALSE(firstSent);
+  ClickAt(r.ui().Upload);
+  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done) << prompt.Texts().join(" | ").toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return firstSent; }, 5000));
+  Settle(300);
+  udpDrive.answerOut = nullptr;
+
+  EXPECT_EQ(requests, 2);
+  EXPECT_DOUBLE_EQ(r.state().doc.Current().RunCurrent, 2.5);
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_FALSE(Conversation::Running());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 // The exchange that waits for the late image shows its wait window, and
 // Cancel there ends it with nothing sent and nothing said (no "n" after a
 // "z" that never went); the next click runs as usual.
@@ -256,26 +331,6 @@ struct TerminalCase {
   // of its own choosing (the main window) before the program puts the
   // terminal back in front.
   bool displayPicks = false;
-};
-
-// The display's pick as the wait window hides.
-class DisplayPicksOnHide : public QObject {
- public:
-  explicit DisplayPicksOnHide(QWidget* pick) : pick_(pick) { qApp->installEventFilter(this); }
-  ~DisplayPicksOnHide() override { qApp->removeEventFilter(this); }
-  int picks = 0;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Hide && qobject_cast<WaitWindow*>(watched) && pick_) {
-      ++picks;
-      pick_->activateWindow();
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  QPointer<QWidget> pick_;
 };
 
 class TerminalAfterCancel : public NextExchangeAfterCancel, public ::testing::WithParamInterface<TerminalCase> {

@@ -10,6 +10,7 @@
 #include "common/FormRegistry.h"
 #include "common/Wait.h"
 #include "common/WaitWindow.h"
+#include "support/display_pick.h"
 
 using namespace zq;
 
@@ -101,6 +102,36 @@ TEST_F(WaitWindowFocus, OnlyReturnsTheFocusAndLaterActivationsCount) {
   main.activateWindow();
   Settle();
   EXPECT_EQ(Told(), "KWLterm MainForm");
+}
+
+// Another form is open when the opening starts, and the display activates it
+// of its own accord as the wait window goes, before the program shows the
+// monitor that owns the opening: no form but the monitor is told of, and the
+// monitor is in front.
+TEST_F(WaitWindowFocus, TheDisplaysPickBeforeTheOwnerShowsIsPassedOver) {
+  other.show();
+  other.activateWindow();
+  Settle();
+  main.activateWindow();
+  Settle();
+  told.clear();
+  reg.Claim(&monitor);
+  {
+    test::DisplayPicksOnHide display(&other);
+    WaitWindowComesAndGoes();
+    monitor.show();
+    monitor.activateWindow();
+    Settle();
+    EXPECT_EQ(display.picks, 1);
+  }
+  EXPECT_EQ(QApplication::activeWindow(), &monitor);
+  EXPECT_EQ(reg.ActiveName(), "ExecStatus");
+  EXPECT_EQ(Told(), "ExecStatus");
+
+  // The user's turning to the other form afterwards counts.
+  other.activateWindow();
+  Settle();
+  EXPECT_EQ(Told(), "ExecStatus KWLterm");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -37,6 +38,20 @@ struct FaultCase {
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class FaultDuringDownload : public DriveRig, public ::testing::WithParamInterface<FaultCase> {};
+
+// Counts the drive-error windows that came up.
+class FaultWindowShowings : public QObject {
+ public:
+  FaultWindowShowings() { qApp->installEventFilter(this); }
+  ~FaultWindowShowings() override { qApp->removeEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && qobject_cast<ServoFault*>(watched)) ++count;
+    return false;
+  }
+};
 
 INSTANTIATE_TEST_SUITE_P(Download, FaultDuringDownload,
                          ::testing::Values(FaultCase{"Cancel", true}, FaultCase{"GoesOn", false}),
@@ -93,11 +108,14 @@ TEST_P(FaultDuringDownload, TheErrorWindowComesAfterItAndClearsAsItsOwnExchange)
                     ClickAt(w->ui().ClearHistory);
                     ClickAt(w->ui().OK);
                   });
+  FaultWindowShowings faultWindows;
   ClickAt(r.ui().Download);
   ASSERT_TRUE(WaitUntil([&] { return atWindow.done && !QApplication::activeModalWidget(); }, 15000))
       << prompt.Texts().join(" | ").toStdString();
+  Settle(500);  // room for the window to come again, were it to
 
   EXPECT_EQ(cancel.done, c.cancel);
+  EXPECT_EQ(faultWindows.count, 1);
   EXPECT_FALSE(duringDownload);
   // The download's own word came first (none after a Cancel); the window's
   // Clear Fault then sent its request and the status query, and said its answer.
@@ -110,6 +128,15 @@ TEST_P(FaultDuringDownload, TheErrorWindowComesAfterItAndClearsAsItsOwnExchange)
   const QByteArray after = serialDrive.Received().mid(sentBefore.size());
   EXPECT_TRUE(after.startsWith(cmd::ClearFaultFromWindow)) << after.toHex(' ').toStdString();
   EXPECT_FALSE(Conversation::Running());
+
+  // The link serves the next click whole.
+  serialDrive.ClearLog();
+  prompt.Clear();
+  ClickAt(r.ui().Download);
+  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(serialDrive.LastDownload(), RecordImage(r.state(), r.state().doc.Current()));
+  EXPECT_EQ(prompt.Texts(), QStringList{QString::fromLatin1(kSerialDownloadNote)});
+  EXPECT_EQ(faultWindows.count, 1);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include "app/Application.h"
@@ -113,6 +115,58 @@ TEST_P(Program, StatusMonitorFromTheMenuPollsShowsAndClosesModal) {
   EXPECT_TRUE(seen.isNull());
   EXPECT_EQ(FormRegistry::instance().Loaded(QStringLiteral("ExecStatus")), nullptr);
   EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  ExpectRecordsUntouched();
+}
+
+// The monitor opened from the menu holds the link while it polls: the main
+// window's Download, Upload and Reconnect and its Drive menu, clicked where
+// the user clicks them, start nothing. The drive hears the monitor alone,
+// which polls on, and nothing is said.
+TEST_P(Program, WhileTheMonitorPollsTheMainWindowStartsNothing) {
+  AppRun& r = Start();
+  Ui::MainForm& ui = r.ui();
+  qsizetype atClicks = -1;
+  bool menuOpened = true;
+  const auto shown = [] {
+    auto* w = qobject_cast<ExecStatus*>(FormRegistry::instance().Loaded(QStringLiteral("ExecStatus")));
+    return w && w->isVisible() ? w : nullptr;
+  };
+  DoWhen clicks([&] { return shown() && Commands().count("IT") >= 1; },
+                [&] {
+                  atClicks = Commands().size();
+                  for (QPushButton* b : {ui.Download, ui.Upload, ui.Reconnect}) {
+                    ClickThroughWindow(b);
+                    DelayMs(50);
+                  }
+                  QMenuBar* bar = r.form().menuBar();
+                  ClickThroughWindow(bar, bar->actionGeometry(ui.MenuDrive->menuAction()).center());
+                  DelayMs(100);
+                  menuOpened = ui.MenuDrive->isVisible();
+                  if (menuOpened) ui.MenuDrive->close();
+                });
+  // Closed once two more cycles have been asked after the clicks.
+  DoWhen close([&] { return atClicks >= 0 && shown() && Commands().mid(atClicks).count("IT") >= 2; },
+               [&] { ClickAt(shown()->ui().OK); });
+  ClickDriveMenu(ui.MenuIOStatus);
+  ASSERT_TRUE(MonitorRig::Until([&] { return close.done && !QApplication::activeModalWidget(); }, 15000));
+  DelayMs(300);  // room for anything the clicks set off
+
+  EXPECT_FALSE(menuOpened);
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  // From the clicks on (the opening identified the drive before).
+  const QList<QByteArray> after = Commands().mid(atClicks);
+  const std::string log = QByteArrayList(after).join(' ').toPercentEncoding(" ").toStdString();
+  if (Serial()) {
+    // A transfer starts with "S", an upload asks "u", an identification "C";
+    // Reconnect leaves text mode with "QT", "HM". The session's own "QT" ends it.
+    for (const char* other : {"S", "u", "C", "HM"}) EXPECT_FALSE(after.contains(other)) << other << " in " << log;
+    EXPECT_EQ(after.count("QT"), 1) << log;
+    EXPECT_EQ(after.last(), "QT") << log;
+  } else {
+    EXPECT_EQ(udpDrive.BinaryLetters(), QByteArray());
+    EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpDownloadImage).isEmpty());
+    EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpUploadImage).isEmpty());
+  }
   ExpectRecordsUntouched();
 }
 

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <optional>
 
 #include "app/Application.h"
 #include "app/drive_rig.h"
@@ -20,6 +21,7 @@
 #include "monitor/MonitorWindow.h"
 #include "monitor/MonitorWiring.h"
 #include "monitor_rig.h"
+#include "support/display_pick.h"
 #include "ui_MainForm.h"
 #include "ui_ServoFault.h"
 
@@ -136,17 +138,37 @@ INSTANTIATE_TEST_SUITE_P(Drives, EachOpening, ::testing::ValuesIn(kOpenings),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The drive gets the session start once, then the poll cycles, and nothing
-// is said.
+// is said: also when the display, as a real one does, activates a window of
+// its own choosing as the wait window goes (the main window behind the
+// opening monitor, or the help window the user left open beside it).
 TEST_P(EachOpening, StartsTheSessionOnceThenPolls) {
   const Opening& c = current = GetParam();
-  QPointer<MonitorWindow> window = Ready(c);
-  ASSERT_TRUE(window);
-  OpenAndCloseWhen(window, [&] { return Commands(c).count(c.cycleEnd) >= 2; });
-  const QList<QByteArray> log = Commands(c);
-  EXPECT_GE(waits.count, 1);  // the opening outlasted the wait window's delay
-  EXPECT_EQ(log.mid(0, c.start.size()), c.start) << Joined(log);
-  for (const QByteArray& once : c.once) EXPECT_EQ(log.count(once), 1) << once.toStdString() << ": " << Joined(log);
-  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  enum class Pick { None, MainWindow, HelpWindow };
+  for (const Pick pick : {Pick::None, Pick::MainWindow, Pick::HelpWindow}) {
+    SCOPED_TRACE(pick == Pick::None ? "no pick" : pick == Pick::MainWindow ? "the main window" : "the help window");
+    QPointer<MonitorWindow> window = Ready(c);
+    ASSERT_TRUE(window);
+    QWidget* picked = &run->form();
+    if (pick == Pick::HelpWindow) {
+      ClickMenuEntry(run->ui().MenuHelp, run->ui().MenuContents);
+      picked = FormRegistry::instance().Find(QStringLiteral("HelpScreen"));
+      ASSERT_TRUE(picked && picked->isVisible());
+      // The user turns back to the main window for its menu.
+      ActivateWindowOf(&run->form());
+    }
+    waits.count = 0;
+    std::optional<DisplayPicksOnHide> display;
+    if (pick != Pick::None) display.emplace(picked);
+    OpenAndCloseWhen(window, [&] { return Commands(c).count(c.cycleEnd) >= 2; });
+    const QList<QByteArray> log = Commands(c);
+    EXPECT_GE(waits.count, 1);  // the opening outlasted the wait window's delay
+    if (display) {
+      EXPECT_GE(display->picks, 1);
+    }
+    EXPECT_EQ(log.mid(0, c.start.size()), c.start) << Joined(log);
+    for (const QByteArray& once : c.once) EXPECT_EQ(log.count(once), 1) << once.toStdString() << ": " << Joined(log);
+    EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  }
 }
 
 // A drive that does not answer "MN": the reference monitor stays open and

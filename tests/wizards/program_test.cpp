@@ -5,11 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
 #include "app/MainFormModels.h"
 #include "app/drive_rig.h"
+#include "link/UdpFrame.h"
 #include "dialogs/motor/EditMotor.h"
 #include "dialogs/motor/KOBMotorDialog.h"
 #include "dialogs/motor/MotorAdvanceDialogKBO23.h"
@@ -18,6 +20,7 @@
 #include "dialogs/motor/WizardWiring.h"
 #include "monitor/MonitorWiring.h"
 #include "ui_MainForm.h"
+#include "support/user_input.h"
 #include "wizard_rig.h"
 
 using namespace zq;
@@ -189,7 +192,20 @@ TEST_P(SelfTestFromMenu, OpensModalMovesAndTheCloseBoxStopsTheMotorFirst) {
                 seen = Modal<SelfTest>();
                 ClickAt(seen->ui().StartSelfTest);
               });
-  DoWhen moving([&] { return commands().contains("FL"); }, [&] { seen->close(); });
+  // While the motor moves, the main window's Download, Upload and Reconnect,
+  // clicked where the user clicks them, start nothing.
+  qsizetype atClicks = -1;
+  QByteArray binaryAtClicks;
+  DoWhen moving([&] { return commands().contains("FL"); },
+                [&] {
+                  atClicks = commands().size();
+                  binaryAtClicks = udpDrive.BinaryLetters();
+                  for (QPushButton* b : {r.ui().Download, r.ui().Upload, r.ui().Reconnect}) {
+                    ClickThroughWindow(b);
+                    DelayMs(50);
+                  }
+                  seen->close();
+                });
   QAction* item = r.ui().MenuSelfTest;
   ASSERT_TRUE(item->isEnabled() || FormRegistry::instance().IsDeclared(QStringLiteral("SelfTest")));
   item->setEnabled(true);
@@ -202,6 +218,14 @@ TEST_P(SelfTestFromMenu, OpensModalMovesAndTheCloseBoxStopsTheMotorFirst) {
   EXPECT_EQ(c.mid(sk), serial ? (QList<QByteArray>{"SK", "CM7", "QT"}) : (QList<QByteArray>{"SK", "CM7"}));
   EXPECT_EQ(persona.controlMode, 7);
   EXPECT_TRUE(seen.isNull() || !seen->isVisible());
+  // A transfer starts with "S", an upload asks "u", an identification "C";
+  // Reconnect leaves text mode with "HM".
+  const QList<QByteArray> after = c.mid(atClicks);
+  for (const char* other : {"S", "u", "C", "HM"})
+    EXPECT_FALSE(after.contains(other)) << other << " in " << QByteArrayList(after).join(' ').toStdString();
+  EXPECT_EQ(udpDrive.BinaryLetters(), binaryAtClicks);
+  EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpDownloadImage).isEmpty());
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
 }
 
 }  // namespace
