@@ -91,16 +91,9 @@ TEST_F(FailedOpen, NamesTheLineAndLeavesWhatTheUserSaw) {
   ASSERT_FALSE(HasFatalFailure());
   // Saved, and opened again with its 16 configurations shown.
   const QString mine = dir.filePath(QStringLiteral("mine.zq"));
-  QList<QByteArray> lines = SaveAs(mine).split('\n');
-  ASSERT_GT(lines.size(), 100);
-  ASSERT_EQ(lines[4].trimmed(), "#FALSE#");
-  lines[4] = "#TRUE#\r";
-  const QByteArray saved = lines.join('\n');
-  {
-    QFile out(mine);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(saved);
-  }
+  QByteArray saved;
+  ASSERT_NO_FATAL_FAILURE(WriteAsSixteenConfigurations(mine, SaveAs(mine), &saved));
+  ASSERT_GT(saved.count('\n'), 100);
   OpenThroughMenu(mine);
   ASSERT_TRUE(r.form().configButton(15)->isVisible());
   prompt.Clear();

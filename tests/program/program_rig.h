@@ -3,11 +3,15 @@
 // joins them, the drive a row selects, and selecting it in the main window.
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "app/drive_rig.h"
 #include "files/FileMenuWiring.h"
 #include "files/SummaryWiring.h"
+#include "model/ConfigDefaults.h"
 #include "ui_MainForm.h"
 
 namespace zq::test {
@@ -70,5 +74,32 @@ class ProgramRig : public DriveRig {
     prompt.Clear();
   }
 };
+
+// Writes a file just saved (`saved`, one configuration shown) back to `path`
+// as one that shows all 16 configurations; `written` gets what was written.
+inline void WriteAsSixteenConfigurations(const QString& path, const QByteArray& saved, QByteArray* written = nullptr) {
+  QList<QByteArray> lines = saved.split('\n');
+  ASSERT_GT(lines.size(), 5);
+  ASSERT_EQ(lines[4].trimmed(), "#FALSE#");
+  lines[4] = "#TRUE#\r";
+  const QByteArray sixteen = lines.join('\n');
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(out.write(sixteen), sixteen.size());
+  if (written) *written = sixteen;
+}
+
+// The lines of one record in a saved file (the header's five lines, then the
+// 16 records alike), its default name given as configuration 0's, so that two
+// records' lines compare.
+inline QList<QByteArray> SavedRecordLines(const QByteArray& file, int record) {
+  QList<QByteArray> lines = file.split('\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  const qsizetype each = (lines.size() - 5) / kConfigCount;
+  QList<QByteArray> mine = lines.mid(5 + each * record, each);
+  for (QByteArray& l : mine)
+    l.replace(QByteArray::fromStdString(DefaultConfigName(record)), QByteArray::fromStdString(DefaultConfigName(0)));
+  return mine;
+}
 
 }  // namespace zq::test

@@ -50,18 +50,6 @@ struct WholeLook {
   QByteArray sent;
 };
 
-// The lines of one record in a saved file (the header's five lines, then the
-// 16 records alike), its default name given as configuration 0's.
-QList<QByteArray> WholeRecordLines(const QByteArray& file, int record) {
-  QList<QByteArray> lines = file.split('\n');
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  const qsizetype each = (lines.size() - 5) / kConfigCount;
-  QList<QByteArray> mine = lines.mid(5 + each * record, each);
-  for (QByteArray& l : mine)
-    l.replace(QByteArray::fromStdString(DefaultConfigName(record)), QByteArray::fromStdString(DefaultConfigName(0)));
-  return mine;
-}
-
 class RecordMotor : public ProgramRig {
  protected:
   QWidget* Main() { return &run->form(); }
@@ -148,15 +136,7 @@ TEST_F(RecordMotor, ConfigurationThreeOfASavedSixteenConfigurationFileHasTheMoto
   // Saved, its 16-configuration line set, opened again.
   const QString path = dir.filePath(QStringLiteral("sixteen.zq"));
   QByteArray file = SaveAs(path);
-  QList<QByteArray> lines = file.split('\n');
-  ASSERT_GT(lines.size(), 5);
-  ASSERT_EQ(lines[4].trimmed(), "#FALSE#");
-  lines[4] = "#TRUE#\r";
-  {
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(lines.join('\n'));
-  }
+  ASSERT_NO_FATAL_FAILURE(WriteAsSixteenConfigurations(path, file));
   Open(path);
   ChooseConfiguration(3);
   if (HasFatalFailure()) return;
@@ -176,7 +156,7 @@ TEST_F(RecordMotor, ConfigurationThreeOfASavedSixteenConfigurationFileHasTheMoto
 
   // Saved again: configuration 3's lines are those of the fresh configuration 0 but its name.
   const QByteArray again = SaveAs(dir.filePath(QStringLiteral("again.zq")));
-  const QList<QByteArray> freshLines = WholeRecordLines(file, 0), thirdLines = WholeRecordLines(again, 3);
+  const QList<QByteArray> freshLines = SavedRecordLines(file, 0), thirdLines = SavedRecordLines(again, 3);
   ASSERT_GT(freshLines.size(), 20);
   ASSERT_EQ(thirdLines.size(), freshLines.size());
   for (qsizetype line = 0; line < freshLines.size(); ++line)
@@ -242,7 +222,7 @@ TEST_F(RecordMotor, ARecordWithoutACatalogueMotorShowsNoneAndItsUntouchedOkKeeps
   // Saved: configuration 3 keeps its motor's line as the file had it (no name,
   // no values), and the upload left configuration 0 a motor without a name.
   auto motorLine = [](const QByteArray& file, int record) {
-    for (const QByteArray& line : WholeRecordLines(file, record))
+    for (const QByteArray& line : SavedRecordLines(file, record))
       if (line.startsWith("\"\",")) return line.toStdString();
     return std::string("(none)");
   };
@@ -351,14 +331,7 @@ TEST_P(SixteenUntouched, EveryWindowsOkKeepsConfigurationThree) {
   ASSERT_FALSE(HasFatalFailure());
   const QString model = ui().ModelList->currentText();
   const QString path = dir.filePath(QStringLiteral("sixteen.zq"));
-  QList<QByteArray> lines = SaveAs(path).split('\n');
-  ASSERT_GT(lines.size(), 5);
-  lines[4] = "#TRUE#\r";
-  {
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(lines.join('\n'));
-  }
+  ASSERT_NO_FATAL_FAILURE(WriteAsSixteenConfigurations(path, SaveAs(path)));
   prompt.Clear();
   prompt.fallback.answer = PromptAnswer::Ok;
   prompt.PushText(path);
@@ -408,7 +381,7 @@ TEST_P(SixteenUntouched, EveryWindowsOkKeepsConfigurationThree) {
     third.AnalogRange = opened[3].AnalogRange;
   }
   const QByteArray after = SaveAs(dir.filePath(QStringLiteral("after.zq")));
-  const QList<QByteArray> was = WholeRecordLines(before, 3), is = WholeRecordLines(after, 3);
+  const QList<QByteArray> was = SavedRecordLines(before, 3), is = SavedRecordLines(after, 3);
   ASSERT_EQ(was.size(), is.size());
   for (qsizetype line = 0; line < was.size(); ++line)
     if (was[line] != is[line]) ADD_FAILURE() << "line " << line + 1 << ": " << was[line].toStdString() << " -> " << is[line].toStdString();

@@ -801,17 +801,6 @@ class SixteenConfigurations : public UntouchedOk {
     if (HasFatalFailure()) return;
     NoPrompts("untouched OK");
   }
-  // The lines of one record in a saved file (the header's five lines, then
-  // the 16 records alike), its default name given as configuration 0's.
-  static QList<QByteArray> RecordLines(const QByteArray& file, int record) {
-    QList<QByteArray> lines = file.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    const qsizetype each = (lines.size() - 5) / kConfigCount;
-    QList<QByteArray> mine = lines.mid(5 + each * record, each);
-    for (QByteArray& l : mine)
-      l.replace(QByteArray::fromStdString(DefaultConfigName(record)), QByteArray::fromStdString(DefaultConfigName(0)));
-    return mine;
-  }
 };
 
 // A mode button on the way to the form (or the mode menu's own program
@@ -838,15 +827,7 @@ TEST_P(SixteenConfigurations, ConfigurationThreeKeepsItsRecordAsConfigurationZer
 
   // Saved with all 16 configurations, then opened.
   const QString path = dir.filePath(QStringLiteral("sixteen.zq"));
-  QList<QByteArray> lines = SaveAs(r, path).split('\n');
-  ASSERT_GT(lines.size(), 5);
-  ASSERT_EQ(lines[4].trimmed(), "#FALSE#");
-  lines[4] = "#TRUE#\r";
-  {
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(lines.join('\n'));
-  }
+  ASSERT_NO_FATAL_FAILURE(WriteAsSixteenConfigurations(path, SaveAs(r, path)));
   Open(r, path);
   ASSERT_EQ(r.form().IsEthernet() ? r.ui().eModelList->currentText() : r.ui().ModelList->currentText(), model);
   ASSERT_TRUE(r.form().configButton(3)->isVisible());
@@ -870,8 +851,8 @@ TEST_P(SixteenConfigurations, ConfigurationThreeKeepsItsRecordAsConfigurationZer
     DriveConfig kept = opened[3];
     kept.Unconfigured = false;
     EXPECT_TRUE(SameRecord(kept, third));
-    const QList<QByteArray> was = RecordLines(savedOpened, 3);
-    const QList<QByteArray> is = RecordLines(SaveAs(r, dir.filePath(QStringLiteral("kept.zq"))), 3);
+    const QList<QByteArray> was = SavedRecordLines(savedOpened, 3);
+    const QList<QByteArray> is = SavedRecordLines(SaveAs(r, dir.filePath(QStringLiteral("kept.zq"))), 3);
     ASSERT_EQ(was.size(), is.size());
     for (qsizetype line = 0; line < was.size(); ++line)
       EXPECT_EQ(is[line].toStdString(), was[line].toStdString()) << "line " << line + 1 << " of the record";
@@ -894,8 +875,8 @@ TEST_P(SixteenConfigurations, ConfigurationThreeKeepsItsRecordAsConfigurationZer
   zero.ConfigName = third.ConfigName;
   EXPECT_TRUE(SameRecord(zero, third));
   const QByteArray savedBoth = SaveAs(r, dir.filePath(QStringLiteral("both.zq")));
-  const QList<QByteArray> thirdLines = RecordLines(savedThird, 3), zeroLines = RecordLines(savedBoth, 0),
-                          thirdAgain = RecordLines(savedBoth, 3);
+  const QList<QByteArray> thirdLines = SavedRecordLines(savedThird, 3), zeroLines = SavedRecordLines(savedBoth, 0),
+                          thirdAgain = SavedRecordLines(savedBoth, 3);
   ASSERT_GT(zeroLines.size(), 20);
   ASSERT_EQ(thirdLines.size(), zeroLines.size());
   ASSERT_EQ(thirdAgain.size(), zeroLines.size());
