@@ -131,7 +131,8 @@ bool MakeFolderWithoutMotors(const QString& folder) {
     db.setDatabaseName(copy);
     if (db.open()) {
       QSqlQuery q(db);
-      ok = q.exec(QStringLiteral("DELETE FROM [motor params]")) && q.exec(QStringLiteral("DELETE FROM [phase3 motor params]"));
+      ok = q.exec(QStringLiteral("DELETE FROM [motor params]")) &&
+           q.exec(QStringLiteral("DELETE FROM [phase3 motor params]"));
       db.close();
     }
   }

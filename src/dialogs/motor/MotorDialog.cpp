@@ -106,7 +106,8 @@ void MotorDialog::LoadMotorList(int motorTable) {
   if (!rows || rows->Empty()) {
     // Every model pick loads the list again; the user hears of it once.
     if (!noMotorTableTold_)
-      Prompt::Message(rows ? QStringLiteral("Fail to get motor database.") : QStringLiteral("Fail to get Motor database."),
+      Prompt::Message(rows ? QStringLiteral("Fail to get motor database.")
+                           : QStringLiteral("Fail to get Motor database."),
                       QString());
     noMotorTableTold_ = true;
     return;
