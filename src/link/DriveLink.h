@@ -60,6 +60,9 @@ struct DriveAnswer {
   std::string selectedName;
   // The drive did not answer the identification at all.
   bool silent = false;
+  // The drive answered, but as a model or sub-model the catalogue does not
+  // list, and the user was told so: nothing more is to be said about it.
+  bool told = false;
   int Count() const { return static_cast<int>(items.size()); }
   bool Answered() const { return items.size() >= 2; }
 };

@@ -200,7 +200,11 @@ DriveAnswer DriveLink::CheckDrive(bool checkSelectDriveList, bool showMessages, 
       bool stop = false;
       const int byName = IdentifySubModelSerial(result, SerialModelGroup(IdentifiedModel) == ModelGroup::Keva5CN,
                                                 checkSelectDriveList, showMessages, selected, &stop);
-      if (stop) return DriveAnswer{};
+      if (stop) {
+        DriveAnswer none;
+        none.told = result.told;
+        return none;
+      }
       if (byName >= 0) connected = byName;
       break;
     }
@@ -253,6 +257,7 @@ int DriveLink::IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool ch
       keva5cn ? selector_->Keva5PartNo(IdentifiedModel, sub) : selector_->KobPartNo(IdentifiedModel, sub);
   if (partNo.empty()) {
     ShowNotFound(IdentifiedModel, sub);
+    result.told = true;
     *stop = true;
     return -1;
   }
@@ -261,6 +266,7 @@ int DriveLink::IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool ch
   if (!selector_->SubModelListOffers(partNo, keva5cn, false)) {
     state_.sel.SubModelID = subModelBefore;
     ShowNotFound(IdentifiedModel, sub);
+    result.told = true;
     *stop = true;
     return -1;
   }
@@ -327,7 +333,9 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
   if (!partNo.empty() && !selector_->SubModelListOffers(partNo, false, true)) {
     sayWhatWasRead();
     ShowNotFound(IdentifiedModel, sub);
-    return DriveAnswer{};
+    DriveAnswer none;
+    none.told = true;
+    return none;
   }
   // The model selected already is selected again (with the drive's sub-model)
   // only once the sub-model shows another drive.
@@ -340,7 +348,9 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
   sayWhatWasRead();
   if (partNo.empty()) {
     ShowNotFound(IdentifiedModel, sub);
-    return DriveAnswer{};
+    DriveAnswer none;
+    none.told = true;
+    return none;
   }
   result.connectedName = ListNameOfPartNo(partNo);
   const int index = selector_->EthernetIndexOfName(result.connectedName);

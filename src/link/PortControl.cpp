@@ -145,7 +145,8 @@ void DriveLink::Reconnect_Click() {
       host_->UploadClick();
     return;
   }
-  Prompt::Message(ReconnectFailedText(), QString(), PromptButtons::Ok);
+  // A drive that answered as a model the catalogue lacks has been named already.
+  if (!id.told) Prompt::Message(ReconnectFailedText(), QString(), PromptButtons::Ok);
 }
 
 bool DriveLink::ReconnectSerial(bool showMsgs) {
@@ -169,9 +170,10 @@ bool DriveLink::ReconnectSerial(bool showMsgs) {
     state_.guards.HostMode = false;
     answered = SilentCheckDrive(true).Answered();
   }
+  DriveAnswer id;
   if (answered) {
     const bool keva6 = selector_->DriveIsKEVA6();
-    const DriveAnswer id = CheckDrive(!keva6, false, false);
+    id = CheckDrive(!keva6, false, false);
     if (id.Answered()) {
       state_.fw.FirmwareVersion = FirmwareVersionOf(id.items[0]);
       ReconnectedModel = id.items[1];
@@ -183,7 +185,7 @@ bool DriveLink::ReconnectSerial(bool showMsgs) {
       return true;
     }
   }
-  if (showMsgs) Prompt::Message(ReconnectFailedText(), QString(), PromptButtons::Ok);
+  if (showMsgs && !id.told) Prompt::Message(ReconnectFailedText(), QString(), PromptButtons::Ok);
   return false;
 }
 

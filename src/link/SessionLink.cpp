@@ -36,14 +36,16 @@ void SessionLink::SetHostMode(bool on) { state_.guards.HostMode = on; }
 bool SessionLink::HostMode() const { return state_.guards.HostMode; }
 
 bool SessionLink::QueryEIP(const std::function<bool()>& abandon) {
-  return IsEthernet() && udp_ ? udp_->QueryEIP(abandon) : false;
+  return IsEthernet() && udp_ ? udp_->QueryEIP(abandon, false) : false;
 }
 
 bool SessionLink::QueryEIPState(const std::function<bool()>& abandon) {
-  return IsEthernet() && udp_ ? udp_->QueryEIPState(abandon) : false;
+  return IsEthernet() && udp_ ? udp_->QueryEIPState(abandon, false) : false;
 }
 
 bool SessionLink::LastUdpSendFailed() const { return udp_ && udp_->LastSendFailed(); }
+
+QString SessionLink::UdpAddressText() const { return udp_ ? udp_->AddressText() : QString(); }
 
 bool SessionLink::LinkFailureTold() const { return udp_ && udp_->Replies().suppressConnectError; }
 

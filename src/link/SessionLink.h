@@ -41,11 +41,15 @@ class SessionLink {
   bool HostMode() const;
 
   // EtherNet/IP presence and connection state (false at once on the serial
-  // link); their waits end early when `abandon` holds.
+  // link); their waits end early when `abandon` holds. A query that cannot be
+  // sent is not told here: LastUdpSendFailed says so, and the session tells.
   bool QueryEIP(const std::function<bool()>& abandon = nullptr);
   bool QueryEIPState(const std::function<bool()>& abandon = nullptr);
-  // The last UDP packet could not be sent (bad address, socket not bound).
+  // The last UDP packet could not be sent (bad address, socket not bound,
+  // the system refused it).
   bool LastUdpSendFailed() const;
+  // The drive address the UDP link sends to, as the address box holds it.
+  QString UdpAddressText() const;
   // The UDP link told the user it cannot reach the drive; ResetLinkFailureTold
   // lets it tell once more.
   bool LinkFailureTold() const;

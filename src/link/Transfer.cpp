@@ -191,14 +191,18 @@ void ConfigTransfer::DoDownload() {
                         "pulses/rev or contact the factory for a firmware upgrade."),
                       QString());
     } else {
-      Prompt::Message(Q("Download  maybe needs several seconds to save the configuration. Please wait "
-                        "until the LED start to be flashing."),
-                      QString(), PromptButtons::Ok, PromptIcon::Information);
-      if (DriveIsKOB11(state_)) {
-        last_ = KOB11DataDownload();
+      const bool kob11 = DriveIsKOB11(state_);
+      if (!kob11 && state_.sel.DriveFamily == DriveFamilyCode::GIR) host_->ResolveIOConflicts();
+      // The records are checked against the identified drive before the
+      // notice, as the checks above are: a refused download says only why.
+      QByteArray image;
+      if (!BuildImage(&image, kob11 ? kImageSizeKOB11 : kImageSize, !kob11)) {
+        last_ = TransferOutcome::Refused;
       } else {
-        if (state_.sel.DriveFamily == DriveFamilyCode::GIR) host_->ResolveIOConflicts();
-        last_ = DataDownload();
+        Prompt::Message(Q("Download  maybe needs several seconds to save the configuration. Please wait "
+                          "until the LED start to be flashing."),
+                        QString(), PromptButtons::Ok, PromptIcon::Information);
+        last_ = SerialImageDownload(kob11, &image, nullptr);
       }
     }
   }
@@ -275,11 +279,13 @@ void ConfigTransfer::ProgressSteps(int stepMs) {
   }
 }
 
-TransferOutcome ConfigTransfer::DataDownload(QByteArray* sent) { return SerialImageDownload(false, sent); }
+TransferOutcome ConfigTransfer::DataDownload(QByteArray* sent) { return SerialImageDownload(false, nullptr, sent); }
 
-TransferOutcome ConfigTransfer::KOB11DataDownload(QByteArray* sent) { return SerialImageDownload(true, sent); }
+TransferOutcome ConfigTransfer::KOB11DataDownload(QByteArray* sent) {
+  return SerialImageDownload(true, nullptr, sent);
+}
 
-TransferOutcome ConfigTransfer::SerialImageDownload(bool kob11, QByteArray* sent) {
+TransferOutcome ConfigTransfer::SerialImageDownload(bool kob11, const QByteArray* built, QByteArray* sent) {
   // The image goes out now: the download runs to its end.
   if (!Conversation::CurrentGoesOnToTheEnd()) return TransferOutcome::NotRun;
   ProgressBarForm& bar = Progress();
@@ -289,7 +295,9 @@ TransferOutcome ConfigTransfer::SerialImageDownload(bool kob11, QByteArray* sent
   bar.SetFill(0);
   const int size = kob11 ? kImageSizeKOB11 : kImageSize;
   QByteArray image;
-  if (!BuildImage(&image, size, !kob11)) {
+  if (built) {
+    image = *built;
+  } else if (!BuildImage(&image, size, !kob11)) {
     serial_.SetRThreshold(1);
     EndBar(bar);
     return TransferOutcome::Refused;

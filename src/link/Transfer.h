@@ -88,7 +88,9 @@ class ConfigTransfer : public QObject {
   ProgressBarForm& Progress();
 
  private:
-  TransferOutcome SerialImageDownload(bool kob11, QByteArray* sent);
+  // Sends `built` when given (the records were checked already), else the
+  // image built from the current record.
+  TransferOutcome SerialImageDownload(bool kob11, const QByteArray* built, QByteArray* sent);
   // A transfer routine is done with its bar: it goes, unless the download
   // around it keeps it up until its own end.
   void EndBar(ProgressBarForm& bar);

@@ -209,22 +209,23 @@ bool UdpLink::QueryEIP() { return QueryEIP(nullptr); }
 
 bool UdpLink::QueryEIPState() { return QueryEIPState(nullptr); }
 
-bool UdpLink::QueryEIP(const std::function<bool()>& abandon) {
+bool UdpLink::QueryEIP(const std::function<bool()>& abandon, bool tellSendFailure) {
   if ((isEthernet_ && !isEthernet_()) || Conversation::CurrentCancelled()) return false;
   replies_.eipReply.clear();
   if (!SendOK(UdpFrame(UdpOpEipQuery))) {
-    Prompt::Message(QStringLiteral("Can't send EIP query command packet to drive"), QString());
+    if (tellSendFailure) Prompt::Message(QStringLiteral("Can't send EIP query command packet to drive"), QString());
     return false;
   }
   WaitUntil([&] { return !replies_.eipReply.isEmpty() || (abandon && abandon()); }, config_.replyWaitMs);
   return replies_.eipReply.trimmed().contains(QStringLiteral("IP"));
 }
 
-bool UdpLink::QueryEIPState(const std::function<bool()>& abandon) {
+bool UdpLink::QueryEIPState(const std::function<bool()>& abandon, bool tellSendFailure) {
   if (Conversation::CurrentCancelled()) return true;
   replies_.eipState = -1;
   if (!SendOK(UdpFrame(UdpOpEipState))) {
-    Prompt::Message(QStringLiteral("Can't send EIP state query command packet to drive"), QString());
+    if (tellSendFailure)
+      Prompt::Message(QStringLiteral("Can't send EIP state query command packet to drive"), QString());
     return false;
   }
   WaitUntil([&] { return replies_.eipState != -1 || (abandon && abandon()); }, config_.replyWaitMs);

@@ -106,8 +106,10 @@ class UdpLink : public QObject, public EthernetTransport {
   bool QueryEIPState();
   // The same; the wait for the answer also ends as soon as `abandon` holds
   // (the asking window is closing): the answer then counts as not come.
-  bool QueryEIP(const std::function<bool()>& abandon);
-  bool QueryEIPState(const std::function<bool()>& abandon);
+  // Without `tellSendFailure` a query that cannot be sent is not told: the
+  // caller reads LastSendFailed and says it in its own words.
+  bool QueryEIP(const std::function<bool()>& abandon, bool tellSendFailure = true);
+  bool QueryEIPState(const std::function<bool()>& abandon, bool tellSendFailure = true);
 
   // The send procedures and identification use the link through these.
   void UDPSendKWL(const QByteArray& text) override;

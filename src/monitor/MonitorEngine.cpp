@@ -54,6 +54,13 @@ QString MonitorEngine::NoLinkText(bool udp) {
                    "the status monitor again.");
 }
 
+QString MonitorEngine::CannotSendText(const QString& address) {
+  return QStringLiteral(
+             "This PC could not send to the drive at %1, so the status monitor has closed. Check this PC's network "
+             "connection and its IP address, then open the status monitor again.")
+      .arg(address);
+}
+
 QString MonitorEngine::UnreadSettingsText(const QStringList& settings) {
   if (settings.size() == 1)
     return QStringLiteral("The drive did not report its %1 setting, so closing could not put it back.")
@@ -407,9 +414,9 @@ void MonitorEngine::Timer2_Timer() {
     const bool connected = link_.QueryEIPState(closing);
     if (!closeRequested_) view_.SetLockableButtonsEnabled(!connected);
   }
-  // A packet that cannot be sent has been told once; the check stops rather
-  // than tell it again every second.
-  if (link_.LastUdpSendFailed()) Timer2.stop();
+  // A packet this PC cannot send: the polls cannot go either, so the session
+  // ends with the one message that says why.
+  if (link_.LastUdpSendFailed()) EndSession(End::CannotSend);
   eipBusy_ = false;
 }
 
@@ -518,7 +525,14 @@ void MonitorEngine::EndSession(End why) {
   RequestClose();
 }
 
-void MonitorEngine::EndSilent() { EndSession(session_.Received() == 0 ? End::NoAnswer : End::DriveSilent); }
+void MonitorEngine::EndSilent() {
+  // Nothing came back because nothing could go out: not the drive's silence.
+  if (link_.IsEthernet() && link_.LastUdpSendFailed()) {
+    EndSession(End::CannotSend);
+    return;
+  }
+  EndSession(session_.Received() == 0 ? End::NoAnswer : End::DriveSilent);
+}
 
 void MonitorEngine::RequestClose() {
   if (closeRequested_) return;
@@ -573,6 +587,10 @@ void MonitorEngine::FinishClose() {
   }
   if (why == End::NoLink) {
     const QString text = NoLinkText(link_.IsEthernet());
+    QTimer::singleShot(0, [text] { Prompt::Message(text, QString(), PromptButtons::Ok); });
+  }
+  if (why == End::CannotSend) {
+    const QString text = CannotSendText(link_.UdpAddressText());
     QTimer::singleShot(0, [text] { Prompt::Message(text, QString(), PromptButtons::Ok); });
   }
   emit finished();

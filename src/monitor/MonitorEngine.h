@@ -22,8 +22,10 @@
 // A session ends by itself, with one message, when there is no link as it
 // opens (nothing is sent then), when the drive does not answer or stops
 // answering (a session start or a poll cycle without a single reply while the
-// window had the link; the message says which of the two) or the link goes
-// away (the serial port's own message is that one message).
+// window had the link; the message says which of the two), when this PC cannot
+// send to the drive over UDP (the message names the PC's sending, and the
+// EtherNet/IP check says nothing of its own) or the link goes away (the
+// serial port's own message is that one message).
 //
 // The buttons never wait: their commands join the session's one queue of
 // outgoing texts, so they reach the drive in click order, before anything a
@@ -69,8 +71,9 @@ class MonitorEngine : public QObject {
  public:
   // Why a session ended.
   // DriveSilent: the drive answered in this opening, then no more;
-  // NoAnswer: it never answered.
-  enum class End { Closed, NoLink, DriveSilent, NoAnswer, LinkLost };
+  // NoAnswer: it never answered; CannotSend: this PC could not send to the
+  // drive's address over UDP (its own network, not the drive).
+  enum class End { Closed, NoLink, DriveSilent, NoAnswer, LinkLost, CannotSend };
 
   MonitorEngine(const MonitorProfile& profile, SessionLink& link, MonitorView& view,
                 QObject* parent = nullptr);
@@ -149,6 +152,8 @@ class MonitorEngine : public QObject {
   static QString NotAnsweringText(bool udp);
   // The text when the monitor opened without a link to the drive.
   static QString NoLinkText(bool udp);
+  // The text when this PC could not send to the drive at `address`.
+  static QString CannotSendText(const QString& address);
   // Why a button that would change these unread settings is off.
   static QString UnreadSettingsText(const QStringList& settings);
 

@@ -103,12 +103,13 @@ void MotorDialog::LoadMotorList(int motorTable) {
   FollowCurrentRecord();
   Catalogue* cat = host().catalogue();
   const auto rows = cat ? cat->SelectMotors(MotorListSQL(QString(), DriveIs3Phase(state()))) : std::nullopt;
-  if (!rows) {
-    Prompt::Message(QStringLiteral("Fail to get Motor database."), QString());
-    return;
-  }
-  if (rows->Empty()) {
-    Prompt::Message(QStringLiteral("Fail to get motor database."), QString());
+  if (!rows || rows->Empty()) {
+    // Every model pick loads the list again; the user hears of it once.
+    if (!noMotorTableTold_)
+      Prompt::Message(rows ? QStringLiteral("Fail to get motor database.")
+                           : QStringLiteral("Fail to get Motor database."),
+                      QString());
+    noMotorTableTold_ = true;
     return;
   }
   const int volts = static_cast<int>(state().sel.DriveVoltage);

@@ -106,6 +106,9 @@ class MotorDialog : public SettingsForm {
   bool listFilling_ = false;
   bool filling_ = false;  // ShowMotorSettings runs
   bool startUpLoad_ = false;  // FormLoad runs: a record without a motor gets the list's
+  // The catalogue gave no motor table: said once, as the catalogue does not
+  // change while the program runs.
+  bool noMotorTableTold_ = false;
   EditMotor* editMotor_ = nullptr;
   std::optional<CustomMotorParams> reportedCustom_;  // handed back since the fill
 };

@@ -1,0 +1,141 @@
+// A Download whose records the drive cannot take: the drive is asked who it
+// is (what fits depends on the model and sub-model it reports), then the user
+// sees one window, the refusal, and nothing else; the notice that the drive
+// saves its configuration comes only when an image goes.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "app/drive_rig.h"
+#include "files/ConfigFile.h"
+#include "model/ConfigDefaults.h"
+#include "program/form_steps.h"
+#include "program/program_rig.h"
+#include "support/record_fields.h"
+#include "ui_MainForm.h"
+
+namespace zq::test {
+namespace {
+
+struct RefusedRow {
+  const char* name;
+  const char* model;
+  const char* subModel;  // "" for a model without sub-models
+  std::function<void(cfgfile::Records&)> file;  // what the opened file holds
+  QString told;  // the one message; empty: the record fits and the image goes
+};
+
+void PrintTo(const RefusedRow& r, std::ostream* os) { *os << r.name; }
+
+class RefusedDownload : public ProgramRig, public ::testing::WithParamInterface<RefusedRow> {
+ protected:
+  QWidget* Main() { return &run->form(); }
+
+  // A file of the selected model whose records `edit` fills, opened from the
+  // File menu.
+  void OpenFileWith(const std::function<void(cfgfile::Records&)>& edit) {
+    AppState st = run->state();
+    for (DriveConfig& c : st.doc.Configs) c.Unconfigured = false;
+    if (edit) edit(st.doc.Configs);
+    cfgfile::SaveHeader h;
+    h.version = run->state().VersionString;
+    h.modelIndex = run->ui().ModelList->currentIndex();
+    h.subModelIndex = run->ui().SubModelList->currentIndex();
+    const std::string bytes = cfgfile::WriteConfigFile(h, st.doc.Configs);
+    const QString path = dir.filePath(QStringLiteral("records.zq"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(out.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+    out.close();
+    prompt.Clear();
+    prompt.PushText(path);
+    ActivateWindowOf(Main());
+    run->ui().MenuOpen->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
+    prompt.Clear();
+  }
+};
+
+TEST_P(RefusedDownload, ShowsOnlyItsRefusal) {
+  const RefusedRow& row = GetParam();
+  AppRun& r = StartSerial();
+  std::vector<Step> pick = {Choose("", "ModelList", row.model)};
+  if (*row.subModel) pick.push_back(Choose("", "SubModelList", row.subModel));
+  PerformAll(Main(), QString(), pick);
+  if (HasFatalFailure()) return;
+  OpenFileWith(row.file);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(r.ui().ModelList->currentText(), QString::fromLatin1(row.model));
+  // The drive is the model selected.
+  serialDrive.id.model = r.state().sel.ModelNumber;
+  serialDrive.id.subModel = r.state().sel.SubModelID;
+  r.state().InertiaSet = true;  // no question about the load inertia first
+  const bool changed = r.state().doc.DataChanged;
+  const cfgfile::Records records = r.state().doc.Configs;
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Ok;
+  serialDrive.ClearLog();
+
+  ActivateWindowOf(Main());
+  Click(r.ui().Download);
+  QApplication::processEvents();
+
+  const bool refused = !row.told.isEmpty();
+  const QStringList told = refused ? QStringList{row.told} : QStringList{QString::fromLatin1(kSerialDownloadNote)};
+  EXPECT_EQ(prompt.Texts(), told);
+  EXPECT_EQ(prompt.Titles(), QStringList{QString()});
+  // The drive was asked who it is; the image went only when it fits.
+  const QList<QByteArray> commands = serialDrive.Commands();
+  QStringList got;
+  for (const QByteArray& c : commands) got << QString::fromLatin1(c.toHex(' '));
+  const bool imageSent =
+      std::any_of(commands.begin(), commands.end(), [](const QByteArray& c) { return c.startsWith('d'); });
+  EXPECT_TRUE(commands.contains("C")) << got.join(", ").toStdString();
+  EXPECT_EQ(imageSent, !refused) << got.join(", ").toStdString();
+  EXPECT_EQ(serialDrive.LastDownload().isEmpty(), refused);
+  if (refused) {
+    EXPECT_EQ(r.state().doc.DataChanged, changed);
+    EXPECT_TRUE(SameRecords(records, r.state().doc.Configs));
+  }
+  // The main window takes the next click.
+  EXPECT_TRUE(r.ui().Download->isEnabled());
+}
+
+QString NodeIdRefusal() {
+  return QStringLiteral(
+      "These settings of the configuration \"Conveyor\" do not fit the drive's parameter image, so nothing was "
+      "sent to the drive:\n\nNodeID = 127 (the drive takes one of the eight node ID ranges)\n\nPlease correct them "
+      "and download again.");
+}
+
+QString MotorNameRefusal(const char* name) {
+  return QString::fromUtf8("The custom motor name \"%1\" of configuration 0 holds the character \"\u00f6\", which the "
+                           "drive does not keep in a motor name (only the characters 32 to 126 of ASCII), so nothing "
+                           "was sent to the drive.  Please change the name in the Motor window and download again.")
+      .arg(QString::fromUtf8(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, RefusedDownload,
+    ::testing::Values(
+        RefusedRow{"KobNodeId127", "KOB2431C", "00",
+                   [](cfgfile::Records& c) {
+                     c[0].NodeID = 127;
+                     c[0].ConfigName = "Conveyor";
+                   },
+                   NodeIdRefusal()},
+        RefusedRow{"CustomMotorNameWithUmlaut", "ZQ5-48-Z", "",
+                   [](cfgfile::Records& c) { c[0].Custom.partNo = "Mot\u00f6r-1"; }, MotorNameRefusal("Mot\u00f6r-1")},
+        RefusedRow{"Kob11CustomMotorNameWithUmlaut", "KOB1101", "00",
+                   [](cfgfile::Records& c) { c[0].Custom.partNo = "Mot\u00f6r-1"; }, MotorNameRefusal("Mot\u00f6r-1")},
+        // The records fit: the notice, then the image.
+        RefusedRow{"KobNodeIdThatFits", "KOB2431C", "00", [](cfgfile::Records& c) { c[0].NodeID = 2; }, QString()}),
+    [](const ::testing::TestParamInfo<RefusedRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zq::test
