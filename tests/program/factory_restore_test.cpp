@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,8 @@ const Case kCases[] = {
     {"UDP, no image", true, After::NoImage,
      {{kTrouble, "Tuner Upload Problem 0 1"}, {kNotReadBack, "Restore Factory Defaults"}}},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class FactoryRestore : public ProgramRig, public ::testing::WithParamInterface<Case> {
  protected:
