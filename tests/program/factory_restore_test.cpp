@@ -56,6 +56,8 @@ const Case kCases[] = {
     {"serial, no image", false, After::NoImage,
      {{kTrouble, "Tuner Upload Problem 0 0"}, {kNotReadBack, "Restore Factory Defaults"}}},
     // The serial port's threshold in the title: 1, with no port in use.
+    {"UDP, image cut short", true, After::ImageCutShort,
+     {{kTrouble, "Tuner Upload Problem 0 1"}, {kNotReadBack, "Restore Factory Defaults"}}},
     {"UDP, no image", true, After::NoImage,
      {{kTrouble, "Tuner Upload Problem 0 1"}, {kNotReadBack, "Restore Factory Defaults"}}},
 };
@@ -106,7 +108,10 @@ TEST_P(FactoryRestore, TheUserLearnsTheResetWentOutAndTheRecordsStay) {
   udpDrive.image = image;
   switch (c.after) {
     case After::LateIdentification: HoldIdentificationAfterReset(c.udp); break;
-    case After::ImageCutShort: serialDrive.SetReply("u", image.left(100)); break;
+    case After::ImageCutShort:
+      serialDrive.SetReply("u", image.left(100));
+      udpDrive.uploadReply = sim::UdpDrive::Reply::Short;
+      break;
     case After::NoImage:
       serialDrive.SetReply("u", QByteArray());
       udpDrive.uploadReply = sim::UdpDrive::Reply::Silent;
