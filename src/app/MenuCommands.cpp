@@ -40,6 +40,13 @@ void Say(const QString& text, const QString& title = ProgramTitle(), PromptIcon 
   Prompt::Message(text, title, PromptButtons::Ok, icon);
 }
 
+// The drive answered after the factory reset, but its settings did not reach the records.
+QString ResetNotReadBack() {
+  return QStringLiteral("All drive settings have been reset to the factory defaults, but they could not be read "
+                        "back from the drive.  The configuration shown is still the one from before, not the "
+                        "drive's.");
+}
+
 }  // namespace
 
 MenuCommands::MenuCommands(MainForm& form, DriveLink& serial, TransferWiring* transfer, DialogLauncher& launcher)
@@ -296,19 +303,43 @@ void MenuCommands::MenuRestore_Click() {
   // Once the drive is erased the records must follow it, and the user must
   // hear of it: no Cancel from here on.
   if (!talk.GoOnToTheEnd()) return;
+  // Without a port the reset cannot go out: nothing has happened to the drive.
+  if (!IsEthernet() && serial_.NoCommPort()) return;
+  const QString title = QStringLiteral("Restore Factory Defaults");
   serial_.SendFactoryReset();
   DelayMs(timings_.restorePauseMs);
-  // A drive that does not answer is reported by the check itself.
-  if (!serial_.CheckDrive(false, true, true).Answered()) return;
-  // The upload replaces the records: unsaved changes are kept unless the
-  // user agrees, as at the Upload button.
-  if (transfer_ && transfer_->transfer().MayReplaceChangedRecords()) {
-    if (IsEthernet()) transfer_->transfer().UDPupload();
-    else transfer_->transfer().DataUpload();
+  // A drive that is silent now may have taken the reset and answer late: the
+  // message at the end says that the reset went out, instead of the check's
+  // bare word on a silent drive.
+  const DriveAnswer drive = serial_.CheckDrive(false, false, true);
+  if (!drive.Answered()) {
+    if (drive.silent || (!IsEthernet() && serial_.NoCommPort()))
+      Say(QStringLiteral("The command to restore the factory defaults was sent, but the drive did not respond after "
+                         "it.  The drive's settings may have been reset; the configuration shown is still the one "
+                         "from before, not the drive's."),
+          title);
+    else
+      Say(ResetNotReadBack(), title);
+    return;
   }
-  Say(QStringLiteral("All drive settings have been reset to the factory defaults.  Your motor selection may also "
-                     "have changed."),
-      QStringLiteral("Restore Factory Defaults"));
+  // The upload replaces the records: unsaved changes, and a configuration of
+  // a 16-configuration document, are kept unless the user agrees, as at the
+  // Upload button (the image goes into the configuration selected).
+  const bool replace =
+      transfer_ && transfer_->transfer().MayReplaceChangedRecords(state_.doc.CurrentConfigIndex);
+  const bool readBack =
+      replace && (IsEthernet() ? transfer_->transfer().UDPupload() : transfer_->transfer().DataUpload()) ==
+                     TransferOutcome::Done;
+  if (readBack)
+    Say(QStringLiteral("All drive settings have been reset to the factory defaults.  Your motor selection may also "
+                       "have changed."),
+        title);
+  else if (replace || !transfer_)
+    Say(ResetNotReadBack(), title);
+  else
+    Say(QStringLiteral("All drive settings have been reset to the factory defaults.  The configuration shown was "
+                       "kept and is not the drive's."),
+        title);
   serial_.SendACL(cmd::Identify);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStringList>
 
 #include "common/Conversation.h"
 #include "common/HeldMessages.h"
@@ -372,11 +373,14 @@ void ConfigTransfer::Upload_Click() {
   Conversation talk(QStringLiteral("Upload"));
   if (!talk.Taken()) return;
   state_.guards.Busy = true;
-  if (!MayReplaceChangedRecords()) {
+  // With the rotary switch choosing among 16 configurations the image goes
+  // into configuration 0, whichever is selected.
+  const bool sixteen = host_->MultipleConfigsChecked();
+  if (!MayReplaceChangedRecords(sixteen ? 0 : state_.doc.CurrentConfigIndex)) {
     state_.guards.Busy = false;
     return;
   }
-  if (host_->MultipleConfigsChecked()) host_->ResetConfigSelection();
+  if (sixteen) host_->ResetConfigSelection();
   if (IsEthernet()) {
     last_ = UDPupload();
   } else if (serial_.CommListIndex() == 0 && !serial_.NoCommPort()) {
@@ -387,11 +391,27 @@ void ConfigTransfer::Upload_Click() {
   state_.guards.Busy = false;
 }
 
-bool ConfigTransfer::MayReplaceChangedRecords() {
-  if (!state_.doc.DataChanged) return true;
-  return Prompt::Question(Q("You have made changes without Saving or Downloading.  Do you really want to upload "
-                            "and replace your program?"),
-                          Q("Open"), PromptButtons::OkCancel, PromptIcon::Question,
+bool ConfigTransfer::MayReplaceChangedRecords(int target) {
+  const bool changed = state_.doc.DataChanged;
+  // Each of the 16 configurations is one the drive may run: the user hears
+  // which one the image replaces, and whether it is the one selected.
+  const bool sixteen = host_->MultipleConfigsChecked();
+  if (!changed && !sixteen) return true;
+  QStringList says;
+  if (changed) says << Q("You have made changes without Saving or Downloading.");
+  if (sixteen) {
+    const QString replaced = QString::number(target, 16).toUpper();
+    const int selected = state_.doc.CurrentConfigIndex;
+    says << (target == selected
+                 ? Q("The drive's configuration will replace configuration %1 of your 16 configurations.")
+                       .arg(replaced)
+                 : Q("The drive's configuration will replace configuration %1, not the selected configuration %2.")
+                       .arg(replaced, QString::number(selected, 16).toUpper()));
+    says << Q("Do you really want to upload and replace configuration %1?").arg(replaced);
+  } else {
+    says << Q("Do you really want to upload and replace your program?");
+  }
+  return Prompt::Question(says.join(QStringLiteral("  ")), Q("Open"), PromptButtons::OkCancel, PromptIcon::Question,
                           PromptAnswer::Cancel) == PromptAnswer::Ok;
 }
 

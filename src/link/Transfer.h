@@ -71,10 +71,12 @@ class ConfigTransfer : public QObject {
   // --- upload ---
   // The Upload button (also the power-up offer and the reconnection).
   void Upload_Click();
-  // Asked before an upload replaces records that hold unsaved changes (the
-  // Upload button's question; its default keeps them): true when there are
-  // none or the user agrees.
-  bool MayReplaceChangedRecords();
+  // Asked before an upload replaces record `target`: records that hold
+  // unsaved changes, and any record of a document whose 16 configurations the
+  // rotary switch selects, get one question (naming the configuration
+  // replaced, and the one selected when that is another); its default keeps
+  // the records. True when nothing needs asking or the user agrees.
+  bool MayReplaceChangedRecords(int target);
   void SerialUpload();
   TransferOutcome DataUpload();
   TransferOutcome UDPupload();

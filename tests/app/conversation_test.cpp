@@ -359,12 +359,15 @@ const char* const kNoStatus = "Drive is not reporting whether or not the fault h
 const CommandCase kCommandCases[] = {
     {"Clear Fault, serial", false, "MenuClearFault", "Clear Fault", 0, "y\x80", kNoStatus, "", true, 5000},
     {"Clear Fault, UDP", true, "MenuClearFault", "Clear Fault", UdpOpBinaryCommand, "y", kNoStatus, ""},
-    // The wait comes after the reset has gone: a click where Cancel stood changes nothing.
+    // The wait comes after the reset has gone: a click where Cancel stood
+    // changes nothing, and the one message says that the reset went out.
     {"Restore Factory Defaults, serial", false, "MenuRestore", "Restore Factory Defaults", 0, "C",
      "Do you want to erase all the information in your drive and restore factory default values? | "
-     "The drive is not responding.  Is it connected to the right port and turned on?",
+     "The command to restore the factory defaults was sent, but the drive did not respond after it.  The drive's "
+     "settings may have been reset; the configuration shown is still the one from before, not the drive's.",
      "Do you want to erase all the information in your drive and restore factory default values? | "
-     "The drive is not responding.  Is it connected to the right port and turned on?",
+     "The command to restore the factory defaults was sent, but the drive did not respond after it.  The drive's "
+     "settings may have been reset; the configuration shown is still the one from before, not the drive's.",
      false},
     {"Reconnect, serial", false, "Reconnect", "Reconnect", 0, "C",
      "Failed to reconnect. If you are trying to reconnect to a CANOpen drive, ensure that it is in "

@@ -147,6 +147,8 @@ TEST_F(MenuOnDrive, RestoreFactoryDefaultsOverSerial) {
   EXPECT_FALSE(prompt.Texts().join("|").contains("0815"));  // the code is never shown
 }
 
+// The drive may have taken the reset and be answering late: the one message
+// says that the reset went out and that the records are not the drive's.
 TEST_F(MenuOnDrive, RestoreFactoryDefaultsStopsAfterASilentDrivesCheck) {
   AppRun& r = StartSerial();
   serialDrive.failure = sim::Failure::Silent;
@@ -155,9 +157,12 @@ TEST_F(MenuOnDrive, RestoreFactoryDefaultsStopsAfterASilentDrivesCheck) {
   Settle();
   EXPECT_TRUE(serialDrive.Received().startsWith("i0815"));
   EXPECT_FALSE(serialDrive.Commands().contains("u"));
-  EXPECT_TRUE(prompt.Texts().contains("The drive is not responding.  Is it connected to the right port and turned on?"))
-      << prompt.Texts().join(" | ").toStdString();
-  EXPECT_FALSE(prompt.Texts().join("|").contains("All drive settings have been reset"));
+  EXPECT_EQ(prompt.Texts(),
+            (QStringList{"Do you want to erase all the information in your drive and restore factory default values?",
+                         "The command to restore the factory defaults was sent, but the drive did not respond after "
+                         "it.  The drive's settings may have been reset; the configuration shown is still the one "
+                         "from before, not the drive's."}));
+  EXPECT_EQ(prompt.Titles().value(1), "Restore Factory Defaults");
 }
 
 TEST_F(MenuOnDrive, RestoreFactoryDefaultsOverUdpSendsTheWholeCommand) {
@@ -175,7 +180,8 @@ TEST_F(MenuOnDrive, RestoreFactoryDefaultsOverUdpSendsTheWholeCommand) {
 }
 
 // Records holding an unsaved change: the upload after the reset asks first,
-// as the Upload button does, and Enter, the question's default, keeps them.
+// as the Upload button does, and Enter, the question's default, keeps them;
+// the last message then says that they are not the drive's.
 TEST_F(MenuOnDrive, RestoreFactoryDefaultsAsksBeforeReplacingUnsavedRecords) {
   const QString erase =
       "Do you want to erase all the information in your drive and restore factory default values?";
@@ -183,6 +189,9 @@ TEST_F(MenuOnDrive, RestoreFactoryDefaultsAsksBeforeReplacingUnsavedRecords) {
       "You have made changes without Saving or Downloading.  Do you really want to upload and replace your program?";
   const QString done =
       "All drive settings have been reset to the factory defaults.  Your motor selection may also have changed.";
+  const QString kept =
+      "All drive settings have been reset to the factory defaults.  The configuration shown was kept and is not the "
+      "drive's.";
   for (const bool udp : {false, true}) {
     for (const bool enter : {true, false}) {
       SCOPED_TRACE(std::string(udp ? "UDP" : "serial") + (enter ? ", Enter" : ", OK"));
@@ -196,7 +205,7 @@ TEST_F(MenuOnDrive, RestoreFactoryDefaultsAsksBeforeReplacingUnsavedRecords) {
       else prompt.Push(PromptAnswer::Ok);
       Trigger(r.ui().MenuRestore);
       Settle();
-      EXPECT_EQ(prompt.Texts(), (QStringList{erase, replace, done}));
+      EXPECT_EQ(prompt.Texts(), (QStringList{erase, replace, enter ? kept : done}));
       EXPECT_EQ(prompt.Titles().mid(0, 2), (QStringList{"Reset Drive Data", "Open"}));
       // The drive was reset either way; the records follow it only on OK.
       EXPECT_EQ(udp ? udpDrive.ReceivedWith(UdpOpBinaryCommand).value(0).mid(2, 1) : serialDrive.Received().left(1),

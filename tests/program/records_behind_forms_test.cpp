@@ -432,7 +432,8 @@ TEST_F(RecordsBehindForms, FactoryRestoreReachesTheOpenWindowsAndTheSummary) {
   ClickDriveMenu(r.ui().MenuRestore);
   QApplication::processEvents();
   ASSERT_TRUE(prompt.Texts().contains(QStringLiteral(
-      "You have made changes without Saving or Downloading.  Do you really want to upload and replace your program?")))
+      "You have made changes without Saving or Downloading.  The drive's configuration will replace configuration 0 "
+      "of your 16 configurations.  Do you really want to upload and replace configuration 0?")))
       << prompt.Texts().join(" | ").toStdString();
   prompt.Clear();
   ASSERT_EQ(configs[0].QuickDecel, 2345);
