@@ -545,12 +545,14 @@ TransferOutcome ConfigTransfer::UDPupload() {
     return TransferOutcome::NoReply;
   }
   udp_.Replies().suppressConnectError = false;
-  const bool identified = serial_.CheckDrive(true, false, true).Count() != 0;
+  const DriveAnswer answer = serial_.CheckDrive(true, false, true);
   // The user who cancelled is told nothing.
   if (Conversation::CurrentCancelled()) return TransferOutcome::NotRun;
-  if (!identified) {
-    Prompt::Message(Q("Could not determine model number, aborting upload."), QString(),
-                    PromptButtons::OkCancel);
+  if (answer.Count() == 0) {
+    // A drive the catalogue lacks has been named already: one message per click.
+    if (!answer.told)
+      Prompt::Message(Q("Could not determine model number, aborting upload."), QString(),
+                      PromptButtons::OkCancel);
     return TransferOutcome::NoReply;
   }
   ProgressBarForm& bar = Progress();

@@ -367,6 +367,18 @@ TEST_F(AddressBox, SubModelTheEthernetListLacksIsNamedAndNothingIsSent) {
     EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpDownloadImage).isEmpty());
     EXPECT_EQ(prompt.Texts(), told);
     expectNothingChanged();
+
+    // An Upload names the drive once too, and takes nothing.
+    r.state().doc.DataChanged = false;  // no question about unsaved records first
+    udpDrive.ClearLog();
+    prompt.Clear();
+    ClickAt(ui.Upload);
+    ASSERT_TRUE(WaitUntil([&] { return Identified() && !Conversation::Running(); }, 3000));
+    Settle();
+    EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpUploadImage).isEmpty());
+    EXPECT_EQ(prompt.Texts(), told);
+    r.state().doc.DataChanged = true;
+    expectNothingChanged();
   }
 }
 
