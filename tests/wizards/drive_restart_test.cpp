@@ -138,6 +138,18 @@ TEST_P(SelfTestRestart, EndsTheRunWithTheStopCommandAndOffersStartAgain) {
   ClickAt(u.StopSelfTest);
   ASSERT_TRUE(rig.Logged(2));
   EXPECT_EQ(rig.Commands(), (Cmds{"SK", "CM7"}));
+
+  // Stopped, no run is left to end: the message is answered (on the serial
+  // port) and nothing else is sent or said.
+  rig.ClearLogs();
+  const int beeps = rig.beeps;
+  Restart(rig);
+  ASSERT_TRUE(MonitorRig::Until([&] { return rig.beeps > beeps; }, 8000));
+  DelayMs(300);
+  EXPECT_EQ(rig.Commands(), rig.Serial() ? Cmds{"00"} : Cmds{});
+  EXPECT_EQ(u.Label1->text(), kSelfTestMoving);
+  EXPECT_TRUE(u.StartSelfTest->isEnabled());
+  EXPECT_TRUE(rig.prompts.Texts().isEmpty());
   t.close();
   ASSERT_TRUE(rig.SelfTestClosed());
 }
@@ -150,24 +162,6 @@ INSTANTIATE_TEST_SUITE_P(Table, SelfTestRestart,
                            return std::string(Name(std::get<0>(info.param))) + "_" +
                                   SelfStageName(std::get<1>(info.param));
                          });
-
-TEST(SelfTestRestartIdle, AfterStopTheMessageIsAnsweredAndNothingMoreIsSentOrSaid) {
-  WizardRig rig(LinkKind::Serial);
-  rig.Persona().controlMode = 7;
-  SelfTest& t = rig.OpenSelfTest(0.2);
-  ClickAt(t.ui().StartSelfTest);
-  ASSERT_TRUE(MonitorRig::Until([&] { return rig.Commands().contains("FL"); }, 8000));
-  ClickAt(t.ui().StopSelfTest);
-  rig.ClearLogs();
-  Restart(rig);
-  ASSERT_TRUE(MonitorRig::Until([&] { return rig.beeps == 1; }, 8000));
-  DelayMs(300);
-  EXPECT_EQ(rig.Commands(), Cmds{"00"});
-  EXPECT_EQ(t.ui().Label1->text(), kSelfTestMoving);
-  EXPECT_TRUE(t.ui().StartSelfTest->isEnabled());
-  t.close();
-  ASSERT_TRUE(rig.SelfTestClosed());
-}
 
 // ---------------------------------------------------------------- the smoothing wizard
 
