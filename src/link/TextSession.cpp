@@ -56,8 +56,10 @@ void TextSession::DoPowerUp(const std::vector<uint8_t>& msg) {
     if (link_.beep) link_.beep();
     if (link_.setDriveVersion) link_.setDriveVersion(QString::fromStdString(FirmwareVersionText(fw)));
   }
+  const bool greeting = !msg.empty() && msg[0] == 255;
   capturing_ = false;
   powerUp_.clear();
+  if (greeting && restarted) restarted();
 }
 
 void TextSession::Write(const QByteArray& text, SendPath path) {

@@ -62,6 +62,10 @@ class TextSession {
   void ProcessChar(uint8_t c);
   // Acts on a collected power-up message (its three bytes).
   void DoPowerUp(const std::vector<uint8_t>& msg);
+  // Told once a power-up message has been acted on: the drive restarted, and
+  // what the session had set up in it is gone. Runs inside the receive path,
+  // so it must not wait.
+  std::function<void()> restarted;
   bool CapturingPowerUp() const { return capturing_; }
   void SetCapturingPowerUp(bool on) { capturing_ = on; }
 

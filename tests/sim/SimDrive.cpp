@@ -108,6 +108,13 @@ void SimDrive::SendMessage(uint8_t header, uint8_t data1, uint8_t data2) {
   Send(QByteArray(m, 3));
 }
 
+void SimDrive::Restart(uint8_t firmwareCode, uint8_t model) {
+  persona.jogging = false;
+  awaitingAnswer_ = true;
+  answer_.clear();
+  SendMessage(255, firmwareCode, model);
+}
+
 void SimDrive::ClearLog() {
   received_.clear();
   commands_.clear();
@@ -152,6 +159,29 @@ QByteArray SimDrive::QueryAnswer(uint8_t selector) const {
 }
 
 void SimDrive::Take(uint8_t b) {
+  if (awaitingAnswer_) {
+    // The answer starts where no command is under way: bytes already on
+    // their way when the drive restarted are taken as they come.
+    if (answer_.isEmpty()) {
+      if (b == '0' && line_.isEmpty() && pending_.isEmpty()) {
+        answer_ = "0";
+        return;
+      }
+    } else {
+      answer_.clear();
+      if (b == '0') {
+        awaitingAnswer_ = false;
+        Log("00");
+        binaryMode = false;
+        return;
+      }
+      TakeCommandByte('0');
+    }
+  }
+  TakeCommandByte(b);
+}
+
+void SimDrive::TakeCommandByte(uint8_t b) {
   if (!binaryMode) {
     TakeText(b);
     return;

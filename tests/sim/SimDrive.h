@@ -94,6 +94,11 @@ class SimDrive : public QObject {
   // Bytes the drive sends on its own.
   void Send(const QByteArray& bytes);
   void SendMessage(uint8_t header, uint8_t data1, uint8_t data2);
+  // The drive restarts: the motor stops and it sends its power-up message.
+  // The host's answer "00" where no command is under way is logged as the
+  // command "00" and puts the drive in its text session; other bytes are
+  // taken as before.
+  void Restart(uint8_t firmwareCode, uint8_t model);
 
   // Everything received, byte for byte, and the commands recognised in it.
   QByteArray Received() const { return received_; }
@@ -122,6 +127,7 @@ class SimDrive : public QObject {
   void OnReadable();
   void WaitForLockToGo();
   void Take(uint8_t b);
+  void TakeCommandByte(uint8_t b);
   void TakeText(uint8_t b);
   void Finish(const QByteArray& cmd, const QByteArray& reply);
   void Log(const QByteArray& cmd);
@@ -145,6 +151,8 @@ class SimDrive : public QObject {
   QSocketNotifier* notifier_ = nullptr;
 
   QByteArray pending_;  // the binary command being received
+  bool awaitingAnswer_ = false;  // restarted: the host's answer to the power-up message comes
+  QByteArray answer_;            // what came of it so far
   QByteArray line_;     // the text line being received
   QByteArray answering_;  // the command whose reply goes out next
   QByteArray received_;

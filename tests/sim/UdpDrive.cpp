@@ -144,6 +144,12 @@ void UdpDrive::SendToPeer(const QByteArray& datagram) {
   if (peerPort_) socket_->writeDatagram(datagram, peer_, peerPort_);
 }
 
+void UdpDrive::Restart(uint8_t firmwareCode, uint8_t model) {
+  persona.jogging = false;
+  const char greeting[3] = {static_cast<char>(255), static_cast<char>(firmwareCode), static_cast<char>(model)};
+  SendToPeer(DriveFrame(7, QByteArray(greeting, 3)));
+}
+
 void UdpDrive::SendForeign(const QByteArray& datagram) {
   if (peerPort_) foreign_->writeDatagram(datagram, peer_, peerPort_);
 }

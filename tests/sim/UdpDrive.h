@@ -131,6 +131,9 @@ class UdpDrive : public QObject {
 
   // Sends `datagram` to the last peer (unsolicited messages such as 33 or 7).
   void SendToPeer(const QByteArray& datagram);
+  // The drive restarts: the motor stops and its power-up message goes to the
+  // last peer as text (opcode 7), the way its text replies go.
+  void Restart(uint8_t firmwareCode, uint8_t model);
   // The same from another socket (a foreign sender).
   void SendForeign(const QByteArray& datagram);
   QHostAddress PeerAddress() const { return peer_; }

@@ -355,8 +355,10 @@ TEST(HarmonizerPowerUp, AnswersOverUdpAndShowsTheFirmware) {
   h.ProcessChar(20);
   EXPECT_EQ(rig.driveVersion, "1.07");
   EXPECT_EQ(rig.beeps, 1);
-  ASSERT_TRUE(MonitorRig::Until([&] { return !rig.Commands().isEmpty(); }));
-  EXPECT_EQ(rig.Commands(), QList<QByteArray>{"00"});
+  // The answer, then the mode the set-up had changed goes back: the restart
+  // ended the wizard's run (drive_restart_test.cpp).
+  ASSERT_TRUE(MonitorRig::Until([&] { return rig.Commands().size() >= 2; }));
+  EXPECT_EQ(rig.Commands(), (QList<QByteArray>{"00", "CM21"}));
   ClickAt(h.ui().Cancel);
   ASSERT_TRUE(rig.Left());
 }

@@ -1,9 +1,11 @@
 // The two windows in the program: the motor windows' "Wizard..." buttons open
 // the smoothing wizard modal, whose results land in the right window's
 // sliders and, through its OK, in the record; the Self Test menu command
-// opens the self test modal.
+// opens the self test modal. A restart of the drive while either runs ends
+// the run, reached through the windows as the user opens them.
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -226,6 +228,219 @@ TEST_P(SelfTestFromMenu, OpensModalMovesAndTheCloseBoxStopsTheMotorFirst) {
   EXPECT_EQ(udpDrive.BinaryLetters(), binaryAtClicks);
   EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpDownloadImage).isEmpty());
   EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+}
+
+// ---------------------------------------------------------------- the drive restarts
+
+namespace restart_in_program {
+
+const QString kSelfTestRestarted =
+    QStringLiteral("The drive restarted, so the test stopped.  Press Start to run it again.");
+const QString kWizardRestarted = QStringLiteral(
+    "The drive restarted, so the wizard stopped and keeps none of the values found so far.  Be sure that the "
+    "motor shaft is free to turn continuously, then press START to begin again.");
+
+// What followed the drive's power-up answer "00" in `c`.
+QList<QByteArray> AfterAnswer(const QList<QByteArray>& c) {
+  const qsizetype at = c.lastIndexOf("00");
+  return at < 0 ? QList<QByteArray>{"(no answer)"} : c.mid(at + 1);
+}
+
+}  // namespace restart_in_program
+
+// Drive > Self Test > Start, and the drive restarts while the motor moves (a
+// KOB1101): the run ends with the stop command and the mode back, no move
+// follows, and the window says so and offers Start again.
+TEST_P(SelfTestFromMenu, ADriveRestartEndsTheRunAndTheWindowOffersStartAgain) {
+  using namespace restart_in_program;
+  const bool serial = GetParam() == LinkKind::Serial;
+  AppRun& r = serial ? StartSerial() : StartEthernet();
+  EXPECT_TRUE(installed);
+  SelectModel("KOB1101");
+  sim::TextPersona& persona = serial ? serialDrive.persona : udpDrive.persona;
+  persona.enabled = true;
+  persona.controlMode = 7;
+  udpDrive.eipText.clear();
+  auto commands = [&] { return serial ? serialDrive.Commands() : udpDrive.textLines; };
+  serialDrive.ClearLog();
+  udpDrive.ClearLog();
+  const double scale = 0.2;
+  QPointer<SelfTest> seen;
+  DoWhen open([&] { return Modal<SelfTest>() != nullptr; },
+              [&] {
+                seen = Modal<SelfTest>();
+                seen->SetTimeScale(scale);
+                ClickAt(seen->ui().StartSelfTest);
+              });
+  QElapsedTimer sinceRestart;
+  DoWhen moving([&] { return commands().count("FL") >= 2; },
+                [&] {
+                  sinceRestart.start();
+                  if (serial) serialDrive.Restart(7, 170);
+                  else udpDrive.Restart(7, 170);
+                });
+  // Once Start is offered again: what the window says, and that no move
+  // comes in the time of two; then Quit.
+  QString said;
+  bool stopOffered = true;
+  QList<QByteArray> afterShown;
+  DoWhen shown([&] { return moving.done && seen && seen->ui().StartSelfTest->isEnabled(); },
+               [&] {
+                 said = seen->ui().Label1->text();
+                 stopOffered = seen->ui().StopSelfTest->isEnabled();
+                 const qsizetype at = commands().size();
+                 DelayMs(static_cast<int>(2 * 2250 * scale) + 300);
+                 afterShown = commands().mid(at);
+                 ClickAt(seen->ui().QuitSelfTest);
+               });
+  // A run the restart did not end is closed, so the test ends either way.
+  DoWhen stuck([&] { return moving.done && !shown.done && sinceRestart.elapsed() > 8000; },
+               [&] { seen->close(); });
+  ClickDriveMenu(r.ui().MenuSelfTest);  // returns when the self test has closed
+  ASSERT_TRUE(shown.done);
+  DelayMs(150);
+  EXPECT_EQ(said, kSelfTestRestarted);
+  EXPECT_FALSE(stopOffered);
+  for (const QByteArray& cmd : afterShown) EXPECT_FALSE(IsMotion(cmd)) << cmd.toStdString();
+  const QList<QByteArray> c = commands();
+  if (serial) {
+    EXPECT_EQ(AfterAnswer(c), (QList<QByteArray>{"SK", "CM7", "QT"}));
+  } else {
+    const qsizetype sk = c.lastIndexOf("SK");
+    ASSERT_GE(sk, 0);
+    EXPECT_EQ(c.mid(sk), (QList<QByteArray>{"SK", "CM7"}));
+  }
+  EXPECT_EQ(persona.controlMode, 7);
+  EXPECT_FALSE(persona.jogging);
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+}
+
+// The motor window's smoothing wizard jogs a KOB2311 and the user has moved
+// the gain when the drive restarts: the window says so and offers Start; the
+// user's Next and Done where they stand do nothing. Cancelled, the wizard hands
+// nothing over; started again, it starts from what the restarted drive says.
+// Either way the smoothing window's and the motor window's OK store no value
+// found before the restart.
+enum class AfterRestart { Cancel, StartAgain };
+
+class WizardRestartInProgram : public DriveRig,
+                               public ::testing::WithParamInterface<std::tuple<LinkKind, AfterRestart>> {};
+
+INSTANTIATE_TEST_SUITE_P(Table, WizardRestartInProgram,
+                         ::testing::Combine(::testing::Values(LinkKind::Serial, LinkKind::Udp),
+                                            ::testing::Values(AfterRestart::Cancel, AfterRestart::StartAgain)),
+                         [](const auto& info) {
+                           return std::string(Name(std::get<0>(info.param))) +
+                                  (std::get<1>(info.param) == AfterRestart::Cancel ? "_Cancel" : "_StartAgain");
+                         });
+
+TEST_P(WizardRestartInProgram, NoValueFoundBeforeTheRestartReachesTheRecord) {
+  using namespace restart_in_program;
+  const auto [kind, after] = GetParam();
+  const bool serial = kind == LinkKind::Serial;
+  AppRun& r = serial ? StartSerial() : StartEthernet();
+  EXPECT_TRUE(installed);
+  SelectModel("KOB2311");
+  sim::TextPersona& persona = serial ? serialDrive.persona : udpDrive.persona;
+  persona.enabled = true;
+  persona.harmonicGain = 1500;
+  persona.harmonicPhase = -20;
+  persona.controlMode = 21;
+  udpDrive.eipText.clear();
+  auto commands = [&] { return serial ? serialDrive.Commands() : udpDrive.textLines; };
+  AppState& state = run->state();
+  DriveConfig& rec = state.doc.Configs.at(static_cast<size_t>(state.doc.CurrentConfigIndex));
+  const MotorParams before = rec.Motor;
+  MotorWindows* windows = MotorWindowsOf(r.form());
+  ASSERT_NE(windows, nullptr);
+  ClickAt(r.ui().Motor);
+  KOBMotorDialog* k = windows->kobMotorDialog();
+  ASSERT_TRUE(k->isVisible());
+  ClickAt(k->ui.Advance);
+  MotorAdvanceDialogKBO23* s = windows->smoothingDialog();
+  ASSERT_TRUE(s->isVisible());
+  const QString gainShown = s->ui.Gain->text(), phaseShown = s->ui.Phase->text();
+  auto* h = qobject_cast<Harmonizer*>(FormRegistry::instance().Form(QStringLiteral("Harmonizer")));
+  ASSERT_NE(h, nullptr);
+  h->SetTimeScale(0.2);
+  serialDrive.ClearLog();
+  udpDrive.ClearLog();
+  prompt.Clear();
+
+  DoWhen start([&] { return Modal<Harmonizer>() == h && h->Ready(); }, [&] { ClickAt(h->ui().Start); });
+  DoWhen speed([&] { return h->SpeedStage && h->ui().NextDone->isEnabled(); }, [&] { ClickAt(h->ui().NextDone); });
+  DoWhen gain([&] { return h->GainStage; }, [&] { Key(h->ui().ParamSlider, Qt::Key_PageDown); });
+  // Once the drive has the new gain, it restarts with its stored values.
+  QElapsedTimer sinceRestart;
+  DoWhen restart([&] { return gain.done && commands().contains("HG1400"); },
+                 [&] {
+                   sinceRestart.start();
+                   persona.harmonicGain = 1500;
+                   persona.harmonicPhase = -20;
+                   if (serial) serialDrive.Restart(7, 49);
+                   else udpDrive.Restart(7, 49);
+                 });
+  QString said;
+  bool startOffered = false, nextOffered = true;
+  DoWhen shown([&] { return restart.done && (h->Ready() || sinceRestart.elapsed() > 8000); },
+               [&] {
+                 said = h->ui().Instructions->text();
+                 startOffered = h->ui().Start->isEnabled();
+                 nextOffered = h->ui().NextDone->isEnabled();
+                 // Next and Done, where the user last saw them.
+                 ClickAt(h->ui().NextDone);
+                 ClickAt(h->ui().NextDone);
+                 ClickAt(after == AfterRestart::Cancel ? h->ui().Cancel : h->ui().Start);
+               });
+  // Started again: the steps with the values the wizard offers, untouched.
+  int gainOffered = -1, phaseOffered = -1;
+  DoWhen speedAgain([&] { return shown.done && h->SpeedStage && h->ui().NextDone->isEnabled(); },
+                    [&] { ClickAt(h->ui().NextDone); });
+  DoWhen gainAgain([&] { return speedAgain.done && h->GainStage; },
+                   [&] {
+                     gainOffered = h->ui().ParamSlider->value();
+                     ClickAt(h->ui().NextDone);
+                   });
+  DoWhen phaseAgain([&] { return gainAgain.done && h->PhaseStage; },
+                    [&] {
+                      phaseOffered = h->ui().ParamSlider->value();
+                      ClickAt(h->ui().NextDone);
+                    });
+  ClickAt(s->ui.MoreOrLess);  // returns when the wizard has gone
+  ASSERT_TRUE(shown.done);
+  DelayMs(150);
+  EXPECT_EQ(said, kWizardRestarted);
+  EXPECT_TRUE(startOffered);
+  EXPECT_FALSE(nextOffered);
+
+  // The restart stopped the jog and put the mode back; no value of the run went on.
+  const QList<QByteArray> c = commands();
+  const QList<QByteArray> tail = AfterAnswer(c);
+  const QList<QByteArray> quit = serial ? QList<QByteArray>{"QT"} : QList<QByteArray>{};
+  EXPECT_FALSE(persona.jogging);
+  EXPECT_EQ(persona.controlMode, 21);
+  if (after == AfterRestart::Cancel) {
+    EXPECT_EQ(tail, (QList<QByteArray>{"SJ", "CM21", "SJ"} + quit));
+    EXPECT_EQ(s->ui.Gain->text(), gainShown);
+    EXPECT_EQ(s->ui.Phase->text(), phaseShown);
+    EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  } else {
+    EXPECT_EQ(tail.mid(0, 3), (QList<QByteArray>{"SJ", "CM21", serial ? "HR" : "HG"}));
+    EXPECT_EQ(tail.mid(tail.size() - 2 - quit.size()), (QList<QByteArray>{"SJ", "CM21"} + quit));
+    EXPECT_EQ(gainOffered, 1500);
+    EXPECT_EQ(phaseOffered, -20);
+    EXPECT_EQ(s->ui.Gain->text(), "1500");
+    EXPECT_EQ(s->ui.Phase->text(), "-20");
+    EXPECT_EQ(prompt.Texts(),
+              QStringList{"Don't forget to download the new settings to the drive to make them permanent."});
+  }
+  ClickAt(s->ui.OK);
+  ClickAt(k->ui.OK);
+  EXPECT_FALSE(k->isVisible());
+  const DriveConfig& stored = state.doc.Configs.at(static_cast<size_t>(state.doc.CurrentConfigIndex));
+  EXPECT_NE(stored.Motor.HarmonicGain, 1400);
+  EXPECT_EQ(stored.Motor.HarmonicGain, after == AfterRestart::Cancel ? before.HarmonicGain : 1500);
+  EXPECT_EQ(stored.Motor.Harmonicphase, after == AfterRestart::Cancel ? before.Harmonicphase : -20);
 }
 
 }  // namespace

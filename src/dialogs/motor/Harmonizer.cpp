@@ -79,6 +79,7 @@ Harmonizer::Harmonizer(DialogHost& host, SessionLink& link, SmoothingHooks hooks
   connect(ui_->ParamSlider, &QSlider::valueChanged, this, [this](int v) { Slider_Change(v); });
   watch_.setInterval(100);
   connect(&watch_, &QTimer::timeout, this, [this] { WatchLink(); });
+  session_.restarted = [this] { DriveRestarted(); };
 }
 
 Harmonizer::~Harmonizer() = default;
@@ -89,7 +90,11 @@ int Harmonizer::Ms(int ms) const {
 
 bool Harmonizer::Ready() const { return ui_->Start->isEnabled() && !leaving_; }
 
-void Harmonizer::Send(const QByteArray& command) { session_.Send(command, SendPath::Kwl); }
+void Harmonizer::Send(const QByteArray& command) {
+  // Code of a run that a restart ended sends nothing more; a way out still does.
+  if (restarted_ && !leaving_) return;
+  session_.Send(command, SendPath::Kwl);
+}
 
 bool Harmonizer::Pause(int ms) {
   if (!Going()) return false;
@@ -190,9 +195,9 @@ void Harmonizer::Activate() {
     u.ParamSlider->setValue(0);
   }
   PinCurrentRecord();
-  const DriveConfig& rec = Record();
-  GainValue = rec.UseCustomMotor ? rec.Custom.HarmonicGain : rec.Motor.HarmonicGain;
-  PhaseValue = rec.UseCustomMotor ? rec.Custom.Harmonicphase : rec.Motor.Harmonicphase;
+  TakeRecordValues();
+  restarted_ = false;
+  moving_ = false;
   u.lblParam->setEnabled(false);
   u.Start->setEnabled(false);
   u.Cancel->setEnabled(true);
@@ -200,6 +205,12 @@ void Harmonizer::Activate() {
   SpeedStage = GainStage = PhaseStage = false;
   // Out of the show event first: the activation waits for the drive.
   QTimer::singleShot(0, this, [this, showing = showing_] { RunActivation(showing); });
+}
+
+void Harmonizer::TakeRecordValues() {
+  const DriveConfig& rec = Record();
+  GainValue = rec.UseCustomMotor ? rec.Custom.HarmonicGain : rec.Motor.HarmonicGain;
+  PhaseValue = rec.UseCustomMotor ? rec.Custom.Harmonicphase : rec.Motor.Harmonicphase;
 }
 
 void Harmonizer::RunActivation(int showing) {
@@ -291,6 +302,8 @@ void Harmonizer::Start_Click() {
       return;
     }
   }
+  // From the first speed on, a way out or a restart stops the jog.
+  moving_ = true;
   SpeedStage = true;
   u.RPSlabel->setVisible(true);
   u.SliderFrame->setEnabled(true);
@@ -316,7 +329,7 @@ void Harmonizer::Start_Click() {
 }
 
 void Harmonizer::NextDone_Click() {
-  if (leaving_) return;
+  if (Ended()) return;
   BusyScope busy(busy_);
   Ui::Harmonizer& u = *ui_;
   if (SpeedStage) {
@@ -325,7 +338,7 @@ void Harmonizer::NextDone_Click() {
     u.SliderFrame->setTitle(QStringLiteral("Harmonic Gain"));
     SetRangeQuietly(0, 3000, 100, 10, 100);
     MoveSlider(GainValue);
-    if (leaving_) return;
+    if (Ended()) return;
     u.lblParam->setText(QString::number(GainValue));
     u.RPSlabel->setVisible(false);
     u.Instructions->setText(kGainText);
@@ -335,7 +348,7 @@ void Harmonizer::NextDone_Click() {
     u.SliderFrame->setTitle(QStringLiteral("Harmonic Phase"));
     SetRangeQuietly(-128, 128, 10, 1, 16);
     MoveSlider(PhaseValue);
-    if (leaving_) return;
+    if (Ended()) return;
     u.lblParam->setText(QString::number(PhaseValue));
     u.RPSlabel->setVisible(false);
     u.Instructions->setText(kPhaseText);
@@ -346,7 +359,7 @@ void Harmonizer::NextDone_Click() {
 }
 
 void Harmonizer::Slider_Change(int position) {
-  if (leaving_ || !(SpeedStage || GainStage || PhaseStage)) return;
+  if (Ended() || !(SpeedStage || GainStage || PhaseStage)) return;
   BusyScope busy(busy_);
   QByteArray command;
   if (SpeedStage) {
@@ -400,7 +413,62 @@ void Harmonizer::LeaveBy(Exit how) {
   if (!busy_.Busy()) AfterBusy();
 }
 
+void Harmonizer::DriveRestarted() {
+  // Before the session opened, or once the wizard is being left, no run is
+  // left to end; a second message while the first one's run unwinds adds nothing.
+  if (leaving_ || !sessionOpen_ || restarted_) return;
+  restarted_ = true;
+  const bool moved = moving_;
+  moving_ = false;
+  SpeedStage = GainStage = PhaseStage = false;
+  // The restart undid the set-up (the mode, the register): Start does it again.
+  setUp_ = false;
+  enableAtStart_ = false;
+  TakeRecordValues();
+  Ui::Harmonizer& u = *ui_;
+  u.Instructions->setText(WizardRestartedText());
+  // Start comes back once the run's code has unwound.
+  u.Start->setEnabled(false);
+  u.NextDone->setEnabled(false);
+  u.NextDone->setText(QStringLiteral("Next"));
+  u.lblParam->setText(QString());
+  u.lblParam->setEnabled(false);
+  u.RPSlabel->setVisible(false);
+  u.SliderFrame->setEnabled(false);
+  u.SliderFrame->setTitle(QStringLiteral("Motor Speed"));
+  u.ParamSlider->setEnabled(false);
+  SetRangeQuietly(0, 500, 25, 1, 100);
+  {
+    QSignalBlocker quiet(u.ParamSlider);
+    u.ParamSlider->setValue(0);
+  }
+  // The stop first where the run made the motor move (a stray 255 byte may
+  // have been taken for the message, and the motor still jog); the mode back
+  // where the run changed it, as a way out puts it back. Nothing waits here:
+  // this runs inside the receive path.
+  if (moved) session_.Send(QByteArrayLiteral("SJ"), SendPath::Kwl);
+  if (modeChanged_) {
+    session_.Send("CM" + QByteArray::number(SavedCM), SendPath::Kwl);
+    modeChanged_ = false;
+  }
+  // Every wait of the run ends, and its queries not yet sent are dropped.
+  session_.Stop();
+  if (talk_) talk_->Cancel();
+  if (!busy_.Busy()) FinishRestart();
+}
+
+void Harmonizer::FinishRestart() {
+  if (!restarted_ || leaving_) return;
+  restarted_ = false;
+  session_.Resume();
+  ui_->Start->setEnabled(true);
+}
+
 void Harmonizer::AfterBusy() {
+  if (restarted_ && !leaving_) {
+    FinishRestart();
+    return;
+  }
   if (!leaving_ || finishPosted_) return;
   finishPosted_ = true;
   // Out of every handler first: the closing steps wait too.

@@ -14,6 +14,12 @@
 // follow as soon as none of it waits any more. Changing the slider's range
 // sends nothing; a new position goes to the drive.
 //
+// A restart of the drive (its power-up message) ends the run under way: where
+// Start had made the motor move, the stop-jog command goes out at once; the
+// control mode goes back where the run changed it; nothing else of the run
+// is sent, no value found so far is kept, and the window says so and offers
+// Start, which sets the drive up again before it jogs.
+//
 // Each showing starts from the record's gain and phase and the speed step's
 // slider. Without a link, or when the drive answers none of the first
 // queries, the wizard says so once, changes nothing in the drive and offers
@@ -111,6 +117,12 @@ class Harmonizer : public SettingsForm, public CharSink {
   void NextDone_Click();
   void Slider_Change(int position);
   void LeaveBy(Exit how);
+  // The drive sent its power-up message: the run ends (see above).
+  void DriveRestarted();
+  // The run's code has unwound after a restart: Start is offered.
+  void FinishRestart();
+  // The gain and phase the showing started from (the record's).
+  void TakeRecordValues();
   void AfterBusy();
   void FinishLeaving();
   void WatchLink();
@@ -118,7 +130,9 @@ class Harmonizer : public SettingsForm, public CharSink {
   // The query steps of ReadHGHP, SaveCM and GetSR40.
   std::optional<QByteArray> Ask(const QByteArray& command, const TextSession::Complete& complete);
   bool Pause(int ms);
-  bool Going() const { return !leaving_ && session_.Going(); }
+  bool Going() const { return !Ended() && session_.Going(); }
+  // The wizard is being left, or a restart of the drive ended the run.
+  bool Ended() const { return leaving_ || restarted_; }
   int Ms(int ms) const;
   void Send(const QByteArray& command);
   // The slider's range and steps, set without any notification.
@@ -146,6 +160,8 @@ class Harmonizer : public SettingsForm, public CharSink {
   bool linkWasUsable_ = false;
   bool setUp_ = false;         // the drive was read and prepared in this showing
   bool heard_ = false;         // the drive answered a query of the set-up
+  bool moving_ = false;        // Start has sent what enables and jogs the motor in this run
+  bool restarted_ = false;     // a restart ended the run; its code may still be unwinding
   Conversation* talk_ = nullptr;  // the start's conversation while it runs
 };
 

@@ -26,6 +26,8 @@ SelfTest::SelfTest(DialogHost& host, SessionLink& link, QWidget* parent)
       session_(link, SessionRules{126, false, PowerUpAnswer::Port}) {
   ui_->setupUi(this);
   setModal(true);
+  movingText_ = ui_->Label1->text();
+  session_.restarted = [this] { DriveRestarted(); };
   connect(ui_->StartSelfTest, &QPushButton::clicked, this, [this] { StartSelfTest_Click(); });
   connect(ui_->StopSelfTest, &QPushButton::clicked, this, [this] { StopSelfTest_Click(); });
   connect(ui_->QuitSelfTest, &QPushButton::clicked, this, [this] { RequestClose(); });
@@ -113,6 +115,7 @@ void SelfTest::StartSelfTest_Click() {
   if (SayWhenNoLink(link_, kSelfTestWhat, this)) return;
   // The link may tell once in this attempt that it cannot reach the drive.
   link_.ResetLinkFailureTold();
+  ui_->Label1->setText(movingText_);
   ui_->QuitSelfTest->setEnabled(false);
   ui_->StopSelfTest->setEnabled(true);
   ui_->StartSelfTest->setEnabled(false);
@@ -175,6 +178,20 @@ void SelfTest::StartFailed() {
   ui_->StopSelfTest->setEnabled(false);
   ui_->StartSelfTest->setEnabled(true);
   SayNotResponding(link_, this);
+}
+
+void SelfTest::DriveRestarted() {
+  // Idle: no run is left to end.
+  if (closing_ || !running_) return;
+  ui_->QuitSelfTest->setEnabled(true);
+  ui_->StopSelfTest->setEnabled(false);
+  ui_->StartSelfTest->setEnabled(true);
+  ui_->Label1->setText(SelfTestRestartedText());
+  // As Stop: the stop command first (a stray 255 byte may have been taken for
+  // the message, and the motor may still turn), the mode back where the run
+  // changed it; the run's waits end and nothing of it goes out any more.
+  StopMotion();
+  if (talk_) talk_->Cancel();
 }
 
 void SelfTest::StopSelfTest_Click() {

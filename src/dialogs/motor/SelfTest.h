@@ -9,6 +9,10 @@
 // control mode back; a move or a set-up command that was waiting is not sent
 // after it. A Stop or a close during Start's waits ends the start-up there.
 //
+// A restart of the drive (its power-up message) while the test runs ends the
+// run as Stop does, the stop command first and nothing of the run after it;
+// the window says so and offers Start again.
+//
 // Start without a link says so and starts nothing; a drive that does not
 // answer the mode query is told to the user, and the window is idle again
 // (Start offered) without having sent anything that moves the motor.
@@ -75,6 +79,8 @@ class SelfTest : public SettingsForm, public CharSink {
   void StopSelfTest_Click();
   // The drive did not answer at Start: back to idle, and the user is told.
   void StartFailed();
+  // The drive sent its power-up message: the run ends and Start is offered.
+  void DriveRestarted();
   void Timer1_Timer();
   void RequestClose();
   void AfterBusy();
@@ -97,6 +103,7 @@ class SelfTest : public SettingsForm, public CharSink {
   TextSession session_;
   QTimer watch_;
   double scale_ = 1.0;
+  QString movingText_;  // what the label says while the test runs
 
   int run_ = 0;
   BusyCount busy_{[this] { AfterBusy(); }};

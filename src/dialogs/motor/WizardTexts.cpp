@@ -16,6 +16,16 @@ QString NotRespondingText(bool ethernet) {
                   : QStringLiteral("The drive is not responding.  Is it connected to the right port and turned on?");
 }
 
+QString SelfTestRestartedText() {
+  return QStringLiteral("The drive restarted, so the test stopped.  Press Start to run it again.");
+}
+
+QString WizardRestartedText() {
+  return QStringLiteral(
+      "The drive restarted, so the wizard stopped and keeps none of the values found so far.  Be sure that the "
+      "motor shaft is free to turn continuously, then press START to begin again.");
+}
+
 bool SayWhenNoLink(SessionLink& link, const QString& what, QWidget* owner) {
   if (link.Usable()) return false;
   Prompt::Message(NoLinkText(what, link.IsEthernet()), QString(), PromptButtons::Ok, PromptIcon::Warning, owner);

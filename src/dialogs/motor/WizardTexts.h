@@ -13,6 +13,11 @@ class SessionLink;
 QString NoLinkText(const QString& what, bool ethernet);
 QString NotRespondingText(bool ethernet);
 
+// What the self test and the smoothing wizard show once the drive restarted
+// under them: the run ended, and Start begins a new one.
+QString SelfTestRestartedText();
+QString WizardRestartedText();
+
 // Says once that `what` cannot start for want of a link. False when the link
 // can carry commands (nothing is said then).
 bool SayWhenNoLink(SessionLink& link, const QString& what, QWidget* owner);
