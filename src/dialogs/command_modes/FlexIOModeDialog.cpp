@@ -115,7 +115,10 @@ void FlexIOModeDialog::ListCM_Click() {
   auto* list = Control<QComboBox>("ListCM");
   modeIndex_ = list->currentIndex();
   const int cm = modeIndex_ < 0 ? -1 : list->itemData(modeIndex_).toInt();
-  if (auto* panel = Control<QWidget>("pic_DirInputControl")) panel->setVisible(cm >= 11 && cm <= 18);
+  // The speed frames go with the speed panel (some forms hold them beside it):
+  // OK stores the speeds in these modes only, so no other mode shows them.
+  for (const char* n : {"pic_DirInputControl", "FrameSpeed", "frameAccel", "frameDecel"})
+    if (auto* w = Control<QWidget>(n)) w->setVisible(cm >= 11 && cm <= 18);
   if (auto* chk = Control<QCheckBox>("chkAnalog")) {
     const bool analog = cm >= 11 && cm <= 14;
     {
