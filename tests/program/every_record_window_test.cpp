@@ -58,7 +58,6 @@ struct Kind {
   std::string name;   // the test's name
   std::string model;  // as the model list shows it
   bool ethernet = false;
-  int modelNumber = 0;
 };
 
 void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
@@ -105,7 +104,6 @@ std::vector<Kind> Kinds() {
       Kind k;
       k.model = q.value(1).toString().toStdString();
       k.ethernet = ethernet;
-      k.modelNumber = lists.model;
       k.name = (ethernet ? "Ethernet_" : "Serial_") + k.model;
       for (char& c : k.name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
@@ -325,7 +323,6 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
   // The way to the window; empty `open` when the drive offers none.
   Way WayTo(const QString& form) {
     Way w;
-    const std::string f = form.toStdString();
     auto okThen = [&](const char* opener) {
       w.ok = {Click(nullptr, "OK"), Click(opener, "OK")};
       w.cancel = {Click(nullptr, "Cancel"), Click(opener, "OK")};
@@ -405,16 +402,6 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
     ASSERT_EQ(run->state().doc.CurrentConfigIndex, k);
     NoPrompts("choosing a configuration");
   }
-  QByteArray SaveAs(const QString& path) {
-    prompt.Clear();
-    prompt.PushText(path);
-    ClickMenuEntry(run->ui().MenuFile, run->ui().MenuSaveAs);
-    QApplication::processEvents();
-    prompt.Clear();
-    QFile saved(path);
-    EXPECT_TRUE(saved.open(QIODevice::ReadOnly)) << path.toStdString();
-    return saved.readAll();
-  }
   // The drive says it is the selected one; Download clicked: the image it got
   // (the image a download sends is worked out from the record it sends).
   QByteArray Download() {
@@ -468,7 +455,7 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
     for (const std::string& c : changes.changed()) list += c + " ";
     ASSERT_FALSE(SameRecord(before, stored[at])) << "the window stored nothing; changed: " << list;
     const QString path = dir.filePath(QStringLiteral("stored.zq"));
-    const QByteArray saved = SaveAs(path);
+    const QByteArray saved = SaveAs(*run, path);
     const QByteArray image = Download();
     ASSERT_FALSE(image.isEmpty());
     ASSERT_TRUE(SameRecords(stored, s.doc.Configs)) << "the download changed the records";
@@ -485,7 +472,7 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
     Close(form, w.ok, "untouched OK");
     if (HasFatalFailure()) return;
     EXPECT_TRUE(SameRecords(stored, s.doc.Configs)) << "untouched OK; changed: " << list;
-    EXPECT_EQ(SavedRecordLines(SaveAs(path), at).join('\n').toStdString(),
+    EXPECT_EQ(SavedRecordLines(SaveAs(*run, path), at).join('\n').toStdString(),
               SavedRecordLines(saved, at).join('\n').toStdString());
     EXPECT_EQ(Download().toHex(' ').toStdString(), image.toHex(' ').toStdString());
 

@@ -59,20 +59,11 @@ class FullDuplexBox : public ProgramRig, public ::testing::WithParamInterface<Du
     EXPECT_EQ(items.size(), 5) << lines[23].toStdString();
     return items.size() == 5 ? items[3].trimmed().toInt() : -1;
   }
-  QByteArray SaveAs(const QString& path) {
-    prompt.Clear();
-    prompt.PushText(path);
-    ClickMenuEntry(run->ui().MenuFile, run->ui().MenuSaveAs);
-    QApplication::processEvents();
-    return Saved(path);
-  }
+  // File > Save; what the file then holds.
   QByteArray Save(const QString& path) {
     prompt.Clear();
     ClickMenuEntry(run->ui().MenuFile, run->ui().MenuSave);
     QApplication::processEvents();
-    return Saved(path);
-  }
-  QByteArray Saved(const QString& path) {
     prompt.Clear();
     QFile saved(path);
     EXPECT_TRUE(saved.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -114,7 +105,7 @@ TEST_P(FullDuplexBox, ShowsTheRecordSoAnUntouchedOkKeepsIt) {
   const auto stored = r.state().doc.Configs;
   ASSERT_EQ(stored[0].ProtocolFlags, before | ProtocolFlag::FullDuplex);
   const QString path = dir.filePath(QStringLiteral("duplex.zq"));
-  const QByteArray saved = SaveAs(path);
+  const QByteArray saved = SaveAs(r, path);
   EXPECT_EQ(SavedFlags(saved, 0), before | ProtocolFlag::FullDuplex);
 
   // Opened and cancelled, then opened again: the box shows the record; an
