@@ -32,6 +32,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -504,21 +505,21 @@ TEST_P(EveryRecordWindow, AnUntouchedOkKeepsEveryValueTheWindowOffers) {
   for (int i = 0; i < run->ui().SubModelList->count(); ++i) subModels << run->ui().SubModelList->itemText(i);
   if (subModels.isEmpty()) subModels << QString();
   std::set<std::vector<QString>> seen;
-  int windows = 0;
+  std::set<QString> named, reached;
   for (const QString& sub : subModels) {
     Begin(sub.toStdString());
     ASSERT_FALSE(HasFatalFailure());
-    const std::vector<QString> forms = WindowsOfTheDrive();
-    // What the Motion menu offers tells sub-models apart too.
-    std::vector<QString> key = forms;
-    for (const QString& form : forms) {
+    // The windows the drive offers the user tell sub-models apart.
+    std::vector<QString> offered;
+    for (const QString& form : WindowsOfTheDrive()) {
+      named.insert(form);
       const Way w = WayTo(form);
-      if (!w.open.empty() && Offered(form, w)) key.push_back(QStringLiteral("+") + form);
+      if (!w.open.empty() && Offered(form, w)) offered.push_back(form);
       CloseAll(form);
       if (HasFatalFailure()) return;
     }
-    if (!seen.insert(key).second) continue;
-    for (const QString& form : forms) {
+    if (!seen.insert(offered).second) continue;
+    for (const QString& form : offered) {
       SCOPED_TRACE(GetParam().model + " " + sub.toStdString() + " " + form.toStdString());
       Begin(sub.toStdString());
       ASSERT_FALSE(HasFatalFailure());
@@ -526,16 +527,20 @@ TEST_P(EveryRecordWindow, AnUntouchedOkKeepsEveryValueTheWindowOffers) {
       Choose(15);
       ASSERT_FALSE(HasFatalFailure());
       const Way w = WayTo(form);
-      if (w.open.empty() || !Offered(form, w)) continue;
+      ASSERT_TRUE(Offered(form, w));
       Close(form, w.ok, "untouched OK in a fresh window");
       if (HasFatalFailure()) continue;
-      ++windows;
+      reached.insert(form);
       Check(form, w, false, 0);
       if (HasFatalFailure()) continue;
       Check(form, w, true, 2);
     }
   }
-  EXPECT_GT(windows, 0);
+  std::string reachedText, missedText;
+  for (const QString& form : named) (reached.count(form) ? reachedText : missedText) += form.toStdString() + " ";
+  RecordProperty("windows", reachedText);
+  std::cout << "[ windows  ] " << reachedText << (missedText.empty() ? "" : "| not offered: " + missedText) << "\n";
+  EXPECT_FALSE(reached.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EveryRecordWindow, ::testing::ValuesIn(Kinds()),
