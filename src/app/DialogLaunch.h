@@ -62,6 +62,10 @@ class DialogLauncher : public QObject {
   // opened as the control-mode menu opens it; set by the command-mode dialogs.
   std::function<void(int opMode)> openKwlDialog;
 
+  // For a window of a kind the drives open under several names (encoder,
+  // I/O, node ID, velocity, ...): the one the selected drive opens ("" none).
+  std::optional<QString> KindChoice(const QString& name) const;
+
   // Handlers of the main window.
   void Motion_ShiftClick();  // the motion button with Shift held down
   void Motor_Click();
@@ -87,9 +91,6 @@ class DialogLauncher : public QObject {
   void SetFace(QWidget* button, const QString& faceName);
   // What a refill of the open forms does with the form of that name.
   FormRegistry::RefillAction RefillOf(const QString& name) const;
-  // For a window of a kind the drives open under several names (encoder,
-  // I/O, node ID, velocity, ...): the one the selected drive opens ("" none).
-  std::optional<QString> KindChoice(const QString& name) const;
   QString EncoderForm() const;
   QString IoForm() const;
   QString MotionFaceName(bool pressed) const;

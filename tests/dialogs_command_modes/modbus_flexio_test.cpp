@@ -206,13 +206,14 @@ TEST_F(ModbusFlexTest, SpeedsAndAnalogValuesReachTheRecord) {
   PickMode(f, 21);
   Type(f, "txtSpeed", QStringLiteral("5"));
   Click(f, "OK");
-  EXPECT_EQ(record().Speed, 33.3);  // mode 21 stores no speed
+  EXPECT_EQ(record().Speed, 5);  // shown in mode 21 too, so stored
   f = Open();
+  EXPECT_EQ(Text(f, "txtSpeed"), "5");
   PickMode(f, 15);
-  Type(f, "txtSpeed", QStringLiteral("5"));
+  Type(f, "txtSpeed", QStringLiteral("7"));
   Type(f, "txtAccel", QStringLiteral("6000"));
   Click(f, "OK");
-  EXPECT_EQ(record().Speed, 5);
+  EXPECT_EQ(record().Speed, 7);
   EXPECT_EQ(record().Accel, 5460);
 
   AnalogValues handed{};

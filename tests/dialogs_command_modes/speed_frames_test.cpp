@@ -1,7 +1,7 @@
 // The speed, acceleration and deceleration frames of the two configurable-I/O
 // forms that keep them beside the direction-input panel (the KOB11 text-command
 // form and the Modbus form): shown in every command mode, never covered, and
-// typed values reach the record in the velocity modes only.
+// what they show when OK is pressed is what the record holds, in every mode.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -69,7 +69,7 @@ class SpeedFramesTest : public ModesTest {
   }
 };
 
-TEST_F(SpeedFramesTest, ShownInEveryModeAndStoredInTheVelocityModes) {
+TEST_F(SpeedFramesTest, ShownAndStoredInEveryMode) {
   for (const FormCase& fc : kPointForms) {
     // Every entry of the form's command-mode list, as the user picks it.
     std::vector<int> modes;
@@ -109,9 +109,9 @@ TEST_F(SpeedFramesTest, ShownInEveryModeAndStoredInTheVelocityModes) {
       Click(f, "OK");
       ASSERT_FALSE(f->isVisible());
       EXPECT_EQ(r.CommandMode, mode);
-      EXPECT_DOUBLE_EQ(r.Speed, velocity && !analog ? 7.5 : 33);
-      EXPECT_DOUBLE_EQ(r.Accel, velocity ? 120 : 44);
-      EXPECT_DOUBLE_EQ(r.Decel, velocity ? 130.5 : 55);
+      EXPECT_DOUBLE_EQ(r.Speed, analog ? 33 : 7.5);
+      EXPECT_DOUBLE_EQ(r.Accel, 120);
+      EXPECT_DOUBLE_EQ(r.Decel, 130.5);
     }
   }
 }

@@ -68,6 +68,19 @@ class ProgramRig : public DriveRig {
     prompt.Clear();
   }
 
+  // File > Save As to `path` with the mouse, the file dialog answered; what
+  // the file then holds. What the program says about it is cleared.
+  QByteArray SaveAs(AppRun& r, const QString& path) {
+    prompt.Clear();
+    prompt.PushText(path);
+    ClickMenuEntry(r.ui().MenuFile, r.ui().MenuSaveAs);
+    QApplication::processEvents();
+    QFile saved(path);
+    EXPECT_TRUE(saved.open(QIODevice::ReadOnly)) << prompt.Texts().join(" | ").toStdString();
+    prompt.Clear();
+    return saved.readAll();
+  }
+
   // Nothing asked or told on the way: a prompt means the steps went astray.
   void NoPrompts(const char* when) {
     EXPECT_TRUE(prompt.Texts().isEmpty()) << when << ": " << prompt.Texts().join(" | ").toStdString();

@@ -769,16 +769,6 @@ TEST_P(UntouchedOk, KeepsEveryRecordAndCancelKeepsThemToo) {
 // file saved again carries configuration 3 as configuration 0 but its name.
 class SixteenConfigurations : public UntouchedOk {
  protected:
-  QByteArray SaveAs(AppRun& r, const QString& path) {
-    prompt.Clear();
-    prompt.PushText(path);
-    ClickMenuEntry(r.ui().MenuFile, r.ui().MenuSaveAs);
-    QApplication::processEvents();
-    QFile saved(path);
-    EXPECT_TRUE(saved.open(QIODevice::ReadOnly)) << prompt.Texts().join(" | ").toStdString();
-    prompt.Clear();
-    return saved.readAll();
-  }
   void Open(AppRun& r, const QString& path) {
     prompt.Clear();
     prompt.fallback.answer = PromptAnswer::Ok;  // the question about unsaved records

@@ -64,8 +64,9 @@ void FillKWL(ModeDialog& d, CommandModeHost& host) {
   d.SelectByData("ListCM", pointToPoint ? ControlMode::PointToPoint : r.CommandMode);
   d.SetCheck("chkAckNak", Bit(r.ProtocolFlags, ProtocolFlag::AckNak));
   d.SetCheck("chkRedLion", Bit(r.ProtocolFlags, ProtocolFlag::ThreeDigitRegisters));
-  if (DriveIsKOB(app) && host.SubModelText().contains(QLatin1Char('R')))
-    d.SetCheck("chk_FullDuplex", Bit(r.ProtocolFlags, ProtocolFlag::FullDuplex));
+  // Whenever the form has the box, shown or hidden: OK stores it either way, so
+  // it holds this record's bit, never the last record's or a fresh form's.
+  d.SetCheck("chk_FullDuplex", Bit(r.ProtocolFlags, ProtocolFlag::FullDuplex));
   if (app.sel.DriveFamily != DriveFamilyCode::GIR) {
     d.SetBox("txtTxDelay", QString::number(r.TxDelay));
     d.SetLabel("txtRS485addr", QString::fromStdString(r.RS485Address));

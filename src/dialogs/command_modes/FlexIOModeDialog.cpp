@@ -205,6 +205,15 @@ void FlexIOModeDialog::StorePoints(DriveConfig& r) { binding_->Store(r); }
 
 void FlexIOModeDialog::AfterWrite(DriveConfig& r) {
   const int cm = r.CommandMode;
+  auto take = [this](const char* n, double& field) {
+    auto* box = Control<QLineEdit>(n);
+    if (boxes().Edited(box)) field = boxes().Value(box);
+  };
+  // The forms that keep the speed frames beside the panel show them in every
+  // mode: a speed the form shows is stored in any mode, as in the velocity ones.
+  if (cm < 11 || cm > 19)
+    for (const auto& [n, field] : {std::pair{"txtSpeed", &r.Speed}, {"txtAccel", &r.Accel}, {"txtDecel", &r.Decel}})
+      if (Control<QWidget>(n)->isVisibleTo(this)) take(n, *field);
   if (cm == ControlMode::StepDirection) {
     if (form_.stepModeTakesLocalOpMode) r.OpMode = LocalOpMode;
     r.ControlClass = ControlMode::StepDirection;
@@ -214,10 +223,6 @@ void FlexIOModeDialog::AfterWrite(DriveConfig& r) {
     if (form_.fallingEdge) r.FallingEdge = Control<QCheckBox>("chk_FallingEdge")->isChecked();
   } else {
     if (cm >= 11 && cm <= 19) {
-      auto take = [this](const char* n, double& field) {
-        auto* box = Control<QLineEdit>(n);
-        if (boxes().Edited(box)) field = boxes().Value(box);
-      };
       take("txtSpeed", r.Speed);
       take("txtAccel", r.Accel);
       take("txtDecel", r.Decel);

@@ -1,0 +1,550 @@
+// Every record window on every kind of drive that opens it: a record holding,
+// in each field the window stores, a value other than the default that the
+// window itself offers, opened again and closed with an untouched OK, stays
+// byte for byte as it was, and so do the saved file and the image a Download
+// sends. The window opened again shows what it showed when that record was
+// stored, and the same window then opened on a record never edited stores
+// what a fresh window stores there (nothing of the last record stays behind).
+//
+// Nothing here is listed by hand but the user's way to each kind of window:
+// the drive kinds come from the catalogue's drive table (one per class of
+// drive, interface and model family, each sub-model that changes the windows
+// on offer), the windows from the launcher's list of record windows and the
+// choice it makes for the selected drive, and the values from the windows'
+// own controls: each list set to another of its entries, each box ticked or
+// cleared, another option of each group, each number box given another
+// number that its own rule keeps.
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/ConfigButton.h"
+#include "app/DialogLaunch.h"
+#include "common/FormRegistry.h"
+#include "model/DriveFamilies.h"
+#include "program/form_steps.h"
+#include "program/program_rig.h"
+#include "program/user_look.h"
+#include "support/record_fields.h"
+#include "ui_MainForm.h"
+
+namespace zq::test {
+namespace {
+
+// ---- the drive kinds, from the catalogue ----------------------------------------
+
+struct Kind {
+  std::string name;   // the test's name
+  std::string model;  // as the model list shows it
+  bool ethernet = false;
+};
+
+void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
+
+// The selection as the family predicates read it, for a catalogue row.
+struct RowLists : ModelListView {
+  bool ethernet = false;
+  int model = 0;
+  bool IsEthernet() const override { return ethernet; }
+  int SelectedModelNumber() const override { return model; }
+  std::string SelectedSubModelText() const override { return {}; }
+};
+
+// One row per kind of drive: the drive table's rows that share interface,
+// class, options and model family are one kind; its first row stands for it.
+std::vector<Kind> Kinds() {
+  std::vector<Kind> kinds;
+  const QString connection = QStringLiteral("every-record-window");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(QStringLiteral(ZQ_BIN_DIR "/zazudedazava.sqlite"));
+    if (!db.open()) return kinds;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral(
+        "SELECT [Index], [Drive Model], [ModelNum], [DriveClass], [FlexIO], [Enet List], [EIP Drive], "
+        "[Motion Options], [Encoder Dialog] FROM [Drives] ORDER BY [Index]"));
+    std::set<std::string> seen;
+    while (q.next()) {
+      const bool ethernet = q.value(0).toInt() >= 100;
+      RowLists lists;
+      lists.ethernet = ethernet;
+      lists.model = q.value(2).toInt();
+      AppState s;
+      s.lists = &lists;
+      s.sel.DriveFamily = DecodeClass(q.value(3).toString().toStdString());
+      s.sel.HasFlexIO = q.value(4).toString() == QLatin1String("Y");
+      s.sel.HasEthernet = q.value(5).toString() == QLatin1String("Y");
+      std::string key = (ethernet ? "E " : "S ") + q.value(3).toString().toStdString();
+      for (int c = 4; c <= 8; ++c) key += " " + q.value(c).toString().toStdString();
+      for (bool family : {DriveIsKOB11(s), DriveIsKOB17(s), DriveIsKOB23(s), DriveIsKOB24(s), DriveIsDAV24(s),
+                          DriveIs3Phase(s), DriveIsPEX(s), IsKeva6Model(lists.model)})
+        key += family ? "1" : "0";
+      if (!seen.insert(key).second) continue;
+      Kind k;
+      k.model = q.value(1).toString().toStdString();
+      k.ethernet = ethernet;
+      k.name = (ethernet ? "Ethernet_" : "Serial_") + k.model;
+      for (char& c : k.name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      kinds.push_back(k);
+    }
+  }
+  QSqlDatabase::removeDatabase(connection);
+  return kinds;
+}
+
+// ---- the user's way to each window -------------------------------------------------
+
+// A step of a way: a control of a window clicked (or a box ticked), which
+// must be there, shown and usable for the drive to offer the window.
+struct Way {
+  std::vector<Step> open;
+  std::vector<Step> ok;      // the window's OK, then its opener's
+  std::vector<Step> cancel;  // the window's Cancel, then its opener's OK
+};
+
+// The Motion menu's button that opens a window of that kind.
+const char* MenuButton(const QString& form) {
+  if (form.startsWith(QLatin1String("Modbus"))) return "ModbusMode";
+  if (form.startsWith(QLatin1String("Velocity"))) return "VelocityMode";
+  if (form.startsWith(QLatin1String("PulseDir"))) return "PulseDirMode";
+  if (form.startsWith(QLatin1String("KWLdialog"))) return "KWLmode";
+  return nullptr;
+}
+
+// ---- the checks ----------------------------------------------------------------------
+
+// A user working down the window: each control it offers, shown and usable,
+// set once to another of its entries; a control a change brings into view is
+// set in the next round. `last`: lists take their last entry (their next one
+// otherwise), groups their last option (their first other one otherwise).
+class Changes {
+ public:
+  Changes(QWidget* form, bool last) : form_(form), last_(last) {}
+
+  void Run() {
+    for (int round = 0; round < 6; ++round) {
+      bool any = false;
+      for (QWidget* w : form_->findChildren<QWidget*>()) {
+        if (done_.count(w) || !Usable(w)) continue;
+        done_.insert(w);
+        if (Change(w)) any = true;
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+      if (!any) break;
+    }
+  }
+  const std::vector<std::string>& changed() const { return changed_; }
+
+ private:
+  bool Usable(QWidget* w) const {
+    if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))) return false;
+    if (!w->isVisible() || !w->isEnabled()) return false;
+    return bool(ClickReaches(*w));
+  }
+  bool Change(QWidget* w) {
+    const std::string name = ControlName(*w).toStdString();
+    SCOPED_TRACE(name);
+    if (auto* list = qobject_cast<QComboBox*>(w)) {
+      if (list->count() < 2 || list->isEditable()) return false;
+      const int now = list->currentIndex();
+      int to = last_ ? list->count() - 1 : (now + 1) % list->count();
+      if (to == now) to = 0;
+      PickFrom(list, list->itemText(to));
+    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+      Click(box);
+    } else if (auto* option = qobject_cast<QRadioButton*>(w)) {
+      if (option->isChecked() || !groups_.insert(option->parentWidget()).second) return false;
+      // The group's other options: its first or its last.
+      QRadioButton* pick = option;
+      if (last_)
+        for (QRadioButton* o : option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+          if (!o->isChecked() && Usable(o)) pick = o;
+      done_.insert(pick);
+      Click(pick);
+    } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+      // The address characters: one of the 32 buttons, as a group of options.
+      if (!button->objectName().startsWith(QLatin1String("RSchar_")) ||
+          !groups_.insert(button->parentWidget()).second)
+        return false;
+      QPushButton* pick = button->parentWidget()->findChild<QPushButton*>(
+          last_ ? QStringLiteral("RSchar_30") : QStringLiteral("RSchar_7"));
+      if (!pick) return false;
+      Click(pick);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+      const int to = spin->value() < spin->maximum() ? spin->value() + 1 : spin->value() - 1;
+      TypeInto(spin, QString::number(to));
+    } else if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
+      Click(slider);
+      QTest::keyClick(slider, last_ ? Qt::Key_PageDown : Qt::Key_PageUp);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+      if (edit->isReadOnly()) return false;
+      return Retype(edit, name);
+    } else {
+      return false;
+    }
+    if (::testing::Test::HasFatalFailure()) return false;
+    changed_.push_back(name);
+    return true;
+  }
+  // Another number the box keeps (its own rule shows what it keeps), or for
+  // a text, another text.
+  bool Retype(QLineEdit* edit, const std::string& name) {
+    const QString was = edit->text();
+    bool number = false;
+    const double v = was.toDouble(&number);
+    QStringList tries;
+    if (!number && !was.isEmpty()) {
+      tries << was.left(10) + QStringLiteral("7");
+    } else {
+      // Whole numbers stay whole: a whole-number field shows what it keeps.
+      const bool whole = v == std::floor(v);
+      const double a = last_ ? v * 2 + 1 : v + 1;
+      const double half = whole ? std::floor(v / 2) : v / 2;
+      tries << QString::number(a, 'g', 8) << QString::number(half, 'g', 8) << QString::number(v - 1, 'g', 8)
+            << QStringLiteral("1") << QStringLiteral("7");
+    }
+    for (const QString& t : tries) {
+      TypeInto(edit, t);
+      if (::testing::Test::HasFatalFailure()) return false;
+      if (edit->text() != was) {
+        changed_.push_back(name + "=" + edit->text().toStdString());
+        return true;
+      }
+    }
+    return false;
+  }
+
+  QWidget* form_;
+  bool last_;
+  std::set<QWidget*> done_;
+  std::set<QWidget*> groups_;
+  std::vector<std::string> changed_;
+};
+
+// What the window shows of its inputs, shown ones only.
+std::map<std::string, std::string> ShownInputs(QWidget* form) {
+  std::map<std::string, std::string> shown;
+  for (const auto& [name, value] : NamedControlsOf(form)) {
+    if (value.rfind("(hidden)", 0) == 0) continue;
+    if (auto* w = form->findChild<QWidget*>(QString::fromStdString(name)); qobject_cast<QLabel*>(w)) continue;
+    shown[name] = value;
+  }
+  return shown;
+}
+
+// Two texts a box shows alike: the same, or numbers that differ only past
+// the record's own precision (a typed 3.33333 MHz kept as 3333 kHz).
+bool Alike(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  bool okA = false, okB = false;
+  const double x = QString::fromStdString(a).toDouble(&okA), y = QString::fromStdString(b).toDouble(&okB);
+  return okA && okB && std::abs(x - y) <= 1e-3 * std::max(std::abs(x), std::abs(y));
+}
+
+std::string Differences(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+  std::string out;
+  for (const auto& [name, value] : a) {
+    const auto it = b.find(name);
+    const std::string other = it == b.end() ? "(gone)" : it->second;
+    if (!Alike(other, value)) out += name + ": \"" + value + "\" -> \"" + other + "\"\n";
+  }
+  for (const auto& [name, value] : b)
+    if (!a.count(name)) out += name + ": (not there) -> \"" + value + "\"\n";
+  return out;
+}
+
+class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterface<Kind> {
+ protected:
+  QWidget* Main() { return &run->form(); }
+
+  // A fresh program on the drive, 16 configuration buttons shown, the drive
+  // identified with every firmware feature (so each window offers all it has).
+  AppRun& Begin(const std::string& subModel) {
+    const Kind& k = GetParam();
+    AppRun* r = nullptr;
+    if (k.ethernet) {
+      r = &StartEthernet();
+    } else {
+      r = &StartSerial();
+    }
+    Drive d = k.ethernet ? Ethernet(k.model.c_str(), subModel.c_str()) : Serial(k.model.c_str(), subModel.c_str());
+    d.identified = [](AppState& s) { s.fw.Fw106B = s.fw.Fw106D = s.fw.Fw106K = s.fw.Fw107A = s.fw.Fw120N = true; };
+    SelectDrive(*r, d);
+    r->state().InertiaSet = true;
+    r->ui().MenuMultipleConfigs->setChecked(true);
+    r->form().ShowHideConfigButtons();
+    r->state().doc.DataChanged = false;
+    prompt.Clear();
+    return *r;
+  }
+
+  // The record windows the selected drive opens, by the launcher's choice.
+  std::vector<QString> WindowsOfTheDrive() {
+    std::vector<QString> forms;
+    DialogLauncher* launcher = LauncherOf(run->form());
+    const AppState& s = run->state();
+    const bool integrated = DriveIsKOB(s) || DriveIsDAV(s);
+    for (const QString& name : DialogLauncher::RecordFormNames()) {
+      if (name == QLatin1String("MotionMenu")) continue;  // its buttons store at once: UntouchedOk's row
+      if (!FormRegistry::instance().IsDeclared(name)) continue;
+      bool opens = false;
+      if (name == QLatin1String("MotorDialog") || name == QLatin1String("EditMotor")) opens = !integrated;
+      else if (name == QLatin1String("KOBMotorDialog") || name == QLatin1String("MotorAdvanceDialogKBO23"))
+        opens = integrated;
+      else if (name == QLatin1String("AdvancedSettings")) opens = true;  // where the velocity window leads to it
+      else if (const std::optional<QString> own = launcher->KindChoice(name)) opens = *own == name;
+      if (opens) forms.push_back(name);
+    }
+    return forms;
+  }
+
+  // The way to the window; empty `open` when the drive offers none.
+  Way WayTo(const QString& form) {
+    Way w;
+    auto okThen = [&](const char* opener) {
+      w.ok = {Click(nullptr, "OK"), Click(opener, "OK")};
+      w.cancel = {Click(nullptr, "Cancel"), Click(opener, "OK")};
+    };
+    w.ok = {Click(nullptr, "OK")};
+    w.cancel = {Click(nullptr, "Cancel")};
+    if (form == QLatin1String("MotorDialog") || form == QLatin1String("KOBMotorDialog")) {
+      w.open = {Click("", "Motor")};
+    } else if (form == QLatin1String("EditMotor")) {
+      w.open = {Click("", "Motor"), Click("MotorDialog", "optCustom"), Click("MotorDialog", "DefineNewMotor")};
+      okThen("MotorDialog");
+    } else if (form == QLatin1String("MotorAdvanceDialogKBO23")) {
+      w.open = {Click("", "Motor"), Click("KOBMotorDialog", "Advance")};
+      okThen("KOBMotorDialog");
+    } else if (form.startsWith(QLatin1String("Encoder"))) {
+      w.open = {Click("", "Encoder")};
+    } else if (form.startsWith(QLatin1String("IO"))) {
+      w.open = {Click("", "IO")};
+    } else if (form.startsWith(QLatin1String("CANopenNodeIDSelect"))) {
+      w.open = {Click("", "Motion")};
+      w.cancel = {Click(nullptr, "Close")};
+    } else if (form == QLatin1String("AdvancedSettings")) {
+      const char* velocity = VelocityFormFor(run->state());
+      w.open = {Click("", "Motion"), Click("MotionMenu", "VelocityMode"), Tick(velocity, "chkAnalog"),
+                Click(velocity, "Advanced")};
+      okThen(velocity);
+    } else if (const char* button = MenuButton(form)) {
+      w.open = {Click("", "Motion"), Click("MotionMenu", button)};
+    }
+    return w;
+  }
+
+  // Whether each step's control is there, shown and usable, as the steps go.
+  bool Offered(const QString& form, const Way& w) {
+    for (const Step& s : w.open) {
+      QWidget* window = Window(Main(), s.form ? QString::fromLatin1(s.form) : form);
+      QWidget* c = window && window->isVisible() ? Control(window, s.control) : nullptr;
+      // The text-command button of a drive with the Z program is its KWL/Z button.
+      if (c && c->isHidden() && s.control == "KWLmode") c = Control(window, "Z_KWLmode");
+      if (!c || !c->isVisible() || !c->isEnabled() || !ClickReaches(*c)) {
+        CloseAll(form);
+        return false;
+      }
+      Step step = s;
+      step.control = c->objectName().toStdString();
+      Perform(Main(), form, step);
+      if (HasFatalFailure()) return false;
+    }
+    QWidget* shown = Window(Main(), form);
+    if (!shown || !shown->isVisible()) {
+      CloseAll(form);
+      return false;
+    }
+    return true;
+  }
+  void Open(const QString& form, const Way& w) {
+    ASSERT_TRUE(Offered(form, w)) << form.toStdString() << " is not offered again";
+  }
+  // Closes what a way that went astray left open.
+  void CloseAll(const QString& form) {
+    for (const QString& name : {form, QStringLiteral("MotionMenu")})
+      if (QWidget* f = FormRegistry::instance().Loaded(name); f && f->isVisible()) f->hide();
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top != Main() && top->isVisible() && top->isWindow() && qobject_cast<QDialog*>(top)) top->hide();
+    prompt.Clear();
+  }
+  void Close(const QString& form, const std::vector<Step>& steps, const char* what) {
+    PerformAll(Main(), form, steps);
+    if (HasFatalFailure()) return;
+    QWidget* f = Window(Main(), form);
+    ASSERT_FALSE(f && f->isVisible()) << form.toStdString() << " stayed open after " << what;
+    NoPrompts(what);
+  }
+  void Choose(int k) {
+    Click(run->form().configButton(k));
+    QApplication::processEvents();
+    ASSERT_EQ(run->state().doc.CurrentConfigIndex, k);
+    NoPrompts("choosing a configuration");
+  }
+  // The drive says it is the selected one; Download clicked: the image it got
+  // (the image a download sends is worked out from the record it sends).
+  QByteArray Download() {
+    const Kind& k = GetParam();
+    const AppState& s = run->state();
+    prompt.Clear();
+    serialDrive.ClearLog();
+    udpDrive.ClearLog();
+    if (k.ethernet) {
+      udpDrive.modelNumber = static_cast<uint8_t>(s.sel.ModelNumber);
+      udpDrive.yValues[0x90] = static_cast<uint16_t>(s.sel.SubModelID);
+      udpDrive.eipText = "none";
+      udpDrive.image.clear();
+    } else {
+      serialDrive.id.model = s.sel.ModelNumber;
+      serialDrive.id.subModel = s.sel.SubModelID;
+      serialDrive.id.imageLength = static_cast<int>(RecordImage(s, s.doc.Current()).size());
+    }
+    ActivateWindowOf(Main());
+    Click(run->ui().Download);
+    QApplication::processEvents();
+    const QStringList notice{QString::fromLatin1(kSerialDownloadNote)};
+    EXPECT_EQ(prompt.Texts(), k.ethernet ? QStringList() : notice);
+    prompt.Clear();
+    return k.ethernet ? udpDrive.image : serialDrive.LastDownload();
+  }
+
+  // One window (configuration 15 holds what a fresh window's untouched OK
+  // stores on a record never edited): on configuration `at` every control
+  // changed, OK, saved and downloaded; that record opened again, Cancel,
+  // opened again, OK untouched, saved and downloaded again; configuration
+  // `at` + 1, never edited, opened in the window that showed the changed
+  // record, OK untouched.
+  void Check(const QString& form, const Way& w, bool last, int at) {
+    SCOPED_TRACE(std::string(last ? "last entries" : "next entries") + ", configuration " + std::to_string(at));
+    AppState& s = run->state();
+    Choose(at);
+    if (HasFatalFailure()) return;
+    Open(form, w);
+    if (HasFatalFailure()) return;
+    Changes changes(Window(Main(), form), last);
+    changes.Run();
+    if (HasFatalFailure()) return;
+    prompt.Clear();  // what a change itself says is the window's business here
+    const auto shownThen = ShownInputs(Window(Main(), form));
+    const DriveConfig before = s.doc.Configs[at];
+    Close(form, w.ok, "OK");
+    if (HasFatalFailure()) return;
+    const auto stored = s.doc.Configs;
+    std::string list;
+    for (const std::string& c : changes.changed()) list += c + " ";
+    ASSERT_FALSE(SameRecord(before, stored[at])) << "the window stored nothing; changed: " << list;
+    const QString path = dir.filePath(QStringLiteral("stored.zq"));
+    const QByteArray saved = SaveAs(*run, path);
+    const QByteArray image = Download();
+    ASSERT_FALSE(image.isEmpty());
+    ASSERT_TRUE(SameRecords(stored, s.doc.Configs)) << "the download changed the records";
+
+    // Opened again: it shows what it showed; Cancel, then OK untouched.
+    Open(form, w);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Differences(shownThen, ShownInputs(Window(Main(), form))), "") << "opened again; changed: " << list;
+    Close(form, w.cancel, "Cancel");
+    if (HasFatalFailure()) return;
+    Open(form, w);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Differences(shownThen, ShownInputs(Window(Main(), form))), "") << "after Cancel; changed: " << list;
+    Close(form, w.ok, "untouched OK");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(SameRecords(stored, s.doc.Configs)) << "untouched OK; changed: " << list;
+    EXPECT_EQ(SavedRecordLines(SaveAs(*run, path), at).join('\n').toStdString(),
+              SavedRecordLines(saved, at).join('\n').toStdString());
+    EXPECT_EQ(Download().toHex(' ').toStdString(), image.toHex(' ').toStdString());
+
+    // A record never edited, opened in the window that showed this one.
+    Choose(at + 1);
+    if (HasFatalFailure()) return;
+    Open(form, w);
+    if (HasFatalFailure()) return;
+    Close(form, w.ok, "untouched OK on a record never edited");
+    if (HasFatalFailure()) return;
+    DriveConfig fresh = s.doc.Configs[15];
+    fresh.ConfigName = s.doc.Configs[at + 1].ConfigName;
+    EXPECT_TRUE(SameRecord(fresh, s.doc.Configs[at + 1])) << "what a fresh window stores, then this one";
+  }
+};
+
+TEST_P(EveryRecordWindow, AnUntouchedOkKeepsEveryValueTheWindowOffers) {
+  ASSERT_TRUE(kProgramInstalled);
+  {
+    AppRun& r = GetParam().ethernet ? StartEthernet() : StartSerial(false);
+    QComboBox* list = GetParam().ethernet ? r.ui().eModelList : r.ui().ModelList;
+    if (list->findText(QString::fromStdString(GetParam().model)) < 0)
+      GTEST_SKIP() << GetParam().model << " is not on the model list of this version";
+  }
+  Begin("");
+  ASSERT_FALSE(HasFatalFailure());
+  // The sub-models that change the windows on offer, each once.
+  QStringList subModels;
+  for (int i = 0; i < run->ui().SubModelList->count(); ++i) subModels << run->ui().SubModelList->itemText(i);
+  if (subModels.isEmpty()) subModels << QString();
+  std::set<std::vector<QString>> seen;
+  std::set<QString> named, reached;
+  for (const QString& sub : subModels) {
+    Begin(sub.toStdString());
+    ASSERT_FALSE(HasFatalFailure());
+    // The windows the drive offers the user tell sub-models apart.
+    std::vector<QString> offered;
+    for (const QString& form : WindowsOfTheDrive()) {
+      named.insert(form);
+      const Way w = WayTo(form);
+      if (!w.open.empty() && Offered(form, w)) offered.push_back(form);
+      CloseAll(form);
+      if (HasFatalFailure()) return;
+    }
+    if (!seen.insert(offered).second) continue;
+    for (const QString& form : offered) {
+      SCOPED_TRACE(GetParam().model + " " + sub.toStdString() + " " + form.toStdString());
+      Begin(sub.toStdString());
+      ASSERT_FALSE(HasFatalFailure());
+      // Configuration 15: what a fresh window's untouched OK stores on a record never edited.
+      Choose(15);
+      ASSERT_FALSE(HasFatalFailure());
+      const Way w = WayTo(form);
+      ASSERT_TRUE(Offered(form, w));
+      Close(form, w.ok, "untouched OK in a fresh window");
+      if (HasFatalFailure()) continue;
+      reached.insert(form);
+      Check(form, w, false, 0);
+      if (HasFatalFailure()) continue;
+      Check(form, w, true, 2);
+    }
+  }
+  std::string reachedText, missedText;
+  for (const QString& form : named) (reached.count(form) ? reachedText : missedText) += form.toStdString() + " ";
+  RecordProperty("windows", reachedText);
+  std::cout << "[ windows  ] " << reachedText << (missedText.empty() ? "" : "| not offered: " + missedText) << "\n";
+  EXPECT_FALSE(reached.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryRecordWindow, ::testing::ValuesIn(Kinds()),
+                         [](const ::testing::TestParamInfo<Kind>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace zq::test
