@@ -76,13 +76,18 @@ void ModelSelection::LoadModelLists() {
   for (int i = 0; i < rows.RowCount(); ++i) {
     const QSqlRecord& row = rows.Row(i);
     const ModelListId target = DriveView::IndexOf(row) < 100 ? ModelListId::Serial : ModelListId::Ethernet;
-    QString text = row.value(QStringLiteral("Drive Model")).toString();
-    text.replace(QLatin1String("-Vx"), QLatin1String("-I"));
-    view_.AddListItem(target, text, row.value(QStringLiteral("ModelNum")).toInt());
+    view_.AddListItem(target, ListTextOf(row.value(QStringLiteral("Drive Model")).toString()),
+                      row.value(QStringLiteral("ModelNum")).toInt());
   }
   rows.MovePastEnd();  // the walk ends after the last row
   view_.SetListIndex(ModelListId::Serial, -1);
   view_.SetListIndex(ModelListId::Ethernet, -1);
+}
+
+QString ModelSelection::ListTextOf(const QString& driveModel) {
+  QString text = driveModel;
+  text.replace(QLatin1String("-Vx"), QLatin1String("-I"));
+  return text;
 }
 
 int ModelSelection::ModelListItemData(int index) const {

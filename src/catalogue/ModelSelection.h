@@ -136,6 +136,8 @@ class ModelSelection {
   // cannot be read is reported and ends the program; false then.
   bool LoadModels();
   void LoadModelLists();
+  // The name a model list shows for a row's "Drive Model".
+  static QString ListTextOf(const QString& driveModel);
   int ModelListItemData(int index) const;
   int EModelListItemData(int index) const;
 

@@ -42,6 +42,7 @@
 
 #include "app/ConfigButton.h"
 #include "app/DialogLaunch.h"
+#include "catalogue/ModelSelection.h"
 #include "common/FormRegistry.h"
 #include "model/DriveFamilies.h"
 #include "program/form_steps.h"
@@ -103,7 +104,8 @@ std::vector<Kind> Kinds() {
         key += family ? "1" : "0";
       if (!seen.insert(key).second) continue;
       Kind k;
-      k.model = q.value(1).toString().toStdString();
+      // As the model list names it.
+      k.model = ModelSelection::ListTextOf(q.value(1).toString()).toStdString();
       k.ethernet = ethernet;
       k.name = (ethernet ? "Ethernet_" : "Serial_") + k.model;
       for (char& c : k.name)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ConfigButton.h"
+#include "files/ConfigFile.h"
 #include "program/form_steps.h"
 #include "program/program_rig.h"
 #include "program/user_look.h"
