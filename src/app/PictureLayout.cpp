@@ -30,6 +30,13 @@ struct Placer {
 
 bool SecondCharIsR(const std::string& s) { return s.size() >= 2 && s[1] == 'R'; }
 
+// The encoder of an integrated motor sits under the cap on the motor's back,
+// drawn where the sub-model has one; the KOB17 motor stands further right.
+void EncoderCap(Placer& p, const PictureFacts& f) {
+  if (f.encoderOption) p.PlaceOn(Area::HSencoder, f.kob17 ? 232 : 222, 313, 66, 24);
+  else p.Disable(Area::HSencoder);
+}
+
 // GIR drives.
 void LayoutGir(Placer& p) {
   auto& led = p.at(Area::HSled).rect;
@@ -57,6 +64,8 @@ void LayoutZvx(Placer& p, bool ethernetPort, bool canOpenPort) {
 }
 
 // Integrated drives (KOB and DAV); only KOB drives have the KOB17 and KOB11 spots.
+// The Ethernet variant has its port on the housing; the other models shown for
+// the Ethernet link carry it on the motor.
 void LayoutIntegrated(Placer& p, const PictureFacts& f, bool ethernetVariant) {
   p.Place(Area::HSinout1, 200, 100, 55, 100);
   p.Place(Area::HSPowerSupply, 290, 150, 50, 45);
@@ -65,6 +74,8 @@ void LayoutIntegrated(Placer& p, const PictureFacts& f, bool ethernetVariant) {
     p.PlaceOn(Area::HSenet, 288, 95, 38, 50);
     p.Disable(Area::HSRS232);
     p.Place(Area::HSPowerSupply, 290, 170, 55, 45);
+  } else if (f.ethernetLink) {
+    p.PlaceOn(Area::HSenet, 230, 218, 54, 48);
   }
   if (SecondCharIsR(f.subModelText)) {
     if (f.kob11) p.Place(Area::HSrs485, 300, 50, 40, 40);
@@ -81,7 +92,7 @@ void LayoutIntegrated(Placer& p, const PictureFacts& f, bool ethernetVariant) {
     p.Place(Area::HSRS232, 300, 150, 40, 40);
   }
   p.Disable(Area::HSmotor);
-  p.Disable(Area::HSencoder);
+  EncoderCap(p, f);
 }
 
 void LayoutKobCanOpen(Placer& p, const PictureFacts& f) {
@@ -99,7 +110,7 @@ void LayoutKobCanOpen(Placer& p, const PictureFacts& f) {
     p.Place(Area::HSPowerSupply, 290, 220, 50, 45);
   }
   p.Disable(Area::HSmotor);
-  p.Disable(Area::HSencoder);
+  EncoderCap(p, f);
   p.Disable(Area::HSrs485);
 }
 
@@ -131,6 +142,8 @@ void MoveSubModelHotSpots(Placer& p, const PictureFacts& f, bool keva5) {
     p.PlaceOn(Area::HSencoder, 200, 180, 50, 60);
     p.PlaceOn(Area::HSmotor, 200, 300, 55, 55);
     p.PlaceOn(Area::HSACPower, 200, 365, 55, 50);
+    // The serial model's picture has its RS-232 port below the second I/O connector.
+    if (!f.ethernetLink) p.PlaceOn(Area::HSRS232, 320, 180, 44, 38);
   } else {
     p.PlaceOn(Area::HSled, 200, 40, 20, 20);
     p.PlaceOn(Area::HSRS232, 300, 40, 40, 40);
@@ -138,7 +151,7 @@ void MoveSubModelHotSpots(Placer& p, const PictureFacts& f, bool keva5) {
     p.PlaceOn(Area::HSinout1, 300, 140, 50, 120);
     p.PlaceOn(Area::HSencoder, 200, 158, 45, 60);
     p.PlaceOn(Area::HSACPower, 200, 330, 55, 70);
-    p.Disable(Area::HSmotor);
+    p.PlaceOn(Area::HSmotor, 200, 80, 52, 56);
   }
 }
 
@@ -162,7 +175,6 @@ PictureFacts FactsFrom(const AppState& app, int subModelCode, bool encoderButton
   f.family = static_cast<int>(app.sel.DriveFamily);
   f.modelNumber = app.sel.ModelNumber;
   f.ethernetLink = InterfaceIsEthernet(app);
-  f.driveIsEthernet = DriveIsEthernet(app);
   f.subModelText = app.lists ? app.lists->SelectedSubModelText() : std::string();
   f.subModelCode = subModelCode;
   f.encoderButtonEnabled = encoderButtonEnabled;
@@ -189,11 +201,11 @@ void PlaceHotSpots(AreaSet& areas, int d, const PictureFacts& f) {
   p.Disable(Area::HSinout2);
   p.Disable(Area::HSCANopen);
   p.Disable(Area::HSenet);
-  if (f.kob11) p.DisableAll();
   switch (d) {
     case 0: LayoutGir(p); break;
+    // The port is drawn on the Ethernet list's pictures and on every IP drive's.
     case 1:
-    case 3: LayoutZvx(p, f.driveIsEthernet, false); break;
+    case 3: LayoutZvx(p, f.ethernetLink || d == 3, false); break;
     case 2: {
       const int m = f.modelNumber;
       LayoutIntegrated(p, f, f.ethernetLink && (m == 49 || m == 50 || m == 70));

@@ -50,7 +50,6 @@ struct PictureFacts {
   int family = 12;              // AppState::sel.DriveFamily
   int modelNumber = 0;          // AppState::sel.ModelNumber
   bool ethernetLink = false;    // the Ethernet interface is chosen
-  bool driveIsEthernet = false;
   std::string subModelText;
   int subModelCode = -1;        // item data of the selected sub-model entry
   bool encoderButtonEnabled = false;

@@ -106,9 +106,12 @@ void PulseLines(Lines& out, const DriveConfig& c) {
   out.At(4, QStringLiteral("Steps/rev:  ") + Num(c.StepsPerRev));
 }
 
-void VelocityLines(Lines& out, const DriveConfig& c) {
+// The inputs are named as the drive's velocity window names them.
+void VelocityLines(Lines& out, const AppState& app, const DriveConfig& c) {
+  const VelocityInputs inputs = VelocityInputsFor(app);
   out.At(2, QStringLiteral("Velocity/oscillator mode:"));
-  if (c.RunStopInput) out.At(4, QStringLiteral("Run when X1/Step input closed"));
+  if (c.RunStopInput)
+    out.At(4, QStringLiteral("Run when ") + QString::fromStdString(inputs.runStop) + QStringLiteral(" input closed"));
   out.At(4, [&] {
     return QStringLiteral("Speed = ") + Num(c.Speed) + QStringLiteral("rps, Accel = ") +
            Num(c.Accel) + QStringLiteral("rev/s/s, decel = ") + Num(c.Decel) +
@@ -116,7 +119,8 @@ void VelocityLines(Lines& out, const DriveConfig& c) {
   });
   if (c.UseSpeed2)
     out.At(4, [&] {
-      return QStringLiteral("When X5 closed, change speed to ") + Num(c.Speed2) +
+      return QStringLiteral("When ") + QString::fromStdString(inputs.speed2) +
+             QStringLiteral(" closed, change speed to ") + Num(c.Speed2) +
              QStringLiteral(" rev/sec");
     });
   if (c.AnalogVelocity) {
@@ -238,7 +242,7 @@ std::vector<ReportLine> PrintConfiguration(const AppState& app, const DriveConfi
       break;
     case OpModeCode::HardwareMode:
       if (c.ControlClass == ControlMode::StepDirection) PulseLines(out, c);
-      else if (IsVelocityRecord(c)) VelocityLines(out, c);
+      else if (IsVelocityRecord(c)) VelocityLines(out, app, c);
       break;
     case OpModeCode::HubMode:
       out.At(2, QStringLiteral("Hub mode"));

@@ -102,6 +102,16 @@ const char* VelocityFormFor(const AppState& app) {
   return "VelocityDialogKOB";
 }
 
+VelocityInputs VelocityInputsOf(const std::string& form, const AppState& app) {
+  if (form == "VelocityDialogKOB" || form == "VelocityDialogDD") return {"STEP", "DIR", "EN"};
+  if (form == "VelocityDialogForNewKOB11") return {"STEP", "DIR", "Input #3"};
+  if (form == "VelocityDialogFlexIO" || form == "VelocityDialogFlexIOKOB11") return {"I/O #1", "DIR", "I/O #3"};
+  // The reference window: the KEVA5 drives have no X5, their fourth input changes the speed.
+  return {"X1/STEP", "X2/DIR", DriveIsKEVA5(app) || DriveIsKEVA5CN(app) ? "X4" : "X5"};
+}
+
+VelocityInputs VelocityInputsFor(const AppState& app) { return VelocityInputsOf(VelocityFormFor(app), app); }
+
 std::string PulseDirFormFor(const AppState& app) {
   if (DriveIsKOB11FlexIO(app)) return "PulseDirDialogFlexIOKOB11";
   return app.sel.PulseDirDialogForModel.empty() ? "PulseDirDialog" : app.sel.PulseDirDialogForModel;

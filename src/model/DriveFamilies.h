@@ -55,6 +55,19 @@ bool DriveIsKOB11FlexIO(const AppState& app);
 // model's, the GIR family's, the configurable-point one, the KOB/DAV one, else
 // the reference.
 const char* VelocityFormFor(const AppState& app);
+// The inputs a velocity window names: the one that runs and stops the motor,
+// the one that sets the direction and the one that changes to the second
+// speed, each by its name on the drive ("X1/STEP", "DIR", "I/O #3" ...).
+struct VelocityInputs {
+  std::string runStop;
+  std::string direction;
+  std::string speed2;
+};
+// The names the velocity window `form` (a name VelocityFormFor gives) uses on
+// the selected drive; the windows and the printed report name them from here.
+VelocityInputs VelocityInputsOf(const std::string& form, const AppState& app);
+// Those of the velocity window the selected drive opens.
+VelocityInputs VelocityInputsFor(const AppState& app);
 // The KWL and the Modbus window the motion menu opens for the selected drive.
 const char* KwlFormFor(const AppState& app);
 const char* ModbusFormFor(const AppState& app);

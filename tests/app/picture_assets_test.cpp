@@ -48,7 +48,7 @@ zq::PictureFacts FactsOf(const QJsonObject& check) {
   const int m = check["model"].toInt();
   f.family = d;
   f.modelNumber = m;
-  f.ethernetLink = f.driveIsEthernet = check["eth"].toBool();
+  f.ethernetLink = check["eth"].toBool();
   f.subModelText = check["sub"].toString().toStdString();
   f.subModelCode = check["code"].toInt(-1);
   f.encoderButtonEnabled = f.encoderOption = check["encoder"].toBool();

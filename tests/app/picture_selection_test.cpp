@@ -62,12 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"HSled", "HSinout1", "HSmotor", "HSPowerSupply", "HSencoder", "HSRS232"}},
         SelectCase{"GIR", "ZQ2-24S", "", "zq-gir",
                    {"HSled", "HSinout1", "HSmotor", "HSPowerSupply", "HSRS232"}},
-        SelectCase{"KEVA5CN", "KEVA5CN48", "SRL", "keva5cn-485",
+        SelectCase{"KEVA5CN", "KEVA5CN48", "SRL", "keva5cn-485-io2",
                    {"HSled", "HSinout1", "HSmotor", "HSACPower", "HSRS232", "HSinout2", "HSrs485", "HSencoder"}},
         SelectCase{"KEVA6", "KEVA6-Q-220", "", "keva6",
-                   {"HSled", "HSRS232", "HSinout2", "HSinout1", "HSencoder", "HSACPower"}},
+                   {"HSled", "HSRS232", "HSinout2", "HSinout1", "HSencoder", "HSACPower", "HSmotor"}},
         SelectCase{"KOB", "KOB2311", "01", "kob23-enc",
-                   {"HSled", "HSinout1", "HSPowerSupply", "HSRS232"}}),
+                   {"HSled", "HSinout1", "HSPowerSupply", "HSRS232", "HSencoder"}}),
     [](const ::testing::TestParamInfo<SelectCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -113,8 +113,6 @@ TEST(VelocityCore, AnalogRangeEntryAndTexts) {
   EXPECT_EQ(AnalogUnitsText(2), "rev/sec at +5V");
   EXPECT_EQ(AnalogUnitsText(3), "rev/sec at +5V");
   EXPECT_EQ(AnalogUnitsText(-1), "rev/sec at ");
-  EXPECT_EQ(TwoSpeedsCaption(true), "If X4 closed, change speed to");
-  EXPECT_EQ(TwoSpeedsCaption(false), "If X5 closed, change speed to");
   EXPECT_EQ(InvalidRangeMessage(QString::fromUtf8("\u00B110V")),
             QString::fromUtf8("Invalid Analog Range index. Setting to '\u00B110V'."));
 }

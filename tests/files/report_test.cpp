@@ -159,7 +159,7 @@ TEST_F(ReportTest, VelocityAndPulseModeLines) {
   const std::vector<ReportLine> velocity = {
       {2, false, "Max accel rate:  1000  rev/sec/sec, Max speed:  50  rev/sec"},
       {2, false, "Velocity/oscillator mode:"},
-      {4, false, "Run when X1/Step input closed"},
+      {4, false, "Run when X1/STEP input closed"},
       {4, false, "Speed =  10 rps, Accel =  100 rev/s/s, decel =  50  rev/s/s"},
       {4, false, "When X5 closed, change speed to  5  rev/sec"},
       {4, false, "Speed proportional to analog input.  12.5 rev/sec at +10V.  Offset = -20 mV"},
@@ -479,7 +479,7 @@ TEST_F(PrintCommandTest, SixteenRecordDocumentPrintsToPdf) {
                            "Configuration for Rotary Switch Setting F(Station 15)",
                            "Max accel rate: 1000 rev/sec/sec, Max speed: 25 rev/sec",
                            "KWL mode, RS-485 address = 0(ascii 48 ), TXDelay = 0 ms, bit rate9600",
-                           "Velocity/oscillator mode:", "When X5 closed, change speed to 15.5 rev/sec",
+                           "Velocity/oscillator mode:", "When I/O #3 closed, change speed to 15.5 rev/sec",
                            "I/O #1: Run/Stop", "I/O #2: Direction", "I/O #3: Change Speed",
                            "Waveform smoothing on.", "Electronic damping on."})
     EXPECT_TRUE(pdf.contains(line)) << line;

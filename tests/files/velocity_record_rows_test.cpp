@@ -80,9 +80,10 @@ TEST_F(VelocityRecordRows, ReportPrintsVelocityLinesForEveryVelocityClass) {
     QStringList texts;
     for (const ReportLine& l : PrintConfiguration(app, record())) texts << l.text;
     EXPECT_TRUE(texts.contains("Velocity/oscillator mode:")) << texts.join(" | ").toStdString();
-    EXPECT_EQ(texts.contains("Run when X1/Step input closed"), m.mode % 2 == 0);
-    EXPECT_EQ(texts.contains("When X5 closed, change speed to  15.5  rev/sec"), m.mode == 13 || m.mode == 14 ||
-                                                                                  m.mode == 17 || m.mode == 18);
+    // The inputs as the KOB11 velocity window with points names them.
+    EXPECT_EQ(texts.contains("Run when I/O #1 input closed"), m.mode % 2 == 0);
+    EXPECT_EQ(texts.contains("When I/O #3 closed, change speed to  15.5  rev/sec"), m.mode == 13 || m.mode == 14 ||
+                                                                                      m.mode == 17 || m.mode == 18);
     EXPECT_TRUE(texts.contains("I/O #2: Direction"));
     EXPECT_TRUE(texts.contains(QStringLiteral("I/O #1: ") + m.io1));
   }

@@ -66,10 +66,6 @@ QString AnalogUnitsText(int rangeEntry) {
   return t;
 }
 
-QString TwoSpeedsCaption(bool keva5) {
-  return keva5 ? QStringLiteral("If X4 closed, change speed to") : QStringLiteral("If X5 closed, change speed to");
-}
-
 QString InvalidRangeMessage(const QString& chosenEntryText) {
   return QStringLiteral("Invalid Analog Range index. Setting to '") + chosenEntryText + QStringLiteral("'.");
 }

@@ -50,9 +50,6 @@ int AnalogRangeEntry(int analogRange, int count, bool* invalid);
 // "at " when no entry is chosen.
 QString AnalogUnitsText(int rangeEntry);
 
-// The second-speed box's caption: the input is X4 on KEVA5 drives, else X5.
-QString TwoSpeedsCaption(bool keva5);
-
 // The message when a record's analog range is no entry of the list.
 QString InvalidRangeMessage(const QString& chosenEntryText);
 

@@ -19,6 +19,7 @@ VelocityDialog::VelocityDialog(DialogHost& host) : VelocityDialogBase(host, Refe
   ui.TachPPR->setCurrentIndex(0);
   VelocityControls c = CommonVelocityControls(ui);
   c.twoSpeeds = ui.chk2Speeds;
+  c.speed2Name = ui.chk2Speeds;
   c.speed2 = ui.txtSpeed2;
   c.analogRange = ui.ListAnalogRange;
   c.analogGroup.push_back(ui.ListAnalogRange);

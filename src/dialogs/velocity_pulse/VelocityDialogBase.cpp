@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -52,6 +53,19 @@ void VelocityDialogBase::BindCore(const VelocityControls& controls) {
   }
   WireButtons(c_.ok, c_.cancel, c_.help);
   DispScaleOffset();
+  NameInputs();
+}
+
+void VelocityDialogBase::NameInputs() {
+  const VelocityInputs in = VelocityInputsOf(variant_.name, state());
+  auto caption = [](const char* pattern, const std::string& name) {
+    return QString::fromLatin1(pattern).arg(QString::fromStdString(name));
+  };
+  if (c_.runStop) c_.runStop->setText(caption(variant_.runStopCaption, in.runStop));
+  if (c_.direction) c_.direction->setText(caption(variant_.directionCaption, in.direction));
+  const QString speed2 = caption(variant_.speed2Caption, in.speed2);
+  if (auto* box = qobject_cast<QAbstractButton*>(c_.speed2Name)) box->setText(speed2);
+  else if (auto* frame = qobject_cast<QGroupBox*>(c_.speed2Name)) frame->setTitle(speed2);
 }
 
 QString VelocityDialogBase::HelpPage() const { return QString::fromLatin1(variant_.helpPage); }
@@ -92,7 +106,7 @@ void VelocityDialogBase::ShowHideAnalog() {
     if (w) w->setEnabled(analog);
   for (QWidget* w : c_.speedGroup)
     if (w) w->setEnabled(!analog);
-  if (c_.twoSpeeds) c_.twoSpeeds->setText(TwoSpeedsCaption(DriveIsKEVA5(state()) || DriveIsKEVA5CN(state())));
+  NameInputs();
 }
 
 void VelocityDialogBase::DispScaleOffset() {

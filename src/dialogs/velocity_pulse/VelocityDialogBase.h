@@ -45,6 +45,10 @@ struct VelocityControls {
   QAbstractButton* ok = nullptr;
   QAbstractButton* cancel = nullptr;
   QAbstractButton* help = nullptr;
+  // Where the form names its inputs besides the run/stop box: the direction
+  // label, and the second speed's box or the frame of the list that chooses it.
+  QLabel* direction = nullptr;
+  QWidget* speed2Name = nullptr;
 };
 
 // The controls every velocity form names alike; a variant adds its second
@@ -65,6 +69,7 @@ VelocityControls CommonVelocityControls(Ui& ui) {
   c.ok = ui.OK;
   c.cancel = ui.Cancel;
   c.help = ui.Help;
+  c.direction = ui.Label3;
   return c;
 }
 
@@ -83,6 +88,10 @@ struct VelocityVariant {
   double accelLow = 0.167, accelHigh = 5460;
   double scaleLow = -100, scaleHigh = 100;
   int scaleDecimals = 3;  // "0.000"
+  // The captions that name the inputs; %1 is the input's name (VelocityInputsOf).
+  const char* runStopCaption = "Use %1 input as Run/Stop command (closed = run)";
+  const char* directionCaption = "%1 input controls direction of rotation";
+  const char* speed2Caption = "If %1 closed, change speed to";
 };
 
 class VelocityDialogBase : public SettingsForm {
@@ -102,7 +111,7 @@ class VelocityDialogBase : public SettingsForm {
   // Fills every control from the current record (and pins it for OK).
   Q_INVOKABLE void LoadVel();
   // The analog or the fixed-speed group enabled by the analog box; the
-  // second-speed caption by the drive.
+  // inputs named as the drive names them.
   void ShowHideAnalog();
   // The scale's unit label by the chosen range.
   void DispScaleOffset();
@@ -131,6 +140,9 @@ class VelocityDialogBase : public SettingsForm {
   const VelocityControls& controls() const { return c_; }
 
  private:
+  // The captions naming the run/stop, direction and second-speed inputs.
+  void NameInputs();
+
   const VelocityVariant& variant_;
   VelocityControls c_;
 };

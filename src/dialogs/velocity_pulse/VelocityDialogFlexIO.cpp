@@ -14,6 +14,8 @@ FlexVelocityForm MakeForm(bool kob11) {
   FlexVelocityForm f;
   f.core.name = kob11 ? VelocityDialogFlexIO::kKob11Name : VelocityDialogFlexIO::kName;
   f.core.fixedAnalogRange = AnalogRangeCode::Unipolar5V;
+  f.core.runStopCaption = "Use %1 as Run/Stop command (closed = run)";
+  f.core.speed2Caption = "Use %1 as change speed to";
   f.title = kob11 ? "Velocity Control Mode(KOB11)" : "Velocity Control Mode";
   f.frames.kob11 = kob11;
   if (kob11) f.frames.captions = {"Input #1", "Input #2", "Flex I/O #3", "Flex I/O #4"};
@@ -65,6 +67,7 @@ VelocityDialogFlexIO::VelocityDialogFlexIO(DialogHost& host, const FlexVelocityF
   binding_->SetChangeSpeedBox([this] { return Ticked(ui.chkChangeSpeedto); });
   VelocityControls c = CommonVelocityControls(ui);
   c.analogGroup.push_back(ui.ZeroTo5);
+  c.speed2Name = ui.chkChangeSpeedto;
   BindCore(c);
   for (QCheckBox* box : {ui.chkAnalog, ui.chkChangeSpeedto, ui.chkRunStop})
     connect(box, &QCheckBox::toggled, this, [this] { UpdateCommandMode(); });

@@ -13,18 +13,24 @@ constexpr int kEnSpeed2 = 4;
 constexpr int kKob11Speed2 = 2;
 constexpr double kBrakeHighest = 32000;
 
-VelocityVariant FixedRange(const char* name, int speed2Decimals) {
+VelocityVariant FixedRange(const char* name, int speed2Decimals, const char* speed2Caption) {
   VelocityVariant v;
   v.name = name;
   v.fixedAnalogRange = AnalogRangeCode::Unipolar5V;
   v.speed2FillDecimals = speed2Decimals;
+  v.speed2Caption = speed2Caption;
   return v;
 }
 
+// The second speed is a function of an input, chosen in the list of its frame.
+constexpr const char* kEnFrame = "Choose a Function for %1 Input";
+constexpr const char* kKob11InputFrame = "Choose a Function for %1";
+
 // The KOB twin fills the second speed as "0.0000", the GIR twin as plain text.
-const DedicatedVelocityForm kKob{FixedRange(VelocityDialogKOB::kName, 4), false};
-const DedicatedVelocityForm kDD{FixedRange(VelocityDialogDD::kName, BoxRule::kShortest), true};
-const VelocityVariant kVelocityKob11 = FixedRange(VelocityDialogForNewKOB11::kName, BoxRule::kShortest);
+const DedicatedVelocityForm kKob{FixedRange(VelocityDialogKOB::kName, 4, kEnFrame), false};
+const DedicatedVelocityForm kDD{FixedRange(VelocityDialogDD::kName, BoxRule::kShortest, kEnFrame), true};
+const VelocityVariant kVelocityKob11 =
+    FixedRange(VelocityDialogForNewKOB11::kName, BoxRule::kShortest, kKob11InputFrame);
 
 template <class Dialog>
 void DeclareVelocityIOForm(DialogHost& host, QObject* owner) {
@@ -46,6 +52,7 @@ VelocityDialogDedicated::VelocityDialogDedicated(DialogHost& host, const Dedicat
   ui.setupUi(this);
   VelocityControls c = CommonVelocityControls(ui);
   c.speed2 = ui.txtSpeed2;
+  c.speed2Name = ui.FrameEnableServo;
   if (form.zeroTo5WithAnalog) c.analogGroup.push_back(ui.ZeroTo5);
   BindCore(c);
   boxes().Add({{ui.txtBrakeDelay, 0, kBrakeHighest}, {ui.txtBrakeEngage, 0, kBrakeHighest}});
@@ -98,6 +105,7 @@ VelocityDialogForNewKOB11::VelocityDialogForNewKOB11(DialogHost& host) : Velocit
   ui.setupUi(this);
   VelocityControls c = CommonVelocityControls(ui);
   c.speed2 = ui.txtSpeed2;
+  c.speed2Name = ui.FrameEnableServo;
   c.analogGroup.push_back(ui.ZeroTo5);
   BindCore(c);
   boxes().Add({{ui.txtBrakeDelay, 0, kBrakeHighest}, {ui.txtBrakeEngage, 0, kBrakeHighest}});
