@@ -524,7 +524,7 @@ TEST_P(PulledCable, TheLinksMessageStaysUntilItsOkAndTheLoopTurns) {
         serialDrive.PullCable();
       });
   QString text, title;
-  bool upAfterWait = false;
+  bool upAfterWait = false, overMain = true;
   DoWhen read([&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
               [&] {
                 QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -533,6 +533,8 @@ TEST_P(PulledCable, TheLinksMessageStaysUntilItsOkAndTheLoopTurns) {
                 // The user reads it while the monitor's timer runs on.
                 DelayMs(600);
                 upAfterWait = box && box->isVisible();
+                // A monitor that unloaded meanwhile left the box on the main window.
+                if (box && !monitor()) overMain = box->parentWidget() == &r.form();
                 if (box) ClickAt(box->button(QMessageBox::Ok));
               });
   ClickDriveMenu(r.ui().MenuIOStatus);
@@ -541,6 +543,7 @@ TEST_P(PulledCable, TheLinksMessageStaysUntilItsOkAndTheLoopTurns) {
   Settle(200);  // room for another message, were one to come
   ASSERT_TRUE(watch);
   EXPECT_TRUE(upAfterWait);
+  EXPECT_TRUE(overMain);
   EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" | ").toStdString();
   EXPECT_EQ(title, "COM Error");
   EXPECT_TRUE(text.startsWith(QStringLiteral("The connection on port %1 was lost").arg(serialDrive.PortName())))
