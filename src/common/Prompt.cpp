@@ -1,6 +1,7 @@
 #include "common/Prompt.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -61,6 +62,48 @@ PromptAnswer FromButton(int b) {
   }
 }
 
+// The answer of a box that went without a button pressed: the one that
+// changes nothing.
+PromptAnswer EscapeAnswer(PromptButtons b) {
+  switch (b) {
+    case PromptButtons::Ok: return PromptAnswer::Ok;
+    case PromptButtons::YesNo: return PromptAnswer::No;
+    case PromptButtons::AbortRetryIgnore: return PromptAnswer::Abort;
+    case PromptButtons::OkCancel:
+    case PromptButtons::YesNoCancel:
+    case PromptButtons::RetryCancel: return PromptAnswer::Cancel;
+  }
+  return PromptAnswer::Cancel;
+}
+
+// A window that unloads itself while a box over it waits would take the box
+// with it, unread: as the owner is about to be deleted, the box moves to the
+// main window and stays up.
+class OwnerUnloadWatch : public QObject {
+ public:
+  OwnerUnloadWatch(QWidget* box, QWidget* owner) : box_(box), owner_(owner) {
+    if (owner) owner->installEventFilter(this);
+  }
+  ~OwnerUnloadWatch() override {
+    if (owner_) owner_->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::DeferredDelete && watched == owner_ && box_ && box_->parent() == owner_) {
+      QWidget* next = g_parent && g_parent != owner_ ? g_parent.data() : nullptr;
+      const bool shown = box_->isVisible();
+      box_->setParent(next, box_->windowFlags());
+      if (shown) box_->show();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QWidget> box_;
+  QPointer<QWidget> owner_;
+};
+
 // Real dialogs; only reached when no responder is installed. Each is a child
 // of its owner, so it comes up centred over it; the owner is put back in front
 // when the prompt closes (the platform would otherwise activate whatever
@@ -71,10 +114,16 @@ PromptReply ShowReal(const PromptRequest& r) {
   QWidget* parent = owner.data();
   switch (r.kind) {
     case PromptKind::Message: {
-      QMessageBox box(ToIcon(r.icon), r.title.isEmpty() ? QApplication::applicationName() : r.title,
-                      r.text, ToButtons(r.buttons), parent);
-      box.setDefaultButton(ToButton(r.defaultAnswer));
-      reply.answer = FromButton(box.exec());
+      // On the heap: its owner may unload while it waits (a monitor whose link
+      // was lost closes itself), and would delete a box on the stack under us.
+      QPointer<QMessageBox> box =
+          new QMessageBox(ToIcon(r.icon), r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text,
+                          ToButtons(r.buttons), parent);
+      box->setDefaultButton(ToButton(r.defaultAnswer));
+      const OwnerUnloadWatch watch(box, parent);
+      const int pressed = box->exec();
+      reply.answer = box ? FromButton(pressed) : EscapeAnswer(r.buttons);
+      delete box.data();
       break;
     }
     case PromptKind::Input: {

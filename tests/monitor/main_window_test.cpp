@@ -7,10 +7,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <memory>
 
 #include "app/Application.h"
 #include "app/DialogLaunch.h"
@@ -21,6 +25,7 @@
 #include "monitor/MonitorWiring.h"
 #include "monitor/VariantWindows.h"
 #include "monitor_rig.h"
+#include "support/tick_watch.h"
 #include "ui_AlarmHistory.h"
 #include "ui_MainForm.h"
 #include "ui_ExecStatus.h"
@@ -438,6 +443,118 @@ TEST_F(OnSerial, DriveErrorWindowCaptionsOfFamily0) {
   ASSERT_TRUE(MonitorRig::Until([&] { return open.done; }, 3000));
   EXPECT_EQ(bit0, "reserved");
   EXPECT_EQ(bit9, "reserved");
+}
+
+// ---- a pulled cable under the program's real message box ----------------------
+
+// Where the cable goes: right after the drive took this command.
+struct PullCase {
+  const char* name;
+  const char* after;
+};
+
+void PrintTo(const PullCase& c, std::ostream* os) { *os << c.name; }
+
+// The texts of the message boxes that came up, each box once.
+class MessageBoxShowings : public QObject {
+ public:
+  MessageBoxShowings() { qApp->installEventFilter(this); }
+  ~MessageBoxShowings() override { qApp->removeEventFilter(this); }
+  QStringList texts;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (event->type() == QEvent::Show && box && !seen_.contains(box)) {
+      seen_ << box;
+      texts << box->text();
+    }
+    return false;
+  }
+
+ private:
+  QList<QObject*> seen_;
+};
+
+// The program's own dialogs instead of the script, for one test.
+struct RealPrompts {
+  explicit RealPrompts(PromptResponder* script) : script_(script) { Prompt::SetResponder(nullptr); }
+  ~RealPrompts() { Prompt::SetResponder(script_); }
+  PromptResponder* script_;
+};
+
+class PulledCable : public DriveRig, public ::testing::WithParamInterface<PullCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Moments, PulledCable,
+                         ::testing::Values(PullCase{"SessionStart", "HR"}, PullCase{"ModelQuery", "MN"},
+                                           PullCase{"MidCycle", "SC"}, PullCase{"CycleEnd", "IT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The cable of a ZQ2-24-Z pulled while its status monitor talks to it, with
+// the message boxes the user gets: the link's one message comes over the
+// monitor, whose session ends and which unloads, at once or after the
+// message; the message stays up until its OK is clicked, and nothing on the
+// way keeps the event loop from turning: no step computes for more than a
+// moment (counted on the processor time of the program's thread, which a
+// loaded machine or a stop of the process does not add to).
+TEST_P(PulledCable, TheLinksMessageStaysUntilItsOkAndTheLoopTurns) {
+  const PullCase& c = GetParam();
+  AppRun& r = StartSerial();
+  ASSERT_TRUE(kMonitorsInstalledForWindow);
+  SelectModel("ZQ2-24-Z");
+  if (HasFatalFailure()) return;
+  serialDrive.id.model = static_cast<uint8_t>(r.state().sel.ModelNumber);
+  serialDrive.persona.enabled = true;
+  serialDrive.persona.modelByte = static_cast<uint8_t>('0' + r.state().sel.ModelNumber);
+  Settle();
+  serialDrive.ClearLog();
+  prompt.Clear();
+  const RealPrompts real(&prompt);
+  MessageBoxShowings boxes;
+
+  const auto monitor = [] { return FormRegistry::instance().Loaded(QStringLiteral("ExecStatus")); };
+  std::unique_ptr<TickWatch> watch;
+  DoWhen pull(
+      [&] {
+        QWidget* m = monitor();
+        return m && m->isVisible() && serialDrive.Commands().contains(QByteArray(c.after));
+      },
+      [&] {
+        watch = std::make_unique<TickWatch>();
+        serialDrive.PullCable();
+      });
+  QString text, title;
+  bool upAfterWait = false, overMain = true;
+  DoWhen read([&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+              [&] {
+                QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                text = box->text();
+                title = box->windowTitle();
+                // The user reads it while the monitor's timer runs on.
+                DelayMs(600);
+                upAfterWait = box && box->isVisible();
+                // A monitor that unloaded meanwhile left the box on the main window.
+                if (box && !monitor()) overMain = box->parentWidget() == &r.form();
+                if (box) ClickAt(box->button(QMessageBox::Ok));
+              });
+  ClickDriveMenu(r.ui().MenuIOStatus);
+  ASSERT_TRUE(WaitUntil([&] { return read.done && !monitor() && !QApplication::activeModalWidget(); }, 20000))
+      << boxes.texts.join(" | ").toStdString();
+  Settle(200);  // room for another message, were one to come
+  ASSERT_TRUE(watch);
+  EXPECT_TRUE(upAfterWait);
+  EXPECT_TRUE(overMain);
+  EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" | ").toStdString();
+  EXPECT_EQ(title, "COM Error");
+  EXPECT_TRUE(text.startsWith(QStringLiteral("The connection on port %1 was lost").arg(serialDrive.PortName())))
+      << text.toStdString();
+  EXPECT_TRUE(link().NoCommPort());
+  EXPECT_FALSE(r.state().guards.HostMode);
+  // The longest step is the message box's first showing: 4 to 15 ms of the
+  // thread's time as a rule, under 40 on a loaded machine; a step that
+  // computed for 80 ms would be a stall the user sees.
+  EXPECT_LT(watch->MaxRunGapMs(), 75) << watch->Report();
+  EXPECT_TRUE(watch->KeptTicking()) << watch->Report();
 }
 
 }  // namespace

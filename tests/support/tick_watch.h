@@ -16,6 +16,7 @@
 #include <QString>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <string>
 
 #include "support/hold_ups.h"
@@ -26,6 +27,10 @@ struct TickWatch {
   QTimer timer;
   QElapsedTimer clock;
   qint64 last = 0, maxGap = 0;
+  // The longest gap between ticks on the processor time the watching (main)
+  // thread itself used: what code that kept the loop from turning computed,
+  // however long a loaded machine or a stop held the thread off meanwhile.
+  qint64 lastRunUs = RunUs(), maxRunGapUs = 0;
   int ticks = 0;
   HoldUps held;
   TickWatch() {
@@ -34,21 +39,31 @@ struct TickWatch {
       const qint64 now = clock.elapsed();
       maxGap = std::max(maxGap, now - last);
       last = now;
+      const qint64 run = RunUs();
+      maxRunGapUs = std::max(maxRunGapUs, run - lastRunUs);
+      lastRunUs = run;
       ++ticks;
     });
     clock.start();
     timer.start(10);
   }
+  static qint64 RunUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+  }
+  qint64 MaxRunGapMs() const { return maxRunGapUs / 1000; }
   // At least a quarter of the ticks an idle machine would have given by now.
   bool KeptTicking() const { return ticks * 4 >= (clock.elapsed() - held.HeldMs()) / 10; }
   // The time the loop ticked through: what waits that serve the loop took,
   // without the stretches a loaded machine held the process off.
   qint64 TickedMs() const { return static_cast<qint64>(ticks) * 10; }
   std::string Report() const {
-    return QStringLiteral("%1 ticks in %2 ms, longest gap %3 ms, held off %4 ms")
+    return QStringLiteral("%1 ticks in %2 ms, longest gap %3 ms (%4 ms run), held off %5 ms")
         .arg(ticks)
         .arg(clock.elapsed())
         .arg(maxGap)
+        .arg(MaxRunGapMs())
         .arg(held.HeldMs())
         .toStdString();
   }
