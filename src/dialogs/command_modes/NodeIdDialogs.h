@@ -34,6 +34,7 @@ class CANopenNodeIDSelect : public SettingsForm {
   void HelpButton_Click() { Help(); }
 
  protected:
+  void StoreInto(AppState& s) override;
   void Ok() override;
   QString HelpPage() const override;
 
@@ -61,6 +62,7 @@ class CANopenNodeIDSelectDAV : public SettingsForm {
   void txtNodeID_LostFocus() { boxes().Leave(nodeIdBox_); }
 
  protected:
+  void StoreInto(AppState& s) override;
   void Ok() override;
   QString HelpPage() const override;
 
