@@ -94,6 +94,11 @@ QString CANopenNodeIDSelect::getNodeIDRange() {
   return ui_->UpperNodeID->currentText();
 }
 
+QString CANopenNodeIDSelect::RangeText() const {
+  const int id = host().state().doc.Current().NodeID;
+  return id >= 0 && id < kRangeCount ? QString::fromLatin1(kRanges[id]) : QString::number(id);
+}
+
 void CANopenNodeIDSelect::StoreInto(AppState& s) {
   // The entry of a node ID that names no range: the record keeps it.
   const int chosen = ui_->UpperNodeID->currentIndex();
@@ -136,6 +141,11 @@ QString CANopenNodeIDSelectDAV::getNodeIDRange() {
   PinCurrentRecord();
   boxes().Fill(ui_->txtNodeID, Record().NodeID);
   return ui_->txtNodeID->text();
+}
+
+QString CANopenNodeIDSelectDAV::RangeText() const {
+  const double id = host().state().doc.Current().NodeID;
+  return NumericBoxes::ShownExactly(id, NumericBoxes::Format(id));
 }
 
 void CANopenNodeIDSelectDAV::StoreInto(AppState& s) {

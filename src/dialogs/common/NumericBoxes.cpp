@@ -50,6 +50,10 @@ NumericBoxes* NumericBoxes::Of(const QLineEdit* box) {
   return owner && Live().count(owner) && owner->RuleOf(box) ? owner : nullptr;
 }
 
+void NumericBoxes::MarkTyped(QLineEdit* box) {
+  if (box) box->setProperty(kFilledText, QVariant());
+}
+
 double NumericBoxes::ValueOfText(const QLineEdit* box, const QString& text) const {
   const BoxRule* r = RuleOf(box);
   if (!r) return LeadingNumber(text);

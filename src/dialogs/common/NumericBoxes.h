@@ -52,6 +52,8 @@ class NumericBoxes : public QObject {
   };
   // The service whose rule `box` follows, or nullptr.
   static NumericBoxes* Of(const QLineEdit* box);
+  // The box's text counts as typed (not filled), whatever it is.
+  static void MarkTyped(QLineEdit* box);
   // What OK reads from `text` in `box` (its rule applied, as leaving it would).
   double ValueOfText(const QLineEdit* box, const QString& text) const;
 

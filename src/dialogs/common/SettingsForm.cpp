@@ -140,6 +140,9 @@ QString SettingsForm::SettingName(const std::string& field) {
     point = QStringLiteral("motor ");
     text = text.mid(6);
   }
+  // The motor windows call the harmonic values smoothing.
+  text.replace(QLatin1String("Harmonicphase"), QLatin1String("SmoothingPhase"));
+  text.replace(QLatin1String("HarmonicGain"), QLatin1String("SmoothingGain"));
   // Words at each capital that starts one ("IOFunction": "IO function").
   QStringList words;
   QString word;
@@ -263,11 +266,16 @@ QStringList SettingsForm::Refill(const std::function<void()>& fill, bool keep) {
     Hold(shown);
   }
   refilling_ = false;
-  for (const Typed& t : typed)
-    if (t.box && t.box->text() != t.text && LeadingNumber(t.box->text()) == t.value) {
+  // Shown as typed, and counted as typed (an OK that takes a box only when
+  // edited takes it).
+  for (const Typed& t : typed) {
+    if (!t.box || LeadingNumber(t.box->text()) != t.value) continue;
+    if (t.box->text() != t.text) {
       t.box->setText(t.text);
       t.box->setCursorPosition(0);
     }
+    NumericBoxes::MarkTyped(t.box);
+  }
 
   // Its new start: the records as they are now, and as an untouched fill
   // from them would store them (the records' values where the user's stay).
