@@ -119,10 +119,8 @@ QWidget* RecordWatch::RecordFormOf(QObject* object) const {
 std::vector<RecordWindow*> RecordWatch::OpenWindows() const {
   std::vector<RecordWindow*> open;
   if (!Watching()) return open;
-  FormRegistry& forms = FormRegistry::instance();
-  for (const QString& name : watched_.formNames) {
-    QWidget* form = forms.Loaded(name);
-    if (!form || !form->isVisible()) continue;
+  for (QWidget* form : FormRegistry::instance().LiveForms()) {
+    if (!form->isVisible() || !IsRecordForm(form)) continue;
     if (RecordWindow* w = WindowOf(form)) open.push_back(w);
   }
   return open;

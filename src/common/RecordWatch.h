@@ -117,7 +117,7 @@ class RecordWatch : public QObject {
   // The record form the widget belongs to (its window, or the form a dialog
   // of it was opened over), or nullptr.
   QWidget* RecordFormOf(QObject* object) const;
-  // The visible record windows, in refill order.
+  // The visible record windows.
   std::vector<RecordWindow*> OpenWindows() const;
   bool HoldsChange(QWidget* window) const;
   bool IsAway(const QWidget* form) const;
