@@ -248,7 +248,8 @@ void RecordWatch::Tell() {
   // the event loop's own notifications.
   QTimer::singleShot(0, this, [this] {
     telling_ = false;
-    if (notes_.isEmpty()) return;
+    // Not inside an exchange with the drive: told once it has ended.
+    if (notes_.isEmpty() || !CanCheck()) return;
     const QString text = notes_.join(QStringLiteral("\n\n"));
     notes_.clear();
     Prompt::Message(text, QString(), PromptButtons::Ok, PromptIcon::Information);
@@ -258,6 +259,7 @@ void RecordWatch::Tell() {
 void RecordWatch::Settle() {
   // Only where the handling of the pending input has ended: a deeper loop
   // runs inside it (a question, a wait), and its records may be half done.
+  if (!notes_.isEmpty() && !telling_ && CanCheck()) Tell();
   if (!pending_ || LoopLevel() > pendingLevel_ || !CanCheck()) return;
   Check();
 }
