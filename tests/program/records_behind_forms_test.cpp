@@ -1,6 +1,7 @@
 // A change made to the records outside an open record window (a copy between
 // configurations, a menu command) reaches that window before its OK stores:
-// the window shows the records again, and its untouched OK keeps the change.
+// the window shows the records again but what the user changed in it, and
+// its untouched OK keeps the change.
 // The main window shows the copied record at once. Closing the program while
 // a window holds a typed value no OK stored asks first.
 #include <QApplication>
