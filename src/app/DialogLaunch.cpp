@@ -69,15 +69,15 @@ DialogLauncher::DialogLauncher(MainForm& form) : QObject(&form), form_(form), st
 }
 
 const QStringList& DialogLauncher::RecordFormNames() {
-  // The motor windows first: the editor and the smoothing window are filled from them.
+  // A window opened from another one after it: it is filled from what that one shows.
   static const QStringList names = [] {
     QStringList n = {QStringLiteral("MotorDialog"), QStringLiteral("KOBMotorDialog"), QStringLiteral("EditMotor"),
-                     QStringLiteral("MotorAdvanceDialogKBO23"), QStringLiteral("AdvancedSettings")};
+                     QStringLiteral("MotorAdvanceDialogKBO23")};
     n << MotionFormNames();
     for (const QString& form : ProgramFormNames())
       if (form.startsWith(QLatin1String("Modbus"))) n << form;
     n << QStringLiteral("EncoderDialog") << QStringLiteral("EncoderDialogKOB") << QStringLiteral("IOdialog")
-      << QStringLiteral("IODialogKOBC") << QStringLiteral("IODialog_KEVA5");
+      << QStringLiteral("IODialogKOBC") << QStringLiteral("IODialog_KEVA5") << QStringLiteral("AdvancedSettings");
     return n;
   }();
   return names;
@@ -97,8 +97,7 @@ FormRegistry::RefillAction DialogLauncher::RefillOf(const QString& name) const {
   // window): the open one is another kind of drive's, and its OK would store
   // that kind's settings into these records.
   if (const std::optional<QString> own = KindChoice(name)) return name == *own ? A::Refill : A::Close;
-  // Its values are the velocity window's copies, which that window's refill renews.
-  if (name == QLatin1String("AdvancedSettings")) return A::Close;
+  // The advanced analog settings are filled again from the window that opened them, and closed with it.
   return A::Refill;
 }
 

@@ -385,9 +385,9 @@ bool MainForm::QueryUnload() {
 void MainForm::MenuExit_Click() { CloseSequence(); }
 
 bool MainForm::CloseSequence() {
-  // Enter keeps the program, and the changes, open. A value typed in an open
-  // record form, not yet stored, is a change too: a Download would take it.
-  if ((state_.doc.DataChanged || RecordWatch::instance().HoldsTypedValues()) &&
+  // Enter keeps the program, and the changes, open. A change held in an open
+  // record window, not yet stored, is a change too: a Download would take it.
+  if ((state_.doc.DataChanged || RecordWatch::instance().HoldsChanges()) &&
       Prompt::Question(QStringLiteral("You have made changes without Saving or Downloading.  Do you "
                                       "really want to quit?"),
                        QStringLiteral("Quit"), PromptButtons::OkCancel, PromptIcon::Question,

@@ -135,7 +135,7 @@ void FormRegistry::SetRefillRule(const QStringList& order, std::function<RefillA
     });
 }
 
-void FormRegistry::RefillOpenForms() {
+void FormRegistry::RefillOpenForms(const std::function<bool(QWidget*)>& needs) {
   if (refilling_ || !refillRule_) return;
   refilling_ = true;
   const QPointer<QWidget> active = QApplication::activeWindow();
@@ -143,23 +143,24 @@ void FormRegistry::RefillOpenForms() {
     QWidget* form = Loaded(name);
     return form && form->isVisible() ? form : nullptr;
   };
+  RecordWatch& watch = RecordWatch::instance();
   // Closed first: such a form is filled from one refilled below.
   for (const QString& name : refillOrder_)
     if (QWidget* form = visible(name); form && refillRule_(name) == RefillAction::Close) form->close();
   for (const QString& name : refillOrder_) {
     QWidget* form = visible(name);
-    if (!form || refillRule_(name) != RefillAction::Refill) continue;
+    if (!form || refillRule_(name) != RefillAction::Refill || (needs && !needs(form))) continue;
     const Opener open = declared_[Key(name)].open;
-    if (open) open(form);
-    // What was typed in it is gone: it shows the records.
-    RecordWatch::instance().ForgetTyped(form);
+    watch.Refill(form, [&open, form] {
+      if (open) open(form);
+    });
   }
   if (active && active->isVisible()) {
     active->raise();
     active->activateWindow();
   }
   refilling_ = false;
-  RecordWatch::instance().FormsRefilled();
+  watch.FormsRefilled();
 }
 
 // ---- bound controls ----
@@ -265,6 +266,13 @@ void FormRegistry::Drop(QWidget* form) {
                               [form](const QPointer<QWidget>& p) { return p.isNull() || p == form; }),
                order_.end());
   if (ActiveName() != before) emit activeChanged(ActiveName());
+}
+
+QList<QWidget*> FormRegistry::LiveForms() const {
+  QList<QWidget*> live;
+  for (const auto& e : forms_)
+    if (!e.form.isNull()) live << e.form.data();
+  return live;
 }
 
 QWidget* FormRegistry::Find(const QString& name) const {

@@ -123,12 +123,12 @@ class FormRegistry : public QObject {
                      QObject* owner);
   // The records changed behind the open forms (RecordWatch notices any such
   // change; a file open, an upload and a model pick call it themselves at
-  // once): each visible form the
-  // rule refills is filled again by its opener, as opening it again would,
-  // so what it shows and what its OK stores are the records' content; a
-  // form the rule closes is closed as by its close box. The window that was
-  // active stays active.
-  void RefillOpenForms();
+  // once): each visible form the rule refills (and `needs`, when given,
+  // names) is filled again through RecordWatch::Refill, by its opener as
+  // opening it again would, keeping what the user changed in it; a form the
+  // rule closes is closed as by its close box. The window that was active
+  // stays active.
+  void RefillOpenForms(const std::function<bool(QWidget*)>& needs = {});
 
   // ---- live forms and the active window ----
 
@@ -137,6 +137,8 @@ class FormRegistry : public QObject {
   void Unregister(QWidget* form);
 
   QWidget* Find(const QString& name) const;
+  // Every live form.
+  QList<QWidget*> LiveForms() const;
   // The active form, or nullptr; its name, or an empty string.
   QWidget* Active() const;
   QString ActiveName() const;

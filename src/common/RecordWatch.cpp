@@ -4,11 +4,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
 #include "common/Conversation.h"
 #include "common/FormRegistry.h"
+#include "common/Prompt.h"
 #include "model/RecordFields.h"
 
 namespace zq {
@@ -35,6 +37,17 @@ bool IsUserInput(QEvent::Type type) {
   }
 }
 
+RecordWindow* WindowOf(QWidget* form) { return dynamic_cast<RecordWindow*>(form); }
+QWidget* WidgetOf(RecordWindow* window) { return dynamic_cast<QWidget*>(window); }
+
+QString WindowName(const QWidget* form) {
+  const QString title = form->windowTitle();
+  return title.isEmpty() ? form->objectName() : title;
+}
+
+// Configurations are numbered as their buttons show them (0 to F).
+QString ConfigurationText(int k) { return QString::number(k, 16).toUpper(); }
+
 }  // namespace
 
 RecordWatch& RecordWatch::instance() {
@@ -48,6 +61,7 @@ void RecordWatch::Watch(Watched watched, QObject* owner) {
   owner_ = owner;
   if (!watched_.state) return;
   seen_ = Now();
+  seenCurrent_ = watched_.state->doc.CurrentConfigIndex;
   if (owner)
     connect(owner, &QObject::destroyed, this, [this, owner] {
       // Only what this owner set (a later Watch may have replaced it).
@@ -69,8 +83,12 @@ void RecordWatch::Unwatch() {
   watched_ = Watched{};
   owner_ = nullptr;
   seen_.reset();
-  pending_ = pendingOwn_ = filled_ = false;
-  typed_.clear();
+  pending_ = false;
+  pendingForm_ = nullptr;
+  notes_.clear();
+  away_.clear();
+  changedBefore_.clear();
+  refilled_.clear();
 }
 
 RecordWatch::Seen RecordWatch::Now() const {
@@ -78,13 +96,9 @@ RecordWatch::Seen RecordWatch::Now() const {
   return Seen{s.doc.CurrentConfigIndex, s.doc.Current(), s.sel, s.CurrentMotorName};
 }
 
-bool RecordWatch::Same(const Seen& a, const Seen& b, bool names) {
-  if (a.current != b.current || a.motorName != b.motorName || a.sel != b.sel) return false;
-  bool same = true;
-  VisitRecordFields(a.record, b.record, [&](const std::string& field, const auto& x, const auto& y) {
-    if (names || field != "ConfigName") same = same && SameFieldValue(x, y);
-  });
-  return same;
+bool RecordWatch::Same(const Seen& a, const Seen& b) {
+  return a.current == b.current && a.motorName == b.motorName && a.sel == b.sel &&
+         SameRecordContent(a.record, b.record);
 }
 
 bool RecordWatch::IsRecordForm(const QWidget* window) const {
@@ -102,6 +116,36 @@ QWidget* RecordWatch::RecordFormOf(QObject* object) const {
   return nullptr;
 }
 
+std::vector<RecordWindow*> RecordWatch::OpenWindows() const {
+  std::vector<RecordWindow*> open;
+  if (!Watching()) return open;
+  for (QWidget* form : FormRegistry::instance().LiveForms()) {
+    if (!form->isVisible() || !IsRecordForm(form)) continue;
+    if (RecordWindow* w = WindowOf(form)) open.push_back(w);
+  }
+  return open;
+}
+
+bool RecordWatch::HoldsChange(QWidget* form) const {
+  RecordWindow* w = WindowOf(form);
+  if (!w) return false;
+  if (!w->UserChanges().isEmpty()) return true;
+  // What a window opened from it would hand back is a change to it too.
+  for (RecordWindow* inner : OpenWindows())
+    if (inner != w && inner->OuterWindow() == form && !inner->UserChanges().isEmpty()) return true;
+  return false;
+}
+
+bool RecordWatch::HoldsChanges() const {
+  for (RecordWindow* w : OpenWindows())
+    if (!w->UserChanges().isEmpty()) return true;
+  return false;
+}
+
+bool RecordWatch::IsAway(const QWidget* form) const {
+  return std::any_of(away_.begin(), away_.end(), [form](const QPointer<QWidget>& p) { return p == form; });
+}
+
 bool RecordWatch::CanCheck() const {
   // A file being read or an exchange still runs: its end is checked.
   return Watching() && !checking_ && !watched_.state->guards.Busy && !Conversation::Running();
@@ -109,36 +153,113 @@ bool RecordWatch::CanCheck() const {
 
 void RecordWatch::Check() {
   if (!seen_) seen_ = Now();
-  const Seen now = Now();
-  if (!Same(*seen_, now, true)) {
-    // The user's own work in a record form, or a form's fill: nothing to bring.
-    if (pendingOwn_ || filled_) {
-      seen_ = now;
-    } else if (Same(*seen_, now, false)) {
-      // A new name: no form shows or stores it, and what was typed in them stays.
-      seen_ = now;
-      if (watched_.renewMainWindow) watched_.renewMainWindow();
-    } else {
-      Refill();
-    }
-  }
+  const int current = watched_.state->doc.CurrentConfigIndex;
+  const bool selected = current != seenCurrent_;
+  QWidget* own = pendingForm_;
+  const bool mainChanged = !Same(*seen_, Now());
+  // The window the input went to made its change itself (its OK, a motor
+  // picked from its list): nothing to bring to it.
+  if (RecordWindow* w = WindowOf(own); w && own->isVisible()) w->TakeAsSeen();
+  // A window back on its record, or gone, has said all it had to say.
+  away_.erase(std::remove_if(away_.begin(), away_.end(),
+                             [current](const QPointer<QWidget>& p) {
+                               RecordWindow* w = WindowOf(p);
+                               return !p || !p->isVisible() || !w || w->EditedRecord() == current;
+                             }),
+              away_.end());
+  auto needs = [this, own, selected, current](QWidget* form) {
+    RecordWindow* w = WindowOf(form);
+    if (!w || form == own) return false;
+    if (w->ChangedBehind()) return true;
+    // Another configuration selected: a window on another one follows it, or says it keeps its own.
+    return selected && !w->OuterWindow() && w->EditedRecord() != current && !IsAway(form);
+  };
+  bool any = false;
+  for (RecordWindow* w : OpenWindows()) any = any || needs(WidgetOf(w));
+  if (any) RefillWhere(needs);
+  if (mainChanged && !own && watched_.renewMainWindow) watched_.renewMainWindow();
+  seen_ = Now();
+  seenCurrent_ = current;
   // Every handler of the pending input has ended.
-  pending_ = pendingOwn_ = filled_ = false;
+  pending_ = false;
+  pendingForm_ = nullptr;
 }
 
-void RecordWatch::Refill() {
+void RecordWatch::RefillWhere(const std::function<bool(QWidget*)>& needs) {
   checking_ = true;
-  FormRegistry::instance().RefillOpenForms();
-  if (watched_.renewMainWindow) watched_.renewMainWindow();
-  // A fill may settle a value itself: what the forms show now is the records.
-  seen_ = Now();
-  filled_ = false;
+  changedBefore_.clear();
+  for (RecordWindow* w : OpenWindows())
+    if (w->ChangedBehind()) changedBefore_.emplace_back(WidgetOf(w));
+  FormRegistry::instance().RefillOpenForms(needs);
+  changedBefore_.clear();
   checking_ = false;
+}
+
+void RecordWatch::Refill(QWidget* form, const std::function<void()>& fill) {
+  RecordWindow* w = WindowOf(form);
+  if (!w || !Watching() || !IsRecordForm(form)) {
+    if (fill) fill();
+    return;
+  }
+  const bool keep = HoldsChange(form);
+  const QStringList both = w->Refill(fill, keep);
+  refilled_.emplace_back(form);
+  const int current = watched_.state->doc.CurrentConfigIndex;
+  const int record = w->EditedRecord();
+  if (!both.isEmpty())
+    notes_ << QStringLiteral(
+                  "Configuration %1 was changed while the %2 window was open, where you had changed the same "
+                  "settings: %3. The window keeps your values; its OK stores them.")
+                  .arg(ConfigurationText(record), WindowName(form), both.join(QStringLiteral(", ")));
+  if (keep && !w->OuterWindow() && record != current && !IsAway(form)) {
+    away_.emplace_back(form);
+    notes_ << QStringLiteral(
+                  "The %1 window keeps your changes to configuration %2: its OK stores them there, its Cancel "
+                  "drops them.")
+                  .arg(WindowName(form), ConfigurationText(record));
+  }
+}
+
+void RecordWatch::FormsRefilled() {
+  if (!Watching()) return;
+  auto listed = [](const std::vector<QPointer<QWidget>>& list, QWidget* form) {
+    return std::any_of(list.begin(), list.end(), [form](const QPointer<QWidget>& p) { return p == form; });
+  };
+  // A fill may settle a value itself: what the windows show now is the
+  // records, but where a change came before and is still to be brought.
+  for (RecordWindow* w : OpenWindows()) {
+    QWidget* form = WidgetOf(w);
+    if (listed(refilled_, form) || !listed(changedBefore_, form)) w->TakeAsSeen();
+  }
+  refilled_.clear();
+  if (!checking_) {
+    // Refilled by whoever changed the records (a file open, an upload, a
+    // model pick), who renews the main window as well.
+    seen_ = Now();
+    seenCurrent_ = watched_.state->doc.CurrentConfigIndex;
+  }
+  Tell();
+}
+
+void RecordWatch::Tell() {
+  if (notes_.isEmpty() || telling_) return;
+  telling_ = true;
+  // Once the handling that refilled the windows has ended: not from inside
+  // the event loop's own notifications.
+  QTimer::singleShot(0, this, [this] {
+    telling_ = false;
+    // Not inside an exchange with the drive: told once it has ended.
+    if (notes_.isEmpty() || !CanCheck()) return;
+    const QString text = notes_.join(QStringLiteral("\n\n"));
+    notes_.clear();
+    Prompt::Message(text, QString(), PromptButtons::Ok, PromptIcon::Information);
+  });
 }
 
 void RecordWatch::Settle() {
   // Only where the handling of the pending input has ended: a deeper loop
   // runs inside it (a question, a wait), and its records may be half done.
+  if (!notes_.isEmpty() && !telling_ && CanCheck()) Tell();
   if (!pending_ || LoopLevel() > pendingLevel_ || !CanCheck()) return;
   Check();
 }
@@ -153,42 +274,39 @@ bool RecordWatch::eventFilter(QObject* watched, QEvent* event) {
   // the pending one: that is looked at once it has ended.
   const bool outer = !pending_ || level <= pendingLevel_;
   if (outer && CanCheck()) Check();
-  const bool own = RecordFormOf(watched) != nullptr;
+  QWidget* form = RecordFormOf(watched);
   if (!pending_) {
     pending_ = true;
     pendingLevel_ = level;
-    pendingOwn_ = own;
+    pendingForm_ = form;
   } else if (level <= pendingLevel_) {
     // Not compared since the last input at this level: both are in it.
     pendingLevel_ = level;
-    pendingOwn_ = pendingOwn_ && own;
+    if (pendingForm_ != form) pendingForm_ = nullptr;
   }
   return QObject::eventFilter(watched, event);
 }
 
 void RecordWatch::FormStoring(QWidget* form) {
-  (void)form;
-  if (!Watching() || checking_ || watched_.state->guards.Busy) return;
-  if (!seen_) seen_ = Now();
-  if (Same(*seen_, Now(), false)) return;
-  if (pendingOwn_ || filled_) seen_ = Now();
-  else Refill();
+  if (!Watching() || checking_ || watched_.state->guards.Busy || !form || !form->isVisible()) return;
+  RecordWindow* w = WindowOf(form);
+  if (!w || !IsRecordForm(form) || !w->ChangedBehind()) return;
+  if (pendingForm_ == form) {
+    w->TakeAsSeen();
+    return;
+  }
+  RefillWhere([form](QWidget* f) { return f == form; });
 }
 
 void RecordWatch::FormStored(QWidget* form) {
-  (void)form;  // what it still holds, when its OK kept it open, is forgotten as it hides
-  if (Watching() && !checking_) seen_ = Now();
+  // What it still holds, when its OK kept it open, is its own.
+  if (!Watching() || checking_ || !form || !form->isVisible()) return;
+  if (RecordWindow* w = WindowOf(form)) w->TakeAsSeen();
 }
 
 void RecordWatch::FormFilled(QWidget* form) {
-  ForgetTyped(form);
-  if (IsRecordForm(form)) filled_ = true;
-}
-
-void RecordWatch::FormsRefilled() {
-  if (!Watching()) return;
-  seen_ = Now();
-  filled_ = false;
+  if (!Watching() || !IsRecordForm(form)) return;
+  if (RecordWindow* w = WindowOf(form)) w->TakeFill();
 }
 
 void RecordWatch::ExchangeEnded() {
@@ -197,30 +315,10 @@ void RecordWatch::ExchangeEnded() {
   if (!pending_) {
     pending_ = true;
     pendingLevel_ = level;
-    pendingOwn_ = false;
   } else {
     pendingLevel_ = std::min(pendingLevel_, level);
   }
-}
-
-// ---- values typed and not stored ----
-
-void RecordWatch::NoteTyped(QWidget* form) {
-  if (!form) return;
-  typed_.erase(std::remove_if(typed_.begin(), typed_.end(), [](const QPointer<QWidget>& p) { return p.isNull(); }),
-               typed_.end());
-  if (std::find(typed_.begin(), typed_.end(), form) == typed_.end()) typed_.emplace_back(form);
-}
-
-void RecordWatch::ForgetTyped(QWidget* form) {
-  typed_.erase(std::remove_if(typed_.begin(), typed_.end(),
-                              [form](const QPointer<QWidget>& p) { return p.isNull() || p == form; }),
-               typed_.end());
-}
-
-bool RecordWatch::HoldsTypedValues() const {
-  return std::any_of(typed_.begin(), typed_.end(),
-                     [this](const QPointer<QWidget>& p) { return p && p->isVisible() && IsRecordForm(p); });
+  pendingForm_ = nullptr;
 }
 
 }  // namespace zq

@@ -1,26 +1,27 @@
 #pragma once
-// Notices that the records changed behind the open record forms, whoever
+// Notices that the records changed behind the open record windows, whoever
 // changed them (a copy between configurations, a menu command, a transfer's
-// own changes, a reset), and brings the forms and the main window up to date
-// before anything can store their stale values.
+// own changes, a reset, another window's OK), and brings the windows and the
+// main window up to date before anything can store their stale values.
 //
-// What the open record forms show is the record being edited (but its name),
-// the drive selected and its motor's name: a change to another record, or a
-// new name, leaves them and what was typed in them alone. The watch keeps what they were filled with and compares it with the
-// records at these points:
+// Each open record window knows what it was filled with and what its OK
+// would store now (RecordWindow, answered by the dialog kit): the user's
+// changes are the difference, however they got in. The watch compares what
+// each window shows (its record but the name, the motor's name, the drive
+// selected) with what it was filled with, at these points:
 //  * after each user input has been handled (once the event loop it came
 //    from is about to wait or to serve the next events) and just before the
 //    next input is handled;
 //  * when an exchange with the drive ends;
-//  * just before a record form's OK stores (FormStoring).
-// A change that follows the user's work in a record form (its own OK, a motor
-// picked from its list, a mode picked in the Motion menu) or the filling of
-// one is that form's own: taken as seen, nothing refilled. Any other change
-// refills the open record forms (FormRegistry::RefillOpenForms, by its rule)
-// and renews the main window.
-//
-// It also knows which open record forms hold a value the user typed, ticked
-// or picked that no OK has stored yet.
+//  * just before a record window's OK stores (FormStoring).
+// A change made by the window the input went to (its own OK, a motor picked
+// from its list) is that window's own: taken as seen. Any other change
+// refills the windows it reached (FormRegistry::RefillOpenForms, by its
+// rule), keeping what the user changed in each; where the user and the
+// change behind both changed one setting, the user's value stays and the
+// program says which. Selecting another configuration refills the windows
+// that hold no change; one that holds a change keeps its record and says so.
+// The main window is renewed on any change but a window's own.
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -31,7 +32,34 @@
 
 #include "model/AppState.h"
 
+class QWidget;
+
 namespace zq {
+
+// What the watch asks of an open record window (the dialog kit answers).
+class RecordWindow {
+ public:
+  virtual ~RecordWindow() = default;
+  // The window it was opened from and hands its values back to, while that
+  // one is shown; nullptr for a window that stores into the records itself.
+  virtual QWidget* OuterWindow() const = 0;
+  // The configuration it edits.
+  virtual int EditedRecord() const = 0;
+  // What it shows changed since it was filled or last taken as seen.
+  virtual bool ChangedBehind() const = 0;
+  // What it shows now is taken as seen (its own doing): nothing refilled.
+  virtual void TakeAsSeen() = 0;
+  // The settings its OK would store differently from what it was filled
+  // with (readable names); empty when it holds no change.
+  virtual QStringList UserChanges() = 0;
+  // Filled again, `fill` filling it as opening it does. `keep`: the user's
+  // changes stay and the window stays on its record; else it shows the
+  // records as they are (the current one). Returns the settings both the
+  // user and the change behind changed (the user's values stay).
+  virtual QStringList Refill(const std::function<void()>& fill, bool keep) = 0;
+  // It was filled (opened, or filled again by its opener): its new start.
+  virtual void TakeFill() = 0;
+};
 
 class RecordWatch : public QObject {
   Q_OBJECT
@@ -50,29 +78,33 @@ class RecordWatch : public QObject {
   bool Watching() const { return watched_.state != nullptr; }
 
   // ---- check points the forms and the exchanges call ----
-  // A record form's OK is about to store: a change behind it reaches it first.
+  // A record window's OK is about to store: a change behind it reaches it first.
   void FormStoring(QWidget* form);
   // It has stored: its change is its own.
   void FormStored(QWidget* form);
-  // A form was filled and shown (a new showing).
+  // A window was filled (opened, or filled again by its opener).
   void FormFilled(QWidget* form);
-  // The open record forms were filled again from the records.
-  void FormsRefilled();
   void ExchangeEnded();
 
-  // ---- values typed and not stored ----
-  // The user changed a value in `form` (typed, ticked, picked, moved).
-  void NoteTyped(QWidget* form);
-  // The form shows the records again (filled, refilled, stored or closed).
-  void ForgetTyped(QWidget* form);
-  // A visible record form holds a value no OK has stored.
-  bool HoldsTypedValues() const;
+  // ---- refilling ----
+  // Fills `form` again as the records are now (FormRegistry::RefillOpenForms
+  // calls it for each window its rule refills), keeping what the user
+  // changed in it; `fill` fills it as opening it does.
+  void Refill(QWidget* form, const std::function<void()>& fill);
+  // The windows were refilled: what every open one shows is taken as seen
+  // (a fill may settle a value itself), and the user hears of what was kept.
+  void FormsRefilled();
+
+  // A visible record window (or a window opened from one) holds a change the
+  // user made and no OK stored.
+  bool HoldsChanges() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   RecordWatch() = default;
+  // What the main window shows.
   struct Seen {
     int current = 0;
     DriveConfig record;
@@ -80,31 +112,42 @@ class RecordWatch : public QObject {
     std::string motorName;
   };
   Seen Now() const;
-  // `names`: the record's name counts too (only the main window shows it).
-  static bool Same(const Seen& a, const Seen& b, bool names);
+  static bool Same(const Seen& a, const Seen& b);
   bool IsRecordForm(const QWidget* window) const;
   // The record form the widget belongs to (its window, or the form a dialog
   // of it was opened over), or nullptr.
   QWidget* RecordFormOf(QObject* object) const;
+  // The visible record windows.
+  std::vector<RecordWindow*> OpenWindows() const;
+  bool HoldsChange(QWidget* window) const;
+  bool IsAway(const QWidget* form) const;
   bool CanCheck() const;
   // Compares and acts, once every handler of the pending input has ended.
   void Check();
-  void Refill();
+  void RefillWhere(const std::function<bool(QWidget*)>& needs);
   void Settle();
+  void Tell();
   void Unwatch();
 
   Watched watched_;
   QPointer<QObject> owner_;
   std::optional<Seen> seen_;
+  int seenCurrent_ = 0;
   // An input or an exchange end not compared yet, the loop level it came at
-  // (deeper loops run inside its handling), and the record form it went to.
+  // (deeper loops run inside its handling), and the record window it went to
+  // (none when it went elsewhere, or inputs went to several).
   bool pending_ = false;
   int pendingLevel_ = 0;
-  bool pendingOwn_ = false;
-  bool filled_ = false;  // a record form was filled since the last comparison
+  QPointer<QWidget> pendingForm_;
   bool checking_ = false;
   QMetaObject::Connection awake_, aboutToBlock_;
-  std::vector<QPointer<QWidget>> typed_;
+  // What the user is to hear once the refill is over.
+  QStringList notes_;
+  bool telling_ = false;
+  // Windows that said they keep their record while another one is selected.
+  std::vector<QPointer<QWidget>> away_;
+  // In a refill: the windows that held a change behind before it, and those refilled.
+  std::vector<QPointer<QWidget>> changedBefore_, refilled_;
 };
 
 }  // namespace zq

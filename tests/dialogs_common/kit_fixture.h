@@ -62,12 +62,16 @@ class KitForm : public SettingsForm {
  protected:
   void Activate() override { ++activated; }
   void Deactivate() override { ++deactivated; }
+  void StoreInto(AppState& s) override {
+    DriveConfig& r = s.doc.Configs.at(static_cast<size_t>(FilledIndex()));
+    r.Speed = boxes().Value(ui.txtSpeed);
+    r.CmdScale = boxes().Value(ui.txtScale);
+    r.StepsPerRev = boxes().WholeValue(ui.SPR);
+    StoreOutput(ui.ListY1->currentIndex(), 0, r);
+  }
   void Ok() override {
     ++oks;
-    Record().Speed = boxes().Value(ui.txtSpeed);
-    Record().CmdScale = boxes().Value(ui.txtScale);
-    Record().StepsPerRev = boxes().WholeValue(ui.SPR);
-    StoreOutput(ui.ListY1->currentIndex(), 0, Record());
+    StoreInto(state());
     FinishOk(Renew::Motion | Renew::IO);
   }
   void OnCancel() override { ++cancels; }

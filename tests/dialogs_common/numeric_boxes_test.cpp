@@ -67,6 +67,34 @@ TEST_F(KitTest, OkClampsABoxEditedButNotLeftAndKeepsAnUntouchedOne) {
   EXPECT_DOUBLE_EQ(r.CmdScale, 12.5);
 }
 
+// What the user changed is what OK would store that differs from the fill,
+// read as OK reads it: a box still being edited keeps its text meanwhile, and
+// a text typed as it stood, or a list entry chosen again, is no change.
+TEST_F(KitTest, TheUsersChangesAreReadWithoutTouchingTheWindow) {
+  DriveConfig& r = host.app.doc.Current();
+  r.Speed = 2.5;
+  KitForm f(host);
+  f.Load();
+  f.ShowForm();
+  f.TakeFill();
+  EXPECT_EQ(f.UserChanges(), QStringList());
+  Click(f.ui.SPR);
+  QTest::keyClicks(f.ui.SPR, QStringLiteral("333"));  // not left
+  EXPECT_EQ(f.UserChanges(), QStringList{"steps per rev"});
+  EXPECT_EQ(f.ui.SPR->text(), "333");  // leaving it would make it 332
+  EXPECT_TRUE(f.ui.SPR->hasFocus());
+  f.ui.SPR->selectAll();
+  QTest::keyClicks(f.ui.SPR, QString::number(r.StepsPerRev));
+  Click(f.ui.txtSpeed);
+  QTest::keyClicks(f.ui.txtSpeed, QStringLiteral("2.50"));
+  f.ui.ListY1->setCurrentIndex(f.ui.ListY1->currentIndex());
+  EXPECT_EQ(f.UserChanges(), QStringList());
+  EXPECT_EQ(f.ui.txtSpeed->text(), "2.50");
+  QTest::keyClicks(f.ui.txtSpeed, QStringLiteral("1"));
+  EXPECT_EQ(f.UserChanges(), QStringList{"speed"});
+  EXPECT_DOUBLE_EQ(r.Speed, 2.5);
+}
+
 TEST_F(KitTest, BoxesUseADotInADecimalCommaLocale) {
   const QLocale before;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -1,6 +1,7 @@
 // A change made to the records outside an open record window (a copy between
 // configurations, a menu command) reaches that window before its OK stores:
-// the window shows the records again, and its untouched OK keeps the change.
+// the window shows the records again but what the user changed in it, and
+// its untouched OK keeps the change.
 // The main window shows the copied record at once. Closing the program while
 // a window holds a typed value no OK stored asks first.
 #include <QApplication>
@@ -31,139 +32,16 @@
 #include "files/SummaryWiring.h"
 #include "program/form_steps.h"
 #include "program/program_rig.h"
+#include "program/records_rig.h"
 #include "support/record_fields.h"
 #include "ui_MainForm.h"
 
 namespace zq::test {
 namespace {
 
-const QString kQuit = QStringLiteral(
-    "You have made changes without Saving or Downloading.  Do you really want to quit?");
+const QString& kQuit = kQuitQuestion;
 
-std::vector<Step> ModeSteps(const char* button) { return {Click("", "Motion"), Click("MotionMenu", button)}; }
-
-std::vector<Step> Chain(std::initializer_list<std::vector<Step>> parts) {
-  std::vector<Step> all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
-// The data and actions of the drag a widget starts, read as the drag ends
-// (the platform refuses it at once and the drag object goes).
-class DragWatch : public QObject {
- public:
-  explicit DragWatch(QObject* source) : source_(source) { source_->installEventFilter(this); }
-  ~DragWatch() override {
-    if (source_) source_->removeEventFilter(this);
-  }
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (watched == source_ && e->type() == QEvent::ChildAdded) {
-      // Still being made: what it is shows once it goes.
-      static_cast<QChildEvent*>(e)->child()->installEventFilter(this);
-    } else if (e->type() == QEvent::DeferredDelete) {
-      if (auto* drag = qobject_cast<QDrag*>(watched); drag && drag->mimeData()) {
-        for (const QString& format : drag->mimeData()->formats())
-          data.setData(format, drag->mimeData()->data(format));
-        actions = drag->supportedActions();
-        started = true;
-      }
-    }
-    return false;
-  }
-  bool started = false;
-  QMimeData data;
-  Qt::DropActions actions;
-
- private:
-  QPointer<QObject> source_;
-};
-
-class RecordsBehindForms : public ProgramRig {
- protected:
-  // The drive selected, the 16 configuration buttons shown as a file saved in
-  // that mode leaves them; record 0 named and configured.
-  AppRun& StartOn(const Drive& d, bool withPort = false) {
-    AppRun& r = StartSerial(withPort);
-    SelectDrive(r, d);
-    r.ui().MenuMultipleConfigs->setChecked(true);
-    r.form().ShowHideConfigButtons();
-    DriveConfig& first = r.state().doc.Configs[0];
-    first.ConfigName = "Infeed";
-    first.Unconfigured = false;
-    r.state().doc.DataChanged = false;
-    prompt.Clear();
-    return r;
-  }
-  QWidget* Main() { return &run->form(); }
-  static QWidget* Shown(const QString& name) {
-    QWidget* w = FormRegistry::instance().Loaded(name);
-    return w && w->isVisible() ? w : nullptr;
-  }
-  void SelectConfig(int k) {
-    Click(run->form().configButton(k));
-    ASSERT_EQ(run->state().doc.CurrentConfigIndex, k);
-  }
-  // Button `source` dragged onto button `target` with the mouse and dropped,
-  // the copy confirmed; then the events that came meanwhile are served (`serve`).
-  void CopyConfig(int source, int target, bool serve = true) {
-    DragConfigButton(source, target);
-    if (HasFatalFailure()) return;
-    if (serve) QApplication::processEvents();
-    const QString question = QStringLiteral("Do you want to copy configuration %1 to configuration %2?")
-                                 .arg(QString::number(source, 16).toUpper(), QString::number(target, 16).toUpper());
-    ASSERT_EQ(prompt.Texts(), QStringList{question});
-    prompt.Clear();
-  }
-  // A drag with the mouse, through the main window's platform window: pressed
-  // on one button and moved past the drag distance, so the program starts its
-  // own drag. The offscreen platform runs no drag, so the drag's data then
-  // goes to the window as the window system hands a drag over: entering at
-  // the first button, moved to the other one and dropped there, each to
-  // whatever lies at that place (a covered button takes nothing).
-  void DragConfigButton(int source, int target) {
-    QWidget* main = Main();
-    ActivateWindowOf(main);
-    if (HasFatalFailure()) return;
-    QWindow* handle = main->windowHandle();
-    ASSERT_NE(handle, nullptr);
-    ConfigButton* from = run->form().configButton(source);
-    ConfigButton* to = run->form().configButton(target);
-    ASSERT_TRUE(from->isVisible() && to->isVisible());
-    ASSERT_TRUE(ClickReaches(*from) && ClickReaches(*to));
-    const QPoint start = from->mapTo(main, from->rect().center());
-    const QPoint end = to->mapTo(main, to->rect().center());
-    prompt.Clear();
-    prompt.Push(PromptAnswer::Ok);
-
-    DragWatch drag(from);
-    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
-    QTest::mouseMove(handle, start + QPoint(0, QApplication::startDragDistance() + 4));
-    WaitUntil([&] { return drag.started; }, 2000);
-    ASSERT_TRUE(drag.started) << "the press and move started no drag";
-    QMimeData& data = drag.data;
-    const Qt::DropActions actions = drag.actions;
-
-    QDragEnterEvent enter(start, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(handle, &enter);
-    QDragMoveEvent move(end, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(handle, &move);
-    ASSERT_TRUE(move.isAccepted()) << "button " << target << " took no drag";
-    QDropEvent drop(QPointF(end), actions, &data, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(handle, &drop);
-    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, end);
-  }
-  // Drive > Set Quick Decel Rate, answered with `value`.
-  void SetQuickDecel(const char* value) {
-    ActivateWindowOf(Main());
-    if (HasFatalFailure()) return;
-    prompt.Clear();
-    prompt.PushText(QString::fromLatin1(value));
-    ClickDriveMenu(run->ui().MenuQuickDecel);
-    QApplication::processEvents();
-    ASSERT_EQ(prompt.Texts().size(), 1);
-    prompt.Clear();
-  }
-};
+using RecordsBehindForms = RecordsRig;
 
 // ---- a copy onto the record an open window edits ---------------------------------
 
@@ -313,8 +191,9 @@ TEST_F(IoWindowBehind, AnotherConfigurationSelectedThenCopiedOntoTheFilledOne) {
 }
 
 // Drive > Set Quick Decel Rate while the window is open: it shows the new
-// rate at once, and its OK keeps it. A copy onto another record, or a new
-// name for this one, before it leaves what was typed in the window alone.
+// rate at once, and its OK keeps it, and the brake delay typed before. A copy
+// onto another record, or a new name for this one, before it leaves what was
+// typed in the window alone.
 TEST_F(IoWindowBehind, TheMenuSetRateShowsAndStays) {
   AppRun& r = StartOn(Serial("ZQ2-24-Z"));
   OtherIo(r.state().doc.Configs[5]);
@@ -326,18 +205,18 @@ TEST_F(IoWindowBehind, TheMenuSetRateShowsAndStays) {
   ASSERT_NE(rate, nullptr);
   ASSERT_NE(brakeDelay, nullptr);
   ASSERT_EQ(rate->text(), "1000");
-  PerformAll(Main(), QString(), {Type("IOdialog", "txtMaxAccel", "777")});
+  PerformAll(Main(), QString(), {Tick("IOdialog", "chkBrake"), Type("IOdialog", "txtBrakeDelay", "150")});
   ASSERT_FALSE(HasFatalFailure());
   CopyConfig(5, 9);
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(rate->text(), "777");
+  EXPECT_EQ(brakeDelay->text(), "150");
   // A new name for the record the window edits: no window shows it.
   prompt.PushText(QStringLiteral("Outfeed"));
   Click(r.ui().lblConfigName);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(r.state().doc.Configs[0].ConfigName, "Outfeed");
   EXPECT_EQ(r.ui().lblConfigName->text(), "Outfeed");
-  EXPECT_EQ(rate->text(), "777");
+  EXPECT_EQ(brakeDelay->text(), "150");
   prompt.Clear();
   const DriveConfig before = r.state().doc.Configs[0];
 
@@ -345,11 +224,15 @@ TEST_F(IoWindowBehind, TheMenuSetRateShowsAndStays) {
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(r.state().doc.Configs[0].QuickDecel, 1234);
   EXPECT_EQ(rate->text(), "1234");
+  EXPECT_EQ(brakeDelay->text(), "150");
 
   OkIo();
   ASSERT_FALSE(HasFatalFailure());
   DriveConfig expected = before;
   expected.QuickDecel = 1234;
+  expected.BrakeDelay = 150;
+  expected.BrakeOutput = r.state().doc.Configs[0].BrakeOutput;
+  EXPECT_NE(expected.BrakeOutput, FixedIOCode::NotUsed);
   EXPECT_TRUE(SameRecord(r.state().doc.Configs[0], expected));
 }
 
@@ -357,9 +240,10 @@ TEST_F(IoWindowBehind, TheMenuSetRateShowsAndStays) {
 
 // Another window's own OK changes the record, and the configuration already
 // selected is clicked again: the speed typed in the velocity window stays. A
-// copy onto the record behind both then reaches the velocity window: its
-// untouched OK keeps the copy.
-TEST_F(RecordsBehindForms, AnotherWindowsOkKeepsWhatWasTypedACopyDoesNot) {
+// copy onto the record behind both, of another speed, then reaches the
+// velocity window: it shows the copy but the speed typed, and says so; its OK
+// stores the copy with the typed speed.
+TEST_F(RecordsBehindForms, AnotherWindowsOkAndACopyKeepWhatWasTyped) {
   AppRun& r = StartOn(Serial("ZQ5-48-I"));
   DriveConfig& five = r.state().doc.Configs[5];
   five.ConfigName = "Copied";
@@ -382,13 +266,18 @@ TEST_F(RecordsBehindForms, AnotherWindowsOkKeepsWhatWasTypedACopyDoesNot) {
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(speed->text(), "7.25");
 
-  CopyConfig(5, 0);
+  QStringList said;
+  CopyConfig(5, 0, true, &said);
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(speed->text(), "4.5");
+  EXPECT_EQ(speed->text(), "7.25");
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said[0].contains(QStringLiteral("Velocity Control Mode window"))) << said[0].toStdString();
+  EXPECT_TRUE(said[0].contains(QStringLiteral(": speed."))) << said[0].toStdString();
   const DriveConfig copied = r.state().doc.Configs[0];
+  EXPECT_EQ(copied.Speed, 4.5);
   PerformAll(Main(), QString(), {Click("VelocityDialog", "OK")});
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(r.state().doc.Configs[0].Speed, 4.5);
+  EXPECT_EQ(r.state().doc.Configs[0].Speed, 7.25);
   EXPECT_FALSE(r.state().doc.Configs[0].StallDetect);
   EXPECT_EQ(r.state().doc.Configs[0].ConfigName, copied.ConfigName);
 }
@@ -515,9 +404,9 @@ class ReportedSmoothing : public RecordsBehindForms, public ::testing::WithParam
 
 // The Advance window's gain reported into the integrated motor window, not
 // stored; then the record changes behind it (a copy of a record tuned to
-// another gain, an upload). The window shows the record's smoothing, and its
-// untouched OK stores that, not the gain reported before.
-TEST_P(ReportedSmoothing, TheChangeBehindReplacesIt) {
+// another gain, an upload). The window shows the record's running current but
+// keeps the smoothing reported, and says so; its OK stores both.
+TEST_P(ReportedSmoothing, TheChangeBehindKeepsIt) {
   const Behind behind = GetParam();
   AppRun& r = StartOn(Identified(Serial("KOB2311", "00"), Fw107A), true);
   serialDrive.id.model = static_cast<uint8_t>(r.state().sel.ModelNumber);
@@ -534,6 +423,7 @@ TEST_P(ReportedSmoothing, TheChangeBehindReplacesIt) {
   if (behind == Behind::Copy) configs[5] = other;
   else serialDrive.id.image = RecordImage(r.state(), other);
 
+  const int gainBefore = configs[0].Motor.HarmonicGain;
   PerformAll(Main(), QString(),
              {Click("", "Motor"), Click("KOBMotorDialog", "Advance"), Type("MotorAdvanceDialogKBO23", "Gain", "2500"),
               Type("MotorAdvanceDialogKBO23", "Phase", "-17"), Click("MotorAdvanceDialogKBO23", "OK")});
@@ -544,13 +434,15 @@ TEST_P(ReportedSmoothing, TheChangeBehindReplacesIt) {
   auto* phase = motor->findChild<QLabel*>(QStringLiteral("lblSmoothingPhase"));
   ASSERT_EQ(gain->text(), "2500");
 
+  QStringList said;
   if (behind == Behind::Copy) {
-    CopyConfig(5, 0);
+    CopyConfig(5, 0, true, &said);
   } else {
     ActivateWindowOf(Main());
     Click(r.ui().Upload);
-    WaitUntil([&] { return configs[0].RunCurrent == 1.5; }, 5000);
+    WaitUntil([&] { return configs[0].RunCurrent == 1.5; }, 20000);
     QApplication::processEvents();
+    said = prompt.Texts().filter(QStringLiteral("Integrated Motor window"));
   }
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(configs[0].RunCurrent, 1.5) << prompt.Texts().join(" | ").toStdString();
@@ -558,18 +450,27 @@ TEST_P(ReportedSmoothing, TheChangeBehindReplacesIt) {
   const MotorParams held = configs[0].Motor;
   ASSERT_NE(held.HarmonicGain, 2500);
   ASSERT_EQ(Shown(QStringLiteral("KOBMotorDialog")), motor);
-  EXPECT_EQ(gain->text(), QString::number(held.HarmonicGain));
-  EXPECT_EQ(phase->text(), QString::number(held.Harmonicphase));
+  // Said where the change behind brought another smoothing too.
+  if (held.HarmonicGain != gainBefore) {
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].contains(QStringLiteral(": motor smoothing gain, motor smoothing phase.")))
+        << said[0].toStdString();
+  } else {
+    EXPECT_EQ(said, QStringList());
+  }
+  EXPECT_EQ(gain->text(), "2500");
+  EXPECT_EQ(phase->text(), "-17");
+  EXPECT_EQ(motor->findChild<QLineEdit*>(QStringLiteral("txtDriveCurrent"))->text(), "1.50");
   // Its Advance window opened again starts from what the window shows.
   PerformAll(Main(), QString(), {Click("KOBMotorDialog", "Advance")});
   ASSERT_FALSE(HasFatalFailure());
   QWidget* advance = Shown(QStringLiteral("MotorAdvanceDialogKBO23"));
   ASSERT_NE(advance, nullptr);
-  EXPECT_EQ(advance->findChild<QLineEdit*>(QStringLiteral("Gain"))->text(), QString::number(held.HarmonicGain));
+  EXPECT_EQ(advance->findChild<QLineEdit*>(QStringLiteral("Gain"))->text(), "2500");
   PerformAll(Main(), QString(), {Click("MotorAdvanceDialogKBO23", "Cancel"), Click("KOBMotorDialog", "OK")});
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(configs[0].Motor.HarmonicGain, held.HarmonicGain);
-  EXPECT_EQ(configs[0].Motor.Harmonicphase, held.Harmonicphase);
+  EXPECT_EQ(configs[0].Motor.HarmonicGain, 2500);
+  EXPECT_EQ(configs[0].Motor.Harmonicphase, -17);
   EXPECT_EQ(configs[0].RunCurrent, 1.5);
 }
 
@@ -724,16 +625,6 @@ INSTANTIATE_TEST_SUITE_P(
 // Closing with Cancel on the question: whether it was asked.
 class ChangedNotTyped : public RecordsBehindForms {
  protected:
-  bool CloseAsks() {
-    prompt.Clear();
-    prompt.Push(PromptAnswer::Cancel);
-    ActivateWindowOf(Main());
-    run->form().close();
-    const bool asked = prompt.Texts() == QStringList{kQuit};
-    EXPECT_TRUE(asked || prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
-    prompt.Clear();
-    return asked;
-  }
   static QSpinBox* Spin(const char* form, const char* name) {
     QWidget* w = Shown(QString::fromLatin1(form));
     return w ? w->findChild<QSpinBox*>(QString::fromLatin1(name)) : nullptr;

@@ -56,8 +56,9 @@ CommandModes::~CommandModes() = default;
 void CommandModes::HookSummary() {
   SummaryGrid* grid = SummaryGrid::Of(form_.ui()->Summary);
   if (!grid) return;
-  grid->hooks().nodeIdRange = [this] { return nodeIdSelect().getNodeIDRange(); };
-  grid->hooks().nodeIdRangeDAV = [this] { return nodeIdSelectDAV().getNodeIDRange(); };
+  // The text alone: an open node-ID window keeps what the user chose in it.
+  grid->hooks().nodeIdRange = [this] { return nodeIdSelect().RangeText(); };
+  grid->hooks().nodeIdRangeDAV = [this] { return nodeIdSelectDAV().RangeText(); };
 }
 
 MotionMenu& CommandModes::motionMenu() {

@@ -193,6 +193,12 @@ void FlexIOModeDialog::Advanced_Click() {
   });
 }
 
+void FlexIOModeDialog::HeldInto(DriveConfig& r) const {
+  r.CmdOffset = LocalCmdOffset;
+  r.AnalogDeadband = LocalAnalogDeadband;
+  r.AnalogFilter = LocalAnalogFilter;
+}
+
 QString FlexIOModeDialog::HelpPage() const {
   return form_.helpPage ? QString::fromLatin1(form_.helpPage) : ModeDialog::HelpPage();
 }

@@ -93,6 +93,8 @@ class FlexIOModeDialog : public ModeDialog {
   void AfterActivate() override;
   void AfterWrite(DriveConfig& r) override;
   QString HelpPage() const override;
+  // The advanced analog values it holds (filled from the record, or handed back).
+  void HeldInto(DriveConfig& r) const override;
 
  private:
   void ListCM_Click();

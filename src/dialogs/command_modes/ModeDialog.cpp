@@ -432,11 +432,15 @@ void ModeDialog::WriteRecord(DriveConfig& r) {
   }
 }
 
-void ModeDialog::Ok() {
-  DriveConfig& r = Record();
+void ModeDialog::StoreInto(AppState& s) {
+  DriveConfig& r = s.doc.Configs.at(static_cast<size_t>(FilledIndex()));
   WriteRecord(r);
   AfterWrite(r);
   DecodeControlMode(r);
+}
+
+void ModeDialog::Ok() {
+  StoreInto(state());
   FinishOk(Renew::MotionMode | Renew::Motion | Renew::IO);
   for (const char* n : spec_.okShows) SetShown(n, true);
 }

@@ -148,6 +148,7 @@ class ModeDialog : public SettingsForm {
   virtual void AfterWrite(DriveConfig& r) { Q_UNUSED(r); }
 
   void Activate() override { Form_Activate(); }
+  void StoreInto(AppState& s) override;
   void Ok() override;
   QString HelpPage() const override;
 

@@ -94,13 +94,22 @@ QString CANopenNodeIDSelect::getNodeIDRange() {
   return ui_->UpperNodeID->currentText();
 }
 
-void CANopenNodeIDSelect::Ok() {
+QString CANopenNodeIDSelect::RangeText() const {
+  const int id = host().state().doc.Current().NodeID;
+  return id >= 0 && id < kRangeCount ? QString::fromLatin1(kRanges[id]) : QString::number(id);
+}
+
+void CANopenNodeIDSelect::StoreInto(AppState& s) {
   // The entry of a node ID that names no range: the record keeps it.
   const int chosen = ui_->UpperNodeID->currentIndex();
-  if (chosen >= 0 && chosen < kRangeCount) {
-    Record().NodeID = static_cast<int16_t>(chosen);
-    state().doc.DataChanged = true;
-  }
+  if (chosen >= 0 && chosen < kRangeCount)
+    s.doc.Configs.at(static_cast<size_t>(FilledIndex())).NodeID = static_cast<int16_t>(chosen);
+}
+
+void CANopenNodeIDSelect::Ok() {
+  StoreInto(state());
+  const int chosen = ui_->UpperNodeID->currentIndex();
+  if (chosen >= 0 && chosen < kRangeCount) state().doc.DataChanged = true;
   host().SummarizeAll();
   hide();
 }
@@ -134,11 +143,20 @@ QString CANopenNodeIDSelectDAV::getNodeIDRange() {
   return ui_->txtNodeID->text();
 }
 
-void CANopenNodeIDSelectDAV::Ok() {
-  DriveConfig& r = Record();
+QString CANopenNodeIDSelectDAV::RangeText() const {
+  const double id = host().state().doc.Current().NodeID;
+  return NumericBoxes::ShownExactly(id, NumericBoxes::Format(id));
+}
+
+void CANopenNodeIDSelectDAV::StoreInto(AppState& s) {
+  DriveConfig& r = s.doc.Configs.at(static_cast<size_t>(FilledIndex()));
   // A box the user did not touch keeps the record's node ID, even one outside 0..127.
   if (boxes().Edited(ui_->txtNodeID)) r.NodeID = static_cast<int16_t>(boxes().WholeValue(ui_->txtNodeID));
   if (ui_->cmbBitRate->currentIndex() >= 0) r.CanBitRate = static_cast<int16_t>(ui_->cmbBitRate->currentIndex());
+}
+
+void CANopenNodeIDSelectDAV::Ok() {
+  StoreInto(state());
   state().doc.DataChanged = true;
   host().SummarizeAll();
   hide();

@@ -29,11 +29,14 @@ class CANopenNodeIDSelect : public SettingsForm {
   // Shows the current record's range and returns its text (the NodeID itself
   // when it is no range index).
   QString getNodeIDRange();
+  // The text getNodeIDRange gives, the window left as it is (the summary's).
+  QString RangeText() const;
   void OK_Click() { RunOk(); }
   void Close_Click() { Cancel(); }
   void HelpButton_Click() { Help(); }
 
  protected:
+  void StoreInto(AppState& s) override;
   void Ok() override;
   QString HelpPage() const override;
 
@@ -51,6 +54,8 @@ class CANopenNodeIDSelectDAV : public SettingsForm {
 
   // Writes the current record's node ID into the box and returns that text.
   QString getNodeIDRange();
+  // The text getNodeIDRange gives, the window left as it is (the summary's).
+  QString RangeText() const;
   // What the main window does before showing the form: bit rate and node ID
   // of the current record.
   void Fill();
@@ -61,6 +66,7 @@ class CANopenNodeIDSelectDAV : public SettingsForm {
   void txtNodeID_LostFocus() { boxes().Leave(nodeIdBox_); }
 
  protected:
+  void StoreInto(AppState& s) override;
   void Ok() override;
   QString HelpPage() const override;
 

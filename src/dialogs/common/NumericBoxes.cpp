@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <cmath>
+#include <set>
 
 #include "common/DialogHelpers.h"
 #include "common/NumberText.h"
@@ -13,6 +14,14 @@ namespace zq {
 
 namespace {
 const char* const kFilledText = "filledText";
+const char* const kOwner = "numericBoxes";
+
+int dryRuns = 0;
+
+std::set<const NumericBoxes*>& Live() {
+  static std::set<const NumericBoxes*> live;
+  return live;
+}
 
 // setText leaves the cursor at the end, and a text wider than the box would
 // show only its last digits.
@@ -28,7 +37,28 @@ int32_t WholeNumber(double v) {
   return static_cast<int32_t>(RoundHalfEven(v));
 }
 
-NumericBoxes::NumericBoxes(QObject* parent) : QObject(parent) {}
+NumericBoxes::NumericBoxes(QObject* parent) : QObject(parent) { Live().insert(this); }
+
+NumericBoxes::~NumericBoxes() { Live().erase(this); }
+
+NumericBoxes::DryRun::DryRun() { ++dryRuns; }
+NumericBoxes::DryRun::~DryRun() { --dryRuns; }
+
+NumericBoxes* NumericBoxes::Of(const QLineEdit* box) {
+  if (!box) return nullptr;
+  auto* owner = static_cast<NumericBoxes*>(box->property(kOwner).value<QObject*>());
+  return owner && Live().count(owner) && owner->RuleOf(box) ? owner : nullptr;
+}
+
+void NumericBoxes::MarkTyped(QLineEdit* box) {
+  if (box) box->setProperty(kFilledText, QVariant());
+}
+
+double NumericBoxes::ValueOfText(const QLineEdit* box, const QString& text) const {
+  const BoxRule* r = RuleOf(box);
+  if (!r) return LeadingNumber(text);
+  return LeadingNumber(Format(Apply(*r, text), r->decimals));
+}
 
 void NumericBoxes::Add(const BoxRule& rule) {
   if (!rule.box) return;
@@ -37,6 +67,7 @@ void NumericBoxes::Add(const BoxRule& rule) {
     return;
   }
   rules_.push_back(rule);
+  rule.box->setProperty(kOwner, QVariant::fromValue(static_cast<QObject*>(this)));
   rule.box->installEventFilter(this);
   QLineEdit* box = rule.box;
   connect(box, &QObject::destroyed, this, [this, box] {
@@ -125,7 +156,10 @@ void NumericBoxes::Leave(QLineEdit* box) {
 
 double NumericBoxes::Value(QLineEdit* box) {
   if (!box) return 0;
-  if (Edited(box)) Leave(box);
+  if (Edited(box)) {
+    if (dryRuns > 0) return ValueOfText(box, box->text());
+    Leave(box);
+  }
   return LeadingNumber(box->text());
 }
 

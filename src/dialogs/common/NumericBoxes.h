@@ -39,6 +39,23 @@ class NumericBoxes : public QObject {
   Q_OBJECT
  public:
   explicit NumericBoxes(QObject* parent = nullptr);
+  ~NumericBoxes() override;
+
+  // While one lives, Value() reads an edited box as leaving it would, without
+  // writing it back: what an OK would store, with the window left as it is.
+  class DryRun {
+   public:
+    DryRun();
+    ~DryRun();
+    DryRun(const DryRun&) = delete;
+    DryRun& operator=(const DryRun&) = delete;
+  };
+  // The service whose rule `box` follows, or nullptr.
+  static NumericBoxes* Of(const QLineEdit* box);
+  // The box's text counts as typed (not filled), whatever it is.
+  static void MarkTyped(QLineEdit* box);
+  // What OK reads from `text` in `box` (its rule applied, as leaving it would).
+  double ValueOfText(const QLineEdit* box, const QString& text) const;
 
   // Adds boxes; a box added again gets the new rule.
   void Add(const BoxRule& rule);

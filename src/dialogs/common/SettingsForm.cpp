@@ -1,17 +1,16 @@
 #include "dialogs/common/SettingsForm.h"
 
 #include <QAbstractButton>
-#include <QAbstractSlider>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
+#include <vector>
 
 #include "common/DialogHelpers.h"
 #include "common/FormRegistry.h"
 #include "common/RecordWatch.h"
+#include "model/RecordFields.h"
 
 namespace zq {
 
@@ -24,6 +23,276 @@ SettingsForm::SettingsForm(DialogHost& host, const QString& name, CancelRule can
 }
 
 SettingsForm::~SettingsForm() { FormRegistry::instance().Unregister(this); }
+
+// ---- what the user changed ----
+
+namespace {
+
+// The motor the program names as the current record's, beside the record's fields.
+const std::string kMotorName = "CurrentMotorName";
+
+// The fields whose values differ between `a` and `b`.
+std::set<std::string> DifferentFields(const DriveConfig& a, const DriveConfig& b) {
+  std::set<std::string> names;
+  VisitRecordFields(a, b, [&](const std::string& field, const auto& x, const auto& y) {
+    if (!SameFieldValue(x, y)) names.insert(field);
+  });
+  return names;
+}
+
+// `to` takes `from`'s values of `fields`.
+void CopyFields(DriveConfig& to, DriveConfig from, const std::set<std::string>& fields) {
+  VisitRecordFields(to, from, [&](const std::string& field, auto& x, auto& y) {
+    if (fields.count(field)) x = y;
+  });
+}
+
+bool SameButName(const DriveConfig& a, const DriveConfig& b) {
+  bool same = true;
+  VisitRecordFields(a, b, [&](const std::string& field, const auto& x, const auto& y) {
+    if (same && field != "ConfigName") same = SameFieldValue(x, y);
+  });
+  return same;
+}
+
+}  // namespace
+
+struct SettingsForm::Shown {
+  DriveConfig record;
+  std::string motorName;
+  DriveSelection sel;
+  int index = 0;
+};
+
+struct SettingsForm::Stored {
+  DriveConfig record;
+  std::string motorName;
+};
+
+struct SettingsForm::Start {
+  Shown raw;     // what it showed when filled, or when last taken as seen
+  Stored base;   // what its OK stored right after the fill
+};
+
+SettingsForm* SettingsForm::VisibleOuter() const {
+  SettingsForm* outer = Outer();
+  return outer && outer != this && outer->isVisible() ? outer : nullptr;
+}
+
+QWidget* SettingsForm::OuterWindow() const { return VisibleOuter(); }
+
+int SettingsForm::EditedRecord() const {
+  const SettingsForm* outer = VisibleOuter();
+  return outer ? outer->FilledIndex() : filledIndex_;
+}
+
+SettingsForm::Shown SettingsForm::ShownNow() const {
+  const AppState& st = host_.state();
+  const SettingsForm* outer = VisibleOuter();
+  Shown s;
+  s.index = outer ? outer->FilledIndex() : filledIndex_;
+  s.record = st.doc.Configs.at(static_cast<size_t>(s.index));
+  s.motorName = st.CurrentMotorName;
+  s.sel = st.sel;
+  if (outer) outer->HeldInto(s.record);
+  return s;
+}
+
+SettingsForm::Stored SettingsForm::DryRun(const Shown& from) {
+  AppState scratch = host_.state();
+  DriveConfig& r = scratch.doc.Configs.at(static_cast<size_t>(filledIndex_));
+  r = from.record;
+  scratch.CurrentMotorName = from.motorName;
+  {
+    const NumericBoxes::DryRun dry;
+    StoreInto(scratch);
+  }
+  return Stored{r, scratch.CurrentMotorName};
+}
+
+std::set<std::string> SettingsForm::ChangedFields() {
+  if (!start_) return {};
+  const Stored now = DryRun(start_->raw);
+  // What OK would store differently both from what the fill left it storing
+  // and from the record it was filled from (a value its own control stored
+  // at once, such as a motor picked from the list, is the record's).
+  std::set<std::string> fields;
+  const std::set<std::string> fromRecord = DifferentFields(now.record, start_->raw.record);
+  for (const std::string& f : DifferentFields(now.record, start_->base.record))
+    if (fromRecord.count(f)) fields.insert(f);
+  if (now.motorName != start_->base.motorName && now.motorName != start_->raw.motorName) fields.insert(kMotorName);
+  return fields;
+}
+
+QString SettingsForm::SettingName(const std::string& field) {
+  if (field == kMotorName) return QStringLiteral("motor");
+  // "FlexIO[3].IOFunction": point #3's function.
+  QString text = QString::fromStdString(field);
+  QString point;
+  if (text.startsWith(QLatin1String("FlexIO["))) {
+    const qsizetype close = text.indexOf(QLatin1Char(']'));
+    point = QStringLiteral("I/O point #") + text.mid(7, close - 7) + QLatin1Char(' ');
+    text = text.mid(close + 2);
+  } else if (text.startsWith(QLatin1String("Custom."))) {
+    point = QStringLiteral("custom motor ");
+    text = text.mid(7);
+  } else if (text.startsWith(QLatin1String("Motor."))) {
+    point = QStringLiteral("motor ");
+    text = text.mid(6);
+  }
+  // The motor windows call the harmonic values smoothing.
+  text.replace(QLatin1String("Harmonicphase"), QLatin1String("SmoothingPhase"));
+  text.replace(QLatin1String("HarmonicGain"), QLatin1String("SmoothingGain"));
+  // Words at each capital that starts one ("IOFunction": "IO function").
+  QStringList words;
+  QString word;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    const bool startsWord = c.isUpper() && !word.isEmpty() &&
+                            (word.back().isLower() || word.back().isDigit() ||
+                             (i + 1 < text.size() && text[i + 1].isLower()));
+    if (startsWord) {
+      words << word;
+      word.clear();
+    }
+    word += c;
+  }
+  if (!word.isEmpty()) words << word;
+  for (QString& w : words)
+    if (w.size() < 2 || !w[1].isUpper()) w = w.toLower();
+  return point + words.join(QLatin1Char(' '));
+}
+
+bool SettingsForm::ChangedBehind() const {
+  if (!start_) return false;
+  const Shown now = ShownNow();
+  const Shown& was = start_->raw;
+  return now.index != was.index || now.motorName != was.motorName || now.sel != was.sel ||
+         !SameButName(now.record, was.record);
+}
+
+void SettingsForm::ChangedByProgram(const std::function<void()>& change) {
+  if (!start_ || refilling_) {
+    change();
+    return;
+  }
+  const Stored before = DryRun(start_->raw);
+  change();
+  if (!start_) return;
+  // What the change made its OK store is where the window now starts from.
+  const Stored after = DryRun(start_->raw);
+  CopyFields(start_->base.record, after.record, DifferentFields(before.record, after.record));
+  if (before.motorName != after.motorName) start_->base.motorName = after.motorName;
+}
+
+void SettingsForm::TakeAsSeen() {
+  if (start_) start_->raw = ShownNow();
+}
+
+void SettingsForm::TakeFill() {
+  if (refilling_ || !isVisible()) return;
+  const Shown now = ShownNow();
+  start_ = std::make_unique<Start>(Start{now, DryRun(now)});
+}
+
+QStringList SettingsForm::UserChanges() {
+  QStringList names;
+  for (const std::string& f : ChangedFields()) {
+    const QString name = SettingName(f);
+    if (!names.contains(name)) names << name;
+  }
+  return names;
+}
+
+QStringList SettingsForm::Refill(const std::function<void()>& fill, bool keep) {
+  SettingsForm* outer = VisibleOuter();
+  // Filled for another drive: it shows the settings of the drive now
+  // selected, as a window of another kind of drive closes.
+  if (!keep || !start_ || ShownNow().sel != start_->raw.sel) {
+    if (outer) {
+      PinRecord(outer->FilledIndex());
+      FillFrom(ShownNow().record);
+    } else if (fill) {
+      fill();
+    }
+    TakeFill();
+    return {};
+  }
+  const std::set<std::string> changed = ChangedFields();
+  const Shown was = start_->raw;
+  const Shown now = ShownNow();
+  const Stored user = DryRun(was);
+  // Changed behind the window and by the user, to another value.
+  QStringList both;
+  {
+    const std::set<std::string> behind = DifferentFields(was.record, now.record);
+    const std::set<std::string> apart = DifferentFields(now.record, user.record);
+    for (const std::string& f : changed) {
+      const bool twice = f == kMotorName ? was.motorName != now.motorName && now.motorName != user.motorName
+                                         : behind.count(f) && apart.count(f);
+      if (twice && !both.contains(SettingName(f))) both << SettingName(f);
+    }
+  }
+  // The boxes holding a typed text: shown as typed again where the value stays.
+  struct Typed {
+    QPointer<QLineEdit> box;
+    QString text;
+    double value;
+  };
+  std::vector<Typed> typed;
+  for (QLineEdit* box : findChildren<QLineEdit*>()) {
+    NumericBoxes* owner = NumericBoxes::Of(box);
+    if (owner && owner->Edited(box)) typed.push_back({box, box->text(), owner->ValueOfText(box, box->text())});
+  }
+
+  DriveConfig shown = now.record;
+  CopyFields(shown, user.record, changed);
+  refilling_ = true;
+  if (outer) {
+    PinRecord(now.index);
+    FillFrom(shown);
+  } else {
+    // The fill reads the current record: for the time it runs, that is this
+    // window's record with the user's values in it.
+    AppState& st = state();
+    const int current = st.doc.CurrentConfigIndex;
+    st.doc.Configs.at(static_cast<size_t>(now.index)) = shown;
+    if (changed.count(kMotorName)) st.CurrentMotorName = user.motorName;
+    st.doc.CurrentConfigIndex = now.index;
+    if (fill) fill();
+    st.doc.CurrentConfigIndex = current;
+    CopyFields(st.doc.Configs.at(static_cast<size_t>(now.index)), now.record, changed);
+    if (changed.count(kMotorName)) st.CurrentMotorName = now.motorName;
+    Hold(shown);
+  }
+  refilling_ = false;
+  // Shown as typed, and counted as typed (an OK that takes a box only when
+  // edited takes it).
+  for (const Typed& t : typed) {
+    if (!t.box || LeadingNumber(t.box->text()) != t.value) continue;
+    if (t.box->text() != t.text) {
+      t.box->setText(t.text);
+      t.box->setCursorPosition(0);
+    }
+    NumericBoxes::MarkTyped(t.box);
+  }
+
+  // Its new start: the records as they are now, and as an untouched fill
+  // from them would store them (the records' values where the user's stay).
+  start_ = std::make_unique<Start>();
+  start_->raw = ShownNow();
+  start_->base = DryRun(start_->raw);
+  CopyFields(start_->base.record, start_->raw.record, changed);
+  if (changed.count(kMotorName)) start_->base.motorName = start_->raw.motorName;
+  return both;
+}
+
+void SettingsForm::CloseOpenedWindows() {
+  for (QWidget* w : FormRegistry::instance().LiveForms()) {
+    auto* form = qobject_cast<SettingsForm*>(w);
+    if (form && form != this && form->Outer() == this && form->isVisible()) form->Cancel();
+  }
+}
 
 // ---- the record ----
 
@@ -48,32 +317,8 @@ void SettingsForm::ShowForm() {
 void SettingsForm::RunActivate() {
   shown_ = true;
   ++activations_;
-  WatchUserEdits();
-  filling_ = true;
   Activate();
-  filling_ = false;
   RecordWatch::instance().FormFilled(this);
-}
-
-void SettingsForm::WatchUserEdits() {
-  if (editsWatched_) return;
-  editsWatched_ = true;
-  // Signals only the user's own actions give; a fill sets values silently.
-  auto typed = [this] { RecordWatch::instance().NoteTyped(this); };
-  for (QLineEdit* box : findChildren<QLineEdit*>()) connect(box, &QLineEdit::textEdited, this, typed);
-  for (QComboBox* list : findChildren<QComboBox*>()) connect(list, &QComboBox::activated, this, typed);
-  for (QAbstractSlider* slider : findChildren<QAbstractSlider*>())
-    connect(slider, &QAbstractSlider::actionTriggered, this, typed);
-  for (QAbstractButton* b : findChildren<QAbstractButton*>())
-    if (b->isCheckable()) connect(b, &QAbstractButton::clicked, this, typed);
-  // A spin box's arrows, keys and wheel give no edit signal: any change of
-  // its value but a fill's is the user's.
-  auto stepped = [this] {
-    if (!filling_ && isVisible()) RecordWatch::instance().NoteTyped(this);
-  };
-  for (QSpinBox* spin : findChildren<QSpinBox*>()) connect(spin, &QSpinBox::valueChanged, this, stepped);
-  for (QDoubleSpinBox* spin : findChildren<QDoubleSpinBox*>())
-    connect(spin, &QDoubleSpinBox::valueChanged, this, stepped);
 }
 
 void SettingsForm::showEvent(QShowEvent* e) {
@@ -90,10 +335,12 @@ void SettingsForm::hideEvent(QHideEvent* e) {
   QDialog::hideEvent(e);
   if (e->spontaneous() || !shown_) return;  // minimised: still showing
   ForgetFocus(this);
-  RecordWatch::instance().ForgetTyped(this);
+  start_.reset();
   shown_ = false;
   ++deactivations_;
   Deactivate();
+  // A window opened from this one hands its values back here: it goes with it.
+  CloseOpenedWindows();
 }
 
 // ---- buttons ----

@@ -18,9 +18,13 @@
 //       ui.ListY1->setCurrentIndex(OutputCode(Record()));  // code tables: model/DialogCodes.h
 //     }
 //    protected:
+//     void StoreInto(AppState& s) override {     // what OK stores: controls only, no window change
+//       DriveConfig& r = s.doc.Configs.at(FilledIndex());
+//       r.BrakeDelay = boxes().WholeValue(ui.txtBrakeDelay);
+//       StoreOutput(ui.ListY1->currentIndex(), ui.TachPPR->currentIndex(), r);
+//     }
 //     void Ok() override {                       // boxes edited but not left are clamped
-//       Record().BrakeDelay = boxes().WholeValue(ui.txtBrakeDelay);
-//       StoreOutput(ui.ListY1->currentIndex(), ui.TachPPR->currentIndex(), Record());
+//       StoreInto(state());
 //       FinishOk(Renew::IO);                     // DataChanged, hide, summary renewed
 //     }
 //     QString HelpPage() const override { return QStringLiteral("ConfigSoftware_InputsOutputs.html"); }
@@ -48,15 +52,27 @@
 //  * each opening puts the focus where the first opening put it: a hidden
 //    form forgets its focus, so the window's first control in tab order (or
 //    the control the fill chose) takes it again, not the button that closed it;
+//  * what the user changed: StoreInto() is the one place that says what OK
+//    stores. The kit runs it dry on a scratch copy (right after each fill, and
+//    whenever asked) and compares: the user's changes are what OK would store
+//    differently from what the window was filled with, however they got in
+//    (typed, picked, ticked, slid, a picker button, a window's hand-back);
+//  * a window opened from a record window that hands its values back there
+//    (Outer()) is filled again with it and closed with it;
 //  * typed controls: keep the generated Ui class as a member (ui.setupUi(this)).
 //    Controls made in code or looked up by name go through RequireChild<T>(),
 //    which throws at construction when the control is missing or of another type.
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <functional>
+#include <memory>
+#include <set>
 #include <stdexcept>
+#include <string>
 
 #include "common/DialogHost.h"
+#include "common/RecordWatch.h"
 #include "dialogs/common/NumericBoxes.h"
 
 class QAbstractButton;
@@ -70,7 +86,7 @@ class MissingControl : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
-class SettingsForm : public QDialog {
+class SettingsForm : public QDialog, public RecordWindow {
   Q_OBJECT
  public:
   enum class CancelRule { Hide, Unload };
@@ -120,6 +136,30 @@ class SettingsForm : public QDialog {
   // The numeric boxes of this form.
   NumericBoxes& boxes() { return boxes_; }
 
+  // ---- what OK stores ----
+  // Writes into `s` what the form's OK stores: its record
+  // (s.doc.Configs[FilledIndex()]) and whatever else that OK keeps. Reads the
+  // controls only: nothing in a window changes and nothing is asked (a box
+  // still being edited is read as OK reads it, see NumericBoxes::DryRun). A
+  // window that hands its values back to the one it was opened from writes
+  // them as that window's OK would store them.
+  virtual void StoreInto(AppState& s) { (void)s; }
+
+  // ---- RecordWindow: what the record watch asks ----
+  QWidget* OuterWindow() const override;
+  int EditedRecord() const override;
+  bool ChangedBehind() const override;
+  void TakeAsSeen() override;
+  QStringList UserChanges() override;
+  QStringList Refill(const std::function<void()>& fill, bool keep) override;
+  void TakeFill() override;
+  // The program (not the user) changes what the window shows or stores, by
+  // `change` (a model picked again sets the motor list and its current): what
+  // its OK stores after it counts as what the window was filled with.
+  void ChangedByProgram(const std::function<void()>& change);
+  // A record field name as the user reads it ("RunCurrent": "run current").
+  static QString SettingName(const std::string& field);
+
   // The child `name` as a T; throws MissingControl when there is none or it is
   // another type (forms call it in their constructor, so a test making the
   // form fails at once).
@@ -142,6 +182,19 @@ class SettingsForm : public QDialog {
   // Help page name ("velocity.html"); "" = the Help button does nothing.
   virtual QString HelpPage() const { return QString(); }
 
+  // ---- windows opened from a record window ----
+  // The window this one was opened from and hands its values back to.
+  virtual SettingsForm* Outer() const { return nullptr; }
+  // Such a window's fill from the record as its outer window shows it.
+  virtual void FillFrom(const DriveConfig& shown) { (void)shown; }
+  // An outer window: the values handed back to it and not stored yet,
+  // written into `r` (its record) as its OK would store them.
+  virtual void HeldInto(DriveConfig& r) const { (void)r; }
+  // An outer window filled from `r` while the user's changes were kept: it
+  // holds those of `r`'s values it keeps as handed back, where they differ
+  // from its record.
+  virtual void Hold(const DriveConfig& r) { (void)r; }
+
   // The shared OK tail: DataChanged = true, hide, then the renewals asked for
   // (MotionMode: caption; Motion/IO: summary sections; All: the whole summary).
   void FinishOk(int renewals);
@@ -156,8 +209,18 @@ class SettingsForm : public QDialog {
  private:
   [[noreturn]] void ThrowMissing(const char* name, const char* type) const;
   void RunActivate();
-  // Tells RecordWatch of each value the user changes in the form.
-  void WatchUserEdits();
+  struct Shown;
+  struct Stored;
+  struct Start;
+  SettingsForm* VisibleOuter() const;
+  // What the window shows of the records now: its record (as its outer
+  // window shows it, for a window opened from one), the motor, the drive.
+  Shown ShownNow() const;
+  // What OK would store now, onto `from`.
+  Stored DryRun(const Shown& from);
+  // The fields the user changed (what OK stores that differs from the fill).
+  std::set<std::string> ChangedFields();
+  void CloseOpenedWindows();
 
   DialogHost& host_;
   QString name_;
@@ -166,8 +229,8 @@ class SettingsForm : public QDialog {
   bool shown_ = false;     // between an activation and its deactivation
   bool placed_ = false;    // centred once
   bool unloading_ = false;
-  bool editsWatched_ = false;
-  bool filling_ = false;  // Activate() runs
+  bool refilling_ = false;  // Refill() fills it
+  std::unique_ptr<Start> start_;  // what it was filled with; none while hidden
   int activations_ = 0;
   int deactivations_ = 0;
   QPointer<QPushButton> default_;

@@ -153,11 +153,15 @@ void EncoderDialog::Load() {
   FillStall(false);
 }
 
-void EncoderDialog::Ok() {
-  DriveConfig& r = Record();
+void EncoderDialog::StoreInto(AppState& s) {
+  DriveConfig& r = s.doc.Configs.at(static_cast<size_t>(FilledIndex()));
   r.EncoderDirection = ui.optCW->isChecked();
   r.SingleEnded = ui.ChkSingleEnded->isChecked();
   StoreStall(r);
+}
+
+void EncoderDialog::Ok() {
+  StoreInto(state());
   FinishOk(Renew::All);
 }
 
@@ -196,11 +200,15 @@ void EncoderDialogKOB::Load() {
   FillStall(DriveIsKOB11(app) && r.ControlClass == ControlMode::StepDirection);
 }
 
-void EncoderDialogKOB::Ok() {
-  DriveConfig& r = Record();
+void EncoderDialogKOB::StoreInto(AppState& s) {
+  DriveConfig& r = s.doc.Configs.at(static_cast<size_t>(FilledIndex()));
   r.EncoderDirection = false;
   r.SingleEnded = false;
   StoreStall(r);
+}
+
+void EncoderDialogKOB::Ok() {
+  StoreInto(state());
   FinishOk(Renew::All);
 }
 

@@ -57,6 +57,7 @@ class EncoderDialog : public EncoderForm {
   Ui::EncoderDialog ui;
 
  protected:
+  void StoreInto(AppState& s) override;
   void Ok() override;
 
  private:
@@ -75,6 +76,7 @@ class EncoderDialogKOB : public EncoderForm {
   static QString NoRowMessage(int32_t kept);
 
  protected:
+  void StoreInto(AppState& s) override;
   void Ok() override;
 };
 

@@ -148,7 +148,12 @@ void FixedIODialog::SetFrameCaptions() {
 }
 
 void FixedIODialog::Ok() {
-  DriveConfig& r = Record();
+  StoreInto(state());
+  FinishOk(Renew::IO);
+}
+
+void FixedIODialog::StoreInto(AppState& s) {
+  DriveConfig& r = s.doc.Configs.at(static_cast<size_t>(FilledIndex()));
   if (kind_ == Kind::Keva5) r.Unconfigured = false;
   r.BrakeDelay = boxes().WholeValue(ui.txtBrakeDelay);
   r.BrakeEngageDelay = boxes().WholeValue(ui.txtBrakeEngage);
@@ -164,7 +169,6 @@ void FixedIODialog::Ok() {
   else if (ui.optMotionOpen->isChecked()) r.MotionOutput = 1;
   else r.MotionOutput = FixedIOCode::NotUsed;
   r.QuickDecel = boxes().Value(ui.txtMaxAccel);
-  FinishOk(Renew::IO);
 }
 
 void FixedIODialog::Wiring_Click() {

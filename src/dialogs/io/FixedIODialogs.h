@@ -31,6 +31,7 @@ class FixedIODialog : public SettingsForm {
   Ui::IOdialog ui;
 
  protected:
+  void StoreInto(AppState& s) override;
   void Ok() override;
   QString HelpPage() const override { return QStringLiteral("ConfigSoftware_InputsOutputs.html"); }
 

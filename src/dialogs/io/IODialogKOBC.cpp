@@ -58,13 +58,17 @@ void IODialogKOBC::Load() {
 }
 
 void IODialogKOBC::Ok() {
-  DriveConfig& r = Record();
+  StoreInto(state());
+  FinishOk(Renew::IO);
+}
+
+void IODialogKOBC::StoreInto(AppState& s) {
+  DriveConfig& r = s.doc.Configs.at(static_cast<size_t>(FilledIndex()));
   r.BrakeDelay = boxes().WholeValue(ui.txtBrakeDelay);
   r.BrakeEngageDelay = boxes().WholeValue(ui.txtBrakeEngage);
   r.LimitInputs = LimitCode(ui.ListLimits->currentIndex());
   if (ui.ListY1->currentIndex() >= 0) StoreOutput(ui.ListY1->currentData().toInt(), ui.TachPPR->currentIndex(), r);
   StoreEnInput(ui.ListX3->currentIndex(), EnInputList{}, r);
-  FinishOk(Renew::IO);
 }
 
 }  // namespace zq

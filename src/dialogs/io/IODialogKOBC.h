@@ -22,6 +22,7 @@ class IODialogKOBC : public SettingsForm {
   Ui::IODialogKOBC ui;
 
  protected:
+  void StoreInto(AppState& s) override;
   void Ok() override;
   QString HelpPage() const override { return QStringLiteral("ConfigSoftware_InputsOutputs.html"); }
 

@@ -56,9 +56,16 @@ void EditMotor::Load(MotorDialog* motorWindow) {
   motorWindow_ = motorWindow;
   if (motorWindow) PinRecord(motorWindow->FilledIndex());
   else PinCurrentRecord();
-  state().FillingDialog = true;
   // What the motor window shows: handed back there before, else the record's.
-  const CustomMotorParams& c = motorWindow ? motorWindow->ShownCustom() : Record().Custom;
+  Fill(motorWindow ? motorWindow->ShownCustom() : Record().Custom);
+}
+
+SettingsForm* EditMotor::Outer() const { return motorWindow_.data(); }
+
+void EditMotor::FillFrom(const DriveConfig& shown) { Fill(shown.Custom); }
+
+void EditMotor::Fill(const CustomMotorParams& c) {
+  state().FillingDialog = true;
   // A typed value as it was typed, so OK on an untouched editor keeps it; a
   // computed one in the editor's own format.
   boxes().Fill(ui.txtRatedTorque, c.Torque, QString::fromStdString(FormatSignificant(c.Torque)));
@@ -134,20 +141,12 @@ void EditMotor::OkClicked() {
   RunOk();
 }
 
-void EditMotor::Ok() {
-  AppState& st = state();
-  st.FillingDialog = false;
-  // Opened from the motor window, the editor hands the motor back to it: that
-  // window's OK stores it, its Cancel drops it.
-  MotorDialog* handBack = motorWindow_ && motorWindow_->isVisible() ? motorWindow_.data() : nullptr;
-  CustomMotorParams edited = handBack ? handBack->ShownCustom() : Record().Custom;
-  CustomMotorParams& c = edited;
-  const int torqueUnit = ui.TorqueUnit->currentIndex();
-  const int inertiaUnit = ui.JUnits->currentIndex();
+CustomMotorParams EditMotor::Edited() {
+  CustomMotorParams c;
   c.Torque = boxes().Value(ui.txtRatedTorque);
-  c.TorqueUnit = static_cast<int16_t>(torqueUnit);
+  c.TorqueUnit = static_cast<int16_t>(ui.TorqueUnit->currentIndex());
   c.Inertia = boxes().Value(ui.txtRotorInertia);
-  c.InertiaUnit = static_cast<int16_t>(inertiaUnit);
+  c.InertiaUnit = static_cast<int16_t>(ui.JUnits->currentIndex());
   c.HarmonicGain = boxes().WholeValue(ui.Gain);
   c.Harmonicphase = boxes().WholeValue(ui.Phase);
   c.Current = boxes().Value(ui.txtRatedCurrent);
@@ -157,13 +156,27 @@ void EditMotor::Ok() {
   c.partNo = ui.txtMotorName->text().toStdString();
   c.LeadangleDeg = boxes().WholeValue(ui.txtDeg);
   c.LeadangleRps = boxes().WholeValue(ui.txtRPS);
-  if (handBack) {
-    handBack->TakeCustom(edited);
-  } else {
-    DriveConfig& r = Record();
-    r.UseCustomMotor = true;
-    r.Custom = edited;
-  }
+  return c;
+}
+
+void EditMotor::StoreInto(AppState& s) {
+  // Opened from the motor window, as that window's OK stores the motor.
+  DriveConfig& r = s.doc.Configs.at(static_cast<size_t>(FilledIndex()));
+  r.Custom = Edited();
+  if (!(motorWindow_ && motorWindow_->isVisible())) r.UseCustomMotor = true;
+}
+
+void EditMotor::Ok() {
+  AppState& st = state();
+  st.FillingDialog = false;
+  // Opened from the motor window, the editor hands the motor back to it: that
+  // window's OK stores it, its Cancel drops it.
+  MotorDialog* handBack = motorWindow_ && motorWindow_->isVisible() ? motorWindow_.data() : nullptr;
+  const CustomMotorParams c = Edited();
+  const int torqueUnit = c.TorqueUnit;
+  const int inertiaUnit = c.InertiaUnit;
+  if (handBack) handBack->TakeCustom(c);
+  else StoreInto(st);
 
   if (MotorDialog* m = motorWindow_) {
     m->ui.OtherTorque->setText(ui.txtRatedTorque->text());

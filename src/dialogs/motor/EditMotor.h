@@ -33,12 +33,18 @@ class EditMotor : public SettingsForm, public SmoothingSliders {
   void SetSmoothing(int gain, int phase) override;
 
  protected:
+  void StoreInto(AppState& s) override;
   void Ok() override;
   void OnCancel() override;
+  SettingsForm* Outer() const override;
+  void FillFrom(const DriveConfig& shown) override;
   QString HelpPage() const override { return QStringLiteral("ConfigSoftware_Motor.html#DefineMotor"); }
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void Fill(const CustomMotorParams& c);
+  // The custom motor the boxes show, as OK takes it.
+  CustomMotorParams Edited();
   void LeaveBox(QLineEdit* box);
   void OkClicked();
   // Tells the user when the typed name cannot go into a file or to the drive

@@ -142,9 +142,21 @@ void KOBMotorDialog::ShowSmoothing() {
 }
 
 void KOBMotorDialog::TakeSmoothing(int gain, int phase) {
-  // Reported, not stored: the window holds them as if typed.
-  if (gain != ShownGain() || phase != ShownPhase()) RecordWatch::instance().NoteTyped(this);
+  // Reported, not stored: this window's OK stores them.
   reportedSmoothing_ = std::make_pair(gain, phase);
+  ShowSmoothing();
+}
+
+void KOBMotorDialog::HeldInto(DriveConfig& r) const {
+  if (!reportedSmoothing_) return;
+  r.Motor.HarmonicGain = reportedSmoothing_->first;
+  r.Motor.Harmonicphase = reportedSmoothing_->second;
+}
+
+void KOBMotorDialog::Hold(const DriveConfig& r) {
+  const MotorParams& m = Record().Motor;
+  if (r.Motor.HarmonicGain == m.HarmonicGain && r.Motor.Harmonicphase == m.Harmonicphase) return;
+  reportedSmoothing_ = std::make_pair(int(r.Motor.HarmonicGain), int(r.Motor.Harmonicphase));
   ShowSmoothing();
 }
 
@@ -196,7 +208,7 @@ void KOBMotorDialog::ShowMotorSettings() {
   ShowSmoothing();
   initVarFlag_ = false;
   // Filled again while open (the Motor button clicked again): it shows the record.
-  RecordWatch::instance().ForgetTyped(this);
+  RecordWatch::instance().FormFilled(this);
 }
 
 // ---- currents ----
@@ -314,11 +326,16 @@ void KOBMotorDialog::OkClicked() {
 }
 
 void KOBMotorDialog::Ok() {
-  AppState& st = state();
-  DriveConfig& r = Record();
   const float peak = Peak();
   if (ui.SliderMaxCurrent->value() > 100.0 * peak)
     SetSliderValue(ui.SliderMaxCurrent, SliderPosition(peak, 100));
+  StoreInto(state());
+  reportedSmoothing_.reset();
+  FinishOk(All);
+}
+
+void KOBMotorDialog::StoreInto(AppState& st) {
+  DriveConfig& r = st.doc.Configs.at(static_cast<size_t>(FilledIndex()));
   r.IdleCurrentDelay = boxes().Value(ui.IdleDelayTime);
   r.IdleCurrentPct = boxes().WholeValue(ui.txtIdlePercent);
   r.RunCurrent = boxes().Value(ui.txtDriveCurrent);
@@ -330,13 +347,8 @@ void KOBMotorDialog::Ok() {
   r.Damping = !ui.chkDampingOff->isChecked();
   r.Smoothing = !ui.chkSmoothingOff->isChecked();
   r.ReverseMotor = ui.chk_ReverseMotor->isChecked();
-  if (reportedSmoothing_) {
-    r.Motor.HarmonicGain = reportedSmoothing_->first;
-    r.Motor.Harmonicphase = reportedSmoothing_->second;
-    reportedSmoothing_.reset();
-  }
+  HeldInto(r);
   if (InertiaChanged) st.InertiaSet = true;
-  FinishOk(All);
 }
 
 void KOBMotorDialog::OnCancel() { reportedSmoothing_.reset(); }

@@ -70,7 +70,10 @@ class KOBMotorDialog : public SettingsForm {
 
  protected:
   void Activate() override;
+  void StoreInto(AppState& s) override;
   void Ok() override;
+  void HeldInto(DriveConfig& r) const override;
+  void Hold(const DriveConfig& r) override;
   void OnCancel() override;
   QString HelpPage() const override { return QStringLiteral("Config_Motor_KOB.html"); }
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -37,10 +37,27 @@ void MotorAdvanceDialogKBO23::Load(KOBMotorDialog* motorWindow) {
   // What the motor window shows: reported there before, else the record's.
   const int gain = motorWindow ? motorWindow->ShownGain() : Record().Motor.HarmonicGain;
   const int phase = motorWindow ? motorWindow->ShownPhase() : Record().Motor.Harmonicphase;
+  Fill(gain, phase);
+}
+
+void MotorAdvanceDialogKBO23::Fill(int gain, int phase) {
   SetSmoothing(gain, phase);
   // The stored numbers as they are, also beyond what a slider can show.
   boxes().FillText(ui.Gain, QString::number(gain));
   boxes().FillText(ui.Phase, QString::number(phase));
+}
+
+SettingsForm* MotorAdvanceDialogKBO23::Outer() const { return motorWindow_.data(); }
+
+void MotorAdvanceDialogKBO23::FillFrom(const DriveConfig& shown) {
+  Fill(shown.Motor.HarmonicGain, shown.Motor.Harmonicphase);
+}
+
+void MotorAdvanceDialogKBO23::StoreInto(AppState& s) {
+  // As the motor window stores them.
+  MotorParams& m = s.doc.Configs.at(static_cast<size_t>(FilledIndex())).Motor;
+  m.HarmonicGain = boxes().WholeValue(ui.Gain);
+  m.Harmonicphase = boxes().WholeValue(ui.Phase);
 }
 
 int MotorAdvanceDialogKBO23::SmoothingGain() const { return ui.SliderGain->value(); }
@@ -79,9 +96,7 @@ void MotorAdvanceDialogKBO23::Ok() {
     hide();
     return;
   }
-  MotorParams& m = Record().Motor;
-  m.HarmonicGain = gain;
-  m.Harmonicphase = phase;
+  StoreInto(state());
   FinishOk(None);
 }
 

@@ -32,12 +32,17 @@ class MotorAdvanceDialogKBO23 : public SettingsForm, public SmoothingSliders {
   void SetSmoothing(int gain, int phase) override;
 
  protected:
+  void StoreInto(AppState& s) override;
   void Ok() override;
+  SettingsForm* Outer() const override;
+  void FillFrom(const DriveConfig& shown) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void LeaveBox(QLineEdit* box);
   void OkClicked();
+
+  void Fill(int gain, int phase);
 
   QPointer<KOBMotorDialog> motorWindow_;
 };

@@ -14,8 +14,8 @@
 #include "catalogue/MotorRows.h"
 #include "common/DialogHelpers.h"
 #include "common/FormRegistry.h"
-#include "common/RecordWatch.h"
 #include "common/Prompt.h"
+#include "common/RecordWatch.h"
 #include "dialogs/motor/MotorWidgets.h"
 #include "files/SummaryGrid.h"
 #include "model/RecordFields.h"
@@ -291,7 +291,7 @@ void MotorDialog::ShowMotorSettings() {
   filling_ = false;
   UpdateCurrentRange();
   // Filled again while open (the Motor button clicked again): it shows the record.
-  RecordWatch::instance().ForgetTyped(this);
+  RecordWatch::instance().FormFilled(this);
 }
 
 void MotorDialog::ShowCustomSpecs() {
@@ -379,9 +379,19 @@ const CustomMotorParams& MotorDialog::ShownCustom() const {
 }
 
 void MotorDialog::TakeCustom(const CustomMotorParams& custom) {
-  // Handed back, not stored: the window holds it as if typed.
-  if (!SameCustomMotor(custom, ShownCustom())) RecordWatch::instance().NoteTyped(this);
+  // Handed back, not stored: this window's OK stores it.
   reportedCustom_ = custom;
+}
+
+void MotorDialog::HeldInto(DriveConfig& r) const {
+  if (reportedCustom_) r.Custom = *reportedCustom_;
+}
+
+void MotorDialog::Hold(const DriveConfig& r) {
+  if (SameCustomMotor(r.Custom, Record().Custom)) return;
+  reportedCustom_ = r.Custom;
+  ShowCustomSpecs();
+  UpdateCurrentRange();
 }
 
 void MotorDialog::UpdateCurrentRange() {
@@ -453,15 +463,17 @@ void MotorDialog::OkClicked() {
 }
 
 void MotorDialog::Ok() {
-  AppState& st = state();
-  DriveConfig& r = Record();
   const CurrentLimits l = Limits();
-  if (reportedCustom_) {
-    r.Custom = *reportedCustom_;
-    reportedCustom_.reset();
-  }
-  if (!r.UseCustomMotor && 100.0 * l.peak < ui.SliderMaxCurrent->value())
+  if (!Record().UseCustomMotor && 100.0 * l.peak < ui.SliderMaxCurrent->value())
     SetSliderValue(ui.SliderMaxCurrent, SliderPosition(l.peak, 100));
+  StoreInto(state());
+  reportedCustom_.reset();
+  FinishOk(All);
+}
+
+void MotorDialog::StoreInto(AppState& st) {
+  DriveConfig& r = st.doc.Configs.at(static_cast<size_t>(FilledIndex()));
+  if (reportedCustom_) r.Custom = *reportedCustom_;
   r.Unconfigured = false;
   r.IdleCurrentDelay = boxes().Value(ui.IdleDelayTime);
   r.IdleCurrentPct = boxes().WholeValue(ui.txtIdlePercent);
@@ -477,7 +489,6 @@ void MotorDialog::Ok() {
   if (InertiaChanged) st.InertiaSet = true;
   if (ui.MotorList->isEnabled() && ui.MotorList->currentIndex() >= 0)
     st.CurrentMotorName = ui.MotorList->currentText().toStdString();
-  FinishOk(All);
 }
 
 void MotorDialog::DefineNewMotor_Click() {

@@ -77,7 +77,10 @@ class MotorDialog : public SettingsForm {
 
  protected:
   void Activate() override;
+  void StoreInto(AppState& s) override;
   void Ok() override;
+  void HeldInto(DriveConfig& r) const override;
+  void Hold(const DriveConfig& r) override;
   void OnCancel() override { reportedCustom_.reset(); }
   QString HelpPage() const override { return QStringLiteral("ConfigSoftware_Motor.html"); }
   bool eventFilter(QObject* watched, QEvent* event) override;

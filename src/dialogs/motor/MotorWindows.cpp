@@ -88,17 +88,21 @@ MotorAdvanceDialogKBO23* MotorWindows::smoothingDialog() {
   return qobject_cast<MotorAdvanceDialogKBO23*>(FormRegistry::instance().Form(kSmoothing));
 }
 
+// The model selection fills the motor windows' lists and currents: the
+// program's doing, not the user's.
+
 void MotorWindows::LoadMotorList() {
-  if (MotorDialog* d = motorDialog()) d->LoadMotorList(1);
+  if (MotorDialog* d = motorDialog()) d->ChangedByProgram([d] { d->LoadMotorList(1); });
 }
 
 void MotorWindows::SetMotorList(const std::string& partNo) {
-  if (MotorDialog* d = motorDialog()) d->SetMotorList(QString::fromStdString(partNo));
+  if (MotorDialog* d = motorDialog())
+    d->ChangedByProgram([d, &partNo] { d->SetMotorList(QString::fromStdString(partNo)); });
 }
 
 void MotorWindows::LoadMotorInfo() {
   // Made on the first call, which loads the motor already; loading again does no harm.
-  if (KOBMotorDialog* d = kobMotorDialog()) d->LoadMotorInfo();
+  if (KOBMotorDialog* d = kobMotorDialog()) d->ChangedByProgram([d] { d->LoadMotorInfo(); });
 }
 
 void MotorWindows::KeepStartMotors() {
@@ -126,9 +130,10 @@ std::optional<int> MotorWindows::MotorSliderMaxCurrent(bool integrated) {
 
 void MotorWindows::SetMotorSliderMaxCurrent(bool integrated, int value) {
   if (integrated) {
-    if (auto* d = Made<KOBMotorDialog>(kKobMotorDialog)) SetSliderValue(d->ui.SliderMaxCurrent, value);
+    if (auto* d = Made<KOBMotorDialog>(kKobMotorDialog))
+      d->ChangedByProgram([d, value] { SetSliderValue(d->ui.SliderMaxCurrent, value); });
   } else if (auto* d = Made<MotorDialog>(kMotorDialog)) {
-    d->SetCurrentSlider(value);
+    d->ChangedByProgram([d, value] { d->SetCurrentSlider(value); });
   }
 }
 

@@ -34,20 +34,43 @@ void AdvancedSettings::SetOffsetLimits() {
   boxes().SetRange(ui.txtCmdOffset, -limit, limit);
 }
 
-void AdvancedSettings::Open(const AnalogLocals& values, AnalogOpener opener) {
+void AdvancedSettings::Fill(const AnalogLocals& values) {
   SetOffsetLimits();
   boxes().Fill(ui.txtCmdOffset, values.cmdOffset);
   boxes().Fill(ui.txtAnalogDeadband, values.deadband);
   boxes().Fill(ui.txtAnalogFilter, values.filter);
+}
+
+void AdvancedSettings::Open(const AnalogLocals& values, AnalogOpener opener) {
   opener_ = std::move(opener);
+  Fill(values);
   ShowForm();
+}
+
+SettingsForm* AdvancedSettings::Outer() const { return qobject_cast<SettingsForm*>(opener_.window.data()); }
+
+void AdvancedSettings::FillFrom(const DriveConfig& shown) {
+  Fill({shown.CmdOffset, shown.AnalogDeadband, WholeNumber(shown.AnalogFilter)});
 }
 
 void AdvancedSettings::Activate() { SetOffsetLimits(); }
 
+AnalogLocals AdvancedSettings::Edited() {
+  return {boxes().WholeValue(ui.txtCmdOffset), boxes().WholeValue(ui.txtAnalogDeadband),
+          boxes().WholeValue(ui.txtAnalogFilter)};
+}
+
+void AdvancedSettings::StoreInto(AppState& s) {
+  // As the window it hands them to stores them.
+  DriveConfig& r = s.doc.Configs.at(static_cast<size_t>(FilledIndex()));
+  const AnalogLocals v = Edited();
+  r.CmdOffset = v.cmdOffset;
+  r.AnalogDeadband = v.deadband;
+  r.AnalogFilter = v.filter;
+}
+
 void AdvancedSettings::Ok() {
-  const AnalogLocals v{boxes().WholeValue(ui.txtCmdOffset), boxes().WholeValue(ui.txtAnalogDeadband),
-                       boxes().WholeValue(ui.txtAnalogFilter)};
+  const AnalogLocals v = Edited();
   if (opener_.done) opener_.done(v);
   if (opener_.window && opener_.window->isVisible()) {
     opener_.window->raise();

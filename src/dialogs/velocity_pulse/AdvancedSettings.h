@@ -33,11 +33,16 @@ class AdvancedSettings : public SettingsForm {
 
  protected:
   void Activate() override;
+  void StoreInto(AppState& s) override;
   void Ok() override;
   QString HelpPage() const override;
+  SettingsForm* Outer() const override;
+  void FillFrom(const DriveConfig& shown) override;
 
  private:
   void SetOffsetLimits();
+  void Fill(const AnalogLocals& values);
+  AnalogLocals Edited();
   void SetWaiting(bool on);
 
   Ui::AdvancedSettings ui;

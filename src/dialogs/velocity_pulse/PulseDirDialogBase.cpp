@@ -60,7 +60,12 @@ void PulseDirDialogBase::ShowHideOptions() {
 void PulseDirDialogBase::Activate() { ShowHideOptions(); }
 
 void PulseDirDialogBase::Ok() {
-  DriveConfig& r = Record();
+  StoreInto(state());
+  FinishOk(MotionMode | Motion | (variant_.renewsIO ? IO : None));
+}
+
+void PulseDirDialogBase::StoreInto(AppState& s) {
+  DriveConfig& r = s.doc.Configs.at(static_cast<size_t>(FilledIndex()));
   r.StepsPerRev = boxes().WholeValue(c_.spr);
   r.OpMode = OpModeCode::HardwareMode;
   r.CommandMode = ControlMode::StepDirection;
@@ -70,7 +75,6 @@ void PulseDirDialogBase::Ok() {
   r.StepFilterFreq = boxes().WholeValue(c_.stepFilter);
   r.NoiseFilter = WholeNumber(boxes().Value(c_.noiseFilter) * 1000);
   StorePanel(r);
-  FinishOk(MotionMode | Motion | (variant_.renewsIO ? IO : None));
 }
 
 }  // namespace zq

@@ -111,6 +111,7 @@ class PulseDirDialogBase : public SettingsForm {
   virtual void StorePanel(DriveConfig& r) { (void)r; }
 
   void Activate() override;
+  void StoreInto(AppState& s) override;
   void Ok() override;
   QString HelpPage() const override { return QString::fromLatin1(kHelpPage); }
 

@@ -9,7 +9,6 @@
 #include <QPushButton>
 
 #include "common/FormRegistry.h"
-#include "common/RecordWatch.h"
 #include "common/Prompt.h"
 #include "dialogs/velocity_pulse/AdvancedSettings.h"
 #include "dialogs/velocity_pulse/Ticked.h"
@@ -121,10 +120,7 @@ void VelocityDialogBase::Advanced_Click() {
   opener.window = this;
   opener.done = [self](const AnalogLocals& v) {
     if (!self) return;
-    // Handed back, not stored: the window holds them as if typed.
-    if (v.cmdOffset != self->LocalCmdOffset || v.deadband != self->LocalAnalogDeadband ||
-        v.filter != self->LocalAnalogFilter)
-      RecordWatch::instance().NoteTyped(self);
+    // Handed back, not stored: the window's OK stores them.
     self->LocalCmdOffset = v.cmdOffset;
     self->LocalAnalogDeadband = v.deadband;
     self->LocalAnalogFilter = v.filter;
@@ -135,8 +131,19 @@ void VelocityDialogBase::Advanced_Click() {
 
 void VelocityDialogBase::Activate() { ShowHideAnalog(); }
 
+void VelocityDialogBase::HeldInto(DriveConfig& r) const {
+  r.CmdOffset = LocalCmdOffset;
+  r.AnalogDeadband = LocalAnalogDeadband;
+  r.AnalogFilter = LocalAnalogFilter;
+}
+
 void VelocityDialogBase::Ok() {
-  DriveConfig& r = Record();
+  StoreInto(state());
+  FinishOk(MotionMode | Motion | IO);
+}
+
+void VelocityDialogBase::StoreInto(AppState& s) {
+  DriveConfig& r = s.doc.Configs.at(static_cast<size_t>(FilledIndex()));
   VelocityFields f;
   f.runStop = Ticked(c_.runStop);
   f.analog = Ticked(c_.analog);
@@ -149,10 +156,9 @@ void VelocityDialogBase::Ok() {
   f.analogRange = range < 0 ? 0 : range;
   f.cmdScale = boxes().Value(c_.cmdScale);
   f.locals = {LocalCmdOffset, LocalAnalogDeadband, LocalAnalogFilter};
-  PanelFields(f);
+  PanelFields(f, r);
   StorePanel(r);
   StoreVelocity(f, r);
-  FinishOk(MotionMode | Motion | IO);
 }
 
 }  // namespace zq

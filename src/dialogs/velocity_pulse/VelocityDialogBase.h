@@ -131,10 +131,17 @@ class VelocityDialogBase : public SettingsForm {
   // (e.g. the second speed chosen by an I/O list).
   virtual void LoadPanel(const DriveConfig& r) { (void)r; }
   virtual void StorePanel(DriveConfig& r) { (void)r; }
-  virtual void PanelFields(VelocityFields& fields) { (void)fields; }
+  // `r`: the record as OK writes it, before the panel and the core.
+  virtual void PanelFields(VelocityFields& fields, const DriveConfig& r) {
+    (void)fields;
+    (void)r;
+  }
 
   void Activate() override;
+  void StoreInto(AppState& s) override;
   void Ok() override;
+  // The advanced analog values it holds (filled from the record, or handed back).
+  void HeldInto(DriveConfig& r) const override;
   QString HelpPage() const override;
 
   const VelocityControls& controls() const { return c_; }

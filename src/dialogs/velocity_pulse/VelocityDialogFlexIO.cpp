@@ -78,7 +78,13 @@ VelocityDialogFlexIO::~VelocityDialogFlexIO() = default;
 void VelocityDialogFlexIO::Open() {
   const int current = state().doc.CurrentConfigIndex;
   const bool sameRecord = FilledIndex() == current && SameShownFields(state().doc.Current(), filled_);
-  if (!(isVisible() && sameRecord)) LoadVel();
+  if (isVisible() && sameRecord) {
+    // Shown again as it is: what the user changed in it stays, and so does its start.
+    raise();
+    activateWindow();
+    return;
+  }
+  LoadVel();
   ShowForm();
 }
 
@@ -107,10 +113,10 @@ void VelocityDialogFlexIO::LoadPanel(const DriveConfig& r) {
   binding_->Load(r);
 }
 
-void VelocityDialogFlexIO::PanelFields(VelocityFields& f) {
+void VelocityDialogFlexIO::PanelFields(VelocityFields& f, const DriveConfig& r) {
   // The second speed comes from the change-speed input; without one the
   // record keeps its own.
-  DriveConfig points = Record();
+  DriveConfig points = r;
   points.UseSpeed2 = false;
   binding_->Store(points);
   f.speed2On = Point(2)->IOFunction() == FlexIOFunction::Speed2Input || points.UseSpeed2;

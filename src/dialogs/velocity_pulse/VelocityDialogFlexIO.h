@@ -49,7 +49,7 @@ class VelocityDialogFlexIO : public VelocityDialogBase {
  protected:
   void LoadPanel(const DriveConfig& r) override;
   void StorePanel(DriveConfig& r) override;
-  void PanelFields(VelocityFields& f) override;
+  void PanelFields(VelocityFields& f, const DriveConfig& r) override;
   QString HelpPage() const override;
 
  private:

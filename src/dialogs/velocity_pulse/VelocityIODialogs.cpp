@@ -91,7 +91,7 @@ void VelocityDialogDedicated::StorePanel(DriveConfig& r) {
   r.BrakeEngageDelay = boxes().WholeValue(ui.txtBrakeEngage);
 }
 
-void VelocityDialogDedicated::PanelFields(VelocityFields& fields) {
+void VelocityDialogDedicated::PanelFields(VelocityFields& fields, const DriveConfig&) {
   fields.speed2On = ui.ListX3->currentIndex() == kEnSpeed2;
 }
 
@@ -136,7 +136,7 @@ void VelocityDialogForNewKOB11::LoadPanel(const DriveConfig& r) { LoadKob11IoPan
 
 void VelocityDialogForNewKOB11::StorePanel(DriveConfig& r) { StoreKob11IoPanel(ui, boxes(), true, r); }
 
-void VelocityDialogForNewKOB11::PanelFields(VelocityFields& fields) {
+void VelocityDialogForNewKOB11::PanelFields(VelocityFields& fields, const DriveConfig&) {
   fields.speed2On = ui.ListX3->currentIndex() == kKob11Speed2;
 }
 

@@ -42,7 +42,7 @@ class VelocityDialogDedicated : public VelocityDialogBase {
 
   void LoadPanel(const DriveConfig& r) override;
   void StorePanel(DriveConfig& r) override;
-  void PanelFields(VelocityFields& fields) override;
+  void PanelFields(VelocityFields& fields, const DriveConfig& r) override;
 
  private:
   Ui::VelocityDialogKOB ui;
@@ -81,7 +81,7 @@ class VelocityDialogForNewKOB11 final : public VelocityDialogBase {
   void Activate() override;
   void LoadPanel(const DriveConfig& r) override;
   void StorePanel(DriveConfig& r) override;
-  void PanelFields(VelocityFields& fields) override;
+  void PanelFields(VelocityFields& fields, const DriveConfig& r) override;
 
  private:
   Ui::VelocityDialogForNewKOB11 ui;
