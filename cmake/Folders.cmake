@@ -29,7 +29,9 @@ endfunction()
 # Tests run offscreen with no display and find the built data beside the program.
 function(zq_folder_tests name)
   # QT: the tests need a QApplication (zq_qt_test_main); otherwise gtest's own main.
-  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+  # COST: about how many seconds a test of the folder takes; a parallel run
+  # starts the long ones first, so none of them is left running alone at its end.
+  cmake_parse_arguments(ARG "QT" "COST" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT _src)
@@ -45,8 +47,12 @@ function(zq_folder_tests name)
   target_compile_definitions(${name} PRIVATE
       ZQ_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
       ZQ_BIN_DIR="${ZQ_OUTPUT_DIR}")
+  set(_cost)
+  if(ARG_COST)
+    set(_cost COST ${ARG_COST})
+  endif()
   gtest_discover_tests(${name}
       WORKING_DIRECTORY ${ZQ_OUTPUT_DIR}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_cost}
       DISCOVERY_TIMEOUT 60)
 endfunction()
