@@ -38,6 +38,10 @@ function(zq_folder_tests name)
     return()
   endif()
   add_executable(${name} ${_src} $<TARGET_OBJECTS:zq_host_port_guard>)
+  # Test files are small beside the GoogleTest, Qt Test and widget headers each
+  # one parses: eight to a unit parse them half as often as four, and the
+  # units still outnumber the cores.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} zq_qt_test_main GTest::gtest GTest::gmock)
