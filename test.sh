@@ -11,5 +11,6 @@ tools/build.sh
 wait "$fuzz_build" || true
 export QT_QPA_PLATFORM=offscreen
 cd "${BUILD_DIR:-build}"
-# Most tests wait on timers and the simulated drive rather than compute: two per core.
-ctest --output-on-failure -j"$(( $(nproc) * 2 ))" --timeout 300 "$@"
+# Most tests wait on timers and the simulated drive part of their time: at two
+# per core a quarter of the cores stood idle, at three they are all kept busy.
+ctest --output-on-failure -j"$(( $(nproc) * 3 ))" --timeout 300 "$@"

@@ -29,13 +29,19 @@ endfunction()
 # Tests run offscreen with no display and find the built data beside the program.
 function(zq_folder_tests name)
   # QT: the tests need a QApplication (zq_qt_test_main); otherwise gtest's own main.
-  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+  # COST: about how many seconds a test of the folder takes; a parallel run
+  # starts the long ones first, so none of them is left running alone at its end.
+  cmake_parse_arguments(ARG "QT" "COST" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT _src)
     return()
   endif()
   add_executable(${name} ${_src} $<TARGET_OBJECTS:zq_host_port_guard>)
+  # Test files are small beside the GoogleTest, Qt Test and widget headers each
+  # one parses: eight to a unit parse them half as often as four, and the
+  # units still outnumber the cores.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} zq_qt_test_main GTest::gtest GTest::gmock)
@@ -45,8 +51,12 @@ function(zq_folder_tests name)
   target_compile_definitions(${name} PRIVATE
       ZQ_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
       ZQ_BIN_DIR="${ZQ_OUTPUT_DIR}")
+  set(_cost)
+  if(ARG_COST)
+    set(_cost COST ${ARG_COST})
+  endif()
   gtest_discover_tests(${name}
       WORKING_DIRECTORY ${ZQ_OUTPUT_DIR}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_cost}
       DISCOVERY_TIMEOUT 60)
 endfunction()

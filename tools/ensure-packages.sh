@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(cmake g++ make ninja-build qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite
       fonts-dejavu-core fonts-dejavu-extra
       libgl-dev libgtest-dev libgmock-dev sqlite3 poppler-utils
-      clang libclang-rt-dev)
+      clang libclang-rt-dev lld)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

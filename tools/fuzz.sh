@@ -35,11 +35,14 @@ if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned 
 fi
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+# Ninja, as for the project's own build; a folder configured earlier keeps its generator.
+generator=()
+if [ ! -f "$OUT/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 mkdir -p "$OUT"
 # Runs side by side share one build: the first configures and builds, the others wait.
 (
   flock 9
-  cmake -S fuzz -B "$OUT" -DCMAKE_CXX_COMPILER="$CXX_FUZZ" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+  cmake -S fuzz -B "$OUT" "${generator[@]}" -DCMAKE_CXX_COMPILER="$CXX_FUZZ" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
   cmake --build "$OUT" -j"$(nproc)" >/dev/null
 ) 9>"$OUT/.build-lock"
 [ "$TARGET" = build ] && exit 0
