@@ -25,6 +25,15 @@ function(zq_folder_library name)
   endif()
 endfunction()
 
+# A test program's own code is glue around the program's: unoptimised it
+# compiles in about three quarters of the time, and the program's code it
+# drives keeps the build's flags.
+function(zq_test_code_options target)
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # One test executable per test folder, every TEST registered with CTest.
 # Tests run offscreen with no display and find the built data beside the program.
 function(zq_folder_tests name)
@@ -42,6 +51,7 @@ function(zq_folder_tests name)
   # one parses: eight to a unit parse them half as often as four, and the
   # units still outnumber the cores.
   set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
+  zq_test_code_options(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} zq_qt_test_main GTest::gtest GTest::gmock)

@@ -158,12 +158,16 @@ class DriveRig : public AppTest {
     run = std::make_unique<AppRun>(SettingsFile());
     LinkTimings lt;
     lt.replyMs = 500;
-    lt.modeSwitchMs = lt.reconnectPauseMs = lt.reconnectSettleMs = lt.uploadReconnectPauseMs = 10;
+    lt.reconnectPauseMs = lt.reconnectSettleMs = lt.uploadReconnectPauseMs = 10;
+    // The simulated drive takes each line as it comes: no pause needed between them.
+    lt.modeSwitchMs = 1;
     lt.powerUpAnswerMs = lt.powerUpIdentifyMs = lt.modelQueryPauseMs = 10;
     SerialLinkOf(run->form())->link().SetTimings(lt);
     TransferTimings tt;
-    tt.skPauseMs = tt.afterReplyMs = tt.progressStepMs = tt.kob11ProgressStepMs = 5;
-    tt.kob11PauseMs = tt.serialEndWaitMs = tt.udpFullPauseMs = 10;
+    tt.skPauseMs = tt.afterReplyMs = 5;
+    // The bar still takes its nine steps, each a turn of the event loop.
+    tt.progressStepMs = tt.kob11ProgressStepMs = 1;
+    tt.kob11PauseMs = tt.serialEndWaitMs = tt.udpFullPauseMs = 2;
     tt.ackWaitMs = tt.serialUploadMs = tt.udpUploadMs = tt.slotReadMs = 500;
     TransferOf(run->form())->transfer().SetTimings(tt);
     MenuTimings mt;

@@ -303,6 +303,18 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
     return *r;
   }
 
+  // Another sub-model picked in the running program, as a user tries them in turn.
+  void PickSubModel(const QString& sub) {
+    if (sub.isEmpty()) return;
+    Ui::MainForm& ui = run->ui();
+    const int index = ui.SubModelList->findText(sub);
+    ASSERT_GE(index, 0) << sub.toStdString();
+    run->state().doc.DataChanged = false;
+    MainForm::SelectEntry(ui.SubModelList, index, run->form().hooks.subModelListClick);
+    QApplication::processEvents();
+    prompt.Clear();
+  }
+
   // The record windows the selected drive opens, by the launcher's choice.
   std::vector<QString> WindowsOfTheDrive() {
     std::vector<QString> forms;
@@ -506,12 +518,14 @@ TEST_P(EveryRecordWindow, AnUntouchedOkKeepsEveryValueTheWindowOffers) {
   QStringList subModels;
   for (int i = 0; i < run->ui().SubModelList->count(); ++i) subModels << run->ui().SubModelList->itemText(i);
   if (subModels.isEmpty()) subModels << QString();
+  // The windows the drive offers the user tell sub-models apart: each
+  // sub-model picked in turn in one program, as a user tries them.
   std::set<std::vector<QString>> seen;
+  std::vector<std::pair<QString, std::vector<QString>>> toCheck;
   std::set<QString> named, reached;
   for (const QString& sub : subModels) {
-    Begin(sub.toStdString());
+    PickSubModel(sub);
     ASSERT_FALSE(HasFatalFailure());
-    // The windows the drive offers the user tell sub-models apart.
     std::vector<QString> offered;
     for (const QString& form : WindowsOfTheDrive()) {
       named.insert(form);
@@ -520,7 +534,9 @@ TEST_P(EveryRecordWindow, AnUntouchedOkKeepsEveryValueTheWindowOffers) {
       CloseAll(form);
       if (HasFatalFailure()) return;
     }
-    if (!seen.insert(offered).second) continue;
+    if (seen.insert(offered).second) toCheck.emplace_back(sub, offered);
+  }
+  for (const auto& [sub, offered] : toCheck) {
     for (const QString& form : offered) {
       SCOPED_TRACE(GetParam().model + " " + sub.toStdString() + " " + form.toStdString());
       Begin(sub.toStdString());
