@@ -514,12 +514,14 @@ TEST_P(PulledCable, TheLinksMessageStaysUntilItsOkAndTheLoopTurns) {
 
   const auto monitor = [] { return FormRegistry::instance().Loaded(QStringLiteral("ExecStatus")); };
   std::unique_ptr<TickWatch> watch;
+  QPointer<QWidget> pulledUnder;  // the monitor window the cable was pulled under
   DoWhen pull(
       [&] {
         QWidget* m = monitor();
         return m && m->isVisible() && serialDrive.Commands().contains(QByteArray(c.after));
       },
       [&] {
+        pulledUnder = monitor();
         watch = std::make_unique<TickWatch>();
         serialDrive.PullCable();
       });
@@ -533,8 +535,9 @@ TEST_P(PulledCable, TheLinksMessageStaysUntilItsOkAndTheLoopTurns) {
                 // The user reads it while the monitor's timer runs on.
                 DelayMs(600);
                 upAfterWait = box && box->isVisible();
-                // A monitor that unloaded meanwhile left the box on the main window.
-                if (box && !monitor()) overMain = box->parentWidget() == &r.form();
+                // A monitor window deleted meanwhile left the box on the main window
+                // (one unloaded but not yet deleted still holds it).
+                if (box && !pulledUnder) overMain = box->parentWidget() == &r.form();
                 if (box) ClickAt(box->button(QMessageBox::Ok));
               });
   ClickDriveMenu(r.ui().MenuIOStatus);
