@@ -41,16 +41,6 @@ class FailedOpen : public ProgramRig {
     ClickMenuEntry(run->ui().MenuFile, run->ui().MenuOpen);
     QApplication::processEvents();
   }
-  QByteArray SaveAs(const QString& path) {
-    prompt.Clear();
-    prompt.PushText(path);
-    ClickMenuEntry(run->ui().MenuFile, run->ui().MenuSaveAs);
-    QApplication::processEvents();
-    QFile saved(path);
-    EXPECT_TRUE(saved.open(QIODevice::ReadOnly)) << prompt.Texts().join(" | ").toStdString();
-    prompt.Clear();
-    return saved.readAll();
-  }
   Held Look() {
     Held h;
     AppState& st = run->state();
@@ -93,7 +83,7 @@ TEST_F(FailedOpen, NamesTheLineAndLeavesWhatTheUserSaw) {
   // Saved, and opened again with its 16 configurations shown.
   const QString mine = dir.filePath(QStringLiteral("mine.zq"));
   QByteArray saved;
-  ASSERT_NO_FATAL_FAILURE(WriteAsSixteenConfigurations(mine, SaveAs(mine), &saved));
+  ASSERT_NO_FATAL_FAILURE(WriteAsSixteenConfigurations(mine, SaveAs(*run, mine), &saved));
   ASSERT_GT(saved.count('\n'), 100);
   OpenThroughMenu(mine);
   ASSERT_TRUE(r.form().configButton(15)->isVisible());

@@ -45,22 +45,8 @@ TEST_P(PrintedInertia, TheReportStatesTheValueInTheChosenUnit) {
   PerformAll(main, QString(), {Click(kInertiaMotorWindow, "OK")});
   if (HasFatalFailure()) return;
 
-  const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-  ConfigurationReport* report = ReportOf(r.form());
-  ASSERT_NE(report, nullptr);
-  report->printerAvailable = [] { return true; };
-  report->preparePrinter = [pdf](QPrinter& p) {
-    p.setOutputFormat(QPrinter::PdfFormat);
-    p.setOutputFileName(pdf);
-  };
-  prompt.Clear();
-  prompt.Push(PromptAnswer::Ok);  // the printer choice
-  ActivateWindowOf(main);
-  r.ui().MenuPrint->trigger();
-  QApplication::processEvents();
-  ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
-
-  QStringList inertia = PdfLines(pdf).filter(QStringLiteral("Load inertia"));
+  QStringList inertia =
+      PrintedLines(r, dir.filePath(QStringLiteral("report.pdf"))).filter(QStringLiteral("Load inertia"));
   EXPECT_EQ(inertia, QStringList{QString::fromLatin1(row.printed)});
   EXPECT_EQ(inertia.value(0), QStringLiteral("Load inertia: ") + shown + QLatin1Char(' ') + QString::fromLatin1(row.unit));
 }

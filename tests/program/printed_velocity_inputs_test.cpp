@@ -95,21 +95,7 @@ TEST_P(PrintedVelocityInputs, TheReportNamesTheInputsAsTheVelocityWindowDoes) {
   if (HasFatalFailure()) return;
   NoPrompts("the Velocity window's OK");
 
-  const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-  ConfigurationReport* report = ReportOf(r.form());
-  ASSERT_NE(report, nullptr);
-  report->printerAvailable = [] { return true; };
-  report->preparePrinter = [pdf](QPrinter& p) {
-    p.setOutputFormat(QPrinter::PdfFormat);
-    p.setOutputFileName(pdf);
-  };
-  prompt.Push(PromptAnswer::Ok);  // the printer choice
-  ActivateWindowOf(main);
-  r.ui().MenuPrint->trigger();
-  QApplication::processEvents();
-  ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
-
-  const QStringList lines = PdfLines(pdf);
+  const QStringList lines = PrintedLines(r, dir.filePath(QStringLiteral("report.pdf")));
   const QStringList run = lines.filter(QRegularExpression(QStringLiteral("^Run when ")));
   const QStringList speed2 = lines.filter(QStringLiteral("change speed to"));
   EXPECT_EQ(run, QStringList{QStringLiteral("Run when %1 input closed").arg(QString::fromLatin1(row.runStop))});

@@ -4,14 +4,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QPrinter>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "app/drive_rig.h"
 #include "files/FileMenuWiring.h"
+#include "files/Report.h"
 #include "files/SummaryWiring.h"
 #include "model/ConfigDefaults.h"
+#include "support/pdf_text.h"
 #include "ui_MainForm.h"
 
 namespace zq::test {
@@ -79,6 +82,26 @@ class ProgramRig : public DriveRig {
     EXPECT_TRUE(saved.open(QIODevice::ReadOnly)) << prompt.Texts().join(" | ").toStdString();
     prompt.Clear();
     return saved.readAll();
+  }
+
+  // File > Print from the main window to a PDF file, the printer chosen; the
+  // report's lines. Exactly one prompt (the printer choice) on the way.
+  QStringList PrintedLines(AppRun& r, const QString& pdf) {
+    ConfigurationReport* report = ReportOf(r.form());
+    EXPECT_NE(report, nullptr);
+    if (!report) return {};
+    report->printerAvailable = [] { return true; };
+    report->preparePrinter = [pdf](QPrinter& p) {
+      p.setOutputFormat(QPrinter::PdfFormat);
+      p.setOutputFileName(pdf);
+    };
+    prompt.Clear();
+    prompt.Push(PromptAnswer::Ok);  // the printer choice
+    ActivateWindowOf(&r.form());
+    r.ui().MenuPrint->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
+    return PdfLines(pdf);
   }
 
   // Nothing asked or told on the way: a prompt means the steps went astray.

@@ -41,16 +41,6 @@ const char* NameOf(Answer a) { return a == Answer::Ok ? "OK" : a == Answer::Canc
 class UploadTarget : public ProgramRig {
  protected:
   QWidget* Main() { return &run->form(); }
-  QByteArray SaveAs(const QString& path) {
-    prompt.Clear();
-    prompt.PushText(path);
-    ClickMenuEntry(run->ui().MenuFile, run->ui().MenuSaveAs);
-    QApplication::processEvents();
-    QFile saved(path);
-    EXPECT_TRUE(saved.open(QIODevice::ReadOnly)) << prompt.Texts().join(" | ").toStdString();
-    prompt.Clear();
-    return saved.readAll();
-  }
   void Open(const QString& path) {
     prompt.Clear();
     prompt.PushText(path);
@@ -70,7 +60,7 @@ class UploadTarget : public ProgramRig {
     udpDrive.modelNumber = 79;
     udpDrive.eipText = "none";  // answered at once, not an EtherNet/IP drive
     const QString path = dir.filePath(QStringLiteral("job.zq"));
-    const QByteArray saved = SaveAs(path);
+    const QByteArray saved = SaveAs(*run, path);
     if (sixteen) {
       WriteAsSixteenConfigurations(path, saved);
       Open(path);

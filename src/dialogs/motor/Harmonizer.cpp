@@ -178,29 +178,16 @@ void Harmonizer::Activate() {
   setUp_ = false;
   linkWasUsable_ = false;
   session_.Resume();
-  Ui::Harmonizer& u = *ui_;
-  u.Instructions->setText(kFirstText);
-  u.NextDone->setEnabled(false);
-  u.NextDone->setText(QStringLiteral("Next"));
-  u.lblParam->setText(QString());
-  u.RPSlabel->setVisible(false);
-  u.SliderFrame->setEnabled(false);
-  u.SliderFrame->setTitle(QStringLiteral("Motor Speed"));
-  u.ParamSlider->setEnabled(false);
   // Nothing of an earlier run stays: the speed step's range at rest (Start
   // moves it to its first speed, which goes to the drive), the record's values.
-  SetRangeQuietly(0, 500, 25, 1, 100);
-  {
-    QSignalBlocker quiet(u.ParamSlider);
-    u.ParamSlider->setValue(0);
-  }
+  ShowAtRest(kFirstText);
   PinCurrentRecord();
   TakeRecordValues();
   restarted_ = false;
   moving_ = false;
-  u.lblParam->setEnabled(false);
-  u.Start->setEnabled(false);
-  u.Cancel->setEnabled(true);
+  ui_->lblParam->setEnabled(false);
+  ui_->Start->setEnabled(false);
+  ui_->Cancel->setEnabled(true);
   session_.SetCapturingPowerUp(false);
   SpeedStage = GainStage = PhaseStage = false;
   // Out of the show event first: the activation waits for the drive.
@@ -263,6 +250,21 @@ Harmonizer::SetUp Harmonizer::SetUpDrive() {
 }
 
 // ---------------------------------------------------------------- steps
+
+void Harmonizer::ShowAtRest(const QString& instructions) {
+  Ui::Harmonizer& u = *ui_;
+  u.Instructions->setText(instructions);
+  u.NextDone->setEnabled(false);
+  u.NextDone->setText(QStringLiteral("Next"));
+  u.lblParam->setText(QString());
+  u.RPSlabel->setVisible(false);
+  u.SliderFrame->setEnabled(false);
+  u.SliderFrame->setTitle(QStringLiteral("Motor Speed"));
+  u.ParamSlider->setEnabled(false);
+  SetRangeQuietly(0, 500, 25, 1, 100);
+  QSignalBlocker quiet(u.ParamSlider);
+  u.ParamSlider->setValue(0);
+}
 
 void Harmonizer::SetRangeQuietly(int lowest, int highest, int largeStep, int smallStep, int tick) {
   QSignalBlocker quiet(ui_->ParamSlider);
@@ -426,22 +428,10 @@ void Harmonizer::DriveRestarted() {
   enableAtStart_ = false;
   TakeRecordValues();
   Ui::Harmonizer& u = *ui_;
-  u.Instructions->setText(WizardRestartedText());
+  ShowAtRest(WizardRestartedText());
   // Start comes back once the run's code has unwound.
   u.Start->setEnabled(false);
-  u.NextDone->setEnabled(false);
-  u.NextDone->setText(QStringLiteral("Next"));
-  u.lblParam->setText(QString());
   u.lblParam->setEnabled(false);
-  u.RPSlabel->setVisible(false);
-  u.SliderFrame->setEnabled(false);
-  u.SliderFrame->setTitle(QStringLiteral("Motor Speed"));
-  u.ParamSlider->setEnabled(false);
-  SetRangeQuietly(0, 500, 25, 1, 100);
-  {
-    QSignalBlocker quiet(u.ParamSlider);
-    u.ParamSlider->setValue(0);
-  }
   // The stop first where the run made the motor move (a stray 255 byte may
   // have been taken for the message, and the motor still jog); the mode back
   // where the run changed it, as a way out puts it back. Nothing waits here:

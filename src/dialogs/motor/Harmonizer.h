@@ -137,6 +137,8 @@ class Harmonizer : public SettingsForm, public CharSink {
   void Send(const QByteArray& command);
   // The slider's range and steps, set without any notification.
   void SetRangeQuietly(int lowest, int highest, int largeStep, int smallStep, int tick);
+  // No step under way: the text given, Next and the slider off, the speed step's range.
+  void ShowAtRest(const QString& instructions);
   // A step's starting position: the change notification runs when it moves;
   // a value the range cannot show stays in the label, and nothing is sent.
   void MoveSlider(int position);
