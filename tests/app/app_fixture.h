@@ -1,8 +1,11 @@
 #pragma once
 // A started program object with its own settings store in a temporary folder;
 // prompts are answered from a script and the end of the program is recorded.
+#include <QComboBox>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "app/Application.h"
@@ -53,6 +56,22 @@ class AppTest : public ::testing::Test {
     run = std::make_unique<AppRun>(SettingsFile(), wired_);
     run->app->Start();
     return *run;
+  }
+  // Clicks the interface's radio button where the user clicks it.
+  void ChooseInterface(bool ethernet) {
+    QRadioButton* b = ethernet ? run->ui().optEthernet : run->ui().optSerial;
+    if (!b->isChecked()) QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    ASSERT_TRUE(b->isChecked());
+  }
+  // Chooses a list entry with the keyboard, as a user does.
+  static void PickByKeys(QComboBox* box, int index) {
+    QTest::keyClick(box, Qt::Key_Home);
+    while (box->currentIndex() < index) {
+      const int before = box->currentIndex();
+      QTest::keyClick(box, Qt::Key_Down);
+      ASSERT_GT(box->currentIndex(), before) << box->objectName().toStdString();
+    }
+    ASSERT_EQ(box->currentIndex(), index) << box->objectName().toStdString();
   }
   // Ends the current run the way a new start would see it.
   void Restart() {

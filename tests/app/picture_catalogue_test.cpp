@@ -331,21 +331,6 @@ void PrintTo(const ListRow& r, std::ostream* os) { *os << (r.ethernet ? "Etherne
 
 class CataloguePictures : public AppTest, public ::testing::WithParamInterface<ListRow> {
  protected:
-  // Chooses a list entry with the keyboard, as a user does.
-  void Pick(QComboBox* box, int index) {
-    QTest::keyClick(box, Qt::Key_Home);
-    while (box->currentIndex() < index) {
-      const int before = box->currentIndex();
-      QTest::keyClick(box, Qt::Key_Down);
-      ASSERT_GT(box->currentIndex(), before) << box->objectName().toStdString();
-    }
-    ASSERT_EQ(box->currentIndex(), index) << box->objectName().toStdString();
-  }
-  void ChooseInterface(bool ethernet) {
-    QRadioButton* b = ethernet ? run->ui().optEthernet : run->ui().optSerial;
-    if (!b->isChecked()) QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-    ASSERT_TRUE(b->isChecked());
-  }
   // The faults of the window as it shows the current selection.
   std::vector<std::string> Faults(const std::string& model, bool ethernet, const QJsonObject& doc);
   // The control a connector stands for.
@@ -545,14 +530,14 @@ TEST_P(CataloguePictures, LinesEndOnTheirPartsAndAreasLieOverTheirs) {
   QComboBox* list = row.ethernet ? run->ui().eModelList : run->ui().ModelList;
   const int index = list->findText(QString::fromLatin1(row.model));
   ASSERT_GE(index, 0) << row.model;
-  ASSERT_NO_FATAL_FAILURE(Pick(list, index));
+  ASSERT_NO_FATAL_FAILURE(PickByKeys(list, index));
   QComboBox* sub = run->ui().SubModelList;
   const int subs = sub->isVisibleTo(&run->form()) ? sub->count() : 1;
   std::set<QString> pictures;
   for (int i = 0; i < subs; ++i) {
     std::string what = row.model;
     if (sub->isVisibleTo(&run->form())) {
-      ASSERT_NO_FATAL_FAILURE(Pick(sub, i));
+      ASSERT_NO_FATAL_FAILURE(PickByKeys(sub, i));
       what += "-" + sub->currentText().toStdString();
     }
     pictures.insert(PictureOf(run->form())->LoadedPicture());

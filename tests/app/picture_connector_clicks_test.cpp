@@ -31,21 +31,6 @@ struct Shown {
 
 class ConnectorClicks : public AppTest {
  protected:
-  void ChooseInterface(bool ethernet) {
-    QRadioButton* b = ethernet ? run->ui().optEthernet : run->ui().optSerial;
-    if (!b->isChecked()) QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-    ASSERT_TRUE(b->isChecked());
-  }
-  // Chooses a list entry with the keyboard, as a user does.
-  void Pick(QComboBox* box, int index) {
-    QTest::keyClick(box, Qt::Key_Home);
-    while (box->currentIndex() < index) {
-      const int before = box->currentIndex();
-      QTest::keyClick(box, Qt::Key_Down);
-      ASSERT_GT(box->currentIndex(), before) << box->objectName().toStdString();
-    }
-    ASSERT_EQ(box->currentIndex(), index) << box->objectName().toStdString();
-  }
   zqpic::Layout PictureShown(const QJsonObject& doc) {
     return zqpic::LayOut(doc, PictureOf(run->form())->LoadedPicture().section('.', 0, 0));
   }
@@ -78,12 +63,12 @@ TEST_P(EveryConnector, OpensThePageOfItsArea) {
   ASSERT_GT(list->count(), 10);
   int clicked = 0;
   for (int m = 0; m < list->count(); ++m) {
-    ASSERT_NO_FATAL_FAILURE(Pick(list, m));
+    ASSERT_NO_FATAL_FAILURE(PickByKeys(list, m));
     const bool subModels = sub->isVisibleTo(&run->form());
     for (int s = 0; s < (subModels ? sub->count() : 1); ++s) {
       std::string what = list->currentText().toStdString();
       if (subModels) {
-        ASSERT_NO_FATAL_FAILURE(Pick(sub, s));
+        ASSERT_NO_FATAL_FAILURE(PickByKeys(sub, s));
         what += "-" + sub->currentText().toStdString();
       }
       const zqpic::Layout l = PictureShown(doc);
@@ -125,7 +110,7 @@ TEST_F(ConnectorClicks, SerialKeva5ShowsItsRs232AndEthernetPages) {
   Start();
   ASSERT_NO_FATAL_FAILURE(ChooseInterface(false));
   QComboBox* list = run->ui().ModelList;
-  ASSERT_NO_FATAL_FAILURE(Pick(list, list->findText(QStringLiteral("KEVA5-48"))));
+  ASSERT_NO_FATAL_FAILURE(PickByKeys(list, list->findText(QStringLiteral("KEVA5-48"))));
   const zqpic::Layout l = PictureShown(doc);
   const struct {
     const char* label;

@@ -90,16 +90,6 @@ class NodeIdTest : public ProgramRig {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write(bytes.data(), static_cast<qint64>(bytes.size()));
   }
-
-  void OpenFile(const QString& path) {
-    prompt.Clear();
-    prompt.PushText(path);
-    ActivateWindowOf(Main());
-    run->ui().MenuOpen->trigger();
-    QApplication::processEvents();
-    ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
-    prompt.Clear();
-  }
 };
 
 Step NodeIdModel(const char* entry) { return Choose("", "ModelList", entry); }
@@ -182,7 +172,7 @@ TEST_F(NodeIdTest, AFileNodeIdTheKobCannotKeepIsShownAndNotSent) {
   // Another model first: the file selects its own.
   PerformAll(Main(), QString(), {NodeIdModel("ZQ5-48-Z")});
   if (HasFatalFailure()) return;
-  OpenFile(path);
+  OpenFile(*run, path);
   if (HasFatalFailure()) return;
   ASSERT_EQ(run->ui().ModelList->currentText(), "KOB2431C");
   EXPECT_EQ(run->state().doc.Configs[0].NodeID, 127);  // as the file has it

@@ -84,6 +84,18 @@ class ProgramRig : public DriveRig {
     return saved.readAll();
   }
 
+  // File > Open from the main window, the file dialog answered with `path`;
+  // the one prompt on the way is the file choice.
+  void OpenFile(AppRun& r, const QString& path) {
+    prompt.Clear();
+    prompt.PushText(path);
+    ActivateWindowOf(&r.form());
+    r.ui().MenuOpen->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
+    prompt.Clear();
+  }
+
   // File > Print from the main window to a PDF file, the printer chosen; the
   // report's lines. Exactly one prompt (the printer choice) on the way.
   QStringList PrintedLines(AppRun& r, const QString& pdf) {

@@ -51,13 +51,7 @@ class RefusedDownload : public ProgramRig, public ::testing::WithParamInterface<
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(out.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
     out.close();
-    prompt.Clear();
-    prompt.PushText(path);
-    ActivateWindowOf(Main());
-    run->ui().MenuOpen->trigger();
-    QApplication::processEvents();
-    ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
-    prompt.Clear();
+    OpenFile(*run, path);
   }
 };
 
