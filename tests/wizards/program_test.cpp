@@ -172,7 +172,19 @@ TEST_F(WizardsInProgram, TheCurrentTheWizardSendsIsTheMotorWindowsCheckedValue) 
   EXPECT_EQ(d->ui.SliderMaxCurrent->value(), qRound(current.toDouble() * 100));
 }
 
-class SelfTestFromMenu : public DriveRig, public ::testing::WithParamInterface<LinkKind> {};
+class SelfTestFromMenu : public DriveRig, public ::testing::WithParamInterface<LinkKind> {
+ protected:
+  // The drive enabled and in the self test's control mode, both logs empty.
+  sim::TextPersona& DriveReady(bool serial) {
+    sim::TextPersona& persona = serial ? serialDrive.persona : udpDrive.persona;
+    persona.enabled = true;
+    persona.controlMode = 7;
+    udpDrive.eipText.clear();
+    serialDrive.ClearLog();
+    udpDrive.ClearLog();
+    return persona;
+  }
+};
 
 INSTANTIATE_TEST_SUITE_P(Links, SelfTestFromMenu, ::testing::Values(LinkKind::Serial, LinkKind::Udp),
                          [](const auto& info) { return std::string(Name(info.param)); });
@@ -181,13 +193,8 @@ TEST_P(SelfTestFromMenu, OpensModalMovesAndTheCloseBoxStopsTheMotorFirst) {
   const bool serial = GetParam() == LinkKind::Serial;
   AppRun& r = serial ? StartSerial() : StartEthernet();
   EXPECT_TRUE(installed);
-  sim::TextPersona& persona = serial ? serialDrive.persona : udpDrive.persona;
-  persona.enabled = true;
-  persona.controlMode = 7;
-  udpDrive.eipText.clear();
+  sim::TextPersona& persona = DriveReady(serial);
   auto commands = [&] { return serial ? serialDrive.Commands() : udpDrive.textLines; };
-  serialDrive.ClearLog();
-  udpDrive.ClearLog();
   QPointer<SelfTest> seen;
   DoWhen open([&] { return Modal<SelfTest>() != nullptr; },
               [&] {
@@ -257,13 +264,8 @@ TEST_P(SelfTestFromMenu, ADriveRestartEndsTheRunAndTheWindowOffersStartAgain) {
   AppRun& r = serial ? StartSerial() : StartEthernet();
   EXPECT_TRUE(installed);
   SelectModel("KOB1101");
-  sim::TextPersona& persona = serial ? serialDrive.persona : udpDrive.persona;
-  persona.enabled = true;
-  persona.controlMode = 7;
-  udpDrive.eipText.clear();
+  sim::TextPersona& persona = DriveReady(serial);
   auto commands = [&] { return serial ? serialDrive.Commands() : udpDrive.textLines; };
-  serialDrive.ClearLog();
-  udpDrive.ClearLog();
   const double scale = 0.2;
   QPointer<SelfTest> seen;
   DoWhen open([&] { return Modal<SelfTest>() != nullptr; },
