@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "common/NumberText.h"
+
 namespace zq {
 
 const char* const ConfigButton::kMimeType = "application/x-zq-config-button";
@@ -36,7 +38,7 @@ QPixmap ConfigButton::Picture(int k, bool pressed) {
   f.setPixelSize(13);
   p.setFont(f);
   p.setPen(pressed ? QColor(192, 192, 255) : Qt::black);
-  p.drawText(QRect(0, 0, 24, 20), Qt::AlignCenter, QString::number(k, 16).toUpper());
+  p.drawText(QRect(0, 0, 24, 20), Qt::AlignCenter, ConfigurationLetter(k));
   return pm;
 }
 

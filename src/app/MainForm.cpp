@@ -20,6 +20,7 @@
 #include "app/Version.h"
 #include "common/Conversation.h"
 #include "common/NameEntry.h"
+#include "common/NumberText.h"
 #include "common/Prompt.h"
 #include "common/RecordWatch.h"
 #include "common/SettingsStore.h"
@@ -33,8 +34,6 @@ namespace {
 const QString kStartup = QStringLiteral("Startup");
 const QString kDefaultAddress = QStringLiteral("192.168.0.40");
 constexpr int kHistorySize = 10;
-
-QString HexDigit(int k) { return QString::number(k, 16).toUpper(); }
 
 // A whole number as the classic integer conversion reads it (rounding half to
 // even, 16-bit range); nullopt where that conversion fails.
@@ -491,13 +490,13 @@ void MainForm::ConfigSelect_DragDrop(int target, int source) {
     configs[target].Unconfigured = false;
     state_.doc.DataChanged = true;
     Prompt::Message(QStringLiteral("Configuration %1 copied to configuration %2.")
-                        .arg(HexDigit(source), HexDigit(target)),
+                        .arg(ConfigurationLetter(source), ConfigurationLetter(target)),
                     ProgramTitle(), PromptButtons::Ok);
     return;
   }
   // The target's settings would be gone: Enter keeps them.
   if (Prompt::Question(QStringLiteral("Do you want to copy configuration %1 to configuration %2?")
-                           .arg(HexDigit(source), HexDigit(target)),
+                           .arg(ConfigurationLetter(source), ConfigurationLetter(target)),
                        QStringLiteral("Copy Configuration"), PromptButtons::OkCancel, PromptIcon::None,
                        PromptAnswer::Cancel) != PromptAnswer::Ok)
     return;
@@ -509,7 +508,7 @@ void MainForm::ConfigSelect_DragDrop(int target, int source) {
 void MainForm::lblConfigName_Click() {
   const int k = state_.doc.CurrentConfigIndex;
   const QString old = QString::fromStdString(state_.doc.Configs[k].ConfigName);
-  const auto answer = Prompt::Input(QStringLiteral("Enter a name for Configuration ") + HexDigit(k),
+  const auto answer = Prompt::Input(QStringLiteral("Enter a name for Configuration ") + ConfigurationLetter(k),
                                     ProgramTitle(), old);
   if (answer && !answer->isEmpty() && *answer != old) {
     const QString refusal = NameEntryRefusal(*answer);

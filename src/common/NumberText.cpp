@@ -38,4 +38,6 @@ int ShortestSignificantDigits(double v) {
   return digits;
 }
 
+QString ConfigurationLetter(int k) { return QString::number(k, 16).toUpper(); }
+
 }  // namespace zq

@@ -15,4 +15,7 @@ QString ShortestText(double v);
 // 55.5 3, 0.00001 1; 0 for 0, NaN and the infinities).
 int ShortestSignificantDigits(double v);
 
+// A configuration as its button names it: 0 to 9, then A to F.
+QString ConfigurationLetter(int k);
+
 }  // namespace zq

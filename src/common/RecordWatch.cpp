@@ -10,6 +10,7 @@
 
 #include "common/Conversation.h"
 #include "common/FormRegistry.h"
+#include "common/NumberText.h"
 #include "common/Prompt.h"
 #include "model/RecordFields.h"
 
@@ -44,9 +45,6 @@ QString WindowName(const QWidget* form) {
   const QString title = form->windowTitle();
   return title.isEmpty() ? form->objectName() : title;
 }
-
-// Configurations are numbered as their buttons show them (0 to F).
-QString ConfigurationText(int k) { return QString::number(k, 16).toUpper(); }
 
 }  // namespace
 
@@ -210,13 +208,13 @@ void RecordWatch::Refill(QWidget* form, const std::function<void()>& fill) {
     notes_ << QStringLiteral(
                   "Configuration %1 was changed while the %2 window was open, where you had changed the same "
                   "settings: %3. The window keeps your values; its OK stores them.")
-                  .arg(ConfigurationText(record), WindowName(form), both.join(QStringLiteral(", ")));
+                  .arg(ConfigurationLetter(record), WindowName(form), both.join(QStringLiteral(", ")));
   if (keep && !w->OuterWindow() && record != current && !IsAway(form)) {
     away_.emplace_back(form);
     notes_ << QStringLiteral(
                   "The %1 window keeps your changes to configuration %2: its OK stores them there, its Cancel "
                   "drops them.")
-                  .arg(WindowName(form), ConfigurationText(record));
+                  .arg(WindowName(form), ConfigurationLetter(record));
   }
 }
 

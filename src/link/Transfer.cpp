@@ -7,6 +7,7 @@
 #include "common/Conversation.h"
 #include "common/HeldMessages.h"
 #include "common/NameEntry.h"
+#include "common/NumberText.h"
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "link/CommandSet.h"
@@ -400,13 +401,13 @@ bool ConfigTransfer::MayReplaceChangedRecords(int target) {
   QStringList says;
   if (changed) says << Q("You have made changes without Saving or Downloading.");
   if (sixteen) {
-    const QString replaced = QString::number(target, 16).toUpper();
+    const QString replaced = ConfigurationLetter(target);
     const int selected = state_.doc.CurrentConfigIndex;
     says << (target == selected
                  ? Q("The drive's configuration will replace configuration %1 of your 16 configurations.")
                        .arg(replaced)
                  : Q("The drive's configuration will replace configuration %1, not the selected configuration %2.")
-                       .arg(replaced, QString::number(selected, 16).toUpper()));
+                       .arg(replaced, ConfigurationLetter(selected)));
     says << Q("Do you really want to upload and replace configuration %1?").arg(replaced);
   } else {
     says << Q("Do you really want to upload and replace your program?");

@@ -5,6 +5,7 @@
 // refill, the tests) goes through this one list.
 #include <array>
 #include <cmath>
+#include <set>
 #include <string>
 #include <type_traits>
 
@@ -156,6 +157,22 @@ inline bool SameRecordContent(const DriveConfig& a, const DriveConfig& b) {
   bool same = true;
   VisitRecordFields(a, b, [&](const std::string&, const auto& x, const auto& y) { same = same && SameFieldValue(x, y); });
   return same;
+}
+
+// The names of the fields whose values differ between `a` and `b`.
+inline std::set<std::string> DifferentFields(const DriveConfig& a, const DriveConfig& b) {
+  std::set<std::string> names;
+  VisitRecordFields(a, b, [&](const std::string& field, const auto& x, const auto& y) {
+    if (!SameFieldValue(x, y)) names.insert(field);
+  });
+  return names;
+}
+
+// `to` takes `from`'s values of the fields named.
+inline void CopyFields(DriveConfig& to, DriveConfig from, const std::set<std::string>& fields) {
+  VisitRecordFields(to, from, [&](const std::string& field, auto& x, auto& y) {
+    if (fields.count(field)) x = y;
+  });
 }
 
 inline bool SameCustomMotor(const CustomMotorParams& a, const CustomMotorParams& b) {

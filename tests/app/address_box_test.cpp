@@ -18,6 +18,7 @@
 #include "link/UdpFrame.h"
 #include "model/DriveFamilies.h"
 #include "support/user_input.h"
+#include "support/told_texts.h"
 
 using namespace zq;
 using namespace zq::test;
@@ -340,10 +341,7 @@ TEST_F(AddressBox, SubModelTheEthernetListLacksIsNamedAndNothingIsSent) {
     udpDrive.modelNumber = static_cast<uint8_t>(c.connected);
     udpDrive.yValues[0x90] = static_cast<uint16_t>(c.connectedSub);
     udpDrive.ClearLog();
-    const QStringList told{QStringLiteral("This drive model was not found in the database.  Drive model = %1, "
-                                          "sub model = %2.  You may need a software update.")
-                               .arg(c.connected)
-                               .arg(c.connectedSub)};
+    const QStringList told{NotListedText(c.connected, c.connectedSub)};
     auto expectNothingChanged = [&] {
       EXPECT_EQ(ui.eModelList->currentText(), QString::fromLatin1(c.model));
       EXPECT_EQ(ui.SubModelList->currentText(), QString::fromLatin1(c.subModel));

@@ -10,6 +10,7 @@
 #include "link/UdpFrame.h"
 #include "support/user_input.h"
 #include "model/ParameterImage.h"
+#include "support/told_texts.h"
 
 using namespace zq;
 using namespace zq::test;
@@ -161,12 +162,6 @@ TEST_F(DataSafety, UdpDownloadGoesOnlyIntoTheSelectedModel) {
 // A drive reporting a sub-model that its model's list does not offer on the
 // serial link (a KEVA5CN or integrated drive's Ethernet sub-model): the user is
 // told its numbers, the selection stays as it was, and nothing is sent.
-QString NotListed(int model, int sub) {
-  return QStringLiteral("This drive model was not found in the database.  Drive model = %1, sub model = %2."
-                        "  You may need a software update.")
-      .arg(model)
-      .arg(sub);
-}
 
 TEST_F(DataSafety, SubModelTheSerialListLacksIsNamedAndNothingIsSent) {
   struct {
@@ -196,7 +191,7 @@ TEST_F(DataSafety, SubModelTheSerialListLacksIsNamedAndNothingIsSent) {
     Settle();
 
     EXPECT_FALSE(SerialImageSent());
-    EXPECT_EQ(prompt.Texts(), QStringList{NotListed(c.connected, c.connectedSub)});
+    EXPECT_EQ(prompt.Texts(), QStringList{NotListedText(c.connected, c.connectedSub)});
     // Nothing was selected in the drive's place.
     EXPECT_EQ(List()->currentText(), QString::fromLatin1(c.selected));
     EXPECT_EQ(r.ui().SubModelList->currentText(), QString::fromLatin1(c.subModel));

@@ -21,6 +21,7 @@
 #include "program/program_rig.h"
 #include "support/user_input.h"
 #include "ui_MainForm.h"
+#include "support/told_texts.h"
 
 namespace zq::test {
 namespace {
@@ -30,12 +31,6 @@ class OneMessage : public ProgramRig {
   QWidget* Main() { return &run->form(); }
 };
 
-QString NotListed(int model, int sub) {
-  return QStringLiteral("This drive model was not found in the database.  Drive model = %1, sub model = %2."
-                        "  You may need a software update.")
-      .arg(model)
-      .arg(sub);
-}
 
 // The drive answers Reconnect, as a model or sub-model the catalogue lacks:
 // the user learns its numbers, and not that the reconnection failed.
@@ -66,7 +61,7 @@ TEST_F(OneMessage, ReconnectToADriveTheCatalogueLacksNamesItOnly) {
     DelayMs(100);  // room for a second message, were there one
 
     EXPECT_TRUE(serialDrive.Commands().contains("C"));  // the drive did answer
-    EXPECT_EQ(prompt.Texts(), QStringList{NotListed(c.connected, c.connectedSub)});
+    EXPECT_EQ(prompt.Texts(), QStringList{NotListedText(c.connected, c.connectedSub)});
     EXPECT_EQ(prompt.Titles(), QStringList{QString()});
     EXPECT_EQ(r.ui().ModelList->currentText(), QString::fromLatin1(c.model));
     EXPECT_EQ(r.ui().SubModelList->currentText(), QString::fromLatin1(c.subModel));

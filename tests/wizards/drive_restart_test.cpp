@@ -62,17 +62,7 @@ struct Watch {
 
 // ---------------------------------------------------------------- the self test
 
-enum class SelfStage { RecordingMode, SettingUp, BetweenMoves, InAMove };
-
-const char* SelfStageName(SelfStage s) {
-  switch (s) {
-    case SelfStage::RecordingMode: return "RecordingMode";
-    case SelfStage::SettingUp: return "SettingUp";
-    case SelfStage::BetweenMoves: return "BetweenMoves";
-    case SelfStage::InAMove: return "InAMove";
-  }
-  return "";
-}
+using SelfStage = SelfTestStage;
 
 using SelfCase = std::tuple<LinkKind, SelfStage>;
 class SelfTestRestart : public ::testing::TestWithParam<SelfCase> {};
@@ -85,12 +75,7 @@ TEST_P(SelfTestRestart, EndsTheRunWithTheStopCommandAndOffersStartAgain) {
   SelfTest& t = rig.OpenSelfTest(scale);
   Ui::SelfTest& u = t.ui();
   Watch w;
-  switch (stage) {
-    case SelfStage::RecordingMode: w.trigger = "CM\r"; break;
-    case SelfStage::SettingUp: w.trigger = "DI25000\r"; break;
-    case SelfStage::BetweenMoves: w.trigger = "FL\r"; break;
-    case SelfStage::InAMove: w.trigger = "DI-12500\r"; break;
-  }
+  w.trigger = SelfTestTrigger(stage);
   w.On(rig, t.Session());
   ClickAt(u.StartSelfTest);
   ASSERT_TRUE(MonitorRig::Until([&] { return w.mark >= 0; }, 10000));
@@ -160,24 +145,12 @@ INSTANTIATE_TEST_SUITE_P(Table, SelfTestRestart,
                                                               SelfStage::BetweenMoves, SelfStage::InAMove)),
                          [](const auto& info) {
                            return std::string(Name(std::get<0>(info.param))) + "_" +
-                                  SelfStageName(std::get<1>(info.param));
+                                  SelfTestStageName(std::get<1>(info.param));
                          });
 
 // ---------------------------------------------------------------- the smoothing wizard
 
-enum class WizStage { Activating, Ready, StartingUp, Speed, Gain, Phase };
-
-const char* WizStageName(WizStage s) {
-  switch (s) {
-    case WizStage::Activating: return "Activating";
-    case WizStage::Ready: return "Ready";
-    case WizStage::StartingUp: return "StartingUp";
-    case WizStage::Speed: return "Speed";
-    case WizStage::Gain: return "Gain";
-    case WizStage::Phase: return "Phase";
-  }
-  return "";
-}
+using WizStage = WizardStage;
 
 using WizCase = std::tuple<LinkKind, WizStage>;
 class HarmonizerRestart : public ::testing::TestWithParam<WizCase> {};
@@ -194,30 +167,15 @@ TEST_P(HarmonizerRestart, EndsTheRunOffersStartAndStartSetsTheDriveUpAgain) {
   Ui::Harmonizer& u = h.ui();
   Watch w;
   w.On(rig, h.Session());
-  switch (stage) {
-    case WizStage::Activating: w.trigger = "HG\r"; break;
-    case WizStage::StartingUp:
-      ASSERT_TRUE(MonitorRig::Until([&] { return h.Ready(); }, 8000));
-      w.trigger = "CC3.00\r";  // in the pause before the jog
-      ClickAt(u.Start);
-      break;
-    default:
-      ASSERT_TRUE(MonitorRig::Until([&] { return h.Ready(); }, 8000));
-      if (stage != WizStage::Ready) {
-        ClickAt(u.Start);
-        ASSERT_TRUE(MonitorRig::Until([&] { return u.NextDone->isEnabled(); }, 8000));
-      }
-      if (stage == WizStage::Gain || stage == WizStage::Phase) {
-        ClickAt(u.NextDone);
-        Key(u.ParamSlider, Qt::Key_PageUp);
-      }
-      if (stage == WizStage::Phase) {
-        ClickAt(u.NextDone);
-        Key(u.ParamSlider, Qt::Key_Right);
-      }
-      DelayMs(50);
-      Restart(rig);
-      break;
+  // A slider moved at the gain and the phase step: nothing of it is kept.
+  bool phase = false;
+  ASSERT_NO_FATAL_FAILURE(BringWizardTo(h, stage, w.trigger, [&] {
+    Key(u.ParamSlider, phase ? Qt::Key_Right : Qt::Key_PageUp);
+    phase = true;
+  }));
+  if (!WizardStageInAWait(stage)) {
+    DelayMs(50);
+    Restart(rig);
   }
   ASSERT_TRUE(MonitorRig::Until([&] { return w.mark >= 0; }, 10000));
   ASSERT_TRUE(MonitorRig::Until([&] { return h.Ready(); }, 8000));
@@ -285,12 +243,10 @@ TEST_P(HarmonizerRestart, EndsTheRunOffersStartAndStartSetsTheDriveUpAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HarmonizerRestart,
                          ::testing::Combine(::testing::Values(LinkKind::Serial, LinkKind::Udp),
-                                            ::testing::Values(WizStage::Activating, WizStage::Ready,
-                                                              WizStage::StartingUp, WizStage::Speed, WizStage::Gain,
-                                                              WizStage::Phase)),
+                                            ::testing::ValuesIn(kWizardStages)),
                          [](const auto& info) {
                            return std::string(Name(std::get<0>(info.param))) + "_" +
-                                  WizStageName(std::get<1>(info.param));
+                                  WizardStageName(std::get<1>(info.param));
                          });
 
 // The gain and phase found before the restart are not where the next run

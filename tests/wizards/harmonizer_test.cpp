@@ -207,7 +207,7 @@ TEST_P(HarmonizerOnDrive, TheCurrentSentIsTheCheckedNumber) {
 namespace harmonizer_way_out {
 
 enum class Way { CancelButton, CloseBox, Esc, LinkLost };
-enum class Stage { Activating, Ready, StartingUp, Speed, Gain, Phase };
+using Stage = WizardStage;
 
 const char* WayName(Way w) {
   switch (w) {
@@ -218,18 +218,6 @@ const char* WayName(Way w) {
   }
   return "";
 }
-const char* StageName(Stage s) {
-  switch (s) {
-    case Stage::Activating: return "Activating";
-    case Stage::Ready: return "Ready";
-    case Stage::StartingUp: return "StartingUp";
-    case Stage::Speed: return "Speed";
-    case Stage::Gain: return "Gain";
-    case Stage::Phase: return "Phase";
-  }
-  return "";
-}
-
 using WayCase = std::tuple<LinkKind, Way, Stage>;
 
 class HarmonizerWayOut : public ::testing::TestWithParam<WayCase> {};
@@ -268,28 +256,12 @@ TEST_P(HarmonizerWayOut, EndsWithTheStopCommandAndNoMotionAfterIt) {
     trigger.clear();
     QTimer::singleShot(0, out);
   };
-  switch (stage) {
-    case Stage::Activating:
-      // While the activation waits for the gain's reply.
-      trigger = "HG\r";
-      break;
-    case Stage::StartingUp:
-      // In the pause after the current, before the jog.
-      ASSERT_TRUE(MonitorRig::Until([&] { return h.Ready(); }, 8000));
-      trigger = "CC3.00\r";
-      ClickAt(h.ui().Start);
-      break;
-    default:
-      ASSERT_TRUE(MonitorRig::Until([&] { return h.Ready(); }, 8000));
-      if (stage != Stage::Ready) {
-        ClickAt(h.ui().Start);
-        ASSERT_TRUE(MonitorRig::Until([&] { return h.ui().NextDone->isEnabled(); }, 8000));
-      }
-      if (stage == Stage::Gain || stage == Stage::Phase) ClickAt(h.ui().NextDone);
-      if (stage == Stage::Phase) ClickAt(h.ui().NextDone);
-      DelayMs(50);
-      out();
-      break;
+  // While the activation waits for the gain's reply, in the pause after the
+  // current before the jog, or with the wizard at rest at its stage.
+  ASSERT_NO_FATAL_FAILURE(BringWizardTo(h, stage, trigger));
+  if (!WizardStageInAWait(stage)) {
+    DelayMs(50);
+    out();
   }
   ASSERT_TRUE(rig.Left());
   ASSERT_GE(mark, 0);
@@ -322,11 +294,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HarmonizerWayOut,
     ::testing::Combine(::testing::Values(LinkKind::Serial, LinkKind::Udp),
                        ::testing::Values(Way::CancelButton, Way::CloseBox, Way::Esc, Way::LinkLost),
-                       ::testing::Values(Stage::Activating, Stage::Ready, Stage::StartingUp, Stage::Speed,
-                                         Stage::Gain, Stage::Phase)),
+                       ::testing::ValuesIn(kWizardStages)),
     [](const auto& info) {
       return std::string(Name(std::get<0>(info.param))) + "_" + WayName(std::get<1>(info.param)) + "_" +
-             StageName(std::get<2>(info.param));
+             WizardStageName(std::get<2>(info.param));
     });
 
 }  // namespace harmonizer_way_out

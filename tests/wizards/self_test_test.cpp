@@ -126,7 +126,7 @@ TEST_P(SelfTestOnDrive, ClosingBeforeAnyStartOnlyEndsTheSession) {
 namespace self_test_way_out {
 
 enum class Way { Stop, CloseBox, Esc, LinkLost };
-enum class Stage { WaitingForHost, RecordingMode, SettingUp, BetweenMoves, InAMove };
+using Stage = SelfTestStage;
 
 const char* WayName(Way w) {
   switch (w) {
@@ -137,17 +137,6 @@ const char* WayName(Way w) {
   }
   return "";
 }
-const char* StageName(Stage s) {
-  switch (s) {
-    case Stage::WaitingForHost: return "WaitingForHost";
-    case Stage::RecordingMode: return "RecordingMode";
-    case Stage::SettingUp: return "SettingUp";
-    case Stage::BetweenMoves: return "BetweenMoves";
-    case Stage::InAMove: return "InAMove";
-  }
-  return "";
-}
-
 using WayCase = std::tuple<LinkKind, Way, Stage>;
 class SelfTestWayOut : public ::testing::TestWithParam<WayCase> {};
 
@@ -173,14 +162,7 @@ TEST_P(SelfTestWayOut, EndsWithTheStopCommandAndNoMotionAfterIt) {
     }
   };
   // The way out comes in the wait that follows this command, as a click in it would.
-  QByteArray trigger;
-  switch (stage) {
-    case Stage::WaitingForHost: trigger = "HR\r"; break;
-    case Stage::RecordingMode: trigger = "CM\r"; break;
-    case Stage::SettingUp: trigger = "DI25000\r"; break;
-    case Stage::BetweenMoves: trigger = "FL\r"; break;
-    case Stage::InAMove: trigger = "DI-12500\r"; break;
-  }
+  QByteArray trigger = SelfTestTrigger(stage);
   t.Session().sent = [&](const QByteArray& text) {
     for (const QByteArray& line : text.split('\r'))
       if (!line.isEmpty()) sent.append(line);
@@ -237,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          Stage::BetweenMoves, Stage::InAMove)),
     [](const auto& info) {
       return std::string(Name(std::get<0>(info.param))) + "_" + WayName(std::get<1>(info.param)) + "_" +
-             StageName(std::get<2>(info.param));
+             SelfTestStageName(std::get<2>(info.param));
     });
 
 }  // namespace self_test_way_out

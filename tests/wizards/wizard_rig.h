@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 
 #include "dialogs/motor/SmoothingSliders.h"
 #include "monitor/monitor_rig.h"
@@ -159,6 +160,82 @@ class WizardRig : public MonitorRig {
 
 inline void Key(QWidget* w, Qt::Key key, int times = 1) {
   for (int i = 0; i < times; ++i) QTest::keyClick(w, key);
+}
+
+// Where in the self test's run a test steps in: in the wait that follows
+// the command SelfTestTrigger() gives.
+enum class SelfTestStage { WaitingForHost, RecordingMode, SettingUp, BetweenMoves, InAMove };
+
+inline const char* SelfTestStageName(SelfTestStage s) {
+  switch (s) {
+    case SelfTestStage::WaitingForHost: return "WaitingForHost";
+    case SelfTestStage::RecordingMode: return "RecordingMode";
+    case SelfTestStage::SettingUp: return "SettingUp";
+    case SelfTestStage::BetweenMoves: return "BetweenMoves";
+    case SelfTestStage::InAMove: return "InAMove";
+  }
+  return "";
+}
+
+inline QByteArray SelfTestTrigger(SelfTestStage s) {
+  switch (s) {
+    case SelfTestStage::WaitingForHost: return "HR\r";
+    case SelfTestStage::RecordingMode: return "CM\r";
+    case SelfTestStage::SettingUp: return "DI25000\r";
+    case SelfTestStage::BetweenMoves: return "FL\r";
+    case SelfTestStage::InAMove: return "DI-12500\r";
+  }
+  return {};
+}
+
+// Where in the smoothing wizard's run a test steps in.
+enum class WizardStage { Activating, Ready, StartingUp, Speed, Gain, Phase };
+const WizardStage kWizardStages[] = {WizardStage::Activating, WizardStage::Ready, WizardStage::StartingUp,
+                                     WizardStage::Speed,      WizardStage::Gain,  WizardStage::Phase};
+
+inline const char* WizardStageName(WizardStage s) {
+  switch (s) {
+    case WizardStage::Activating: return "Activating";
+    case WizardStage::Ready: return "Ready";
+    case WizardStage::StartingUp: return "StartingUp";
+    case WizardStage::Speed: return "Speed";
+    case WizardStage::Gain: return "Gain";
+    case WizardStage::Phase: return "Phase";
+  }
+  return "";
+}
+
+// Stages inside a wait (Activating: the gain query; StartingUp: the current
+// set before the jog): the test steps in once the trigger has gone out. At
+// the others the wizard rests there and the test steps in at once.
+inline bool WizardStageInAWait(WizardStage s) { return s == WizardStage::Activating || s == WizardStage::StartingUp; }
+
+// Takes the open wizard to `stage` with the user's clicks (a test of the
+// Activating stage makes the drive silent on "HG" before opening it); for a
+// stage in a wait it sets `trigger` first. `atStep` runs at the gain and the
+// phase step, once each is shown.
+inline void BringWizardTo(Harmonizer& h, WizardStage stage, QByteArray& trigger,
+                          const std::function<void()>& atStep = {}) {
+  switch (stage) {
+    case WizardStage::Activating: trigger = "HG\r"; break;
+    case WizardStage::StartingUp:
+      ASSERT_TRUE(MonitorRig::Until([&] { return h.Ready(); }, 8000));
+      trigger = "CC3.00\r";
+      ClickAt(h.ui().Start);
+      break;
+    default:
+      ASSERT_TRUE(MonitorRig::Until([&] { return h.Ready(); }, 8000));
+      if (stage != WizardStage::Ready) {
+        ClickAt(h.ui().Start);
+        ASSERT_TRUE(MonitorRig::Until([&] { return h.ui().NextDone->isEnabled(); }, 8000));
+      }
+      for (WizardStage step : {WizardStage::Gain, WizardStage::Phase}) {
+        if (stage < step) break;
+        ClickAt(h.ui().NextDone);
+        if (atStep) atStep();
+      }
+      break;
+  }
 }
 
 }  // namespace zq::test

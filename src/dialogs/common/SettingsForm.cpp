@@ -31,28 +31,11 @@ namespace {
 // The motor the program names as the current record's, beside the record's fields.
 const std::string kMotorName = "CurrentMotorName";
 
-// The fields whose values differ between `a` and `b`.
-std::set<std::string> DifferentFields(const DriveConfig& a, const DriveConfig& b) {
-  std::set<std::string> names;
-  VisitRecordFields(a, b, [&](const std::string& field, const auto& x, const auto& y) {
-    if (!SameFieldValue(x, y)) names.insert(field);
-  });
-  return names;
-}
-
-// `to` takes `from`'s values of `fields`.
-void CopyFields(DriveConfig& to, DriveConfig from, const std::set<std::string>& fields) {
-  VisitRecordFields(to, from, [&](const std::string& field, auto& x, auto& y) {
-    if (fields.count(field)) x = y;
-  });
-}
-
+// The same record but for its name, which no record window shows or stores.
 bool SameButName(const DriveConfig& a, const DriveConfig& b) {
-  bool same = true;
-  VisitRecordFields(a, b, [&](const std::string& field, const auto& x, const auto& y) {
-    if (same && field != "ConfigName") same = SameFieldValue(x, y);
-  });
-  return same;
+  std::set<std::string> differ = DifferentFields(a, b);
+  differ.erase("ConfigName");
+  return differ.empty();
 }
 
 }  // namespace
