@@ -11,6 +11,7 @@
 //   delay <ms>                        every answer of both drives waits this long
 //   log                               the commands each drive got, then clears them
 //   text on|off                       the drives' text sessions answer / not
+// The serial drive holds what a Download gave it, and answers it to an Upload.
 // Usage: zq_sim_program [--udp-port N]   (run from the program's folder)
 #include <QApplication>
 #include <QFileInfo>
@@ -25,6 +26,7 @@
 #include "files/SummaryWiring.h"
 #include "link/PortIo.h"
 #include "link/UdpFrame.h"
+#include "model/ParameterImage.h"
 #include "sim/SimDrive.h"
 #include "sim/UdpDrive.h"
 
@@ -61,6 +63,10 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   g_port = serial.PortName();
+  // A drive answers an upload with what the last download gave it.
+  QObject::connect(&serial, &zq::sim::SimDrive::command, &serial, [&serial](const QByteArray& c) {
+    if (c.startsWith('d')) serial.id.image = serial.LastDownload();
+  });
   zq::sim::UdpDrive udp(udpPort);
   if (!udp.IsListening()) Say(QStringLiteral("UDP port %1 is taken: no UDP drive").arg(udpPort));
   Say(QStringLiteral("serial drive on %1, UDP drive on 127.0.0.1:%2").arg(g_port).arg(udpPort));
@@ -83,6 +89,7 @@ int main(int argc, char* argv[]) {
         serial.id.model = arg(1, serial.id.model);
         serial.id.subModel = arg(2, serial.id.subModel);
         serial.id.firmwareCode = arg(3, serial.id.firmwareCode);
+        serial.id.imageLength = serial.id.model == 170 ? zq::kImageSizeKOB11 : zq::kImageSize;
       } else if (cmd == "udp") {
         udp.modelNumber = static_cast<uint8_t>(arg(1, udp.modelNumber));
         if (w.size() > 2) udp.yValues[0x90] = static_cast<uint16_t>(arg(2, 0));
