@@ -11,6 +11,7 @@
 //   delay <ms>                        every answer of both drives waits this long
 //   log                               the commands each drive got, then clears them
 //   text on|off                       the drives' text sessions answer / not
+//   image <bytes>                     the serial drive's image length (a KOB11's is shorter)
 // The serial drive holds what a Download gave it, and answers it to an Upload.
 // Usage: zq_sim_program [--udp-port N]   (run from the program's folder)
 #include <QApplication>
@@ -26,7 +27,6 @@
 #include "files/SummaryWiring.h"
 #include "link/PortIo.h"
 #include "link/UdpFrame.h"
-#include "model/ParameterImage.h"
 #include "sim/SimDrive.h"
 #include "sim/UdpDrive.h"
 
@@ -89,7 +89,8 @@ int main(int argc, char* argv[]) {
         serial.id.model = arg(1, serial.id.model);
         serial.id.subModel = arg(2, serial.id.subModel);
         serial.id.firmwareCode = arg(3, serial.id.firmwareCode);
-        serial.id.imageLength = serial.id.model == 170 ? zq::kImageSizeKOB11 : zq::kImageSize;
+      } else if (cmd == "image") {
+        serial.id.imageLength = arg(1, serial.id.imageLength);
       } else if (cmd == "udp") {
         udp.modelNumber = static_cast<uint8_t>(arg(1, udp.modelNumber));
         if (w.size() > 2) udp.yValues[0x90] = static_cast<uint16_t>(arg(2, 0));
