@@ -121,6 +121,8 @@ class FormRegistry : public QObject {
   // The rule ends when `owner` is destroyed.
   void SetRefillRule(const QStringList& order, std::function<RefillAction(const QString& name)> rule,
                      QObject* owner);
+  // Inside RefillOpenForms.
+  bool Refilling() const { return refilling_; }
   // The records changed behind the open forms (RecordWatch notices any such
   // change; a file open, an upload and a model pick call it themselves at
   // once): each visible form the rule refills (and `needs`, when given,

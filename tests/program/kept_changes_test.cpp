@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -427,6 +428,58 @@ TEST_F(KeptChanges, TheEditorClosesWithItsMotorWindow) {
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(Shown("EditMotor"), nullptr);
   EXPECT_TRUE(SameRecords(records, r.state().doc.Configs));
+}
+
+// The windows raised and activated, in that order.
+class RaiseOrder : public QObject {
+ public:
+  explicit RaiseOrder(const std::vector<QWidget*>& windows) {
+    for (QWidget* w : windows) w->installEventFilter(this);
+  }
+  std::vector<QObject*> raised;
+  std::vector<QObject*> activated;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::ZOrderChange) raised.push_back(o);
+    if (e->type() == QEvent::WindowActivate) activated.push_back(o);
+    return false;
+  }
+};
+
+// Filled again by a change behind it, the Motor window comes to the front;
+// the editor opened from it comes along in front of it, where the user was
+// typing, not hidden behind the window it belongs to. Nor does the Motor
+// window take the keyboard on the way (a window manager raises the window
+// activated, over the editor).
+TEST_F(KeptChanges, TheEditorStaysInFrontOfItsMotorWindow) {
+  AppRun& r = StartOn(Serial("ZQ5-48-Z"));
+  auto& configs = r.state().doc.Configs;
+  configs[3].IdleCurrentPct = 35;
+  Do({Click("", "Motor"), Click("MotorDialog", "optCustom"), Click("MotorDialog", "DefineNewMotor"),
+      Type("EditMotor", "txtMotorName", "belt drive")});
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* motor = Shown("MotorDialog");
+  QWidget* editor = Shown("EditMotor");
+  ASSERT_NE(motor, nullptr);
+  ASSERT_NE(editor, nullptr);
+
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"a copy onto its record", [this] { CopyConfig(3, 0, true); }},
+      {"another configuration selected", [this] { SelectConfig(5); }},
+  };
+  for (const auto& [change, make] : changes) {
+    RaiseOrder order({motor, editor});
+    make();
+    ASSERT_FALSE(HasFatalFailure()) << change;
+    QApplication::processEvents();
+    prompt.Clear();
+    ASSERT_EQ(Shown("MotorDialog"), motor) << change;
+    ASSERT_EQ(Shown("EditMotor"), editor) << change;
+    ASSERT_FALSE(order.raised.empty()) << change << ": the Motor window was not filled again";
+    EXPECT_EQ(order.raised.back(), editor) << change;
+    EXPECT_EQ(std::count(order.activated.begin(), order.activated.end(), motor), 0) << change;
+  }
 }
 
 // Another configuration selected: the window holding a typed speed keeps its

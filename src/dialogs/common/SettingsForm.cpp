@@ -270,6 +270,13 @@ QStringList SettingsForm::Refill(const std::function<void()>& fill, bool keep) {
   return both;
 }
 
+void SettingsForm::RaiseOpenedWindows() {
+  for (QWidget* w : FormRegistry::instance().LiveForms()) {
+    auto* form = qobject_cast<SettingsForm*>(w);
+    if (form && form != this && form->Outer() == this && form->isVisible()) form->raise();
+  }
+}
+
 void SettingsForm::CloseOpenedWindows() {
   for (QWidget* w : FormRegistry::instance().LiveForms()) {
     auto* form = qobject_cast<SettingsForm*>(w);
@@ -288,13 +295,19 @@ DriveConfig& SettingsForm::Record() const { return host_.state().doc.Configs.at(
 // ---- showing ----
 
 void SettingsForm::ShowForm() {
-  if (isVisible()) {
+  const bool open = isVisible();
+  if (open) {
     RunActivate();  // refilled while open: a new showing
   } else {
     show();  // showEvent activates
   }
   raise();
-  activateWindow();
+  // Filled again behind the user's back, it does not take the keyboard: the
+  // refill gives it back to the window the user works in, and an activation
+  // would raise this one over the windows opened from it.
+  if (!open || !FormRegistry::instance().Refilling()) activateWindow();
+  // A window opened from this one belongs in front of it, not hidden behind it.
+  if (open) RaiseOpenedWindows();
 }
 
 void SettingsForm::RunActivate() {

@@ -112,7 +112,8 @@ class SettingsForm : public QDialog, public RecordWindow {
 
   // ---- showing ----
   // Shows modeless, raised and activated. A form already visible is raised and
-  // runs Activate() again (it was refilled: a new showing).
+  // runs Activate() again (it was refilled: a new showing); the windows opened
+  // from it stay in front of it.
   void ShowForm();
   // Showings and hidings so far (tests count them).
   int Activations() const { return activations_; }
@@ -220,6 +221,7 @@ class SettingsForm : public QDialog, public RecordWindow {
   Stored DryRun(const Shown& from);
   // The fields the user changed (what OK stores that differs from the fill).
   std::set<std::string> ChangedFields();
+  void RaiseOpenedWindows();
   void CloseOpenedWindows();
 
   DialogHost& host_;
