@@ -270,18 +270,21 @@ QStringList SettingsForm::Refill(const std::function<void()>& fill, bool keep) {
   return both;
 }
 
-void SettingsForm::RaiseOpenedWindows() {
+std::vector<SettingsForm*> SettingsForm::OpenedWindows() const {
+  std::vector<SettingsForm*> opened;
   for (QWidget* w : FormRegistry::instance().LiveForms()) {
     auto* form = qobject_cast<SettingsForm*>(w);
-    if (form && form != this && form->Outer() == this && form->isVisible()) form->raise();
+    if (form && form != this && form->Outer() == this && form->isVisible()) opened.push_back(form);
   }
+  return opened;
+}
+
+void SettingsForm::RaiseOpenedWindows() {
+  for (SettingsForm* form : OpenedWindows()) form->raise();
 }
 
 void SettingsForm::CloseOpenedWindows() {
-  for (QWidget* w : FormRegistry::instance().LiveForms()) {
-    auto* form = qobject_cast<SettingsForm*>(w);
-    if (form && form != this && form->Outer() == this && form->isVisible()) form->Cancel();
-  }
+  for (SettingsForm* form : OpenedWindows()) form->Cancel();
 }
 
 // ---- the record ----

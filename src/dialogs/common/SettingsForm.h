@@ -70,6 +70,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "common/DialogHost.h"
 #include "common/RecordWatch.h"
@@ -221,6 +222,8 @@ class SettingsForm : public QDialog, public RecordWindow {
   Stored DryRun(const Shown& from);
   // The fields the user changed (what OK stores that differs from the fill).
   std::set<std::string> ChangedFields();
+  // The visible windows opened from this one (Outer() is this).
+  std::vector<SettingsForm*> OpenedWindows() const;
   void RaiseOpenedWindows();
   void CloseOpenedWindows();
 
