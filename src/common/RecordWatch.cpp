@@ -124,6 +124,12 @@ std::vector<RecordWindow*> RecordWatch::OpenWindows() const {
   return open;
 }
 
+std::vector<QWidget*> RecordWatch::OpenRecordWindows() const {
+  std::vector<QWidget*> open;
+  for (RecordWindow* w : OpenWindows()) open.push_back(WidgetOf(w));
+  return open;
+}
+
 bool RecordWatch::HoldsChange(QWidget* form) const {
   RecordWindow* w = WindowOf(form);
   if (!w) return false;

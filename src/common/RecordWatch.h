@@ -98,6 +98,11 @@ class RecordWatch : public QObject {
   // A visible record window (or a window opened from one) holds a change the
   // user made and no OK stored.
   bool HoldsChanges() const;
+  // `form` (a visible record window) holds such a change, its own or one a
+  // window opened from it would hand back.
+  bool HoldsChange(QWidget* form) const;
+  // The visible record windows.
+  std::vector<QWidget*> OpenRecordWindows() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -117,9 +122,7 @@ class RecordWatch : public QObject {
   // The record form the widget belongs to (its window, or the form a dialog
   // of it was opened over), or nullptr.
   QWidget* RecordFormOf(QObject* object) const;
-  // The visible record windows.
   std::vector<RecordWindow*> OpenWindows() const;
-  bool HoldsChange(QWidget* window) const;
   bool IsAway(const QWidget* form) const;
   bool CanCheck() const;
   // Compares and acts, once every handler of the pending input has ended.
