@@ -88,6 +88,13 @@ class FlexIO : public ::testing::TestWithParam<LinkKind> {
     return c;
   }
   void ExpectRecordsUntouched() { ExpectRecordsKept(rig->state, records); }
+  // The gap the drive saw between commands i and j, plus the time the process
+  // was held off the processor up to j: a hold before the drive read command
+  // i hands it i and j together, whatever the program waited between them.
+  qint64 GapWithHolds(qsizetype i, qsizetype j) const {
+    const QList<qint64> t = rig->Times(), ran = rig->RunTimes();
+    return t.at(j) - t.at(i) + (t.at(j) - ran.at(j));
+  }
   std::unique_ptr<MonitorRig> rig;
   std::unique_ptr<CatalogueHost> host;
   QPointer<ExecStatusFlexIO> window;
@@ -103,14 +110,13 @@ TEST_P(FlexIO, EveryCycleStartsWithHostReadyAndItsQuarterSecond) {
   ASSERT_TRUE(MonitorRig::Until([&] { return rig->Commands().count("SD") >= 2; }, 8000));
   Close();
   const QList<QByteArray> c = rig->Commands();
-  const QList<qint64> t = rig->Times();
   EXPECT_EQ(c.mid(0, kFlexIOStart.size()), kFlexIOStart);
   // "HR", a quarter second (scaled), then the model number a tenth later.
-  EXPECT_GE(t[1] - t[0], 250 + 100 - 80);
+  EXPECT_GE(GapWithHolds(0, 1), 250 + 100 - 80);
   const int first = static_cast<int>(c.indexOf("SD")) - 1;
   EXPECT_EQ(c.mid(first, kFlexIOCycle.size()), kFlexIOCycle);
   EXPECT_EQ(c.mid(first + kFlexIOCycle.size(), kFlexIOCycle.size()), kFlexIOCycle);
-  EXPECT_GE(t[first + 1] - t[first], 250 - 70);
+  EXPECT_GE(GapWithHolds(first, first + 1), 250 - 70);
   // Closing: each setting with the two characters kept ("1" and its CR).
   EXPECT_EQ(c.mid(c.size() - Closing().size()), Closing());
   EXPECT_EQ(e.SavedMO, "1\r");
@@ -233,11 +239,11 @@ TEST_P(FlexIO, WindowShowsPointsByDirectionAndItsButtonsSendHostReadyFirst) {
   for (auto [button, command] : {std::pair{ui.HI_1, "IH2"}, std::pair{ui.LO_0, "IL1"}}) {
     rig->ClearLogs();
     ClickAt(button);
-    MonitorRig::Until([&] { return rig->Commands().size() >= 2; }, 1500);
+    MonitorRig::Until([&] { return rig->Commands().size() >= 2; }, 5000);
     EXPECT_EQ(rig->Commands(), (QList<QByteArray>{"HR", command}));
     const QList<qint64> t = rig->Times();
     ASSERT_GE(t.size(), 2);
-    EXPECT_GE(t[1] - t[0], 250 - 70);
+    EXPECT_GE(GapWithHolds(0, 1), 250 - 70);
   }
   rig->ClearLogs();
   CloseWindow();

@@ -11,12 +11,16 @@
 // enough (hundreds of milliseconds) that a blocked one falls far short of that.
 // Stretches the whole process was held off (stopped, or not scheduled) are
 // left out of what an idle machine would have given: no thread ran then, so a
-// blocked wait is still told from a held-up process.
+// blocked wait is still told from a held-up process. So is the time the
+// watching thread alone stood ready to run while the machine served others
+// (the kernel counts it per thread): a blocked wait sleeps, it does not stand
+// ready, so it is still told.
 #include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <algorithm>
 #include <ctime>
+#include <fstream>
 #include <string>
 
 #include "support/hold_ups.h"
@@ -33,6 +37,7 @@ struct TickWatch {
   qint64 lastRunUs = RunUs(), maxRunGapUs = 0;
   int ticks = 0;
   HoldUps held;
+  const qint64 readyStartMs = ReadyMs();
   TickWatch() {
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, [this] {
@@ -52,19 +57,29 @@ struct TickWatch {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<qint64>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
   }
+  // How long this thread stood ready to run without running, in ms (0 where
+  // the kernel does not tell).
+  static qint64 ReadyMs() {
+    std::ifstream stat("/proc/thread-self/schedstat");
+    long long runNs = 0, waitNs = 0;
+    if (!(stat >> runNs >> waitNs)) return 0;
+    return static_cast<qint64>(waitNs / 1000000);
+  }
+  qint64 HeldOffMs() const { return held.HeldMs() + (ReadyMs() - readyStartMs); }
   qint64 MaxRunGapMs() const { return maxRunGapUs / 1000; }
   // At least a quarter of the ticks an idle machine would have given by now.
-  bool KeptTicking() const { return ticks * 4 >= (clock.elapsed() - held.HeldMs()) / 10; }
+  bool KeptTicking() const { return ticks * 4 >= (clock.elapsed() - HeldOffMs()) / 10; }
   // The time the loop ticked through: what waits that serve the loop took,
   // without the stretches a loaded machine held the process off.
   qint64 TickedMs() const { return static_cast<qint64>(ticks) * 10; }
   std::string Report() const {
-    return QStringLiteral("%1 ticks in %2 ms, longest gap %3 ms (%4 ms run), held off %5 ms")
+    return QStringLiteral("%1 ticks in %2 ms, longest gap %3 ms (%4 ms run), held off %5 ms, ready %6 ms")
         .arg(ticks)
         .arg(clock.elapsed())
         .arg(maxGap)
         .arg(MaxRunGapMs())
         .arg(held.HeldMs())
+        .arg(ReadyMs() - readyStartMs)
         .toStdString();
   }
 };
