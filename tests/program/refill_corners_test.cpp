@@ -391,7 +391,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, OpenedWindowsClose, ::testing::ValuesIn(OpenedCa
 
 // Typed in another form, or as a value that the box's rule shows as the one
 // it showed: no change. Closing asks nothing; a copy onto the record fills
-// the box with the copy's value, says nothing, and the OK stores the copy's.
+// the box with the copy's value and says nothing, also where the window
+// keeps a real change beside it; the OK stores the copy's value.
 struct SameRow {
   const char* name;
   Drive drive;
@@ -404,32 +405,40 @@ struct SameRow {
   std::function<void(DriveConfig&)> other;  // the copy's value
   const char* copyShown;
   std::function<void(const DriveConfig&)> stored;
+  std::vector<Step> change;  // a real change in another control
+  std::function<void(const DriveConfig& stored, const DriveConfig& before)> changeStored;
 };
 
 void PrintTo(const SameRow& row, std::ostream* os) { *os << row.name; }
 
 std::vector<SameRow> SameRows() {
+  const std::vector<Step> accel = {Type("VelocityDialog", "txtAccel", "55.5")};
+  const auto accelStored = [](const DriveConfig& r, const DriveConfig&) { EXPECT_EQ(r.Accel, 55.5); };
   return {
       {"SpeedWithADecimal", kZq548I, [](AppState& s) { s.doc.Configs[0].Speed = 10; }, ModeSteps("VelocityMode"),
        "VelocityDialog", "txtSpeed", "10", "10.0", [](DriveConfig& r) { r.Speed = 4.5; }, "4.5",
-       [](const DriveConfig& r) { EXPECT_EQ(r.Speed, 4.5); }},
-      {"CommandScaleWithoutDecimals", kZq548I,
+       [](const DriveConfig& r) { EXPECT_EQ(r.Speed, 4.5); }, accel, accelStored},
+      {"SecondSpeedWithoutDecimals", kZq548I,
        [](AppState& s) {
-         s.doc.Configs[0].AnalogVelocity = true;
-         s.doc.Configs[0].CmdScale = 10;
+         s.doc.Configs[0].UseSpeed2 = true;
+         s.doc.Configs[0].Speed2 = 20;
        },
-       ModeSteps("VelocityMode"), "VelocityDialog", "CmdScale", "10", "10", [](DriveConfig& r) { r.CmdScale = 5; },
-       "5", [](const DriveConfig& r) { EXPECT_EQ(r.CmdScale, 5); }},
+       ModeSteps("VelocityMode"), "VelocityDialog", "txtSpeed2", "20.0000", "20", [](DriveConfig& r) { r.Speed2 = 7; },
+       "7.0000", [](const DriveConfig& r) { EXPECT_EQ(r.Speed2, 7); }, accel, accelStored},
       {"RunningCurrentThatRoundsToTheShownOne", kZq548I, [](AppState& s) { s.doc.Configs[0].RunCurrent = 1.237; },
        {Click("", "Motor")}, "MotorDialog", "txtDriveCurrent", "1.24", "1.2449",
-       [](DriveConfig& r) { r.RunCurrent = 1.5; }, "1.50", [](const DriveConfig& r) { EXPECT_EQ(r.RunCurrent, 1.5); }},
+       [](DriveConfig& r) { r.RunCurrent = 1.5; }, "1.50", [](const DriveConfig& r) { EXPECT_EQ(r.RunCurrent, 1.5); },
+       {Type("MotorDialog", "txtIdlePercent", "55")},
+       [](const DriveConfig& r, const DriveConfig&) { EXPECT_EQ(r.IdleCurrentPct, 55); }},
       {"WholeNumberWithAFraction", Serial("ZQ2-24-Z"), [](AppState& s) { s.doc.Configs[0].QuickDecel = 1000; },
        {Click("", "IO")}, "IOdialog", "txtMaxAccel", "1000", "1000.4", [](DriveConfig& r) { r.QuickDecel = 2345; },
-       "2345", [](const DriveConfig& r) { EXPECT_EQ(r.QuickDecel, 2345); }},
+       "2345", [](const DriveConfig& r) { EXPECT_EQ(r.QuickDecel, 2345); },
+       {Pick("IOdialog", "ListLimits", "open")},
+       [](const DriveConfig& r, const DriveConfig& before) { EXPECT_NE(r.LimitInputs, before.LimitInputs); }},
   };
 }
 
-enum class Then { Close, Copy };
+enum class Then { Close, Copy, CopyBesideAChange };
 
 class TypedAsShown : public RefillCorners, public ::testing::WithParamInterface<std::tuple<SameRow, Then>> {};
 
@@ -437,6 +446,7 @@ TEST_P(TypedAsShown, IsNoChange) {
   const auto& [row, then] = GetParam();
   AppRun& r = StartOn(row.drive);
   Records(row.setup, row.other);
+  const DriveConfig before = r.state().doc.Configs[0];
   Do(row.open);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(TextOf(row.form, row.box), row.shown);
@@ -451,6 +461,10 @@ TEST_P(TypedAsShown, IsNoChange) {
     EXPECT_EQ(r.endCodes, std::vector<int>{0});
     return;
   }
+  if (then == Then::CopyBesideAChange) {
+    Do(row.change);
+    ASSERT_FALSE(HasFatalFailure());
+  }
   QStringList said;
   CopyConfig(5, 0, true, &said);
   ASSERT_FALSE(HasFatalFailure());
@@ -460,14 +474,18 @@ TEST_P(TypedAsShown, IsNoChange) {
   ASSERT_FALSE(HasFatalFailure());
   NoPrompts("the OK");
   row.stored(r.state().doc.Configs[0]);
+  if (then == Then::CopyBesideAChange) row.changeStored(r.state().doc.Configs[0], before);
+}
+
+std::string SameCaseName(const ::testing::TestParamInfo<std::tuple<SameRow, Then>>& info) {
+  static const char* const then[] = {"_Closing", "_Copied", "_CopiedBesideAChange"};
+  return std::string(std::get<0>(info.param).name) + then[static_cast<int>(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, TypedAsShown,
-                         ::testing::Combine(::testing::ValuesIn(SameRows()), ::testing::Values(Then::Close, Then::Copy)),
-                         [](const ::testing::TestParamInfo<std::tuple<SameRow, Then>>& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) == Then::Close ? "_Closing" : "_Copied");
-                         });
+                         ::testing::Combine(::testing::ValuesIn(SameRows()),
+                                            ::testing::Values(Then::Close, Then::Copy, Then::CopyBesideAChange)),
+                         SameCaseName);
 
 }  // namespace
 }  // namespace refill_corners
