@@ -444,8 +444,11 @@ class EveryWindowAgain : public OwnCommandAgain {
     SCOPED_TRACE(change->what);
     const auto shown = NamedControlsOf(window);
     const DriveConfig before = s.doc.Configs[0];
-    EXPECT_TRUE(CloseAsks());
-    if (HasFailure()) return true;
+    if (!CloseAsks()) {
+      ADD_FAILURE() << "closing the program did not ask";
+      CloseAll();
+      return true;
+    }
 
     QWidget* outer = w.outer ? Shown(w.outer) : nullptr;
     FrontOrder order({window, outer});
