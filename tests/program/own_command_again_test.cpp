@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -280,7 +281,22 @@ class EveryWindowAgain : public OwnCommandAgain {
     std::vector<Step> open;       // the command, from the main window on
     const char* outer = nullptr;  // the window it is opened from,
     size_t outerBack = 0;         // back in front after this step
+    // The window's other commands: a row of the summary grid, a menu entry.
+    std::vector<std::pair<std::string, std::function<void()>>> also;
   };
+
+  // A row of the main window's summary grid clicked, where it is shown.
+  std::function<void()> SummaryRow(int row) {
+    return [this, row] {
+      QTableWidget* grid = run->ui().Summary;
+      QTableWidgetItem* item = grid->item(row, 0);
+      ASSERT_NE(item, nullptr);
+      grid->scrollToItem(item);
+      ActivateWindowOf(grid);
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualItemRect(item).center());
+      QApplication::processEvents();
+    };
+  }
 
   // The record windows the selected drive opens, by the launcher's choice.
   std::vector<QString> WindowsOfTheDrive() {
@@ -305,6 +321,7 @@ class EveryWindowAgain : public OwnCommandAgain {
     Way w;
     if (form == QLatin1String("MotorDialog") || form == QLatin1String("KOBMotorDialog")) {
       w.open = {Click("", "Motor")};
+      w.also = {{"summary", SummaryRow(0)}};
     } else if (form == QLatin1String("EditMotor")) {
       w.open = {Click("", "Motor"), Click("MotorDialog", "optCustom"), Click("MotorDialog", "DefineNewMotor")};
       w.outer = "MotorDialog";
@@ -313,10 +330,21 @@ class EveryWindowAgain : public OwnCommandAgain {
       w.outer = "KOBMotorDialog";
     } else if (form.startsWith(QLatin1String("Encoder"))) {
       w.open = {Click("", "Encoder")};
+      w.also = {{"summary", SummaryRow(17)}};
     } else if (form.startsWith(QLatin1String("IO"))) {
       w.open = {Click("", "IO")};
+      // The grid's I/O rows open the window but on an integrated or GIR drive.
+      const AppState& s = run->state();
+      if (!DriveIsKOB(s) && !DriveIsDAV(s) && s.sel.DriveFamily != DriveFamilyCode::GIR)
+        w.also = {{"summary", SummaryRow(9)}};
     } else if (form.startsWith(QLatin1String("CANopenNodeIDSelect"))) {
       w.open = {Click("", "Motion")};
+      w.also = {{"summary", SummaryRow(5)},
+                {"Drive > Node ID", [this] {
+                   ActivateWindowOf(Main());
+                   ClickMenuEntry(run->ui().MenuDrive, run->ui().MenuNodeID);
+                   QApplication::processEvents();
+                 }}};
     } else if (form == QLatin1String("AdvancedSettings")) {
       w.outer = VelocityFormFor(run->state());
       w.open = {Click("", "Motion"), Click("MotionMenu", "VelocityMode"), Tick(w.outer, "chkAnalog"),
@@ -467,6 +495,14 @@ class EveryWindowAgain : public OwnCommandAgain {
       SCOPED_TRACE("Shift+Motion");
       ShiftClickMotion();
       NoPrompts("Shift+Motion");
+      EXPECT_EQ(Active(), window);
+      EXPECT_EQ(NamedControlsOf(window), shown);
+    }
+    for (const auto& [name, command] : w.also) {
+      SCOPED_TRACE(name);
+      command();
+      if (HasFatalFailure()) return true;
+      NoPrompts(name.c_str());
       EXPECT_EQ(Active(), window);
       EXPECT_EQ(NamedControlsOf(window), shown);
     }
