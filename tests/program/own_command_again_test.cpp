@@ -8,8 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
 #include <algorithm>
@@ -23,11 +21,11 @@
 #include <gtest/gtest.h>
 
 #include "app/DialogLaunch.h"
-#include "catalogue/ModelSelection.h"
 #include "common/FormRegistry.h"
 #include "common/RecordWatch.h"
 #include "model/ControlModeCodec.h"
 #include "model/DriveFamilies.h"
+#include "program/drive_kinds.h"
 #include "program/form_steps.h"
 #include "program/program_rig.h"
 #include "program/records_rig.h"
@@ -40,24 +38,6 @@ namespace zq::test::command_again {
 namespace {
 
 void AllFirmware(AppState& s) { s.fw.Fw106B = s.fw.Fw106D = s.fw.Fw106K = s.fw.Fw107A = s.fw.Fw120N = true; }
-
-// The windows raised and activated, in that order.
-class FrontOrder : public QObject {
- public:
-  explicit FrontOrder(const std::vector<QWidget*>& windows) {
-    for (QWidget* w : windows)
-      if (w) w->installEventFilter(this);
-  }
-  std::vector<QObject*> raised;
-  std::vector<QObject*> activated;
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::ZOrderChange) raised.push_back(o);
-    if (e->type() == QEvent::WindowActivate) activated.push_back(o);
-    return false;
-  }
-};
 
 class OwnCommandAgain : public RecordsRig {
  protected:
@@ -163,7 +143,7 @@ TEST_F(OwnCommandAgain, TheAdvanceWindowKeepsItsGainAfterACopyBehind) {
   EXPECT_TRUE(said[0].contains(QStringLiteral("The window keeps your values"))) << said[0].toStdString();
   ASSERT_EQ(In<QLineEdit>("MotorAdvanceDialogKBO23", "Gain")->text(), "2500");
 
-  FrontOrder order({motor, advance});
+  RaiseOrder order({motor, advance});
   Do({Click("", "Motor")});
   ASSERT_FALSE(HasFatalFailure());
   NoPrompts("Integrated Motor again");
@@ -212,62 +192,6 @@ TEST_F(OwnCommandAgain, TheCustomMotorEditorKeepsItsNameAfterTheCloseQuestion) {
 
 
 // ---- every record window: its command again ----------------------------------------------
-
-// A drive of each kind in the catalogue: the drive table's rows that share
-// interface, class, options and model family are one kind.
-struct Kind {
-  std::string model;  // as the model list shows it
-  bool ethernet = false;
-};
-
-struct RowLists : ModelListView {
-  bool ethernet = false;
-  int model = 0;
-  bool IsEthernet() const override { return ethernet; }
-  int SelectedModelNumber() const override { return model; }
-  std::string SelectedSubModelText() const override { return {}; }
-};
-
-std::vector<Kind> Kinds() {
-  std::vector<Kind> kinds;
-  const QString connection = QStringLiteral("own-command-again");
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(QStringLiteral(ZQ_BIN_DIR "/zazudedazava.sqlite"));
-    if (!db.open()) return kinds;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral(
-        "SELECT [Index], [Drive Model], [ModelNum], [DriveClass], [FlexIO], [Enet List], [EIP Drive], "
-        "[Motion Options], [Encoder Dialog] FROM [Drives] ORDER BY [Index]"));
-    std::set<std::string> seen;
-    while (q.next()) {
-      RowLists lists;
-      lists.ethernet = q.value(0).toInt() >= 100;
-      lists.model = q.value(2).toInt();
-      AppState s;
-      s.lists = &lists;
-      s.sel.DriveFamily = DecodeClass(q.value(3).toString().toStdString());
-      std::string key = (lists.ethernet ? "E " : "S ") + q.value(3).toString().toStdString();
-      for (int c = 4; c <= 8; ++c) key += " " + q.value(c).toString().toStdString();
-      for (bool family : {DriveIsKOB11(s), DriveIsKOB17(s), DriveIsKOB23(s), DriveIsKOB24(s), DriveIsDAV24(s),
-                          DriveIs3Phase(s), DriveIsPEX(s), IsKeva6Model(lists.model)})
-        key += family ? "1" : "0";
-      if (seen.insert(key).second)
-        kinds.push_back({ModelSelection::ListTextOf(q.value(1).toString()).toStdString(), lists.ethernet});
-    }
-  }
-  QSqlDatabase::removeDatabase(connection);
-  return kinds;
-}
-
-// The Motion menu's button that opens a window of that kind.
-const char* MenuButton(const QString& form) {
-  if (form.startsWith(QLatin1String("Modbus"))) return "ModbusMode";
-  if (form.startsWith(QLatin1String("Velocity"))) return "VelocityMode";
-  if (form.startsWith(QLatin1String("PulseDir"))) return "PulseDirMode";
-  if (form.startsWith(QLatin1String("KWLdialog"))) return "KWLmode";
-  return nullptr;
-}
 
 // A change the user made in a window, and how the user takes it back.
 struct Change {
@@ -350,7 +274,7 @@ class EveryWindowAgain : public OwnCommandAgain {
       w.open = {Click("", "Motion"), Click("MotionMenu", "VelocityMode"), Tick(w.outer, "chkAnalog"),
                 Click(w.outer, "Advanced")};
       w.outerBack = 1;
-    } else if (const char* button = MenuButton(form)) {
+    } else if (const char* button = MotionMenuButton(form)) {
       w.open = {Click("", "Motion"), Click("MotionMenu", button)};
     }
     return w;
@@ -479,7 +403,7 @@ class EveryWindowAgain : public OwnCommandAgain {
     }
 
     QWidget* outer = w.outer ? Shown(w.outer) : nullptr;
-    FrontOrder order({window, outer});
+    RaiseOrder order({window, outer});
     Go(form, w, [&](size_t step) {
       // The window it was opened from, its command given: the window stays in front of it.
       if (step != w.outerBack || !outer) return;
@@ -569,10 +493,10 @@ class EveryWindowAgain : public OwnCommandAgain {
 // sub-model tried), once: on the first drive that offers it.
 TEST_F(EveryWindowAgain, AChangedWindowComesBackAsItStands) {
   ASSERT_TRUE(kProgramInstalled);
-  const std::vector<Kind> kinds = Kinds();
+  const std::vector<DriveKind> kinds = CatalogueDriveKinds();
   ASSERT_FALSE(kinds.empty());
   std::set<QString> named, reached;
-  for (const Kind& k : kinds) {
+  for (const DriveKind& k : kinds) {
     SCOPED_TRACE(k.model);
     AppRun& r = k.ethernet ? StartEthernet() : StartSerial(false);
     QComboBox* list = k.ethernet ? r.ui().eModelList : r.ui().ModelList;
