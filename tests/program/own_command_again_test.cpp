@@ -385,6 +385,13 @@ class EveryWindowAgain : public OwnCommandAgain {
     AppState& s = run->state();
     const Way w = WayTo(form);
     if (!Go(form, w)) return false;
+    if (!w.outer && MotionMenuButton(form)) {
+      // Its untouched OK puts the record in the window's mode: Shift+Motion opens it too.
+      Do({Click(nullptr, "OK")}, form);
+      if (HasFatalFailure()) return true;
+      prompt.Clear();
+      if (!Go(form, w)) return true;
+    }
     QWidget* window = Shown(form);
     std::optional<Change> change = MakeChange(window);
     if (HasFatalFailure()) return true;
@@ -416,6 +423,7 @@ class EveryWindowAgain : public OwnCommandAgain {
     EXPECT_EQ(Active(), window);
     EXPECT_EQ(NamedControlsOf(window), shown);
     if (!w.outer && ShiftOpens() == form) {
+      ++shifted;
       SCOPED_TRACE("Shift+Motion");
       ShiftClickMotion();
       NoPrompts("Shift+Motion");
@@ -476,6 +484,8 @@ class EveryWindowAgain : public OwnCommandAgain {
     SelectConfig(0);
   }
 
+  int shifted = 0;  // windows given Shift+Motion again
+
   // Another sub-model picked in the running program, as a user tries them in turn.
   void PickSubModel(const QString& sub) {
     if (sub.isEmpty()) return;
@@ -531,9 +541,10 @@ TEST_F(EveryWindowAgain, AChangedWindowComesBackAsItStands) {
   std::string missed;
   for (const QString& form : named)
     if (!reached.count(form)) missed += form.toStdString() + " ";
-  std::cout << "[ windows  ] " << reached.size() << " of " << named.size()
+  std::cout << "[ windows  ] " << reached.size() << " of " << named.size() << ", " << shifted << " by Shift+Motion"
             << (missed.empty() ? "" : ", not offered: " + missed) << "\n";
   EXPECT_GT(reached.size(), named.size() / 2);
+  EXPECT_GT(shifted, 0);
 }
 
 }  // namespace
