@@ -260,11 +260,12 @@ bool DialogLauncher::OpenSettingsDialog(const QString& name) { return FormRegist
 
 void DialogLauncher::Motor_Click() {
   if (state_.guards.Busy) return;
-  QWidget* d = Form(DriveIsKOB(state_) || DriveIsDAV(state_) ? QStringLiteral("KOBMotorDialog")
-                                                             : QStringLiteral("MotorDialog"));
-  if (!d) return;
-  d->setProperty("InitVarFlag", true);
-  ShowModeless(d);
+  const QString name = DriveIsKOB(state_) || DriveIsDAV(state_) ? QStringLiteral("KOBMotorDialog")
+                                                                 : QStringLiteral("MotorDialog");
+  FormRegistry::instance().Open(name, [](QWidget* d) {
+    d->setProperty("InitVarFlag", true);
+    ShowModeless(d);
+  });
 }
 
 void DialogLauncher::Encoder_Click() {

@@ -87,17 +87,29 @@ QWidget* FormRegistry::Loaded(const QString& name) const {
   return it == declared_.end() ? nullptr : it->second.made.data();
 }
 
-bool FormRegistry::Open(const QString& name) {
+bool FormRegistry::Open(const QString& name, const Opener& open) {
   QWidget* form = Form(name);
   if (!form) return false;
-  const Opener open = declared_[Key(name)].open;  // a copy: the opener may redeclare
-  if (open) {
-    open(form);
+  if (BringBack(form)) return true;
+  const Opener fill = open ? open : declared_[Key(name)].open;  // a copy: the opener may redeclare
+  if (fill) {
+    fill(form);
   } else {
     form->show();
     form->raise();
     form->activateWindow();
   }
+  return true;
+}
+
+bool FormRegistry::BringBack(QWidget* form) {
+  // Its fill would drop what the user changed, without a word.
+  RecordWatch& watch = RecordWatch::instance();
+  if (!form->isVisible() || !watch.HoldsChange(form)) return false;
+  form->raise();
+  form->activateWindow();
+  for (QWidget* inner : watch.OpenRecordWindows())
+    if (auto* w = dynamic_cast<RecordWindow*>(inner); w && inner != form && w->OuterWindow() == form) inner->raise();
   return true;
 }
 

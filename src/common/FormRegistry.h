@@ -86,8 +86,11 @@ class FormRegistry : public QObject {
   QWidget* Form(const QString& name);
   // The form when it is made, else nullptr (makes nothing).
   QWidget* Loaded(const QString& name) const;
-  // Form() then the opener; false (and nothing shown) when not declared.
-  bool Open(const QString& name);
+  // Form() then its opener, or `open` (a command's own fill and show) when
+  // given; false (and nothing shown) when not declared. A shown form holding a
+  // change the user made and did not store is not filled again: it comes to
+  // the front as it stands, the windows opened from it in front of it.
+  bool Open(const QString& name, const Opener& open = {});
   // Hides and deletes (later) the made form; the next reference makes a new one.
   void Unload(const QString& name);
 
@@ -178,6 +181,8 @@ class FormRegistry : public QObject {
  private:
   FormRegistry() = default;
   void Drop(QWidget* form);
+  // Brings `form` to the front as it stands when it holds such a change.
+  bool BringBack(QWidget* form);
   void NoteLookup(const QString& name);
   void ApplyBinding(QObject* control);
   void ApplyBindings();

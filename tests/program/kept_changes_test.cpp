@@ -430,23 +430,6 @@ TEST_F(KeptChanges, TheEditorClosesWithItsMotorWindow) {
   EXPECT_TRUE(SameRecords(records, r.state().doc.Configs));
 }
 
-// The windows raised and activated, in that order.
-class RaiseOrder : public QObject {
- public:
-  explicit RaiseOrder(const std::vector<QWidget*>& windows) {
-    for (QWidget* w : windows) w->installEventFilter(this);
-  }
-  std::vector<QObject*> raised;
-  std::vector<QObject*> activated;
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::ZOrderChange) raised.push_back(o);
-    if (e->type() == QEvent::WindowActivate) activated.push_back(o);
-    return false;
-  }
-};
-
 // Filled again by a change behind it, the Motor window comes to the front;
 // the editor opened from it comes along in front of it, where the user was
 // typing, not hidden behind the window it belongs to. Nor does the Motor

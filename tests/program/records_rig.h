@@ -62,6 +62,24 @@ class DragWatch : public QObject {
   QPointer<QObject> source_;
 };
 
+// The windows raised and activated, in that order.
+class RaiseOrder : public QObject {
+ public:
+  explicit RaiseOrder(const std::vector<QWidget*>& windows) {
+    for (QWidget* w : windows)
+      if (w) w->installEventFilter(this);
+  }
+  std::vector<QObject*> raised;
+  std::vector<QObject*> activated;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::ZOrderChange) raised.push_back(o);
+    if (e->type() == QEvent::WindowActivate) activated.push_back(o);
+    return false;
+  }
+};
+
 class RecordsRig : public ProgramRig {
  protected:
   // The drive selected, the 16 configuration buttons shown as a file saved in

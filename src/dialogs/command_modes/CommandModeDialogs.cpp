@@ -135,6 +135,12 @@ ModeDialog* CommandModeDialogs::Form(const QString& name) {
 
 void CommandModeDialogs::Unload(const QString& name) { FormRegistry::instance().Unload(name); }
 
+bool CommandModeDialogs::Open(const QString& name, const std::function<void(ModeDialog&)>& fill) {
+  return FormRegistry::instance().Open(name, [&fill](QWidget* form) {
+    if (auto* d = qobject_cast<ModeDialog*>(form)) fill(*d);
+  });
+}
+
 ModeDialog* CommandModeDialogs::LoadKWLDialog() {
   ModeDialog* d = Form(KWLVariantFor(host_.state()));
   if (d) FillKWL(*d, host_);

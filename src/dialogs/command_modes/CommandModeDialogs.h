@@ -47,6 +47,8 @@ class CommandModeDialogs : public QObject {
   ModeDialog* Loaded(const QString& name) const;
   // Hides and unloads: the next reference starts from the designed form.
   void Unload(const QString& name);
+  // Opened by a command whose own `fill` fills and shows it (FormRegistry::Open).
+  bool Open(const QString& name, const std::function<void(ModeDialog&)>& fill);
 
   // Choose and fill (the record is untouched); the form filled, or nullptr.
   ModeDialog* LoadKWLDialog();

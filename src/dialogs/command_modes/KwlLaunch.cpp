@@ -16,17 +16,18 @@ void OpenKwlForMode(CommandModes& modes, int opMode) {
   const bool z = opMode == OpModeCode::ZProgramMode;
   // The variant and caption the menu's KWL button would use; the form shown is the one filled.
   const MotionMenu::Target t = modes.motionMenu().KWLTarget(false);
-  ModeDialog* d = modes.dialogs().Form(t.form);
-  if (!d) return;
-  FillKWL(*d, modes.host());
-  d->LocalOpMode = z ? OpModeCode::ZProgramMode : OpModeCode::KwlMode;
-  d->setWindowTitle(z ? QStringLiteral("Z Configuration") : t.caption);
-  // A Z-program record keeps its auto-execute box: hidden, OK would turn the
-  // record into KWL mode without the user asking.
-  QWidget* autoExec = d->Control<QWidget>("chkAutoExecute");
-  if (autoExec) autoExec->setVisible(z);
-  d->ShowForm();
-  if (autoExec) autoExec->setVisible(z);
+  modes.dialogs().Open(t.form, [&modes, &t, z](ModeDialog& form) {
+    ModeDialog* d = &form;
+    FillKWL(*d, modes.host());
+    d->LocalOpMode = z ? OpModeCode::ZProgramMode : OpModeCode::KwlMode;
+    d->setWindowTitle(z ? QStringLiteral("Z Configuration") : t.caption);
+    // A Z-program record keeps its auto-execute box: hidden, OK would turn the
+    // record into KWL mode without the user asking.
+    QWidget* autoExec = d->Control<QWidget>("chkAutoExecute");
+    if (autoExec) autoExec->setVisible(z);
+    d->ShowForm();
+    if (autoExec) autoExec->setVisible(z);
+  });
 }
 
 void InstallKwlLaunch(Application& app) {

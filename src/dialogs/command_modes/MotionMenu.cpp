@@ -278,14 +278,13 @@ MotionMenu::Target MotionMenu::ModbusTarget() const {
 void MotionMenu::OpenKWL(bool withZ) {
   // The form shown is the one filled, whatever the fill alone would choose.
   const Target t = KWLTarget(withZ);
-  ModeDialog* d = dialogs_.Form(t.form);
-  if (d) {
-    FillKWL(*d, host());
-    d->LocalOpMode = OpModeCode::KwlMode;
-    d->setWindowTitle(t.caption);
-    d->Control<QWidget>("chkAutoExecute")->setVisible(withZ);
-    d->ShowForm();
-  }
+  dialogs_.Open(t.form, [this, &t, withZ](ModeDialog& d) {
+    FillKWL(d, host());
+    d.LocalOpMode = OpModeCode::KwlMode;
+    d.setWindowTitle(t.caption);
+    d.Control<QWidget>("chkAutoExecute")->setVisible(withZ);
+    d.ShowForm();
+  });
   hide();
 }
 
@@ -294,8 +293,8 @@ void MotionMenu::Z_KWLmode_Click() { OpenKWL(true); }
 
 void MotionMenu::ModbusMode_Click() {
   const Target t = ModbusTarget();
-  ModeDialog* d = dialogs_.Form(t.form);
-  if (d) {
+  dialogs_.Open(t.form, [this, &t](ModeDialog& form) {
+    ModeDialog* d = &form;
     if (t.kwlFill) FillKWL(*d, host());
     else FillModbus(*d, host());
     d->LocalOpMode = OpModeCode::KwlMode;
@@ -309,7 +308,7 @@ void MotionMenu::ModbusMode_Click() {
       autoExec->show();
     }
     d->ShowForm();
-  }
+  });
   hide();
 }
 

@@ -12,6 +12,7 @@
 #include "common/Prompt.h"
 #include "dialogs/velocity_pulse/AdvancedSettings.h"
 #include "dialogs/velocity_pulse/Ticked.h"
+#include "dialogs/velocity_pulse/VelocityPulseInstall.h"
 #include "model/DriveFamilies.h"
 
 namespace zq {
@@ -113,8 +114,6 @@ void VelocityDialogBase::DispScaleOffset() {
 }
 
 void VelocityDialogBase::Advanced_Click() {
-  auto* advanced = qobject_cast<AdvancedSettings*>(FormRegistry::instance().Form(QString::fromLatin1(AdvancedSettings::kName)));
-  if (!advanced) return;
   QPointer<VelocityDialogBase> self(this);
   AnalogOpener opener;
   opener.window = this;
@@ -126,7 +125,7 @@ void VelocityDialogBase::Advanced_Click() {
     self->LocalAnalogFilter = v.filter;
   };
   opener.analogRange = [self] { return self ? self->AnalogRangeIndex() : 0; };
-  advanced->Open({LocalCmdOffset, LocalAnalogDeadband, LocalAnalogFilter}, opener);
+  OpenAdvancedSettings({LocalCmdOffset, LocalAnalogDeadband, LocalAnalogFilter}, std::move(opener));
 }
 
 void VelocityDialogBase::Activate() { ShowHideAnalog(); }

@@ -71,10 +71,9 @@ AutoOffsetExchange* AutoOffsetOf(MainForm& form) {
 }
 
 bool OpenAdvancedSettings(const AnalogLocals& values, AnalogOpener opener) {
-  auto* form = qobject_cast<AdvancedSettings*>(FormRegistry::instance().Form(QString::fromLatin1(AdvancedSettings::kName)));
-  if (!form) return false;
-  form->Open(values, std::move(opener));
-  return true;
+  return FormRegistry::instance().Open(QString::fromLatin1(AdvancedSettings::kName), [&values, &opener](QWidget* f) {
+    if (auto* form = qobject_cast<AdvancedSettings*>(f)) form->Open(values, std::move(opener));
+  });
 }
 
 }  // namespace zq

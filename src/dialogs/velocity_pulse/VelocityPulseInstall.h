@@ -24,8 +24,8 @@ void InstallVelocityDialogs(Application& app);
 // The Auto Offset exchange the program's advanced settings use (tests shorten its wait).
 AutoOffsetExchange* AutoOffsetOf(MainForm& form);
 
-// Shows the advanced analog settings for an opener of another folder; false
-// when the form is not part of the program.
+// Shows the advanced analog settings for an opener (a velocity window, or a
+// window of another folder); false when the form is not part of the program.
 bool OpenAdvancedSettings(const AnalogLocals& values, AnalogOpener opener);
 
 }  // namespace zq
