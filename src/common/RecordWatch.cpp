@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QThread>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 
@@ -41,8 +42,33 @@ bool IsUserInput(QEvent::Type type) {
 RecordWindow* WindowOf(QWidget* form) { return dynamic_cast<RecordWindow*>(form); }
 QWidget* WidgetOf(RecordWindow* window) { return dynamic_cast<QWidget*>(window); }
 
+// A record window's own title, and the one it shows while it edits another
+// record than the selected one (its opener may set its own title meanwhile).
+const char* const kOwnTitle = "ownTitle";
+const char* const kAwayTitle = "awayTitle";
+
+QString OwnTitle(const QWidget* form) {
+  const QVariant away = form->property(kAwayTitle);
+  if (away.isValid() && form->windowTitle() == away.toString()) return form->property(kOwnTitle).toString();
+  return form->windowTitle();
+}
+
+// `record` named in the title, or none (-1).
+void TitleRecord(QWidget* form, int record) {
+  const QString own = OwnTitle(form);
+  QString title = own;
+  if (record >= 0) {
+    title = QStringLiteral("%1 - configuration %2").arg(own, ConfigurationLetter(record));
+    form->setProperty(kOwnTitle, own);
+    form->setProperty(kAwayTitle, title);
+  } else {
+    form->setProperty(kAwayTitle, QVariant());
+  }
+  if (form->windowTitle() != title) form->setWindowTitle(title);
+}
+
 QString WindowName(const QWidget* form) {
-  const QString title = form->windowTitle();
+  const QString title = OwnTitle(form);
   return title.isEmpty() ? form->objectName() : title;
 }
 
@@ -184,6 +210,7 @@ void RecordWatch::Check() {
   if (mainChanged && !own && watched_.renewMainWindow) watched_.renewMainWindow();
   seen_ = Now();
   seenCurrent_ = current;
+  TitleRecords();
   // Every handler of the pending input has ended.
   pending_ = false;
   pendingForm_ = nullptr;
@@ -206,15 +233,16 @@ void RecordWatch::Refill(QWidget* form, const std::function<void()>& fill) {
     return;
   }
   const bool keep = HoldsChange(form);
-  const QStringList both = w->Refill(fill, keep);
+  const QStringList differ = w->Refill(fill, keep);
   refilled_.emplace_back(form);
   const int current = watched_.state->doc.CurrentConfigIndex;
   const int record = w->EditedRecord();
-  if (!both.isEmpty())
+  if (!differ.isEmpty())
     notes_ << QStringLiteral(
-                  "Configuration %1 was changed while the %2 window was open, where you had changed the same "
-                  "settings: %3. The window keeps your values; its OK stores them.")
-                  .arg(ConfigurationLetter(record), WindowName(form), both.join(QStringLiteral(", ")));
+                  "Configuration %1 was changed while the %2 window was open, where you had made changes. Its OK "
+                  "stores these settings differently from configuration %1 as it now is: %3. The window keeps your "
+                  "values; its OK stores them.")
+                  .arg(ConfigurationLetter(record), WindowName(form), differ.join(QStringLiteral(", ")));
   if (keep && !w->OuterWindow() && record != current && !IsAway(form)) {
     away_.emplace_back(form);
     notes_ << QStringLiteral(
@@ -236,6 +264,7 @@ void RecordWatch::FormsRefilled() {
     if (listed(refilled_, form) || !listed(changedBefore_, form)) w->TakeAsSeen();
   }
   refilled_.clear();
+  TitleRecords();
   if (!checking_) {
     // Refilled by whoever changed the records (a file open, an upload, a
     // model pick), who renews the main window as well.
@@ -260,6 +289,16 @@ void RecordWatch::Tell() {
   });
 }
 
+void RecordWatch::TitleRecords() {
+  const int current = watched_.state->doc.CurrentConfigIndex;
+  for (QWidget* form : FormRegistry::instance().LiveForms()) {
+    RecordWindow* w = WindowOf(form);
+    if (!w || !IsRecordForm(form)) continue;
+    const int record = w->EditedRecord();
+    TitleRecord(form, form->isVisible() && record != current ? record : -1);
+  }
+}
+
 void RecordWatch::Settle() {
   // Only where the handling of the pending input has ended: a deeper loop
   // runs inside it (a question, a wait), and its records may be half done.
@@ -269,6 +308,11 @@ void RecordWatch::Settle() {
 }
 
 bool RecordWatch::eventFilter(QObject* watched, QEvent* event) {
+  // Closed, a window names no record.
+  if (event->type() == QEvent::Hide && !event->spontaneous() && Watching() && watched->isWidgetType()) {
+    auto* form = static_cast<QWidget*>(watched);
+    if (IsRecordForm(form) && WindowOf(form)) TitleRecord(form, -1);
+  }
   if (!IsUserInput(event->type()) || checking_ || !Watching()) return QObject::eventFilter(watched, event);
   // A window system event comes again to the widget it is for.
   if (!watched->isWidgetType()) return QObject::eventFilter(watched, event);

@@ -17,10 +17,12 @@
 // A change made by the window the input went to (its own OK, a motor picked
 // from its list) is that window's own: taken as seen. Any other change
 // refills the windows it reached (FormRegistry::RefillOpenForms, by its
-// rule), keeping what the user changed in each; where the user and the
-// change behind both changed one setting, the user's value stays and the
-// program says which. Selecting another configuration refills the windows
-// that hold no change; one that holds a change keeps its record and says so.
+// rule), keeping what the user changed in each; where the change behind
+// reached a setting the window's OK would store differently from the records
+// as they now are, the program names every such setting. Selecting another
+// configuration refills the windows that hold no change; one that holds a
+// change keeps its record and says so, and its title names that record while
+// it is not the one selected.
 // The main window is renewed on any change but a window's own.
 #include <QObject>
 #include <QPointer>
@@ -54,8 +56,10 @@ class RecordWindow {
   virtual QStringList UserChanges() = 0;
   // Filled again, `fill` filling it as opening it does. `keep`: the user's
   // changes stay and the window stays on its record; else it shows the
-  // records as they are (the current one). Returns the settings both the
-  // user and the change behind changed (the user's values stay).
+  // records as they are (the current one). Where the user's changes stay and
+  // the change behind reached a setting its OK stores differently from the
+  // records as they now are, returns every such setting (its dry run against
+  // them: the user's values and what it cannot show, such as another mode).
   virtual QStringList Refill(const std::function<void()>& fill, bool keep) = 0;
   // It was filled (opened, or filled again by its opener): its new start.
   virtual void TakeFill() = 0;
@@ -130,6 +134,9 @@ class RecordWatch : public QObject {
   void RefillWhere(const std::function<bool(QWidget*)>& needs);
   void Settle();
   void Tell();
+  // The titles of the record windows: a window on another record than the
+  // selected one names it.
+  void TitleRecords();
   void Unwatch();
 
   Watched watched_;

@@ -197,8 +197,7 @@ class CopyAndMenuBehind : public KeptChanges, public ::testing::WithParamInterfa
       EXPECT_EQ(notes.size(), 1) << said.join(" | ").toStdString();
       EXPECT_EQ(said.size(), notes.size()) << said.join(" | ").toStdString();
       for (const QString& note : notes)
-        EXPECT_TRUE(note.contains(QStringLiteral(": ") + QString::fromLatin1(row.setting) + QLatin1Char('.')))
-            << note.toStdString();
+        EXPECT_TRUE(NamedSettings(note).contains(QString::fromLatin1(row.setting))) << note.toStdString();
       EXPECT_EQ(NotesOf(menuSaid, name).size(), row.menuToo ? 1 : 0) << menuSaid.join(" | ").toStdString();
       EXPECT_EQ(menuSaid.size(), row.menuToo ? 1 : 0) << menuSaid.join(" | ").toStdString();
     } else {

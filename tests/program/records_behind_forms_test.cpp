@@ -272,7 +272,7 @@ TEST_F(RecordsBehindForms, AnotherWindowsOkAndACopyKeepWhatWasTyped) {
   EXPECT_EQ(speed->text(), "7.25");
   ASSERT_EQ(said.size(), 1);
   EXPECT_TRUE(said[0].contains(QStringLiteral("Velocity Control Mode window"))) << said[0].toStdString();
-  EXPECT_TRUE(said[0].contains(QStringLiteral(": speed."))) << said[0].toStdString();
+  EXPECT_TRUE(NamedSettings(said[0]).contains(QStringLiteral("speed"))) << said[0].toStdString();
   const DriveConfig copied = r.state().doc.Configs[0];
   EXPECT_EQ(copied.Speed, 4.5);
   PerformAll(Main(), QString(), {Click("VelocityDialog", "OK")});
@@ -450,13 +450,17 @@ TEST_P(ReportedSmoothing, TheChangeBehindKeepsIt) {
   const MotorParams held = configs[0].Motor;
   ASSERT_NE(held.HarmonicGain, 2500);
   ASSERT_EQ(Shown(QStringLiteral("KOBMotorDialog")), motor);
-  // Said where the change behind brought another smoothing too.
+  // Said where the change behind reached what the window's OK stores
+  // differently (another smoothing, an inertia ratio it shows rounded), with
+  // the smoothing it keeps.
+  ASSERT_LE(said.size(), 1);
   if (held.HarmonicGain != gainBefore) {
     ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said[0].contains(QStringLiteral(": motor smoothing gain, motor smoothing phase.")))
-        << said[0].toStdString();
-  } else {
-    EXPECT_EQ(said, QStringList());
+  }
+  for (const QString& note : said) {
+    const QStringList named = NamedSettings(note);
+    EXPECT_TRUE(named.contains(QStringLiteral("motor smoothing gain"))) << note.toStdString();
+    EXPECT_TRUE(named.contains(QStringLiteral("motor smoothing phase"))) << note.toStdString();
   }
   EXPECT_EQ(gain->text(), "2500");
   EXPECT_EQ(phase->text(), "-17");

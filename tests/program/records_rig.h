@@ -193,4 +193,11 @@ class RecordsRig : public ProgramRig {
   }
 };
 
+// The settings a note about a change behind a window names as those its OK
+// stores differently from the record as it now is.
+inline QStringList NamedSettings(const QString& note) {
+  const QString named = note.section(QStringLiteral(" as it now is: "), 1).section(QStringLiteral(". The window"), 0, 0);
+  return named.isEmpty() ? QStringList() : named.split(QStringLiteral(", "));
+}
+
 }  // namespace zq::test

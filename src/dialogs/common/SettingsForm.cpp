@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <vector>
 
 #include "common/DialogHelpers.h"
@@ -123,6 +124,8 @@ QString SettingsForm::SettingName(const std::string& field) {
     point = QStringLiteral("motor ");
     text = text.mid(6);
   }
+  // The record keeps its control mode in two fields; the user knows one.
+  if (text == QLatin1String("CommandMode") || text == QLatin1String("ControlClass")) text = QStringLiteral("ControlMode");
   // The motor windows call the harmonic values smoothing.
   text.replace(QLatin1String("Harmonicphase"), QLatin1String("SmoothingPhase"));
   text.replace(QLatin1String("HarmonicGain"), QLatin1String("SmoothingGain"));
@@ -205,17 +208,6 @@ QStringList SettingsForm::Refill(const std::function<void()>& fill, bool keep) {
   const Shown was = start_->raw;
   const Shown now = ShownNow();
   const Stored user = DryRun(was);
-  // Changed behind the window and by the user, to another value.
-  QStringList both;
-  {
-    const std::set<std::string> behind = DifferentFields(was.record, now.record);
-    const std::set<std::string> apart = DifferentFields(now.record, user.record);
-    for (const std::string& f : changed) {
-      const bool twice = f == kMotorName ? was.motorName != now.motorName && now.motorName != user.motorName
-                                         : behind.count(f) && apart.count(f);
-      if (twice && !both.contains(SettingName(f))) both << SettingName(f);
-    }
-  }
   // The boxes holding a typed text: shown as typed again where the value stays.
   struct Typed {
     QPointer<QLineEdit> box;
@@ -245,7 +237,8 @@ QStringList SettingsForm::Refill(const std::function<void()>& fill, bool keep) {
     if (fill) fill();
     st.doc.CurrentConfigIndex = current;
     CopyFields(st.doc.Configs.at(static_cast<size_t>(now.index)), now.record, changed);
-    if (changed.count(kMotorName)) st.CurrentMotorName = now.motorName;
+    // The program's motor name is the selected record's, whatever this one's fill named.
+    if (changed.count(kMotorName) || now.index != current) st.CurrentMotorName = now.motorName;
     Hold(shown);
   }
   refilling_ = false;
@@ -267,7 +260,24 @@ QStringList SettingsForm::Refill(const std::function<void()>& fill, bool keep) {
   start_->base = DryRun(start_->raw);
   CopyFields(start_->base.record, start_->raw.record, changed);
   if (changed.count(kMotorName)) start_->base.motorName = start_->raw.motorName;
-  return both;
+
+  // What its OK would store now, against the records as they are: every
+  // setting it stores differently (the user's values, and what the window
+  // cannot show, such as another mode), named where the change behind
+  // reached any of them.
+  const Stored ok = DryRun(start_->raw);
+  std::set<std::string> differ = DifferentFields(ok.record, start_->raw.record);
+  differ.erase("ConfigName");
+  if (changed.count(kMotorName) && ok.motorName != start_->raw.motorName) differ.insert(kMotorName);
+  const std::set<std::string> behind = DifferentFields(was.record, now.record);
+  const bool reached = std::any_of(differ.begin(), differ.end(), [&](const std::string& f) {
+    return f == kMotorName ? was.motorName != now.motorName : behind.count(f) > 0;
+  });
+  QStringList names;
+  if (reached)
+    for (const std::string& f : differ)
+      if (!names.contains(SettingName(f))) names << SettingName(f);
+  return names;
 }
 
 std::vector<SettingsForm*> SettingsForm::OpenedWindows() const {

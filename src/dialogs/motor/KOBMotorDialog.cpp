@@ -81,10 +81,10 @@ void KOBMotorDialog::FormLoad() {
 
 void KOBMotorDialog::LoadMotorInfo() {
   AppState& st = state();
-  if (FilledIndex() != st.doc.CurrentConfigIndex) {
-    PinCurrentRecord();
-    if (isVisible()) initVarFlag_ = true;
-  }
+  // An open window is the program's to change only through the record
+  // watch's keeping refill: the records take the motor, the window its labels.
+  const bool open = isVisible();
+  if (!open) PinCurrentRecord();
   Catalogue* cat = host().catalogue();
   const int model = st.sel.ModelNumber, subModel = st.sel.SubModelID;
   const auto row = cat ? cat->KOBRow(model, subModel) : std::nullopt;
@@ -124,15 +124,15 @@ void KOBMotorDialog::LoadMotorInfo() {
   ui.lblTorqueUnit->setText(QString::fromStdString(TorqueUnitName(m.TorqueUnit)));
   ui.RotorInertiaUnit->setText(QString::fromStdString(InertiaUnitName(m.InertiaUnit)));
   const float driveMax = GetDriveMaxCurrent(Table(host()));
-  SetSliderValue(ui.SliderMaxCurrent,
-                 m.Current > driveMax ? SliderPosition(driveMax, 100) : SliderPosition(m.Current, 100));
+  if (!open)
+    SetSliderValue(ui.SliderMaxCurrent,
+                   m.Current > driveMax ? SliderPosition(driveMax, 100) : SliderPosition(m.Current, 100));
   ui.lblRatedTorque->setText(row->value(QStringLiteral("Torque")).toString());
   ui.lblRatedCurrent->setText(row->value(QStringLiteral("Current")).toString());
   ui.lblRotorInertia->setText(row->value(QStringLiteral("inertia")).toString());
   ui.lblDeg->setText(row->value(QStringLiteral("leadangle deg")).toString());
   ui.lblrps->setText(Amps(row->value(QStringLiteral("leadangle rps")).toDouble()));
   ShowSmoothing();
-  if (initVarFlag_ && isVisible()) Activate();
 }
 
 void KOBMotorDialog::ShowSmoothing() {

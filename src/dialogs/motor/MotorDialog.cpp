@@ -91,16 +91,21 @@ void MotorDialog::MoreOrLess_Click() {
   ui.OtherMore->show();
 }
 
-void MotorDialog::FollowCurrentRecord() {
-  if (FilledIndex() == state().doc.CurrentConfigIndex) return;
-  PinCurrentRecord();
-  // What the window shows must be the record it will write.
-  if (isVisible()) initVarFlag_ = true;
+QStringList MotorDialog::ListEntries() const {
+  QStringList entries;
+  for (int i = 0; i < ui.MotorList->count(); ++i) entries << ui.MotorList->itemText(i);
+  return entries;
 }
+
+bool MotorDialog::ProgramCallWhileOpen() const { return isVisible() && !filling_; }
 
 void MotorDialog::LoadMotorList(int motorTable) {
   (void)motorTable;
-  FollowCurrentRecord();
+  const bool open = ProgramCallWhileOpen();
+  // The entry the open window shows, chosen again in the new list.
+  const QString shown = ui.MotorList->currentIndex() >= 0 ? ui.MotorList->currentText() : QString();
+  const QString placeholder = ui.MotorList->placeholderText();
+  if (!open) PinCurrentRecord();
   Catalogue* cat = host().catalogue();
   const auto rows = cat ? cat->SelectMotors(MotorListSQL(QString(), DriveIs3Phase(state()))) : std::nullopt;
   if (!rows || rows->Empty()) {
@@ -126,6 +131,11 @@ void MotorDialog::LoadMotorList(int motorTable) {
     if (!v.isNull() && (v.toDouble(&ok), ok)) row.volts = v.toDouble();
     if (MotorListed(row, volts, low)) ui.MotorList->addItem(MotorListEntry(row.partNoX));
   }
+  if (open) {
+    const int index = shown.isEmpty() ? -1 : ui.MotorList->findText(shown);
+    ui.MotorList->setPlaceholderText(index < 0 ? (shown.isEmpty() ? placeholder : shown) : QString());
+    ui.MotorList->setCurrentIndex(index);
+  }
   listFilling_ = false;
   if (ui.MotorList->count() == 0) {
     // No motor suits the drive: nothing to select.
@@ -136,9 +146,19 @@ void MotorDialog::LoadMotorList(int motorTable) {
 }
 
 void MotorDialog::SetMotorList(const QString& mtrname) {
-  FollowCurrentRecord();
-  QStringList entries;
-  for (int i = 0; i < ui.MotorList->count(); ++i) entries << ui.MotorList->itemText(i);
+  if (ProgramCallWhileOpen()) {
+    // The current record takes the motor; the open window, whichever record
+    // it edits, shows it by the record watch's keeping refill, as any change
+    // behind it, never by a fill of its own that drops the user's changes.
+    DriveConfig& current = state().doc.Current();
+    const QStringList entries = ListEntries();
+    const int index = FindMotorEntry(entries, mtrname);
+    if (!MotorListEntry(QString::fromStdString(current.Motor.PartNoX)).isEmpty() && index >= 0)
+      TakeListedMotor(entries[index], current);
+    return;
+  }
+  PinCurrentRecord();
+  const QStringList entries = ListEntries();
   int index = FindMotorEntry(entries, mtrname);
   const QString recordMotor = MotorListEntry(QString::fromStdString(Record().Motor.PartNoX));
   if (recordMotor.isEmpty() && !startUpLoad_) {
@@ -146,7 +166,6 @@ void MotorDialog::SetMotorList(const QString& mtrname) {
     // record (an older file's, an upload's) shows none and gets none.
     ShowListedRecordMotor();
     UpdateCurrentRange();
-    if (initVarFlag_ && isVisible() && !filling_) Activate();
     return;
   }
   // At start-up a record without a motor takes the first entry; a record's
@@ -157,39 +176,39 @@ void MotorDialog::SetMotorList(const QString& mtrname) {
   listFilling_ = false;
   ui.MotorList->setPlaceholderText(index < 0 ? recordMotor : QString());
   MotorList_Click();
-  if (initVarFlag_ && isVisible() && !filling_) Activate();
+}
+
+void MotorDialog::TakeListedMotor(const QString& entry, DriveConfig& r) {
+  Catalogue* cat = host().catalogue();
+  const auto rows =
+      cat ? cat->SelectMotors(MotorListSQL(MotorQueryPart(entry), DriveIs3Phase(state()))) : std::nullopt;
+  if (!rows || rows->Empty()) return;
+  // Where the catalogue tunes one motor for several supply classes, the
+  // row of the drive's class.
+  const QSqlRecord* chosen = &rows->Row(0);
+  const int volts = static_cast<int>(state().sel.DriveVoltage);
+  for (const QSqlRecord& row : rows->Rows()) {
+    MotorListRow probe;
+    bool ok = false;
+    const QVariant v = row.value(QStringLiteral("Volts"));
+    if (!v.isNull() && (v.toDouble(&ok), ok)) probe.volts = v.toDouble();
+    if (volts >= 1 && MotorListed(probe, volts, false)) {
+      chosen = &row;
+      break;
+    }
+  }
+  CopyMotorRow(*chosen, r.Motor);
+  HarmonicGain = r.Motor.HarmonicGain;
+  Harmonicphase = r.Motor.Harmonicphase;
+  LeadangleDeg = r.Motor.LeadangleDeg;
+  LeadangleRps = r.Motor.LeadangleRps;
 }
 
 void MotorDialog::MotorList_Click() {
   if (listFilling_) return;
-  DriveConfig& r = Record();
   if (ui.MotorList->currentIndex() >= 0) {
     ui.MotorList->setPlaceholderText(QString());
-    Catalogue* cat = host().catalogue();
-    const auto rows = cat ? cat->SelectMotors(MotorListSQL(MotorQueryPart(ui.MotorList->currentText()),
-                                                           DriveIs3Phase(state())))
-                          : std::nullopt;
-    if (rows && !rows->Empty()) {
-      // Where the catalogue tunes one motor for several supply classes, the
-      // row of the drive's class.
-      const QSqlRecord* chosen = &rows->Row(0);
-      const int volts = static_cast<int>(state().sel.DriveVoltage);
-      for (const QSqlRecord& row : rows->Rows()) {
-        MotorListRow probe;
-        bool ok = false;
-        const QVariant v = row.value(QStringLiteral("Volts"));
-        if (!v.isNull() && (v.toDouble(&ok), ok)) probe.volts = v.toDouble();
-        if (volts >= 1 && MotorListed(probe, volts, false)) {
-          chosen = &row;
-          break;
-        }
-      }
-      CopyMotorRow(*chosen, r.Motor);
-      HarmonicGain = r.Motor.HarmonicGain;
-      Harmonicphase = r.Motor.Harmonicphase;
-      LeadangleDeg = r.Motor.LeadangleDeg;
-      LeadangleRps = r.Motor.LeadangleRps;
-    }
+    TakeListedMotor(ui.MotorList->currentText(), Record());
   }
   ShowRecordMotor();
   UpdateCurrentRange();
@@ -230,9 +249,7 @@ void MotorDialog::ShowMotorLabels() {
 
 void MotorDialog::ShowListedRecordMotor() {
   const QString recordMotor = MotorListEntry(QString::fromStdString(Record().Motor.PartNoX));
-  QStringList entries;
-  for (int i = 0; i < ui.MotorList->count(); ++i) entries << ui.MotorList->itemText(i);
-  const int index = recordMotor.isEmpty() ? -1 : FindMotorEntry(entries, recordMotor);
+  const int index = recordMotor.isEmpty() ? -1 : FindMotorEntry(ListEntries(), recordMotor);
   listFilling_ = true;
   // A list that chooses nothing needs a placeholder: without one Qt chooses
   // its first entry, the motor of no record.

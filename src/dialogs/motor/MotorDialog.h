@@ -55,7 +55,9 @@ class MotorDialog : public SettingsForm {
   // takes the first entry at start-up only; later it shows none.
   // The argument is not used (every caller passes 1).
   void LoadMotorList(int motorTable = 1);
-  // Selects the entry of a part number and runs the list's selection.
+  // Selects the entry of a part number and runs the list's selection. While
+  // the window is open, the current record takes that motor and the window
+  // is left to the record watch's keeping refill.
   void SetMotorList(const QString& mtrname);
   void ShowCustomSpecs();
 
@@ -86,7 +88,12 @@ class MotorDialog : public SettingsForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FollowCurrentRecord();
+  // The program (a model pick, an upload, a file) calls on the list while
+  // the window is open, not its own fill.
+  bool ProgramCallWhileOpen() const;
+  QStringList ListEntries() const;
+  // The catalogue row of the list's entry `entry`, for this drive, into `r`'s motor.
+  void TakeListedMotor(const QString& entry, DriveConfig& r);
   void ShowMotorSettings();
   void MotorList_Click();
   void ShowRecordMotor();     // the running-current slider and the labels
