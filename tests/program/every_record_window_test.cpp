@@ -314,20 +314,39 @@ std::string Differences(const std::map<std::string, std::string>& a, const std::
   return out;
 }
 
+// The windows' drawing: nothing the table checks is in the pixels (the
+// records, files, images and the controls' states are), and drawing each
+// window after every click took a sixth of the table's time.
+class NoDrawing : public QObject {
+ public:
+  NoDrawing() { qApp->installEventFilter(this); }
+  ~NoDrawing() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    return (e->type() == QEvent::UpdateRequest || e->type() == QEvent::Paint) && watched->isWidgetType();
+  }
+};
+
 class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterface<Kind> {
  protected:
   QWidget* Main() { return &run->form(); }
+  NoDrawing noDrawing;
 
-  // A fresh program on the drive, 16 configuration buttons shown, the drive
-  // identified with every firmware feature (so each window offers all it has).
-  AppRun& Begin(const std::string& subModel) {
+  // A fresh program on the drive's interface. The drive answers at once,
+  // whole: the quiet after each answer (which shows a stray byte behind it)
+  // needs no more than the shortest wait.
+  AppRun& Start() {
+    AppRun& r = GetParam().ethernet ? StartEthernet() : StartSerial();
+    LinkTimings lt = link().Timings();
+    lt.replyQuietMs = 1;
+    link().SetTimings(lt);
+    return r;
+  }
+  // The drive selected in the program started, 16 configuration buttons
+  // shown, the drive identified with every firmware feature (so each window
+  // offers all it has).
+  AppRun& Select(const std::string& subModel) {
     const Kind& k = GetParam();
-    AppRun* r = nullptr;
-    if (k.ethernet) {
-      r = &StartEthernet();
-    } else {
-      r = &StartSerial();
-    }
+    AppRun* r = run.get();
     Drive d = k.ethernet ? Ethernet(k.model.c_str(), subModel.c_str()) : Serial(k.model.c_str(), subModel.c_str());
     d.identified = [](AppState& s) { s.fw.Fw106B = s.fw.Fw106D = s.fw.Fw106K = s.fw.Fw107A = s.fw.Fw120N = true; };
     SelectDrive(*r, d);
@@ -337,6 +356,10 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
     r->state().doc.DataChanged = false;
     prompt.Clear();
     return *r;
+  }
+  AppRun& Begin(const std::string& subModel) {
+    Start();
+    return Select(subModel);
   }
 
   // Another sub-model picked in the running program, as a user tries them in turn.
@@ -642,12 +665,12 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
 TEST_P(EveryRecordWindow, AnUntouchedOkKeepsEveryValueTheWindowOffers) {
   ASSERT_TRUE(kProgramInstalled);
   {
-    AppRun& r = GetParam().ethernet ? StartEthernet() : StartSerial(false);
+    AppRun& r = Start();
     QComboBox* list = GetParam().ethernet ? r.ui().eModelList : r.ui().ModelList;
     if (list->findText(QString::fromStdString(GetParam().model)) < 0)
       GTEST_SKIP() << GetParam().model << " is not on the model list of this version";
   }
-  Begin("");
+  Select("");
   ASSERT_FALSE(HasFatalFailure());
   // The sub-models that change the windows on offer, each once.
   QStringList subModels;
