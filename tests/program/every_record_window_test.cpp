@@ -554,6 +554,15 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
     return k.ethernet ? udpDrive.image : serialDrive.LastDownload();
   }
 
+  // Configuration `k` selected, the window opened on it and closed with OK.
+  void UntouchedOk(const QString& form, const Way& w, int k, const char* what) {
+    Choose(k);
+    if (HasFatalFailure()) return;
+    Open(form, w);
+    if (HasFatalFailure()) return;
+    Close(form, w.ok, what);
+  }
+
   // The fields the window stores from inputs the drive hides in it, given
   // other values through the record (as a file or an upload brings them):
   // an untouched OK keeps them, and a record without them opened in the
@@ -578,11 +587,7 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
     for (const std::string& f : fields) list += f + " ";
     std::cout << "[ hidden   ] " << form.toStdString() << ": " << hidden.size() << " inputs, fields " << list << "\n";
     // The record never edited, in the window that showed those values.
-    Choose(15);
-    if (HasFatalFailure()) return;
-    Open(form, w);
-    if (HasFatalFailure()) return;
-    Close(form, w.ok, "untouched OK on a record never edited");
+    UntouchedOk(form, w, 15, "untouched OK on a record never edited");
     if (HasFatalFailure()) return;
     EXPECT_TRUE(SameRecord(fresh, s.doc.Configs[15])) << "hidden values stayed behind: " << list;
     if (fields.empty()) return;
@@ -593,11 +598,7 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
     });
     through.ConfigName = s.doc.Configs[13].ConfigName;
     s.doc.Configs[13] = through;
-    Choose(13);
-    if (HasFatalFailure()) return;
-    Open(form, w);
-    if (HasFatalFailure()) return;
-    Close(form, w.ok, "untouched OK on hidden values");
+    UntouchedOk(form, w, 13, "untouched OK on hidden values");
     if (HasFatalFailure()) return;
     EXPECT_TRUE(SameRecord(through, s.doc.Configs[13])) << "an untouched OK dropped hidden fields: " << list;
   }
@@ -650,11 +651,7 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
     EXPECT_EQ(Download().toHex(' ').toStdString(), image.toHex(' ').toStdString());
 
     // A record never edited, opened in the window that showed this one.
-    Choose(at + 1);
-    if (HasFatalFailure()) return;
-    Open(form, w);
-    if (HasFatalFailure()) return;
-    Close(form, w.ok, "untouched OK on a record never edited");
+    UntouchedOk(form, w, at + 1, "untouched OK on a record never edited");
     if (HasFatalFailure()) return;
     DriveConfig fresh = s.doc.Configs[15];
     fresh.ConfigName = s.doc.Configs[at + 1].ConfigName;

@@ -131,6 +131,12 @@ QString MotorNameRefusal(const char* name) {
       .arg(QString::fromUtf8(name));
 }
 
+// A custom motor name with a character the drive's image does not keep.
+RefusedRow MotorNameRow(const char* name, const char* model, const char* subModel, bool ethernet) {
+  return RefusedRow{name, model, subModel, ethernet,
+                    [](cfgfile::Records& c) { c[0].Custom.partNo = "Mot\u00f6r-1"; }, MotorNameRefusal("Mot\u00f6r-1")};
+}
+
 QString BrakeDelayRefusal() {
   return QStringLiteral(
       "These settings of the configuration \"Conveyor\" do not fit the drive's parameter image, so nothing was "
@@ -146,10 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                      c[0].ConfigName = "Conveyor";
                    },
                    NodeIdRefusal()},
-        RefusedRow{"CustomMotorNameWithUmlaut", "ZQ5-48-Z", "", false,
-                   [](cfgfile::Records& c) { c[0].Custom.partNo = "Mot\u00f6r-1"; }, MotorNameRefusal("Mot\u00f6r-1")},
-        RefusedRow{"Kob11CustomMotorNameWithUmlaut", "KOB1101", "00", false,
-                   [](cfgfile::Records& c) { c[0].Custom.partNo = "Mot\u00f6r-1"; }, MotorNameRefusal("Mot\u00f6r-1")},
+        MotorNameRow("CustomMotorNameWithUmlaut", "ZQ5-48-Z", "", false),
+        MotorNameRow("Kob11CustomMotorNameWithUmlaut", "KOB1101", "00", false),
         // The records fit: the notice, then the image.
         RefusedRow{"KobNodeIdThatFits", "KOB2431C", "00", false, [](cfgfile::Records& c) { c[0].NodeID = 2; },
                    QString()},
@@ -160,10 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                      c[0].ConfigName = "Conveyor";
                    },
                    BrakeDelayRefusal()},
-        RefusedRow{"UdpCustomMotorNameWithUmlaut", "ZQ7-80-ZE", "", true,
-                   [](cfgfile::Records& c) { c[0].Custom.partNo = "Mot\u00f6r-1"; }, MotorNameRefusal("Mot\u00f6r-1")},
-        RefusedRow{"UdpKob11CustomMotorNameWithUmlaut", "KOB1101", "1E", true,
-                   [](cfgfile::Records& c) { c[0].Custom.partNo = "Mot\u00f6r-1"; }, MotorNameRefusal("Mot\u00f6r-1")},
+        MotorNameRow("UdpCustomMotorNameWithUmlaut", "ZQ7-80-ZE", "", true),
+        MotorNameRow("UdpKob11CustomMotorNameWithUmlaut", "KOB1101", "1E", true),
         // The records fit: the image goes, nothing said.
         RefusedRow{"UdpKobBrakeDelayThatFits", "KOB2311", "1E", true, [](cfgfile::Records& c) { c[0].BrakeDelay = 70; },
                    QString()}),
