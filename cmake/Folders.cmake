@@ -40,7 +40,9 @@ function(zq_folder_tests name)
   # QT: the tests need a QApplication (zq_qt_test_main); otherwise gtest's own main.
   # COST: about how many seconds a test of the folder takes; a parallel run
   # starts the long ones first, so none of them is left running alone at its end.
-  cmake_parse_arguments(ARG "QT" "COST" "DEPS" ${ARGN})
+  # LONG: a pattern of the folder's tests that take many times a usual one
+  # (tables over the whole catalogue): they get COST 40 and start first too.
+  cmake_parse_arguments(ARG "QT" "COST;LONG" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT _src)
@@ -69,4 +71,16 @@ function(zq_folder_tests name)
       WORKING_DIRECTORY ${ZQ_OUTPUT_DIR}
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_cost}
       DISCOVERY_TIMEOUT 60)
+  if(ARG_LONG)
+    # The discovered names are known only when CTest reads their list, so the
+    # pattern is applied there, after the list.
+    set(_long ${CMAKE_CURRENT_BINARY_DIR}/${name}_long_tests.cmake)
+    file(WRITE ${_long}
+         "foreach(_t IN LISTS ${name}_TESTS)\n"
+         "  if(_t MATCHES [=[${ARG_LONG}]=])\n"
+         "    set_tests_properties(\"\${_t}\" PROPERTIES COST 40)\n"
+         "  endif()\n"
+         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_long})
+  endif()
 endfunction()

@@ -5,6 +5,9 @@
 // sends. The window opened again shows what it showed when that record was
 // stored, and the same window then opened on a record never edited stores
 // what a fresh window stores there (nothing of the last record stays behind).
+// The fields the window stores from inputs the drive hides in it get other
+// values through the record, and an untouched OK keeps them too. A window
+// the drive offers that the table's way does not reach fails the row.
 //
 // Nothing here is listed by hand but the user's way to each kind of window:
 // the drive kinds come from the catalogue's drive table (one per class of
@@ -246,6 +249,39 @@ class Changes {
   std::vector<std::string> changed_;
 };
 
+// The inputs the drive hides in the window, each set to another value as
+// no user can: what OK then stores from them is what a record can bring in
+// (a file, an upload) that the window holds without showing it.
+std::vector<std::string> ChangeHiddenInputs(QWidget* form) {
+  std::vector<std::string> changed;
+  std::set<QWidget*> groups;
+  for (QWidget* w : form->findChildren<QWidget*>()) {
+    if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")) || w->isVisible()) continue;
+    if (auto* list = qobject_cast<QComboBox*>(w)) {
+      if (list->count() < 2 || list->isEditable()) continue;
+      list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+      box->setChecked(!box->isChecked());
+    } else if (auto* option = qobject_cast<QRadioButton*>(w)) {
+      if (option->isChecked() || !groups.insert(option->parentWidget()).second) continue;
+      option->setChecked(true);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+      spin->setValue(spin->value() < spin->maximum() ? spin->value() + 1 : spin->value() - 1);
+    } else if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
+      slider->setValue(slider->value() < slider->maximum() ? slider->value() + 1 : slider->value() - 1);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+      if (edit->isReadOnly()) continue;
+      bool number = false;
+      const double v = edit->text().toDouble(&number);
+      edit->setText(number ? QString::number(v == std::floor(v) ? v + 1 : v * 2, 'g', 8) : edit->text() + QStringLiteral("7"));
+    } else {
+      continue;
+    }
+    changed.push_back(ControlName(*w).toStdString());
+  }
+  return changed;
+}
+
 // What the window shows of its inputs, shown ones only.
 std::map<std::string, std::string> ShownInputs(QWidget* form) {
   std::map<std::string, std::string> shown;
@@ -278,20 +314,39 @@ std::string Differences(const std::map<std::string, std::string>& a, const std::
   return out;
 }
 
+// The windows' drawing: nothing the table checks is in the pixels (the
+// records, files, images and the controls' states are), and drawing each
+// window after every click took a sixth of the table's time.
+class NoDrawing : public QObject {
+ public:
+  NoDrawing() { qApp->installEventFilter(this); }
+  ~NoDrawing() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    return (e->type() == QEvent::UpdateRequest || e->type() == QEvent::Paint) && watched->isWidgetType();
+  }
+};
+
 class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterface<Kind> {
  protected:
   QWidget* Main() { return &run->form(); }
+  NoDrawing noDrawing;
 
-  // A fresh program on the drive, 16 configuration buttons shown, the drive
-  // identified with every firmware feature (so each window offers all it has).
-  AppRun& Begin(const std::string& subModel) {
+  // A fresh program on the drive's interface. The drive answers at once,
+  // whole: the quiet after each answer (which shows a stray byte behind it)
+  // needs no more than the shortest wait.
+  AppRun& Start() {
+    AppRun& r = GetParam().ethernet ? StartEthernet() : StartSerial();
+    LinkTimings lt = link().Timings();
+    lt.replyQuietMs = 1;
+    link().SetTimings(lt);
+    return r;
+  }
+  // The drive selected in the program started, 16 configuration buttons
+  // shown, the drive identified with every firmware feature (so each window
+  // offers all it has).
+  AppRun& Select(const std::string& subModel) {
     const Kind& k = GetParam();
-    AppRun* r = nullptr;
-    if (k.ethernet) {
-      r = &StartEthernet();
-    } else {
-      r = &StartSerial();
-    }
+    AppRun* r = run.get();
     Drive d = k.ethernet ? Ethernet(k.model.c_str(), subModel.c_str()) : Serial(k.model.c_str(), subModel.c_str());
     d.identified = [](AppState& s) { s.fw.Fw106B = s.fw.Fw106D = s.fw.Fw106K = s.fw.Fw107A = s.fw.Fw120N = true; };
     SelectDrive(*r, d);
@@ -301,6 +356,10 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
     r->state().doc.DataChanged = false;
     prompt.Clear();
     return *r;
+  }
+  AppRun& Begin(const std::string& subModel) {
+    Start();
+    return Select(subModel);
   }
 
   // Another sub-model picked in the running program, as a user tries them in turn.
@@ -370,14 +429,43 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
     return w;
   }
 
-  // Whether each step's control is there, shown and usable, as the steps go.
+  // Whether the drive offers the window: each step's control shown and
+  // usable, as the steps go. A control the drive hides or disables is the
+  // window not offered; one that is not there at all, that a click cannot
+  // reach, or steps that end without the window shown are a way that broke
+  // where the drive offers it, and fail.
   bool Offered(const QString& form, const Way& w) {
+    const std::string name = form.toStdString();
+    if (w.open.empty()) {
+      ADD_FAILURE() << name << " is a record window of this drive, but there is no way to it";
+      return false;
+    }
     for (const Step& s : w.open) {
       QWidget* window = Window(Main(), s.form ? QString::fromLatin1(s.form) : form);
-      QWidget* c = window && window->isVisible() ? Control(window, s.control) : nullptr;
+      if ((!window || !window->isVisible()) && AnotherRecordWindowShown(s.form ? QString::fromLatin1(s.form) : form)) {
+        CloseAll(form);
+        return false;
+      }
+      if (!window || !window->isVisible()) {
+        ADD_FAILURE() << name << ": the step before " << s.control << " opened no " << (s.form ? s.form : name)
+                      << "; open: " << OpenWindows() << "; said: " << prompt.Texts().join(" | ").toStdString();
+        CloseAll(form);
+        return false;
+      }
+      QWidget* c = Control(window, s.control);
       // The text-command button of a drive with the Z program is its KWL/Z button.
       if (c && c->isHidden() && s.control == "KWLmode") c = Control(window, "Z_KWLmode");
-      if (!c || !c->isVisible() || !c->isEnabled() || !ClickReaches(*c)) {
+      if (!c) {
+        ADD_FAILURE() << name << ": " << (s.form ? s.form : name) << " has no " << s.control;
+        CloseAll(form);
+        return false;
+      }
+      if (!c->isVisible() || !c->isEnabled()) {
+        CloseAll(form);
+        return false;
+      }
+      if (!ClickReaches(*c)) {
+        ADD_FAILURE() << name << ": " << s.control << " is offered but a click does not reach it";
         CloseAll(form);
         return false;
       }
@@ -387,7 +475,13 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
       if (HasFatalFailure()) return false;
     }
     QWidget* shown = Window(Main(), form);
+    if ((!shown || !shown->isVisible()) && AnotherRecordWindowShown(form)) {
+      CloseAll(form);
+      return false;
+    }
     if (!shown || !shown->isVisible()) {
+      ADD_FAILURE() << name << " did not open at the end of its way; open: " << OpenWindows()
+                    << "; said: " << prompt.Texts().join(" | ").toStdString();
       CloseAll(form);
       return false;
     }
@@ -395,6 +489,22 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
   }
   void Open(const QString& form, const Way& w) {
     ASSERT_TRUE(Offered(form, w)) << form.toStdString() << " is not offered again";
+  }
+  // Whether a record window other than `form` is shown: the step led to
+  // the window this drive has in that place (the node-ID window under the
+  // Motion button of a CANopen drive, the text-command window under the
+  // Modbus button of a drive without Modbus).
+  static bool AnotherRecordWindowShown(const QString& form) {
+    for (const QString& name : DialogLauncher::RecordFormNames())
+      if (QWidget* f = FormRegistry::instance().Loaded(name); name != form && f && f->isVisible()) return true;
+    return false;
+  }
+  // The names of the windows open besides the main window.
+  std::string OpenWindows() {
+    std::string open;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top != Main() && top->isVisible()) open += top->objectName().toStdString() + " ";
+    return open;
   }
   // Closes what a way that went astray left open.
   void CloseAll(const QString& form) {
@@ -442,6 +552,55 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
     EXPECT_EQ(prompt.Texts(), k.ethernet ? QStringList() : notice);
     prompt.Clear();
     return k.ethernet ? udpDrive.image : serialDrive.LastDownload();
+  }
+
+  // Configuration `k` selected, the window opened on it and closed with OK.
+  void UntouchedOk(const QString& form, const Way& w, int k, const char* what) {
+    Choose(k);
+    if (HasFatalFailure()) return;
+    Open(form, w);
+    if (HasFatalFailure()) return;
+    Close(form, w.ok, what);
+  }
+
+  // The fields the window stores from inputs the drive hides in it, given
+  // other values through the record (as a file or an upload brings them):
+  // an untouched OK keeps them, and a record without them opened in the
+  // same window keeps none of them. Configuration 15 holds what a fresh
+  // window's untouched OK stores.
+  void CheckHiddenFields(const QString& form, const Way& w) {
+    SCOPED_TRACE("fields of hidden inputs");
+    AppState& s = run->state();
+    DriveConfig fresh = s.doc.Configs[15];
+    // Which fields those are: the hidden inputs changed, OK.
+    Choose(14);
+    if (HasFatalFailure()) return;
+    Open(form, w);
+    if (HasFatalFailure()) return;
+    const std::vector<std::string> hidden = ChangeHiddenInputs(Window(Main(), form));
+    Close(form, w.ok, "OK after the hidden inputs changed");
+    if (HasFatalFailure()) return;
+    DriveConfig probed = s.doc.Configs[14];
+    probed.ConfigName = fresh.ConfigName;
+    const std::set<std::string> fields = DifferentFields(fresh, probed);
+    std::string list;
+    for (const std::string& f : fields) list += f + " ";
+    std::cout << "[ hidden   ] " << form.toStdString() << ": " << hidden.size() << " inputs, fields " << list << "\n";
+    // The record never edited, in the window that showed those values.
+    UntouchedOk(form, w, 15, "untouched OK on a record never edited");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(SameRecord(fresh, s.doc.Configs[15])) << "hidden values stayed behind: " << list;
+    if (fields.empty()) return;
+    // Those fields, and only those, brought in through the record.
+    DriveConfig through = fresh;
+    VisitRecordFields(through, probed, [&](const std::string& name, auto& to, auto& from) {
+      if (fields.count(name)) to = from;
+    });
+    through.ConfigName = s.doc.Configs[13].ConfigName;
+    s.doc.Configs[13] = through;
+    UntouchedOk(form, w, 13, "untouched OK on hidden values");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(SameRecord(through, s.doc.Configs[13])) << "an untouched OK dropped hidden fields: " << list;
   }
 
   // One window (configuration 15 holds what a fresh window's untouched OK
@@ -492,11 +651,7 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
     EXPECT_EQ(Download().toHex(' ').toStdString(), image.toHex(' ').toStdString());
 
     // A record never edited, opened in the window that showed this one.
-    Choose(at + 1);
-    if (HasFatalFailure()) return;
-    Open(form, w);
-    if (HasFatalFailure()) return;
-    Close(form, w.ok, "untouched OK on a record never edited");
+    UntouchedOk(form, w, at + 1, "untouched OK on a record never edited");
     if (HasFatalFailure()) return;
     DriveConfig fresh = s.doc.Configs[15];
     fresh.ConfigName = s.doc.Configs[at + 1].ConfigName;
@@ -507,12 +662,12 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
 TEST_P(EveryRecordWindow, AnUntouchedOkKeepsEveryValueTheWindowOffers) {
   ASSERT_TRUE(kProgramInstalled);
   {
-    AppRun& r = GetParam().ethernet ? StartEthernet() : StartSerial(false);
+    AppRun& r = Start();
     QComboBox* list = GetParam().ethernet ? r.ui().eModelList : r.ui().ModelList;
     if (list->findText(QString::fromStdString(GetParam().model)) < 0)
       GTEST_SKIP() << GetParam().model << " is not on the model list of this version";
   }
-  Begin("");
+  Select("");
   ASSERT_FALSE(HasFatalFailure());
   // The sub-models that change the windows on offer, each once.
   QStringList subModels;
@@ -530,7 +685,7 @@ TEST_P(EveryRecordWindow, AnUntouchedOkKeepsEveryValueTheWindowOffers) {
     for (const QString& form : WindowsOfTheDrive()) {
       named.insert(form);
       const Way w = WayTo(form);
-      if (!w.open.empty() && Offered(form, w)) offered.push_back(form);
+      if (Offered(form, w)) offered.push_back(form);
       CloseAll(form);
       if (HasFatalFailure()) return;
     }
@@ -549,6 +704,8 @@ TEST_P(EveryRecordWindow, AnUntouchedOkKeepsEveryValueTheWindowOffers) {
       Close(form, w.ok, "untouched OK in a fresh window");
       if (HasFatalFailure()) continue;
       reached.insert(form);
+      CheckHiddenFields(form, w);
+      if (HasFatalFailure()) continue;
       Check(form, w, false, 0);
       if (HasFatalFailure()) continue;
       Check(form, w, true, 2);
