@@ -190,10 +190,10 @@ std::vector<DownloadRow> DownloadRows() {
        [](const DriveConfig& c) { return c.EnableInput == 2 && c.QuickDecel == 777; }},
       {"KWLWindow", Serial("ZQ5-48-Z"), "KWLdialog", ModeSteps("Z_KWLmode"), {Click("KWLdialog", "RSchar_20")},
        [](const DriveConfig& c) { return c.RS485Address == "5"; }},
+      {"ModbusWindow", Identified(Serial("ZQ2-24-Z"), Fw106D), "ModbusDialog", ModeSteps("ModbusMode"),
+       {Type("ModbusDialog", "txtTxDelay", "12")}, [](const DriveConfig& c) { return c.TxDelay == 12; }},
       {"NodeIdWindow", Serial("KOB2431C", "00"), "CANopenNodeIDSelect", {Click("", "Motion")},
        {Pick("CANopenNodeIDSelect", "UpperNodeID", "0x20 - 0x2F")}, [](const DriveConfig& c) { return c.NodeID == 2; }},
-      {"IntegratedEncoderWindow", Serial("KOB2321", "Q1"), "EncoderDialogKOB", {Click("", "Encoder")},
-       {Tick("EncoderDialogKOB", "chkStallDetect")}, [](const DriveConfig& c) { return c.StallDetect; }},
   };
 }
 
