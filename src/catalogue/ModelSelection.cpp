@@ -116,8 +116,10 @@ QString ModelSelection::ResetQuestion() {
 QString ModelSelection::ResetTitle() { return QStringLiteral("Drive Model"); }
 
 bool ModelSelection::ResetRecords(SelectionTrigger trigger) {
-  if (trigger == SelectionTrigger::Program && UnsavedChanges(app_)) {
-    // One answer holds for the whole selection (a model and its sub-model).
+  // One answer holds for the whole selection (a model and its sub-model),
+  // also once the window whose change was asked about has closed with the
+  // model it belonged to.
+  if (trigger == SelectionTrigger::Program && (resetAnswer_ || UnsavedChanges(app_))) {
     if (!resetAnswer_) {
       // Enter keeps the records.
       resetAnswer_ = Prompt::Question(ResetQuestion(), ResetTitle(), PromptButtons::OkCancel, PromptIcon::Question,

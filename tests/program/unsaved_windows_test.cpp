@@ -170,6 +170,35 @@ TEST_F(UnsavedWindows, OkOnTheModelPicksQuestionTakesTheModel) {
   EXPECT_EQ(r.state().sel.ModelNumber, r.ui().ModelList->currentData().toInt());
 }
 
+// A drive's greeting that selects another model asks before its reset, as
+// for changed records; Enter keeps the records.
+TEST_F(UnsavedWindows, AGreetingOfAnotherModelAsksFirst) {
+  AppRun& r = StartSerial();
+  SelectDrive(r, Serial("ZQ5-48-Z"));
+  r.state().OfferUploadOnHello = false;  // only the greeting's selection and identification
+  Do(Chain({ModeSteps("VelocityMode"), {Type(kVelocity, "txtSpeed", "7.77")}}));
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(r.state().doc.DataChanged);
+  r.state().doc.Configs[3].ConfigName = "mine";  // what a reset would not keep
+  const cfgfile::Records records = r.state().doc.Configs;
+  serialDrive.id.model = 55;  // KOB1711, sub-model 01
+  serialDrive.id.subModel = 2;
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Cancel;
+  prompt.PushEnter();
+  serialDrive.ClearLog();
+  serialDrive.SendMessage(255, 7, 55);
+  // The greeting ends with the identification's address query.
+  ASSERT_TRUE(WaitUntil([&] { return serialDrive.Commands().contains("y\x92"); }, 3000));
+  Settle();
+  EXPECT_EQ(r.ui().ModelList->currentText(), QStringLiteral("KOB1711"));
+  ASSERT_FALSE(prompt.Texts().isEmpty());
+  EXPECT_EQ(prompt.Texts().first(), ModelSelection::ResetQuestion());
+  EXPECT_EQ(prompt.Texts().count(ModelSelection::ResetQuestion()), 1);
+  EXPECT_EQ(prompt.Requests().front().defaultAnswer, PromptAnswer::Cancel);
+  EXPECT_EQ(r.state().doc.Configs[3].ConfigName, "mine");
+}
+
 // ---- a Download takes every open window on its record ----------------------------------
 
 struct DownloadRow {
