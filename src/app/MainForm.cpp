@@ -22,8 +22,8 @@
 #include "common/NameEntry.h"
 #include "common/NumberText.h"
 #include "common/Prompt.h"
-#include "common/RecordWatch.h"
 #include "common/SettingsStore.h"
+#include "common/UnsavedChanges.h"
 #include "link/UdpFrame.h"
 #include "model/ConfigDefaults.h"
 #include "ui_MainForm.h"
@@ -384,9 +384,8 @@ bool MainForm::QueryUnload() {
 void MainForm::MenuExit_Click() { CloseSequence(); }
 
 bool MainForm::CloseSequence() {
-  // Enter keeps the program, and the changes, open. A change held in an open
-  // record window, not yet stored, is a change too: a Download would take it.
-  if ((state_.doc.DataChanged || RecordWatch::instance().HoldsChanges()) &&
+  // Enter keeps the program, and the changes, open.
+  if (UnsavedChanges(state_) &&
       Prompt::Question(QStringLiteral("You have made changes without Saving or Downloading.  Do you "
                                       "really want to quit?"),
                        QStringLiteral("Quit"), PromptButtons::OkCancel, PromptIcon::Question,
@@ -485,7 +484,10 @@ void MainForm::ConfigSelect_DragDrop(int target, int source) {
     return;
   }
   auto& configs = state_.doc.Configs;
-  if (configs[target].Unconfigured) {
+  // The copy takes the stored record: what an open window holds unstored is
+  // named before, so the user can store it first.
+  const QString leftOut = CopyLeavesOut(source);
+  if (configs[target].Unconfigured && leftOut.isEmpty()) {
     configs[target] = configs[source];
     configs[target].Unconfigured = false;
     state_.doc.DataChanged = true;
@@ -495,14 +497,28 @@ void MainForm::ConfigSelect_DragDrop(int target, int source) {
     return;
   }
   // The target's settings would be gone: Enter keeps them.
-  if (Prompt::Question(QStringLiteral("Do you want to copy configuration %1 to configuration %2?")
-                           .arg(ConfigurationLetter(source), ConfigurationLetter(target)),
-                       QStringLiteral("Copy Configuration"), PromptButtons::OkCancel, PromptIcon::None,
+  QString question = QStringLiteral("Do you want to copy configuration %1 to configuration %2?")
+                         .arg(ConfigurationLetter(source), ConfigurationLetter(target));
+  if (!leftOut.isEmpty()) question = leftOut + QStringLiteral("  ") + question;
+  if (Prompt::Question(question, QStringLiteral("Copy Configuration"), PromptButtons::OkCancel, PromptIcon::None,
                        PromptAnswer::Cancel) != PromptAnswer::Ok)
     return;
   configs[target] = configs[source];
   configs[target].Unconfigured = false;
   state_.doc.DataChanged = true;
+}
+
+QString MainForm::CopyLeavesOut(int source) {
+  const QStringList windows = WindowsHoldingChanges(source);
+  if (windows.isEmpty()) return QString();
+  QString named = windows.last();
+  if (windows.size() > 1)
+    named = QStringList(windows.begin(), windows.end() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + named;
+  return (windows.size() == 1 ? QStringLiteral("The %1 window holds changes to configuration %2 that its OK has not "
+                                               "stored: they are not in the copy.")
+                              : QStringLiteral("The %1 windows hold changes to configuration %2 that their OK has not "
+                                               "stored: they are not in the copy."))
+      .arg(named, ConfigurationLetter(source));
 }
 
 void MainForm::lblConfigName_Click() {

@@ -1,6 +1,10 @@
 #include "app/TransferWiring.h"
 
+#include <QPointer>
 #include <QPushButton>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/MainForm.h"
@@ -8,6 +12,7 @@
 #include "app/SerialLinkWiring.h"
 #include "common/Conversation.h"
 #include "common/FormRegistry.h"
+#include "common/RecordWatch.h"
 #include "common/WaitWindow.h"
 #include "link/DriveLink.h"
 #include "model/DriveFamilies.h"
@@ -72,33 +77,37 @@ bool TransferWiring::ModelSelected() const { return form_.SelectedModelNumber() 
 
 void TransferWiring::SetDownloadEnabled(bool on) { form_.ui()->Download->setEnabled(on); }
 
-void TransferWiring::CommitOpenEditors() {
-  const AppState& st = form_.state();
-  const QStringList order = {QStringLiteral("EditMotor"),
-                             QStringLiteral("MotorDialog"),
-                             QStringLiteral("KOBMotorDialog"),
-                             // The advanced settings first: their OK hands the edited values
-                             // to the velocity dialog, whose OK then stores them.
-                             QStringLiteral("AdvancedSettings"),
-                             QString::fromStdString(st.sel.VelocityDialogForModel),
-                             // The one the menu opens for the drive, where the model's differs
-                             // (an Ethernet KOB11 or configurable-point drive).
-                             QString::fromLatin1(VelocityFormFor(st)),
-                             QString::fromStdString(st.sel.PulseDirDialogForModel),
-                             QString::fromStdString(PulseDirFormFor(st)),
-                             QStringLiteral("EncoderDialog")};
-  for (const QString& name : order) {
-    if (name.isEmpty()) continue;
-    QWidget* editor = FormRegistry::instance().Find(name);
-    if (!editor || !editor->isVisible()) continue;
-    // Each editor's OK button stores its values into the current record.
-    for (const char* button : {"OK", "cmdOK", "OKButton"}) {
-      if (auto* ok = editor->findChild<QPushButton*>(QLatin1String(button))) {
-        ok->click();
-        break;
-      }
-    }
+bool TransferWiring::CommitOpenEditors() {
+  // Every open record window on the record sent, as its OK stores it; a
+  // window opened from another one first, since its OK hands its values to
+  // that one. A window on another configuration keeps its changes: this
+  // download does not send that record.
+  const int sent = form_.state().doc.CurrentConfigIndex;
+  auto depth = [](QWidget* form) {
+    int hops = 0;
+    for (auto* w = dynamic_cast<RecordWindow*>(form); w && w->OuterWindow() && hops < 8;
+         w = dynamic_cast<RecordWindow*>(w->OuterWindow()))
+      ++hops;
+    return hops;
+  };
+  std::vector<std::pair<int, QPointer<QWidget>>> windows;
+  for (QWidget* form : RecordWatch::instance().OpenRecordWindows()) {
+    auto* w = dynamic_cast<RecordWindow*>(form);
+    if (w && w->EditedRecord() == sent) windows.emplace_back(depth(form), form);
   }
+  std::stable_sort(windows.begin(), windows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [hops, form] : windows) {
+    if (!form || !form->isVisible()) continue;  // closed by an OK before it
+    QPushButton* ok = nullptr;
+    for (const char* button : {"OK", "cmdOK", "OKButton"})
+      if ((ok = form->findChild<QPushButton*>(QLatin1String(button)))) break;
+    if (!ok) continue;
+    ok->click();
+    // An OK that refused a value has said why and left its window open:
+    // the drive gets nothing rather than less than the windows show.
+    if (form && form->isVisible()) return false;
+  }
+  return true;
 }
 
 void TransferWiring::ResolveIOConflicts() {

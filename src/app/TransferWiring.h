@@ -30,7 +30,7 @@ class TransferWiring : public QObject, public TransferHost, public InterfaceView
   // TransferHost
   bool ModelSelected() const override;
   void SetDownloadEnabled(bool on) override;
-  void CommitOpenEditors() override;
+  bool CommitOpenEditors() override;
   void ResolveIOConflicts() override;
   float DriveMaxCurrent() const override;
   bool MultipleConfigsChecked() const override;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "common/Prompt.h"
+#include "common/UnsavedChanges.h"
 #include "model/ConfigDefaults.h"
 #include "model/DriveFamilies.h"
 #include "model/RecordFields.h"
@@ -82,6 +83,7 @@ void ModelSelection::LoadModelLists() {
   rows.MovePastEnd();  // the walk ends after the last row
   view_.SetListIndex(ModelListId::Serial, -1);
   view_.SetListIndex(ModelListId::Ethernet, -1);
+  NoteListsShown();
 }
 
 QString ModelSelection::ListTextOf(const QString& driveModel) {
@@ -114,8 +116,10 @@ QString ModelSelection::ResetQuestion() {
 QString ModelSelection::ResetTitle() { return QStringLiteral("Drive Model"); }
 
 bool ModelSelection::ResetRecords(SelectionTrigger trigger) {
-  if (trigger == SelectionTrigger::Program && app_.doc.DataChanged) {
-    // One answer holds for the whole selection (a model and its sub-model).
+  // One answer holds for the whole selection (a model and its sub-model),
+  // also once the window whose change was asked about has closed with the
+  // model it belonged to.
+  if (trigger == SelectionTrigger::Program && (resetAnswer_ || UnsavedChanges(app_))) {
     if (!resetAnswer_) {
       // Enter keeps the records.
       resetAnswer_ = Prompt::Question(ResetQuestion(), ResetTitle(), PromptButtons::OkCancel, PromptIcon::Question,
@@ -130,6 +134,22 @@ bool ModelSelection::ResetRecords(SelectionTrigger trigger) {
   GiveEveryRecordFirstMotor(app_);
   recordsReset_ = true;
   return true;
+}
+
+bool ModelSelection::UserPickGoesAhead(ModelListId list, SelectionTrigger trigger) {
+  // Inside a selection the pick of its sub-model belongs to it.
+  if (trigger != SelectionTrigger::User || depth_ > 0 || !WindowsHoldChanges()) return true;
+  // Enter keeps the window's change, and the drive selected.
+  if (Prompt::Question(ResetQuestion(), ResetTitle(), PromptButtons::OkCancel, PromptIcon::Question,
+                       PromptAnswer::Cancel) == PromptAnswer::Ok)
+    return true;
+  view_.SetListIndex(list, listsShown_[static_cast<size_t>(list)]);
+  return false;
+}
+
+void ModelSelection::NoteListsShown() {
+  for (const ModelListId list : {ModelListId::Serial, ModelListId::Ethernet, ModelListId::SubModel})
+    listsShown_[static_cast<size_t>(list)] = view_.ListIndex(list);
 }
 
 void ModelSelection::DialogPair(const char* velocity, const char* pulseDir) {
@@ -216,6 +236,7 @@ void ModelSelection::OptionLookups(int index) {
 // --- selection handlers ---
 
 void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
+  if (!UserPickGoesAhead(ModelListId::Serial, trigger)) return;
   SelectionScope scope(*this);
   const bool fromIntegrated = DriveIsKOB(app_) || DriveIsDAV(app_);
   app_.doc.CurrentConfigIndex = 0;
@@ -345,6 +366,7 @@ void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
 }
 
 void ModelSelection::eModelList_Click(SelectionTrigger trigger) {
+  if (!UserPickGoesAhead(ModelListId::Ethernet, trigger)) return;
   SelectionScope scope(*this);
   const bool fromIntegrated = DriveIsKOB(app_) || DriveIsDAV(app_);
   app_.doc.CurrentConfigIndex = 0;
@@ -418,6 +440,7 @@ void ModelSelection::SubModelPicture(const QString& name) {
 }
 
 void ModelSelection::SubModelList_Click(SelectionTrigger trigger) {
+  if (!UserPickGoesAhead(ModelListId::SubModel, trigger)) return;
   SelectionScope scope(*this);
   const int index = view_.ListIndex(ModelListId::SubModel);
   if (index < 0) return;  // nothing chosen

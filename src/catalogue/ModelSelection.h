@@ -21,7 +21,8 @@ enum class SerialHotspot { RS232, RS485 };
 
 // Who made a selection. A reset of the records that the program causes by
 // itself asks first while there are unsaved changes; the user's own click on
-// another model resets as it always did.
+// another model resets as it always did, but for what an open record window
+// holds unstored: that is asked about first.
 enum class SelectionTrigger { User, Program };
 
 // What a model selection does to the main window. The lists are the window's
@@ -194,7 +195,7 @@ class ModelSelection {
     shown_ = Shown::Of(app_);
   }
   void EndProgramChange() {
-    if (depth_ > 0) --depth_;
+    if (depth_ > 0 && --depth_ == 0) NoteListsShown();
   }
 
  private:
@@ -209,6 +210,12 @@ class ModelSelection {
 
   // False when the user chose to keep the records.
   bool ResetRecords(SelectionTrigger trigger);
+  // The user's own pick in `list`, while an open record window holds a change
+  // the pick would drop: asked first. False when the user kept it: the list
+  // shows the entry it showed before, and nothing else happened.
+  bool UserPickGoesAhead(ModelListId list, SelectionTrigger trigger);
+  // The entries the lists show once a selection has ended.
+  void NoteListsShown();
   void DialogPair(const char* velocity, const char* pulseDir);
   void EncoderRow(bool shown, bool withLines);
   // The layout of the drives with encoder and I/O panels and the common dialogs.
@@ -248,6 +255,8 @@ class ModelSelection {
   // others take it too.
   bool recordsReset_ = false;
   std::optional<Shown> shown_;
+  // The entry each list (serial, Ethernet, sub-model) showed when the last selection ended.
+  std::array<int, 3> listsShown_{-1, -1, -1};
 };
 
 }  // namespace zq

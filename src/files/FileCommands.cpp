@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "common/Prompt.h"
+#include "common/UnsavedChanges.h"
 #include "files/ConfigFile.h"
 #include "model/ConfigDefaults.h"
 #include "model/DriveFamilies.h"
@@ -177,7 +178,7 @@ void FileCommands::DoSaveAs() {
 }
 
 void FileCommands::FileOpen() {
-  if (app_.doc.DataChanged &&
+  if (UnsavedChanges(app_) &&
       Prompt::Question(OpenQuestion(), QStringLiteral("Open"), PromptButtons::OkCancel, PromptIcon::Question,
                        PromptAnswer::Cancel) != PromptAnswer::Ok)
     return;

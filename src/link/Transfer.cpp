@@ -9,6 +9,7 @@
 #include "common/NameEntry.h"
 #include "common/NumberText.h"
 #include "common/Prompt.h"
+#include "common/UnsavedChanges.h"
 #include "common/Wait.h"
 #include "link/CommandSet.h"
 #include "link/DriveLink.h"
@@ -110,7 +111,7 @@ void ConfigTransfer::Download_Click() {
       return;
     }
   }
-  host_->CommitOpenEditors();
+  if (!host_->CommitOpenEditors()) return;
   if (!state_.InertiaSet) {
     const PromptAnswer a = Prompt::Message(
         Q("You have not set the load inertia in the Motor Settings.  The electronic damping and "
@@ -393,7 +394,7 @@ void ConfigTransfer::Upload_Click() {
 }
 
 bool ConfigTransfer::MayReplaceChangedRecords(int target) {
-  const bool changed = state_.doc.DataChanged;
+  const bool changed = UnsavedChanges(state_);
   // Each of the 16 configurations is one the drive may run: the user hears
   // which one the image replaces, and whether it is the one selected.
   const bool sixteen = host_->MultipleConfigsChecked();

@@ -14,11 +14,10 @@ class TransferHost {
   virtual bool ModelSelected() const { return true; }
   // The Download picture button.
   virtual void SetDownloadEnabled(bool on) { (void)on; }
-  // Presses OK on each visible editor, in this order: EditMotor, MotorDialog,
-  // KOBMotorDialog, AdvancedSettings, the model's velocity dialog (which
-  // stores what the advanced settings handed it), the model's
-  // pulse-and-direction dialog, EncoderDialog.
-  virtual void CommitOpenEditors() {}
+  // Presses OK on each open record window on the record to be sent, a window
+  // opened from another one before that one. False when an OK kept its
+  // window open (it refused a value): nothing may be sent.
+  virtual bool CommitOpenEditors() { return true; }
   // Family 0 I/O clean-up before its image is built.
   virtual void ResolveIOConflicts() {}
   // "Max Current" of the selected model's row of the drive table.

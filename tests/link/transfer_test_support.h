@@ -47,7 +47,10 @@ struct Host : TransferHost {
   std::vector<std::string> calls;
   bool ModelSelected() const override { return modelSelected; }
   void SetDownloadEnabled(bool on) override { calls.push_back(on ? "enable" : "disable"); }
-  void CommitOpenEditors() override { calls.push_back("commit"); }
+  bool CommitOpenEditors() override {
+    calls.push_back("commit");
+    return true;
+  }
   void ResolveIOConflicts() override { calls.push_back("resolve"); }
   float DriveMaxCurrent() const override { return maxCurrent; }
   bool MultipleConfigsChecked() const override { return multipleConfigs; }

@@ -29,6 +29,7 @@
 
 #include "app/ConfigButton.h"
 #include "common/FormRegistry.h"
+#include "common/RecordWatch.h"
 #include "files/ConfigFile.h"
 #include "model/ConfigDefaults.h"
 #include "model/ParameterImage.h"
@@ -141,7 +142,8 @@ class FileOpenAfterPicks : public ProgramRig, public ::testing::WithParamInterfa
   OpenLook OpenAndLook() {
     OpenLook look;
     prompt.Clear();
-    const bool changed = run->state().doc.DataChanged;
+    // A window left open holding a change is one too.
+    const bool changed = run->state().doc.DataChanged || RecordWatch::instance().HoldsChanges();
     if (changed) prompt.Push(PromptAnswer::Ok);  // "...replace your program?"
     prompt.PushText(path);
     ActivateWindowOf(Main());

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/ModelSelection.h"
 #include "common/FormRegistry.h"
 #include "files/ConfigFile.h"
 #include "model/ConfigDefaults.h"
@@ -205,10 +206,11 @@ TEST_F(NodeIdTest, AFileNodeIdTheKobCannotKeepIsShownAndNotSent) {
   EXPECT_EQ(static_cast<uint8_t>(chosen.sent[64]), 2);
 }
 
-// A node-ID window left open while another model is picked: the window of
-// the other kind (a whole node ID, or one of eight ranges) closes, since its
-// OK would store its kind of value into the new model's record; the Motion
-// button then opens the new model's window on what the record holds.
+// A node-ID window left open holding a change while another model is
+// picked: the pick asks first, and on OK the window of the other kind (a
+// whole node ID, or one of eight ranges) closes, since its OK would store its
+// kind of value into the new model's record; the Motion button then opens
+// the new model's window on what the record holds.
 struct OpenAcrossPickRow {
   const char* name;
   const char* firstModel;
@@ -230,8 +232,11 @@ TEST_P(NodeIdWindowAcrossPick, TheOtherKindsWindowCloses) {
   ASSERT_FALSE(HasFatalFailure());
   QWidget* window = FormRegistry::instance().Loaded(QString::fromLatin1(row.window));
   ASSERT_TRUE(window && window->isVisible());
+  prompt.Clear();
+  prompt.Push(PromptAnswer::Ok);  // the window's change given up for the other model
   PerformAll(Main(), QString(), {NodeIdModel(row.secondModel), NodeIdSubModel("00")});
   ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(prompt.Texts(), QStringList{ModelSelection::ResetQuestion()});
   prompt.Clear();
   const cfgfile::Records records = r.state().doc.Configs;
   const int held = records[0].NodeID;

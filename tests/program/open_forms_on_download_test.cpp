@@ -1,8 +1,7 @@
-// A download on the drive that is selected leaves the open record windows as
-// the user left them. Its identification selects the drive's model and
-// sub-model again; when that changes no record, nothing the user typed or
-// ticked in an open window is lost, whether the download presses that
-// window's OK or not.
+// A download on the drive that is selected stores what the open record
+// windows show, each by its OK. Its identification selects the drive's model
+// and sub-model again; when that changes no record, nothing the user typed or
+// ticked in an open window is lost.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
@@ -63,11 +62,11 @@ class OpenFormsOnDownload : public ProgramRig {
   }
 };
 
-// The integrated drive's encoder window is not one a download stores: the
-// tick stays in the window, the record as it was.
+// The integrated drive's encoder window is stored by a download as every
+// open record window is: the record and the image carry the tick.
 class TickedEncoder : public OpenFormsOnDownload, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(TickedEncoder, TheTickStaysInTheOpenWindow) {
+TEST_P(TickedEncoder, TheTickIsStoredAndSent) {
   const bool ethernet = GetParam();
   AppRun& r = ethernet ? StartOn(Ethernet("KOB2321", "2E"), 50, 6) : StartOn(Serial("KOB2321", "Q1"), 50, 4);
   PerformAll(Main(), QString(), {Click("", "Encoder"), Tick("EncoderDialogKOB", "chkStallDetect")});
@@ -79,17 +78,14 @@ TEST_P(TickedEncoder, TheTickStaysInTheOpenWindow) {
   const cfgfile::Records before = r.state().doc.Configs;
   const int subModel = r.state().sel.SubModelID;
 
-  const QByteArray sent = Download(ethernet);
-  EXPECT_EQ(sent.toHex(' '), RecordImage(r.state(), before[0]).toHex(' '));
-  ASSERT_EQ(Shown("EncoderDialogKOB"), window);
-  EXPECT_TRUE(stall->isChecked());
-  EXPECT_TRUE(SameRecords(before, r.state().doc.Configs));
-  EXPECT_EQ(r.state().sel.SubModelID, subModel);
+  cfgfile::Records expected = before;
+  expected[0].StallDetect = true;
 
-  // Its OK stores the tick.
-  PerformAll(Main(), QString(), {Click("EncoderDialogKOB", "OK")});
-  if (HasFatalFailure()) return;
-  EXPECT_TRUE(r.state().doc.Current().StallDetect);
+  const QByteArray sent = Download(ethernet);
+  EXPECT_TRUE(SameRecords(expected, r.state().doc.Configs));
+  EXPECT_EQ(sent.toHex(' '), RecordImage(r.state(), expected[0]).toHex(' '));
+  EXPECT_EQ(Shown("EncoderDialogKOB"), nullptr) << "its OK closes it";
+  EXPECT_EQ(r.state().sel.SubModelID, subModel);
 }
 
 INSTANTIATE_TEST_SUITE_P(Download, TickedEncoder, ::testing::Values(false, true),
@@ -99,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Download, TickedEncoder, ::testing::Values(false, true)
 
 // A current typed in the open motor window, not OK'd: the download presses
 // the window's OK, so the record and the image carry the current, and the
-// window opened again shows it. A window the download does not store, open
-// beside it, keeps its tick: the OK's change comes before the identification.
+// window opened again shows it. The encoder window open beside it is stored
+// as well: both OKs' changes come before the identification.
 struct TypedCurrentRow {
   const char* name;
   Drive drive;
@@ -110,7 +106,7 @@ struct TypedCurrentRow {
   const char* shown;  // in the box opened again
   double stored;
   bool marksConfigured;  // the window's OK clears Unconfigured
-  const char* ticked = nullptr;  // open beside it, Stall Detect ticked
+  const char* ticked = nullptr;  // open beside it, Stall Detect ticked, no OK
 };
 
 void PrintTo(const TypedCurrentRow& r, std::ostream* os) { *os << r.name; }
@@ -120,12 +116,10 @@ class TypedCurrent : public OpenFormsOnDownload, public ::testing::WithParamInte
 TEST_P(TypedCurrent, TheDownloadStoresWhatTheWindowShows) {
   const TypedCurrentRow& row = GetParam();
   AppRun& r = StartOn(row.drive, row.model, row.subModel);
-  QAbstractButton* stall = nullptr;
   if (row.ticked) {
     PerformAll(Main(), QString(), {Click("", "Encoder"), Tick(row.ticked, "chkStallDetect")});
     if (HasFatalFailure()) return;
     ASSERT_NE(Shown(row.ticked), nullptr);
-    stall = Shown(row.ticked)->findChild<QAbstractButton*>(QStringLiteral("chkStallDetect"));
   }
   PerformAll(Main(), QString(), {Click("", "Motor"), Type(row.window, "txtDriveCurrent", row.typed)});
   if (HasFatalFailure()) return;
@@ -136,12 +130,12 @@ TEST_P(TypedCurrent, TheDownloadStoresWhatTheWindowShows) {
   const QByteArray sent = Download(row.drive.ethernet);
   expected[0].RunCurrent = row.stored;
   if (row.marksConfigured) expected[0].Unconfigured = false;
+  if (row.ticked) expected[0].StallDetect = true;
   EXPECT_TRUE(SameRecords(expected, r.state().doc.Configs));
   EXPECT_EQ(sent.toHex(' '), RecordImage(r.state(), expected[0]).toHex(' '));
   EXPECT_EQ(Shown(row.window), nullptr) << "its OK closes it";
   if (row.ticked) {
-    EXPECT_NE(Shown(row.ticked), nullptr);
-    EXPECT_TRUE(stall->isChecked());
+    EXPECT_EQ(Shown(row.ticked), nullptr) << "its OK closes it";
   }
 
   PerformAll(Main(), QString(), {Click("", "Motor")});
