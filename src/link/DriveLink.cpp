@@ -237,7 +237,7 @@ void DriveLink::DrainLeftText() {
 }
 
 bool DriveLink::ReadsAsGreeting(uint8_t fwCode, uint8_t model) const {
-  return fwCode <= 200 && model <= 200 && IsKnownModel(model);
+  return fwCode <= 200 && model <= 200 && (IsKnownModel(model) || selector_->EthernetIndexOfModel(model) >= 0);
 }
 
 bool DriveLink::DrainOver(qint64 now) const {
