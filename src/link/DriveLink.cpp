@@ -231,13 +231,15 @@ void DriveLink::DrainLeftText() {
   if (!textAsk_.out || state_.guards.HostMode) return;
   textAsk_.out = false;
   const qint64 now = rxClock_.elapsed();
-  // Its answer can no longer come: nothing to wait for.
-  if (now - textAsk_.dueMs >= timings_.drainHoldMs) return;
+  // One whose time ran out was given up inside the session, which reads a
+  // late line by its key; one still awaited was cut short by the session's end.
+  if (now >= textAsk_.dueMs) return;
   ArmDrain(1, true, static_cast<int>(textAsk_.dueMs - now), textAsk_.talk.data());
 }
 
 bool DriveLink::ReadsAsGreeting(uint8_t fwCode, uint8_t model) const {
-  return fwCode <= 200 && model <= 200 && (IsKnownModel(model) || selector_->EthernetIndexOfModel(model) >= 0);
+  (void)fwCode;  // any firmware byte shows as it is
+  return IsKnownModel(model) || selector_->EthernetIndexOfModel(model) >= 0;
 }
 
 bool DriveLink::DrainOver(qint64 now) const {

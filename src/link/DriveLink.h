@@ -153,9 +153,10 @@ class DriveLink : public QObject {
   void DrainReply(int outstanding, int timeLeftMs);
   bool Draining() const { return drain_.on && !DrainOver(rxClock_.elapsed()); }
   // A text command whose answer is a line went out (a text session's query, a
-  // terminal command), due within `timeMs`; TextAnswered once it came. Left
-  // unanswered when the drive goes back to binary host mode, what still comes
-  // of it drains as a binary reply does.
+  // terminal command), due within `timeMs`; TextAnswered once it came. Still
+  // awaited when the drive goes back to binary host mode (a window closed
+  // mid-command, a cancelled opening), what still comes of it drains as a
+  // binary reply does.
   void TextAsked(int timeMs);
   void TextAnswered() { textAsk_.out = false; }
   // The two bytes behind a 255 read as the drive's power-up greeting: its
