@@ -156,7 +156,7 @@ bool MenuCommands::GetAlarmHistory(QByteArray& alarms, QWidget* owner) {
   serial_.DiscardInput();
   serial_.WriteRaw(cmd::AlarmHistory);
   // A reply not wholly come drains: what the drive still sends for "a" is no drive message.
-  bool answered = serial_.WaitForInput(kAlarmHistoryBytes, timings_.alarmHistoryMs, closed, owner);
+  const bool answered = serial_.WaitForInput(kAlarmHistoryBytes, timings_.alarmHistoryMs, closed, owner);
   // A byte more arrives within a few byte times of the rest.
   if (answered)
     WaitUntil([&] { return serial_.InputCount() > kAlarmHistoryBytes; }, serial_.Timings().replyQuietMs * 5);

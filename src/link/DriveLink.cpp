@@ -237,8 +237,7 @@ void DriveLink::DrainLeftText() {
   ArmDrain(1, true, static_cast<int>(textAsk_.dueMs - now), textAsk_.talk.data());
 }
 
-bool DriveLink::ReadsAsGreeting(uint8_t fwCode, uint8_t model) const {
-  (void)fwCode;  // any firmware byte shows as it is
+bool DriveLink::ReadsAsGreeting(uint8_t model) const {
   return IsKnownModel(model) || selector_->EthernetIndexOfModel(model) >= 0;
 }
 

@@ -142,14 +142,11 @@ class DriveLink : public QObject {
   // `outstanding` bytes, due within `timeLeftMs`: what the drive still sends is
   // dropped, never scanned for drive messages, until the whole block has come
   // and the line has been quiet for a moment, or the line has stayed quiet
-  // long past the request's time. The exchange that asked may still send as
-  // it winds up; any other write first waits (see BeforeWrite) until the
-  // request's time is up or its whole block has come, and the line has been
-  // quiet for a moment, so the rest of the block is neither scanned for drive
-  // messages nor taken for the new request's reply.
-  // A request ended before its answer came (a Cancel, a time-out, a window
-  // closed mid-command) arms it, whatever the request; the next exchange's
-  // first write goes once it is over.
+  // long past the request's time. Every request that ends before its answer
+  // came arms it (a Cancel, a time-out, a window closed mid-command). The
+  // exchange that asked may still send as it winds up; any other write first
+  // waits (see BeforeWrite) until the drain is over, so the rest of the block
+  // is neither scanned for drive messages nor taken for the new request's reply.
   void DrainReply(int outstanding, int timeLeftMs);
   bool Draining() const { return drain_.on && !DrainOver(rxClock_.elapsed()); }
   // A text command whose answer is a line went out (a text session's query, a
@@ -159,9 +156,9 @@ class DriveLink : public QObject {
   // binary reply does.
   void TextAsked(int timeMs);
   void TextAnswered() { textAsk_.out = false; }
-  // The two bytes behind a 255 read as the drive's power-up greeting: its
-  // model byte names a drive model (a stray 255 in a text line is none).
-  bool ReadsAsGreeting(uint8_t fwCode, uint8_t model) const;
+  // A 255 and the two bytes behind it read as the drive's power-up greeting:
+  // its model byte names a drive model (a stray 255 in a text line is none).
+  bool ReadsAsGreeting(uint8_t model) const;
   // Waits for `count` reply items (the request went); a reply that has not
   // wholly come by then drains. True when it came and no Cancel ended the wait.
   bool WaitForReply(int count, int timeoutMs, QWidget* owner = nullptr);

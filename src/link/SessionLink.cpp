@@ -35,9 +35,7 @@ void SessionLink::TextAsked(int timeMs) { serial_.TextAsked(timeMs); }
 
 void SessionLink::TextAnswered() { serial_.TextAnswered(); }
 
-bool SessionLink::ReadsAsGreeting(uint8_t fwCode, uint8_t model) const {
-  return serial_.ReadsAsGreeting(fwCode, model);
-}
+bool SessionLink::ReadsAsGreeting(uint8_t model) const { return serial_.ReadsAsGreeting(model); }
 
 void SessionLink::SetHostMode(bool on) { state_.guards.HostMode = on; }
 

@@ -42,8 +42,8 @@ class SessionLink {
   // answer came: one left out when the session ends drains (serial link).
   void TextAsked(int timeMs);
   void TextAnswered();
-  // The bytes behind a 255 read as the drive's power-up greeting.
-  bool ReadsAsGreeting(uint8_t fwCode, uint8_t model) const;
+  // A 255 and the two bytes behind it read as the drive's power-up greeting.
+  bool ReadsAsGreeting(uint8_t model) const;
   void SetHostMode(bool on);
   bool HostMode() const;
 

@@ -48,7 +48,7 @@ void TextSession::DoPowerUp(const std::vector<uint8_t>& bytes) {
   capturing_ = false;
   powerUp_.clear();
   if (msg.empty() || msg[0] != 255) return;
-  if (msg.size() < 3 || !link_.ReadsAsGreeting(msg[1], msg[2])) {
+  if (msg.size() < 3 || !link_.ReadsAsGreeting(msg[2])) {
     // A stray 255 in a line: what follows it is the line's own text.
     for (size_t i = 1; i < msg.size(); ++i) Take(msg[i]);
     return;
