@@ -32,7 +32,7 @@ const QByteArray kHistory("\x00\x01\xFF\x00\xAA\x00\x00\x00\x00\x00\x00\x00\x00\
 
 // How long after its request the drive answers: well past the program's wait,
 // and well inside the time the program still listens for it.
-constexpr int kLateMs = 1500;
+constexpr int kLateMs = 2500;
 
 class LateAnswer : public ProgramRig {
  protected:
