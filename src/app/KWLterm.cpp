@@ -133,6 +133,7 @@ void KWLterm::CommandText_KeyUp() {
   if (text.isEmpty()) return;
   PendingCommand += text;
   if (link_.sendKWL) link_.sendKWL(text + QLatin1Char('\r'));
+  if (link_.asked) link_.asked();
   CheckIdle();
   ui_->CommandText->clear();
 }

@@ -31,6 +31,8 @@ struct TerminalLink {
   std::function<void(const QString&)> setDriveVersion;  // the DriveVersion label
   std::function<void()> beep;
   std::function<void()> showHelp;  // the command reference window
+  // A command went whose answer may still be out when the terminal leaves text mode.
+  std::function<void()> asked;
 };
 
 class KWLterm : public QWidget, public CharSink {

@@ -35,6 +35,8 @@ namespace zq {
 namespace {
 
 const char* const kMenuObjectName = "MenuCommands";
+// The alarm history's answer to "a".
+constexpr int kAlarmHistoryBytes = 16;
 
 void Say(const QString& text, const QString& title = ProgramTitle(), PromptIcon icon = PromptIcon::None) {
   Prompt::Message(text, title, PromptButtons::Ok, icon);
@@ -103,7 +105,7 @@ int MenuCommands::GetDriveStatus(QWidget* owner) {
     if (serial_.NoCommPort()) return -1;
     reply.Renew();
     serial_.WriteRaw(request);
-    WaitUntil([&reply] { return reply.Count() >= 4; }, timings_.statusReplyMs, owner);
+    serial_.WaitForReply(4, timings_.statusReplyMs, owner);
   }
   if (reply.Count() < 4) return -1;
   const auto word = ParseHexWord(reply.Text(1, 4));
@@ -120,42 +122,55 @@ bool MenuCommands::GetAlarmHistory(QByteArray& alarms, QWidget* owner) {
   auto closed = [&] {
     return (watching && (asker.isNull() || !asker->isVisible())) || Conversation::CurrentCancelled();
   };
+  // An answer of another length than the history's is none: its columns would be shifted.
+  auto notAHistory = [&] {
+    Say(QStringLiteral("The drive's answer to the \"a\" command could not be read.  No alarm history is shown."),
+        title, PromptIcon::Question);
+    return false;
+  };
   if (IsEthernet()) {
     if (!transfer_) return false;
     UdpLink& udp = transfer_->udp();
     udp.Replies().binaryReply.clear();
     udp.SendACLpacket('a', 16, QByteArray("a"));
-    WaitUntil([&] { return udp.Replies().binaryReply.size() >= 16 || closed(); }, timings_.alarmHistoryMs, owner);
-    if (udp.Replies().binaryReply.size() < 16) {
+    QElapsedTimer clock;
+    clock.start();
+    WaitUntil([&] { return !udp.Replies().binaryReply.isEmpty() || closed(); }, timings_.alarmHistoryMs, owner);
+    const QByteArray got = udp.Replies().binaryReply;
+    if (got.isEmpty()) {
+      // Should it still come, it is no later request's reply.
+      udp.DrainReply(UdpOpBinaryCommand, static_cast<int>(timings_.alarmHistoryMs - clock.elapsed()));
       if (closed()) return false;
       Say(QStringLiteral("The drive is not responding to the \"a\" command.  Is the IPaddress correct?  Is drive "
                          "connected and powered on?"),
           title, PromptIcon::Question);
       return false;
     }
-    alarms = udp.Replies().binaryReply;
+    if (closed()) return false;
+    if (got.size() != kAlarmHistoryBytes) return notAHistory();
+    alarms = got;
     return true;
   }
   // The 16 bytes stay at the port and are read in one piece.
   serial_.SetRThreshold(0);
   serial_.DiscardInput();
   serial_.WriteRaw(cmd::AlarmHistory);
-  QElapsedTimer clock;
-  clock.start();
-  WaitUntil([&] { return serial_.InputCount() >= 16 || closed(); }, timings_.alarmHistoryMs, owner);
-  const bool answered = serial_.InputCount() >= 16;
+  // A reply not wholly come drains: what the drive still sends for "a" is no drive message.
+  const bool answered = serial_.WaitForInput(kAlarmHistoryBytes, timings_.alarmHistoryMs, closed, owner);
+  // A byte more arrives within a few byte times of the rest.
   if (answered)
-    alarms = serial_.ReadInput();
-  else  // what the drive still sends for "a" is no drive message
-    serial_.DrainReply(16, static_cast<int>(timings_.alarmHistoryMs - clock.elapsed()));
+    WaitUntil([&] { return serial_.InputCount() > kAlarmHistoryBytes; }, serial_.Timings().replyQuietMs * 5);
+  const QByteArray got = serial_.InputCount() > 0 ? serial_.ReadInput() : QByteArray();
   serial_.SetRThreshold(1);
-  if (!answered) {
-    if (closed()) return false;
+  if (closed()) return false;
+  if (got.isEmpty()) {
     Say(QStringLiteral("The drive is not responding to the \"a\" command.  Is it connected to the right port and "
                        "turned on?"),
         title, PromptIcon::Question);
     return false;
   }
+  if (got.size() != kAlarmHistoryBytes) return notAHistory();
+  alarms = got;
   return true;
 }
 
@@ -224,6 +239,7 @@ KWLterm& MenuCommands::Terminal() {
     link.sendKWL = [this](const QString& text) { serial_.SendKWL(text); };
     link.writePort = [this](const QByteArray& bytes) { serial_.WriteRaw(bytes); };
     link.setDriveVersion = [this](const QString& text) { form_.ui()->DriveVersion->setText(text); };
+    link.asked = [this] { serial_.TextAsked(serial_.Timings().replyMs); };
     link.beep = [] { QApplication::beep(); };
     link.showHelp = [this] {
       if (HelpCenter* help = HelpOf(form_)) help->ShowKwlHelp();
@@ -304,7 +320,11 @@ void MenuCommands::MenuRestore_Click() {
   // hear of it: no Cancel from here on.
   if (!talk.GoOnToTheEnd()) return;
   // Without a port the reset cannot go out: nothing has happened to the drive.
-  if (!IsEthernet() && serial_.NoCommPort()) return;
+  if (!IsEthernet() && serial_.NoCommPort()) {
+    Prompt::Message(QStringLiteral("Cannot download to drive: there is no comm port open."), QString(),
+                    PromptButtons::Ok, PromptIcon::Information);
+    return;
+  }
   const QString title = QStringLiteral("Restore Factory Defaults");
   serial_.SendFactoryReset();
   DelayMs(timings_.restorePauseMs);

@@ -43,9 +43,8 @@ AutoOffsetResult AutoOffsetExchange::MeasureSerial(OffsetCountRange range, const
   const int threshold = serial_.RThreshold();
   serial_.SetRThreshold(0);  // the bytes stay at the port for this routine
   serial_.SendAutoOffset();
-  QElapsedTimer clock;
-  clock.start();
-  const bool answered = WaitUntil([this] { return serial_.InputCount() >= 2; }, replyMs_, owner.data());
+  // A late answer (its high byte may be 255) is no drive message: it drains.
+  const bool answered = serial_.WaitForInput(2, replyMs_, nullptr, owner.data());
   AutoOffsetResult r;
   if (answered) {
     const QByteArray bytes = serial_.ReadInput();  // later bytes go with the rest
@@ -53,8 +52,6 @@ AutoOffsetResult AutoOffsetExchange::MeasureSerial(OffsetCountRange range, const
     if (counts) r = {AutoOffsetStatus::Measured, MeasuredOffsetMv(*counts, range)};
   } else {
     if (WaitEnded(owner, hadOwner)) r.status = AutoOffsetStatus::Ended;
-    // A late answer (its high byte may be 255) is no drive message.
-    serial_.DrainReply(2, static_cast<int>(replyMs_ - clock.elapsed()));
   }
   serial_.SetRThreshold(threshold > 0 ? threshold : 1);
   return r;

@@ -131,6 +131,7 @@ void DriveLink::SetPortProvider(const PortProvider& ports) {
 void DriveLink::ClosePort() {
   if (port_) port_->Close();
   drain_.on = false;  // what the line held is gone with it
+  textAsk_.out = false;
   openPortName_.clear();
 }
 
@@ -159,6 +160,7 @@ void DriveLink::DiscardInput() { ReadInput(); }
 
 void DriveLink::OnReadyRead() {
   if (NoCommPort()) return;
+  DrainLeftText();
   if (threshold_ <= 0) {
     NotifyWaiters();  // a routine reading the port itself may be waiting
     return;
@@ -171,6 +173,7 @@ void DriveLink::OnReadyRead() {
     const QByteArray bytes = port_->ReadAll();
     if (bytes.isEmpty()) return;
     lastRxMs_ = rxClock_.elapsed();
+    if (bytes.contains('\r')) TextAnswered();
     RxBufPutBytes(serialRx_, reinterpret_cast<const uint8_t*>(bytes.constData()),
                   static_cast<size_t>(bytes.size()));
     if (!deliverPosted_) {
@@ -202,14 +205,40 @@ void DriveLink::OnReadyRead() {
 }
 
 void DriveLink::DrainReply(int outstanding, int timeLeftMs) {
+  ArmDrain(outstanding, false, timeLeftMs, Conversation::Current());
+}
+
+void DriveLink::ArmDrain(int outstanding, bool line, int timeLeftMs, QObject* talk) {
   drain_.on = true;
   drain_.left = outstanding;
+  drain_.line = line;
   drain_.deadlineMs = rxClock_.elapsed() + std::max(0, timeLeftMs);
   drain_.lastMs = -1;
   drain_.blockMs = rxClock_.elapsed();
-  drain_.talk = Conversation::Current();
+  drain_.talk = talk;
   // A message begun before the request has lost its tail to the drain.
   RxBufClear(serialRx_);
+}
+
+void DriveLink::TextAsked(int timeMs) {
+  if (IsEthernet()) return;
+  textAsk_.out = true;
+  textAsk_.dueMs = rxClock_.elapsed() + std::max(0, timeMs);
+  textAsk_.talk = Conversation::Current();
+}
+
+void DriveLink::DrainLeftText() {
+  if (!textAsk_.out || state_.guards.HostMode) return;
+  textAsk_.out = false;
+  const qint64 now = rxClock_.elapsed();
+  // One whose time ran out was given up inside the session, which reads a
+  // late line by its key; one still awaited was cut short by the session's end.
+  if (now >= textAsk_.dueMs) return;
+  ArmDrain(1, true, static_cast<int>(textAsk_.dueMs - now), textAsk_.talk.data());
+}
+
+bool DriveLink::ReadsAsGreeting(uint8_t model) const {
+  return IsKnownModel(model) || selector_->EthernetIndexOfModel(model) >= 0;
 }
 
 bool DriveLink::DrainOver(qint64 now) const {
@@ -229,18 +258,22 @@ bool DriveLink::DropDrained() {
   if (!bytes.isEmpty()) {
     lastRxMs_ = drain_.lastMs = now;
     if (drain_.left > 0) drain_.blockMs = now;
-    drain_.left -= static_cast<int>(bytes.size());
+    if (drain_.line) drain_.left = drain_.left > 0 && !bytes.contains('\r') ? 1 : 0;
+    else drain_.left -= static_cast<int>(bytes.size());
   }
   return true;
 }
 
 qint64 DriveLink::DrainSettlesAt() const {
+  // The drive may answer past the request's time: until the hold is up, a
+  // write would meet its answer on the line.
+  if (drain_.left > 0) return std::max(drain_.deadlineMs, drain_.lastMs) + timings_.drainHoldMs;
   // Bytes beyond the block (a chattering line) do not hold a write up for good.
-  const qint64 from = drain_.left > 0 ? std::max(drain_.deadlineMs, drain_.blockMs) : drain_.blockMs;
-  return from + timings_.drainQuietMs;
+  return drain_.blockMs + timings_.drainQuietMs;
 }
 
 bool DriveLink::BeforeWrite() {
+  DrainLeftText();
   QObject* talk = Conversation::Current();
   if (talk && talk == silenced_.data()) return false;
   if (!drain_.on) return true;
@@ -340,11 +373,24 @@ void DriveLink::OnPortFailed(PortFailure why) {
 
 bool DriveLink::WaitStopped() const { return Conversation::CurrentCancelled(); }
 
-bool DriveLink::WaitForReply(int count, int timeoutMs) {
+bool DriveLink::WaitForReply(int count, int timeoutMs, QWidget* owner) {
   // A request of its own, even from the exchange whose reply drains.
   GiveUpDrainedReply();
-  WaitUntil([this, count] { return reply_.Count() >= count || WaitStopped(); }, timeoutMs);
-  return reply_.Count() >= count && !WaitStopped();
+  QElapsedTimer clock;
+  clock.start();
+  WaitUntil([this, count] { return reply_.Count() >= count || WaitStopped(); }, timeoutMs, owner);
+  const bool answered = reply_.Count() >= count && !WaitStopped();
+  if (reply_.Count() < count) DrainReply(count - reply_.Count(), static_cast<int>(timeoutMs - clock.elapsed()));
+  return answered;
+}
+
+bool DriveLink::WaitForInput(int count, int timeoutMs, const std::function<bool()>& ended, QWidget* owner) {
+  QElapsedTimer clock;
+  clock.start();
+  WaitUntil([&] { return InputCount() >= count || (ended && ended()); }, timeoutMs, owner);
+  const qint64 have = InputCount();
+  if (have < count) DrainReply(static_cast<int>(count - have), static_cast<int>(timeoutMs - clock.elapsed()));
+  return have >= count;
 }
 
 void DriveLink::EnterBinaryMode() {

@@ -22,6 +22,8 @@
 #include "link/RxRing.h"
 #include "model/AppState.h"
 
+class QWidget;
+
 namespace zq {
 
 class Conversation;
@@ -140,13 +142,31 @@ class DriveLink : public QObject {
   // `outstanding` bytes, due within `timeLeftMs`: what the drive still sends is
   // dropped, never scanned for drive messages, until the whole block has come
   // and the line has been quiet for a moment, or the line has stayed quiet
-  // long past the request's time. The exchange that asked may still send as
-  // it winds up; any other write first waits (see BeforeWrite) until the
-  // request's time is up or its whole block has come, and the line has been
-  // quiet for a moment, so the rest of the block is neither scanned for drive
-  // messages nor taken for the new request's reply.
+  // long past the request's time. Every request that ends before its answer
+  // came arms it (a Cancel, a time-out, a window closed mid-command). The
+  // exchange that asked may still send as it winds up; any other write first
+  // waits (see BeforeWrite) until the drain is over, so the rest of the block
+  // is neither scanned for drive messages nor taken for the new request's reply.
   void DrainReply(int outstanding, int timeLeftMs);
   bool Draining() const { return drain_.on && !DrainOver(rxClock_.elapsed()); }
+  // A text command whose answer is a line went out (a text session's query, a
+  // terminal command), due within `timeMs`; TextAnswered once it came. Still
+  // awaited when the drive goes back to binary host mode (a window closed
+  // mid-command, a cancelled opening), what still comes of it drains as a
+  // binary reply does.
+  void TextAsked(int timeMs);
+  void TextAnswered() { textAsk_.out = false; }
+  // A 255 and the two bytes behind it read as the drive's power-up greeting:
+  // its model byte names a drive model (a stray 255 in a text line is none).
+  bool ReadsAsGreeting(uint8_t model) const;
+  // Waits for `count` reply items (the request went); a reply that has not
+  // wholly come by then drains. True when it came and no Cancel ended the wait.
+  bool WaitForReply(int count, int timeoutMs, QWidget* owner = nullptr);
+  // For a routine that reads the port itself (threshold 0): waits until
+  // `count` bytes wait at the port, the time is up or `ended` holds. A reply
+  // that has not wholly come by then drains; true when it came.
+  bool WaitForInput(int count, int timeoutMs, const std::function<bool()>& ended = nullptr,
+                    QWidget* owner = nullptr);
   // Acts on one drive message.
   void HandleMsg(uint8_t header, uint8_t data1, uint8_t data2);
 
@@ -183,6 +203,9 @@ class DriveLink : public QObject {
   // While draining: drops what waits at the port; false (and the drain ended)
   // once the drain is over, so the bytes are taken as usual.
   bool DropDrained();
+  void ArmDrain(int outstanding, bool line, int timeLeftMs, QObject* talk);
+  // The text session was left with a command's answer still out: it drains.
+  void DrainLeftText();
   bool DrainOver(qint64 now) const;
   // Every write to the serial port: through BeforeWrite, and in the order
   // the writes were made. One that comes while an earlier one waits (a
@@ -195,8 +218,9 @@ class DriveLink : public QObject {
   // conversation's Cancel ended the wait (or ended an earlier one): nothing
   // is written then.
   bool BeforeWrite();
-  // When a write of another exchange may go: the request's time is up or its
-  // whole block has come, and the quiet after it has passed.
+  // When a write of another exchange may go: the whole block has come and the
+  // quiet after it has passed, or nothing has come for the hold past the
+  // request's time (a drive several seconds late is still heard out).
   qint64 DrainSettlesAt() const;
   // A new request waits for its reply: the drained one is not waited for.
   void GiveUpDrainedReply();
@@ -209,7 +233,6 @@ class DriveLink : public QObject {
   void Greet(std::optional<Conversation>& talk, uint8_t fwCode, uint8_t model);
   void ShowReflashMessage(const QString& chip, const QString& tool);
   bool OpenPort(const QString& name, PortFailure* why);
-  bool WaitForReply(int count, int timeoutMs);
   // What an identification reply holds: the firmware code and model number of
   // "C", or hexadecimal characters.
   enum class ReplyForm { Identity, HexWord };
@@ -279,11 +302,17 @@ class DriveLink : public QObject {
   struct Drain {
     bool on = false;
     int left = 0;           // bytes of the block still to come
+    bool line = false;      // the block is a text line: it ends with its CR
     qint64 deadlineMs = 0;  // the request's time is up (ms on rxClock_)
     qint64 lastMs = -1;     // the last byte dropped (-1: none yet)
     qint64 blockMs = 0;     // the drain began, or the last byte of the block came
     QPointer<QObject> talk;  // the conversation whose request it was
   } drain_;
+  struct TextAsk {
+    bool out = false;
+    qint64 dueMs = 0;        // ms on rxClock_
+    QPointer<QObject> talk;  // the conversation that asked, if any
+  } textAsk_;
   // The conversation whose Cancel ended its wait for a drain: it sends nothing more.
   QPointer<QObject> silenced_;
   // A write is on its way through BeforeWrite; those made meanwhile wait here.

@@ -60,7 +60,7 @@ void DriveLink::HandleMsg(uint8_t header, uint8_t data1, uint8_t data2) {
       FaultWordB[1] = data1 * 128 + data2;
       return;
     case MsgPowerUp:
-      PowerUp(data1, data2);
+      if (ReadsAsGreeting(data2)) PowerUp(data1, data2);
       return;
     default:
       // The scanner threw away what followed an unknown header when it found

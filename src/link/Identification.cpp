@@ -424,7 +424,10 @@ int DriveLink::BeginModelNumberQuery() {
   const int16_t tail = serialRx_.Tail;
   auto arrived = [&] { return (serialRx_.Tail - tail + RxRing::kSize) % RxRing::kSize; };
   // Only a byte that came in answer counts; an old one at the write position does not.
-  if (!WaitUntil([&] { return arrived() > 0; }, timings_.replyMs)) return 0;
+  if (!WaitUntil([&] { return arrived() > 0; }, timings_.replyMs)) {
+    DrainReply(1, 0);  // a late answer is no later request's reply
+    return 0;
+  }
   // The answer is one byte: with a stray one before or after it, neither is the model code.
   WaitForQuiet();
   const int n = arrived();

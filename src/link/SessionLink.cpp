@@ -31,6 +31,12 @@ void SessionLink::Flush() {
 
 void SessionLink::RenewReplyBytes() { serial_.Reply().Renew(); }
 
+void SessionLink::TextAsked(int timeMs) { serial_.TextAsked(timeMs); }
+
+void SessionLink::TextAnswered() { serial_.TextAnswered(); }
+
+bool SessionLink::ReadsAsGreeting(uint8_t model) const { return serial_.ReadsAsGreeting(model); }
+
 void SessionLink::SetHostMode(bool on) { state_.guards.HostMode = on; }
 
 bool SessionLink::HostMode() const { return state_.guards.HostMode; }

@@ -6,6 +6,7 @@
 // cannot be sent.
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 namespace zq {
@@ -37,6 +38,12 @@ class SessionLink {
   // Reads and drops what waits in the serial port's input (nothing over UDP).
   void Flush();
   void RenewReplyBytes();
+  // A query whose answer is a line went out, due within `timeMs`, and its
+  // answer came: one left out when the session ends drains (serial link).
+  void TextAsked(int timeMs);
+  void TextAnswered();
+  // A 255 and the two bytes behind it read as the drive's power-up greeting.
+  bool ReadsAsGreeting(uint8_t model) const;
   void SetHostMode(bool on);
   bool HostMode() const;
 

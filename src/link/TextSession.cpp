@@ -22,6 +22,10 @@ TextSession::TextSession(SessionLink& link, SessionRules rules) : link_(link), r
 
 void TextSession::ProcessChar(uint8_t c) {
   ++received_;
+  Take(c);
+}
+
+void TextSession::Take(uint8_t c) {
   if (capturing_) {
     powerUp_.push_back(c);
     if (powerUp_.size() >= 3) DoPowerUp(powerUp_);
@@ -39,27 +43,29 @@ void TextSession::ProcessChar(uint8_t c) {
   NotifyWaiters();
 }
 
-void TextSession::DoPowerUp(const std::vector<uint8_t>& msg) {
-  if (!msg.empty() && msg[0] == 255) {
-    const int model = msg.size() > 2 ? msg[2] : 0;
-    const int fw = msg.size() > 1 ? msg[1] : 0;
-    if (model < 200) {
-      switch (rules_.powerUpAnswer) {
-        case PowerUpAnswer::Port: link_.WritePort(QByteArrayLiteral("00")); break;
-        case PowerUpAnswer::Acl: link_.SendACL(QByteArrayLiteral("00")); break;
-        case PowerUpAnswer::KwlNoCr: link_.SendKWL(QByteArrayLiteral("00")); break;
-        case PowerUpAnswer::PortOnSerial:
-          if (!link_.IsEthernet()) link_.WritePort(QByteArrayLiteral("00"));
-          break;
-      }
-    }
-    if (link_.beep) link_.beep();
-    if (link_.setDriveVersion) link_.setDriveVersion(QString::fromStdString(FirmwareVersionText(fw)));
-  }
-  const bool greeting = !msg.empty() && msg[0] == 255;
+void TextSession::DoPowerUp(const std::vector<uint8_t>& bytes) {
+  const std::vector<uint8_t> msg = bytes;  // may be the capture itself
   capturing_ = false;
   powerUp_.clear();
-  if (greeting && restarted) restarted();
+  if (msg.empty() || msg[0] != 255) return;
+  if (msg.size() < 3 || !link_.ReadsAsGreeting(msg[2])) {
+    // A stray 255 in a line: what follows it is the line's own text.
+    for (size_t i = 1; i < msg.size(); ++i) Take(msg[i]);
+    return;
+  }
+  if (msg[2] < 200) {
+    switch (rules_.powerUpAnswer) {
+      case PowerUpAnswer::Port: link_.WritePort(QByteArrayLiteral("00")); break;
+      case PowerUpAnswer::Acl: link_.SendACL(QByteArrayLiteral("00")); break;
+      case PowerUpAnswer::KwlNoCr: link_.SendKWL(QByteArrayLiteral("00")); break;
+      case PowerUpAnswer::PortOnSerial:
+        if (!link_.IsEthernet()) link_.WritePort(QByteArrayLiteral("00"));
+        break;
+    }
+  }
+  if (link_.beep) link_.beep();
+  if (link_.setDriveVersion) link_.setDriveVersion(QString::fromStdString(FirmwareVersionText(msg[1])));
+  if (restarted) restarted();
 }
 
 void TextSession::Write(const QByteArray& text, SendPath path) {
@@ -146,11 +152,15 @@ TextSession::Reply TextSession::Query(const QByteArray& command, const Complete&
   o.text = command + '\r';
   o.path = path;
   o.poll = true;
-  // Renewed when it goes out: what came before belongs to earlier texts.
-  if (renewBefore) o.before = [this] { Renew(); };
+  o.before = [this, renewBefore, timeoutMs] {
+    // Renewed when it goes out: what came before belongs to earlier texts.
+    if (renewBefore) Renew();
+    link_.TextAsked(timeoutMs);
+  };
   const Ticket t = Enqueue(std::move(o));
   Reply r;
   if (WaitSent(t)) r.complete = WaitFor(complete, timeoutMs, &r.text);
+  if (r.complete) link_.TextAnswered();
   Renew();
   return r;
 }

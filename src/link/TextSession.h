@@ -140,6 +140,8 @@ class TextSession {
     Ticket ticket;
     qint64 due;
   };
+  // One byte, counted already.
+  void Take(uint8_t c);
   void Pump();
   void Arm();
   void Write(const QByteArray& text, SendPath path);

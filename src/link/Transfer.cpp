@@ -311,7 +311,7 @@ TransferOutcome ConfigTransfer::SerialImageDownload(bool kob11, const QByteArray
     serial_.WriteByte(static_cast<uint8_t>(b));
     QCoreApplication::processEvents();
   }
-  WaitUntil([&] { return serial_.InputCount() >= 1; }, timings_.ackWaitMs);
+  serial_.WaitForInput(1, timings_.ackWaitMs);
   DelayMs(timings_.afterReplyMs);
   if (serial_.InputCount() < 1) {
     Prompt::Message(Q("The download did not work.  Is it connected to the right port and turned on?"),

@@ -186,7 +186,14 @@ QByteArray UdpLink::ACLcommand(const QByteArray& command, int bytesBack) {
   SendACLpacket(static_cast<uint8_t>(command[0]), bytesBack, command);
   if (bytesBack <= 0 || !valid) return {};
   auto enough = [&] { return binaryReplies_ != before && replies_.binaryReply.size() >= bytesBack; };
-  if (!WaitUntil(enough, config_.replyWaitMs)) return {};
+  QElapsedTimer clock;
+  clock.start();
+  if (!WaitUntil(enough, config_.replyWaitMs)) {
+    // Not come in time (or cancelled): should it still come, it is no later request's reply.
+    if (binaryReplies_ == before)
+      DrainReply(UdpOpBinaryCommand, static_cast<int>(config_.replyWaitMs - clock.elapsed()));
+    return {};
+  }
   // The drive sends as many bytes as it is asked for: a reply of another length
   // (a stray byte before or inside it) tells nothing.
   if (replies_.binaryReply.size() != bytesBack) return {};
@@ -371,9 +378,10 @@ bool UdpLink::WaitForDrain(const QByteArray& datagram) {
     const bool cancelledBefore = Conversation::CurrentCancelled();
     const auto cancelled = [cancelledBefore] { return !cancelledBefore && Conversation::CurrentCancelled(); };
     // Replies beyond the one awaited (a repeating drive) do not hold the request up for good.
+    // Until the hold past the request's time is up, its reply may still come.
     const auto settlesAt = [this] {
-      return (drain_.left > 0 ? std::max(drain_.deadlineMs, drain_.blockMs) : drain_.blockMs) +
-             config_.drainQuietMs;
+      return drain_.left > 0 ? std::max(drain_.deadlineMs, drain_.lastMs) + config_.drainHoldMs
+                             : drain_.blockMs + config_.drainQuietMs;
     };
     for (;;) {
       if (drain_.opcode < 0 || cancelled() || WaitsAborted()) break;

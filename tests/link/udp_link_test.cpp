@@ -209,15 +209,15 @@ TEST(UdpExchange, BinaryCommandCollectsItsReplyBytes) {
   EXPECT_EQ(rig.link->ACLcommand(QByteArray("C"), 2), Bytes({7, 49}));
   rig.drive.yValues[0x90] = 13;
   EXPECT_EQ(rig.link->ACLcommand(Bytes({'y', 0x90}), 4), QByteArray("000D"));
-  // No answer: nothing after the wait.
+  // Count 0 returns right after sending, long before the wait would end.
   QElapsedTimer t;
   t.start();
-  EXPECT_TRUE(rig.link->ACLcommand(Bytes({'y', 0x77}), 4).isEmpty());
-  EXPECT_GE(t.elapsed(), 995);
-  // Count 0 returns right after sending, long before the wait would end.
-  t.restart();
   EXPECT_TRUE(rig.link->ACLcommand(QByteArray("o"), 0).isEmpty());
   EXPECT_LT(t.elapsed(), 500);
+  // No answer: nothing after the wait.
+  t.restart();
+  EXPECT_TRUE(rig.link->ACLcommand(Bytes({'y', 0x77}), 4).isEmpty());
+  EXPECT_GE(t.elapsed(), 995);
 }
 
 TEST(UdpExchange, TooShortBinaryReplyGivesNothing) {

@@ -231,7 +231,7 @@ TEST_P(EngineOnDrive, OutputButtonsNeverChangeASettingThatWasNotRead) {
 }
 
 TEST_P(EngineOnDrive, ALateReplyIsNotUsedAndAByte255StartsAPowerUpMessage) {
-  const QByteArray speed = QByteArray("IV=\xFF\x05\x10" "600\r", 11);
+  const QByteArray speed = QByteArray("IV=\xFF\x05\x14" "600\r", 11);
   if (rig->Serial()) {
     rig->drive.lateTextReplyMs["IT"] = 450;
     rig->drive.SetTextReply("IV1", speed);

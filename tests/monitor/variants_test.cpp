@@ -712,7 +712,7 @@ namespace {
 TEST(KevaAlone, APowerUpMessageIsAnsweredByTheBinaryCommandZeroOverUdp) {
   MonitorRig rig(LinkKind::Udp);
   rig.state.sel.DriveFamily = DriveFamilyCode::KEVA6;
-  rig.udpDrive.textReplies["IV1"] = QByteArray("IV=\xFF\x05\x10" "600\r", 11);
+  rig.udpDrive.textReplies["IV1"] = QByteArray("IV=\xFF\x05\x14" "600\r", 11);
   MonitorEngine& e = rig.Make(KevaProfile());
   e.Load();
   e.Activate();

@@ -306,6 +306,30 @@ void SimDrive::Reply(QByteArray bytes) {
 }
 
 void SimDrive::SendReply(const QByteArray& bytes, const QByteArray& command) {
+  if (!orderClock_.isValid()) orderClock_.start();
+  const qint64 now = orderClock_.elapsed();
+  const auto late = lateReplies_.find(command);
+  if (late != lateReplies_.end() || !inOrder_.isEmpty()) {
+    qint64 due = now;
+    if (late != lateReplies_.end()) {
+      due += *late;
+      lateReplies_.erase(late);
+    }
+    inOrder_.append(Queued{bytes, command, due});
+    QTimer::singleShot(static_cast<int>(due - now), this, &SimDrive::SendDueReplies);
+    return;
+  }
+  Deliver(bytes, command);
+}
+
+void SimDrive::SendDueReplies() {
+  while (!inOrder_.isEmpty() && inOrder_.first().dueMs <= orderClock_.elapsed()) {
+    const Queued q = inOrder_.takeFirst();
+    Deliver(q.bytes, q.command);
+  }
+}
+
+void SimDrive::Deliver(const QByteArray& bytes, const QByteArray& command) {
   if (!replyOut) {
     Send(bytes);
     return;

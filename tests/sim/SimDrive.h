@@ -67,6 +67,10 @@ class SimDrive : public QObject {
   QMap<QByteArray, int> splitTextReplyMs;
   // Per text command: its reply waits this long (a late reply).
   QMap<QByteArray, int> lateTextReplyMs;
+  // The reply to the next `command` (a binary command, or a text line) goes
+  // `ms` after it, and every reply after it waits behind it, as a drive that
+  // answers in order does.
+  void AnswerLate(const QByteArray& command, int ms) { lateReplies_[command] = ms; }
   // "o" empties the alarm history, as a drive that clears it.
   bool clearHistoryOnO = true;
 
@@ -133,6 +137,9 @@ class SimDrive : public QObject {
   void Log(const QByteArray& cmd);
   void Reply(QByteArray bytes);
   void SendReply(const QByteArray& bytes, const QByteArray& command);
+  void Deliver(const QByteArray& bytes, const QByteArray& command);
+  // The replies whose time has come, in order.
+  void SendDueReplies();
   void TextReply(const QByteArray& line, const QByteArray& bytes);
   QByteArray WithStray(const QByteArray& command, QByteArray reply);
   QByteArray HexWord(int v) const;
@@ -169,6 +176,13 @@ class SimDrive : public QObject {
     int left;
   };
   QMap<QByteArray, Stray> strays_;
+  QMap<QByteArray, int> lateReplies_;
+  struct Queued {
+    QByteArray bytes, command;
+    qint64 dueMs;
+  };
+  QList<Queued> inOrder_;
+  QElapsedTimer orderClock_;
   int factoryResets_ = 0;
   int badCodes_ = 0;
 };

@@ -1,0 +1,178 @@
+// A drive that answers a request after the program stopped waiting for it
+// (the alarm history after its time-out, a status monitor's question after
+// the opening was cancelled, the terminal's command after its window was
+// closed), with an Upload clicked at once: the late answer is neither taken
+// for a power-up greeting nor for the upload's answers. The upload sends
+// what a plain upload sends and takes the drive's records, nothing is said,
+// and the firmware label stays.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/KWLterm.h"
+#include "common/FormRegistry.h"
+#include "common/WaitWindow.h"
+#include "support/user_input.h"
+#include "program/program_rig.h"
+#include "ui_KWLterm.h"
+#include "ui_MainForm.h"
+
+namespace zq::test {
+namespace {
+
+const char* const kHistoryNotAnswered =
+    "The drive is not responding to the \"a\" command.  Is it connected to the right port and turned on?";
+
+// A history whose bytes hold a greeting of a listed model: 255, firmware 0, model 170.
+const QByteArray kHistory("\x00\x01\xFF\x00\xAA\x00\x00\x00\x00\x00\x00\x00\x00\x00\x12\x34", 16);
+
+// How long after its request the drive answers: well past the program's wait,
+// and well inside the time the program still listens for it.
+constexpr int kLateMs = 2500;
+
+class LateAnswer : public ProgramRig {
+ protected:
+  // A ZQ2-24-Z on the serial link, answering text too, whose records went
+  // through one plain upload: its commands, label and records are the baseline.
+  AppRun& Begin() {
+    AppRun& r = StartSerial();
+    SelectModel("ZQ2-24-Z");
+    serialDrive.id.model = r.state().sel.ModelNumber;
+    serialDrive.id.subModel = r.state().sel.SubModelID;
+    serialDrive.persona.enabled = true;
+    serialDrive.persona.modelByte = static_cast<uint8_t>('0' + r.state().sel.ModelNumber);
+    // The program's own waits for the upload are long: only a wrong answer ends them.
+    LongAnswerWaits(3000);
+    r.state().InertiaSet = true;
+    serialDrive.id.image = RecordImage(r.state(), r.state().doc.Current());
+    r.state().doc.DataChanged = false;
+    Settle();
+    serialDrive.ClearLog();
+    ClickAt(r.ui().Upload);
+    EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done);
+    plainUpload = serialDrive.Commands();
+    label = r.ui().DriveVersion->text();
+    EXPECT_FALSE(label.isEmpty());
+    // What the drive holds from now on.
+    DriveConfig drives = r.state().doc.Current();
+    drives.RunCurrent = 1.5;
+    drives.QuickDecel = 2345;
+    drivesImage = RecordImage(r.state(), drives);
+    serialDrive.id.image = drivesImage;
+    r.state().doc.DataChanged = false;
+    // Every reply the drive sends, as it goes.
+    serialDrive.replyOut = [this](const QByteArray& command, const std::function<void()>& send) {
+      send();
+      delivered << command;
+    };
+    serialDrive.ClearLog();
+    prompt.Clear();
+    return r;
+  }
+
+  // Upload clicked; it has ended once the click returns. Then the late answer
+  // comes (if it has not yet), and room for what it would set off.
+  void UploadAndLetTheLateAnswerCome(const QByteArray& late) {
+    atUpload = serialDrive.Commands().size();
+    ClickAt(run->ui().Upload);
+    ASSERT_TRUE(WaitUntil([&] { return delivered.contains(late); }, 8000));
+    Settle(800);
+  }
+
+  void ExpectThePlainUploadAndNothingElse(const QStringList& said) {
+    EXPECT_EQ(prompt.Texts(), said);
+    EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done);
+    EXPECT_EQ(serialDrive.Commands().mid(atUpload), plainUpload) << serialDrive.Commands().join(' ').toStdString();
+    EXPECT_EQ(RecordImage(run->state(), run->state().doc.Current()), drivesImage);
+    EXPECT_DOUBLE_EQ(run->state().doc.Current().RunCurrent, 1.5);
+    EXPECT_EQ(link().HelloCount, 0);
+    EXPECT_EQ(run->ui().DriveVersion->text(), label);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+
+  QList<QByteArray> plainUpload;
+  QString label;
+  QByteArray drivesImage;
+  QList<QByteArray> delivered;
+  qsizetype atUpload = 0;
+};
+
+// The alarm history answered a second after the program said the drive does
+// not answer; Upload clicked as the message goes.
+TEST_F(LateAnswer, AlarmHistoryAfterItsTimeOutThenUpload) {
+  AppRun& r = Begin();
+  if (HasFailure()) return;
+  serialDrive.id.alarmHistory = kHistory;
+  std::function<void()> history;
+  serialDrive.replyOut = [&](const QByteArray& command, const std::function<void()>& send) {
+    if (command == "a") {
+      history = send;
+      return;
+    }
+    send();
+    delivered << command;
+  };
+  ClickDriveMenu(r.ui().MenuHistory);
+  ASSERT_EQ(prompt.Texts(), QStringList{kHistoryNotAnswered});
+  ASSERT_TRUE(history);
+  QTimer::singleShot(kLateMs - 400, &serialDrive, [&] {
+    history();
+    delivered << "a";
+  });
+  UploadAndLetTheLateAnswerCome("a");
+  ExpectThePlainUploadAndNothingElse({kHistoryNotAnswered});
+  QWidget* window = FormRegistry::instance().Loaded("AlarmHistory");
+  EXPECT_TRUE(window == nullptr || !window->isVisible());
+}
+
+// A status monitor's opening cancelled while the drive takes long over its
+// output setting; Upload a moment later. The drive answers in order: the
+// setting before anything asked after it.
+TEST_F(LateAnswer, MonitorOpeningCancelledThenUpload) {
+  AppRun& r = Begin();
+  if (HasFailure()) return;
+  serialDrive.AnswerLate("MO", kLateMs);
+  DoWhen cancel(
+      [&] {
+        auto* wait = qobject_cast<WaitWindow*>(QApplication::activeModalWidget());
+        return wait && wait->isVisible() && serialDrive.Commands().contains("MO");
+      },
+      [] { ClickAt(QApplication::activeModalWidget()->findChild<QPushButton*>("Cancel")); });
+  ClickDriveMenu(r.ui().MenuIOStatus);
+  ASSERT_TRUE(cancel.done);
+  ASSERT_FALSE(delivered.contains("MO"));
+  Settle(300);
+  UploadAndLetTheLateAnswerCome("MO");
+  ExpectThePlainUploadAndNothingElse({});
+}
+
+// The command terminal closed while its "IV1" waits for the drive's answer;
+// Upload a moment later.
+TEST_F(LateAnswer, TerminalClosedWithItsCommandUnansweredThenUpload) {
+  AppRun& r = Begin();
+  if (HasFailure()) return;
+  serialDrive.AnswerLate("IV1", kLateMs);
+  ClickDriveMenu(r.ui().MenuTerminal);
+  auto* terminal = qobject_cast<KWLterm*>(FormRegistry::instance().Find(QStringLiteral("KWLterm")));
+  ASSERT_TRUE(terminal && terminal->isVisible());
+  ActivateWindowOf(terminal);
+  ASSERT_TRUE(WaitUntil([&] { return serialDrive.Commands().contains("HR"); }, 3000));
+  QLineEdit* box = terminal->ui()->CommandText;
+  box->setFocus();
+  QTest::keyClicks(box, QStringLiteral("IV1"));
+  QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([&] { return serialDrive.Commands().contains("IV1"); }, 3000));
+  terminal->close();
+  ASSERT_TRUE(WaitUntil([&] { return serialDrive.Commands().contains("QT"); }, 3000));
+  ASSERT_FALSE(delivered.contains("IV1"));
+  Settle(300);
+  UploadAndLetTheLateAnswerCome("IV1");
+  ExpectThePlainUploadAndNothingElse({});
+}
+
+}  // namespace
+}  // namespace zq::test
