@@ -316,7 +316,7 @@ void SimDrive::SendReply(const QByteArray& bytes, const QByteArray& command) {
       lateReplies_.erase(late);
     }
     inOrder_.append(Queued{bytes, command, due});
-    QTimer::singleShot(static_cast<int>(due - now), this, &SimDrive::SendDueReplies);
+    QTimer::singleShot(static_cast<int>(due - now), Qt::PreciseTimer, this, &SimDrive::SendDueReplies);
     return;
   }
   Deliver(bytes, command);
@@ -327,6 +327,10 @@ void SimDrive::SendDueReplies() {
     const Queued q = inOrder_.takeFirst();
     Deliver(q.bytes, q.command);
   }
+  // A timer that woke a little early: the first reply still waiting has its own.
+  if (!inOrder_.isEmpty())
+    QTimer::singleShot(static_cast<int>(std::max<qint64>(1, inOrder_.first().dueMs - orderClock_.elapsed())),
+                       Qt::PreciseTimer, this, &SimDrive::SendDueReplies);
 }
 
 void SimDrive::Deliver(const QByteArray& bytes, const QByteArray& command) {
