@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <cctype>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct DriveKind {
   std::string model;  // as the model list shows it
   bool ethernet = false;
 };
+
+inline void PrintTo(const DriveKind& k, std::ostream* os) { *os << k.name; }
 
 // The selection as the family predicates read it, for a catalogue row.
 struct CatalogueRowLists : ModelListView {

@@ -49,6 +49,7 @@
 #include "common/FormRegistry.h"
 #include "model/DriveFamilies.h"
 #include "program/form_steps.h"
+#include "program/drive_kinds.h"
 #include "program/program_rig.h"
 #include "program/user_look.h"
 #include "support/record_fields.h"
@@ -59,66 +60,7 @@ namespace {
 
 // ---- the drive kinds, from the catalogue ----------------------------------------
 
-struct Kind {
-  std::string name;   // the test's name
-  std::string model;  // as the model list shows it
-  bool ethernet = false;
-};
-
-void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
-
-// The selection as the family predicates read it, for a catalogue row.
-struct RowLists : ModelListView {
-  bool ethernet = false;
-  int model = 0;
-  bool IsEthernet() const override { return ethernet; }
-  int SelectedModelNumber() const override { return model; }
-  std::string SelectedSubModelText() const override { return {}; }
-};
-
-// One row per kind of drive: the drive table's rows that share interface,
-// class, options and model family are one kind; its first row stands for it.
-std::vector<Kind> Kinds() {
-  std::vector<Kind> kinds;
-  const QString connection = QStringLiteral("every-record-window");
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(QStringLiteral(ZQ_BIN_DIR "/zazudedazava.sqlite"));
-    if (!db.open()) return kinds;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral(
-        "SELECT [Index], [Drive Model], [ModelNum], [DriveClass], [FlexIO], [Enet List], [EIP Drive], "
-        "[Motion Options], [Encoder Dialog] FROM [Drives] ORDER BY [Index]"));
-    std::set<std::string> seen;
-    while (q.next()) {
-      const bool ethernet = q.value(0).toInt() >= 100;
-      RowLists lists;
-      lists.ethernet = ethernet;
-      lists.model = q.value(2).toInt();
-      AppState s;
-      s.lists = &lists;
-      s.sel.DriveFamily = DecodeClass(q.value(3).toString().toStdString());
-      s.sel.HasFlexIO = q.value(4).toString() == QLatin1String("Y");
-      s.sel.HasEthernet = q.value(5).toString() == QLatin1String("Y");
-      std::string key = (ethernet ? "E " : "S ") + q.value(3).toString().toStdString();
-      for (int c = 4; c <= 8; ++c) key += " " + q.value(c).toString().toStdString();
-      for (bool family : {DriveIsKOB11(s), DriveIsKOB17(s), DriveIsKOB23(s), DriveIsKOB24(s), DriveIsDAV24(s),
-                          DriveIs3Phase(s), DriveIsPEX(s), IsKeva6Model(lists.model)})
-        key += family ? "1" : "0";
-      if (!seen.insert(key).second) continue;
-      Kind k;
-      // As the model list names it.
-      k.model = ModelSelection::ListTextOf(q.value(1).toString()).toStdString();
-      k.ethernet = ethernet;
-      k.name = (ethernet ? "Ethernet_" : "Serial_") + k.model;
-      for (char& c : k.name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      kinds.push_back(k);
-    }
-  }
-  QSqlDatabase::removeDatabase(connection);
-  return kinds;
-}
+using Kind = DriveKind;
 
 // ---- the user's way to each window -------------------------------------------------
 
@@ -129,15 +71,6 @@ struct Way {
   std::vector<Step> ok;      // the window's OK, then its opener's
   std::vector<Step> cancel;  // the window's Cancel, then its opener's OK
 };
-
-// The Motion menu's button that opens a window of that kind.
-const char* MenuButton(const QString& form) {
-  if (form.startsWith(QLatin1String("Modbus"))) return "ModbusMode";
-  if (form.startsWith(QLatin1String("Velocity"))) return "VelocityMode";
-  if (form.startsWith(QLatin1String("PulseDir"))) return "PulseDirMode";
-  if (form.startsWith(QLatin1String("KWLdialog"))) return "KWLmode";
-  return nullptr;
-}
 
 // ---- the checks ----------------------------------------------------------------------
 
@@ -362,17 +295,6 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
     return Select(subModel);
   }
 
-  // Another sub-model picked in the running program, as a user tries them in turn.
-  void PickSubModel(const QString& sub) {
-    if (sub.isEmpty()) return;
-    Ui::MainForm& ui = run->ui();
-    const int index = ui.SubModelList->findText(sub);
-    ASSERT_GE(index, 0) << sub.toStdString();
-    run->state().doc.DataChanged = false;
-    MainForm::SelectEntry(ui.SubModelList, index, run->form().hooks.subModelListClick);
-    QApplication::processEvents();
-    prompt.Clear();
-  }
 
   // The record windows the selected drive opens, by the launcher's choice.
   std::vector<QString> WindowsOfTheDrive() {
@@ -423,7 +345,7 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
       w.open = {Click("", "Motion"), Click("MotionMenu", "VelocityMode"), Tick(velocity, "chkAnalog"),
                 Click(velocity, "Advanced")};
       okThen(velocity);
-    } else if (const char* button = MenuButton(form)) {
+    } else if (const char* button = MotionMenuButton(form)) {
       w.open = {Click("", "Motion"), Click("MotionMenu", button)};
     }
     return w;
@@ -718,7 +640,7 @@ TEST_P(EveryRecordWindow, AnUntouchedOkKeepsEveryValueTheWindowOffers) {
   EXPECT_FALSE(reached.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, EveryRecordWindow, ::testing::ValuesIn(Kinds()),
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryRecordWindow, ::testing::ValuesIn(CatalogueDriveKinds()),
                          [](const ::testing::TestParamInfo<Kind>& info) { return info.param.name; });
 
 }  // namespace

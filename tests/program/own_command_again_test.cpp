@@ -485,18 +485,6 @@ class EveryWindowAgain : public OwnCommandAgain {
   }
 
   int shifted = 0;  // windows given Shift+Motion again
-
-  // Another sub-model picked in the running program, as a user tries them in turn.
-  void PickSubModel(const QString& sub) {
-    if (sub.isEmpty()) return;
-    Ui::MainForm& ui = run->ui();
-    const int index = ui.SubModelList->findText(sub);
-    ASSERT_GE(index, 0) << sub.toStdString();
-    run->state().doc.DataChanged = false;
-    MainForm::SelectEntry(ui.SubModelList, index, run->form().hooks.subModelListClick);
-    QApplication::processEvents();
-    prompt.Clear();
-  }
 };
 
 // Each record window the launcher names for a drive of the catalogue (each

@@ -71,6 +71,18 @@ class ProgramRig : public DriveRig {
     prompt.Clear();
   }
 
+  // Another sub-model picked in the running program, as a user tries them in turn.
+  void PickSubModel(const QString& sub) {
+    if (sub.isEmpty()) return;
+    Ui::MainForm& ui = run->ui();
+    const int index = ui.SubModelList->findText(sub);
+    ASSERT_GE(index, 0) << sub.toStdString();
+    run->state().doc.DataChanged = false;
+    MainForm::SelectEntry(ui.SubModelList, index, run->form().hooks.subModelListClick);
+    QApplication::processEvents();
+    prompt.Clear();
+  }
+
   // File > Save As to `path` with the mouse, the file dialog answered; what
   // the file then holds. What the program says about it is cleared.
   QByteArray SaveAs(AppRun& r, const QString& path) {
