@@ -466,6 +466,9 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
       serialDrive.id.model = s.sel.ModelNumber;
       serialDrive.id.subModel = s.sel.SubModelID;
       serialDrive.id.imageLength = static_cast<int>(RecordImage(s, s.doc.Current()).size());
+      // A KEVA6 is asked its model in text ("MN"), and a real one answers.
+      serialDrive.persona.enabled = true;
+      serialDrive.persona.modelByte = static_cast<uint8_t>('0' + s.sel.ModelNumber);
     }
     ActivateWindowOf(Main());
     Click(run->ui().Download);
