@@ -223,18 +223,24 @@ void DriveLink::ArmDrain(int outstanding, bool line, int timeLeftMs, QObject* ta
 void DriveLink::TextAsked(int timeMs) {
   if (IsEthernet()) return;
   textAsk_.out = true;
-  textAsk_.dueMs = rxClock_.elapsed() + std::max(0, timeMs);
+  textAsk_.sessionMs = rxClock_.elapsed();
+  textAsk_.dueMs = textAsk_.sessionMs + std::max(0, timeMs);
   textAsk_.talk = Conversation::Current();
 }
 
 void DriveLink::DrainLeftText() {
-  if (!textAsk_.out || state_.guards.HostMode) return;
-  textAsk_.out = false;
+  if (!textAsk_.out) return;
   const qint64 now = rxClock_.elapsed();
-  // One whose time ran out was given up inside the session, which reads a
-  // late line by its key; one still awaited was cut short by the session's end.
-  if (now >= textAsk_.dueMs) return;
-  ArmDrain(1, true, static_cast<int>(textAsk_.dueMs - now), textAsk_.talk.data());
+  if (state_.guards.HostMode) {
+    textAsk_.sessionMs = now;
+    return;
+  }
+  textAsk_.out = false;
+  // One whose time ran out while the session still ran was given up inside
+  // it, which reads a late line by its key; one still awaited when the
+  // session ended was cut short by that end, however late this is noticed.
+  if (textAsk_.sessionMs >= textAsk_.dueMs) return;
+  ArmDrain(1, true, static_cast<int>(std::max<qint64>(0, textAsk_.dueMs - now)), textAsk_.talk.data());
 }
 
 bool DriveLink::ReadsAsGreeting(uint8_t model) const {

@@ -311,6 +311,7 @@ class DriveLink : public QObject {
   struct TextAsk {
     bool out = false;
     qint64 dueMs = 0;        // ms on rxClock_
+    qint64 sessionMs = 0;    // last seen with the text session still running
     QPointer<QObject> talk;  // the conversation that asked, if any
   } textAsk_;
   // The conversation whose Cancel ended its wait for a drain: it sends nothing more.

@@ -94,6 +94,8 @@ class LateAnswer : public ProgramRig {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
 
+  void MonitorOpeningCancelledThenUpload(int pauseMs);
+
   QList<QByteArray> plainUpload;
   QString label;
   QByteArray drivesImage;
@@ -132,7 +134,7 @@ TEST_F(LateAnswer, AlarmHistoryAfterItsTimeOutThenUpload) {
 // A status monitor's opening cancelled while the drive takes long over its
 // output setting; Upload a moment later. The drive answers in order: the
 // setting before anything asked after it.
-TEST_F(LateAnswer, MonitorOpeningCancelledThenUpload) {
+void LateAnswer::MonitorOpeningCancelledThenUpload(int pauseMs) {
   AppRun& r = Begin();
   if (HasFailure()) return;
   serialDrive.AnswerLate("MO", kLateMs);
@@ -145,9 +147,17 @@ TEST_F(LateAnswer, MonitorOpeningCancelledThenUpload) {
   ClickDriveMenu(r.ui().MenuIOStatus);
   ASSERT_TRUE(cancel.done);
   ASSERT_FALSE(delivered.contains("MO"));
-  Settle(300);
+  Settle(pauseMs);
   UploadAndLetTheLateAnswerCome("MO");
   ExpectThePlainUploadAndNothingElse({});
+}
+
+TEST_F(LateAnswer, MonitorOpeningCancelledThenUpload) { MonitorOpeningCancelledThenUpload(300); }
+
+// The same with the Upload clicked once the question's own time is up: the
+// opening ended before it, so its answer is still drained.
+TEST_F(LateAnswer, MonitorOpeningCancelledThenUploadAfterTheQuestionsTime) {
+  MonitorOpeningCancelledThenUpload(1400);
 }
 
 // The command terminal closed while its "IV1" waits for the drive's answer;
