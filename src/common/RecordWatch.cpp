@@ -67,12 +67,12 @@ void TitleRecord(QWidget* form, int record) {
   if (form->windowTitle() != title) form->setWindowTitle(title);
 }
 
-QString WindowName(const QWidget* form) {
+}  // namespace
+
+QString RecordWatch::WindowName(const QWidget* form) {
   const QString title = OwnTitle(form);
   return title.isEmpty() ? form->objectName() : title;
 }
-
-}  // namespace
 
 RecordWatch& RecordWatch::instance() {
   static RecordWatch* watch = new RecordWatch;

@@ -107,6 +107,9 @@ class RecordWatch : public QObject {
   bool HoldsChange(QWidget* form) const;
   // The visible record windows.
   std::vector<QWidget*> OpenRecordWindows() const;
+  // A record window's name for the user: its own title, without the
+  // configuration it names while it edits another one than the selected.
+  static QString WindowName(const QWidget* form);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -15,7 +15,7 @@ QStringList WindowsHoldingChanges(int record) {
   for (QWidget* form : RecordWatch::instance().OpenRecordWindows()) {
     auto* window = dynamic_cast<RecordWindow*>(form);
     if (!window || window->EditedRecord() != record || window->UserChanges().isEmpty()) continue;
-    titles << (form->windowTitle().isEmpty() ? form->objectName() : form->windowTitle());
+    titles << RecordWatch::WindowName(form);
   }
   return titles;
 }
