@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/DialogLaunch.h"
+#include "app/MainForm.h"
 #include "catalogue/ModelSelection.h"
+#include "common/FormRegistry.h"
 #include "model/AppState.h"
 #include "model/DriveFamilies.h"
 
@@ -81,6 +84,27 @@ inline const char* MotionMenuButton(const QString& form) {
   if (form.startsWith(QLatin1String("PulseDir"))) return "PulseDirMode";
   if (form.startsWith(QLatin1String("KWLdialog"))) return "KWLmode";
   return nullptr;
+}
+
+// The record windows the selected drive opens, by the launcher's choice (the
+// control-mode menu left out: its buttons store at once). The advanced
+// settings count on every drive, or only where they are not a CANopen one's.
+inline std::vector<QString> RecordWindowsOf(MainForm& main, bool advancedEverywhere) {
+  std::vector<QString> forms;
+  DialogLauncher* launcher = LauncherOf(main);
+  const AppState& s = main.state();
+  const bool integrated = DriveIsKOB(s) || DriveIsDAV(s);
+  for (const QString& name : DialogLauncher::RecordFormNames()) {
+    if (name == QLatin1String("MotionMenu") || !FormRegistry::instance().IsDeclared(name)) continue;
+    bool opens = false;
+    if (name == QLatin1String("MotorDialog") || name == QLatin1String("EditMotor")) opens = !integrated;
+    else if (name == QLatin1String("KOBMotorDialog") || name == QLatin1String("MotorAdvanceDialogKBO23"))
+      opens = integrated;
+    else if (name == QLatin1String("AdvancedSettings")) opens = advancedEverywhere || !DriveIsCanOpen(s);
+    else if (const std::optional<QString> own = launcher->KindChoice(name)) opens = *own == name;
+    if (opens) forms.push_back(name);
+  }
+  return forms;
 }
 
 }  // namespace zq::test

@@ -296,25 +296,9 @@ class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterfac
   }
 
 
-  // The record windows the selected drive opens, by the launcher's choice.
-  std::vector<QString> WindowsOfTheDrive() {
-    std::vector<QString> forms;
-    DialogLauncher* launcher = LauncherOf(run->form());
-    const AppState& s = run->state();
-    const bool integrated = DriveIsKOB(s) || DriveIsDAV(s);
-    for (const QString& name : DialogLauncher::RecordFormNames()) {
-      if (name == QLatin1String("MotionMenu")) continue;  // its buttons store at once: UntouchedOk's row
-      if (!FormRegistry::instance().IsDeclared(name)) continue;
-      bool opens = false;
-      if (name == QLatin1String("MotorDialog") || name == QLatin1String("EditMotor")) opens = !integrated;
-      else if (name == QLatin1String("KOBMotorDialog") || name == QLatin1String("MotorAdvanceDialogKBO23"))
-        opens = integrated;
-      else if (name == QLatin1String("AdvancedSettings")) opens = true;  // where the velocity window leads to it
-      else if (const std::optional<QString> own = launcher->KindChoice(name)) opens = *own == name;
-      if (opens) forms.push_back(name);
-    }
-    return forms;
-  }
+  // The record windows the selected drive opens, by the launcher's choice
+  // (the advanced settings wherever the velocity window leads to them).
+  std::vector<QString> WindowsOfTheDrive() { return RecordWindowsOf(run->form(), /*advancedEverywhere=*/true); }
 
   // The way to the window; empty `open` when the drive offers none.
   Way WayTo(const QString& form) {

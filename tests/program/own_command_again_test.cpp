@@ -223,23 +223,7 @@ class EveryWindowAgain : public OwnCommandAgain {
   }
 
   // The record windows the selected drive opens, by the launcher's choice.
-  std::vector<QString> WindowsOfTheDrive() {
-    std::vector<QString> forms;
-    DialogLauncher* launcher = LauncherOf(run->form());
-    const AppState& s = run->state();
-    const bool integrated = DriveIsKOB(s) || DriveIsDAV(s);
-    for (const QString& name : DialogLauncher::RecordFormNames()) {
-      if (name == QLatin1String("MotionMenu") || !FormRegistry::instance().IsDeclared(name)) continue;
-      bool opens = false;
-      if (name == QLatin1String("MotorDialog") || name == QLatin1String("EditMotor")) opens = !integrated;
-      else if (name == QLatin1String("KOBMotorDialog") || name == QLatin1String("MotorAdvanceDialogKBO23"))
-        opens = integrated;
-      else if (name == QLatin1String("AdvancedSettings")) opens = !DriveIsCanOpen(s);
-      else if (const std::optional<QString> own = launcher->KindChoice(name)) opens = *own == name;
-      if (opens) forms.push_back(name);
-    }
-    return forms;
-  }
+  std::vector<QString> WindowsOfTheDrive() { return RecordWindowsOf(run->form(), /*advancedEverywhere=*/false); }
 
   Way WayTo(const QString& form) {
     Way w;
