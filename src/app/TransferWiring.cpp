@@ -12,6 +12,7 @@
 #include "app/SerialLinkWiring.h"
 #include "common/Conversation.h"
 #include "common/FormRegistry.h"
+#include "common/RecordGates.h"
 #include "common/RecordWatch.h"
 #include "common/WaitWindow.h"
 #include "link/DriveLink.h"
@@ -78,36 +79,8 @@ bool TransferWiring::ModelSelected() const { return form_.SelectedModelNumber() 
 void TransferWiring::SetDownloadEnabled(bool on) { form_.ui()->Download->setEnabled(on); }
 
 bool TransferWiring::CommitOpenEditors() {
-  // Every open record window on the record sent, as its OK stores it; a
-  // window opened from another one first, since its OK hands its values to
-  // that one. A window on another configuration keeps its changes: this
-  // download does not send that record.
-  const int sent = form_.state().doc.CurrentConfigIndex;
-  auto depth = [](QWidget* form) {
-    int hops = 0;
-    for (auto* w = dynamic_cast<RecordWindow*>(form); w && w->OuterWindow() && hops < 8;
-         w = dynamic_cast<RecordWindow*>(w->OuterWindow()))
-      ++hops;
-    return hops;
-  };
-  std::vector<std::pair<int, QPointer<QWidget>>> windows;
-  for (QWidget* form : RecordWatch::instance().OpenRecordWindows()) {
-    auto* w = dynamic_cast<RecordWindow*>(form);
-    if (w && w->EditedRecord() == sent) windows.emplace_back(depth(form), form);
-  }
-  std::stable_sort(windows.begin(), windows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& [hops, form] : windows) {
-    if (!form || !form->isVisible()) continue;  // closed by an OK before it
-    QPushButton* ok = nullptr;
-    for (const char* button : {"OK", "cmdOK", "OKButton"})
-      if ((ok = form->findChild<QPushButton*>(QLatin1String(button)))) break;
-    if (!ok) continue;
-    ok->click();
-    // An OK that refused a value has said why and left its window open:
-    // the drive gets nothing rather than less than the windows show.
-    if (form && form->isVisible()) return false;
-  }
-  return true;
+  // The download sends the current record: the windows on it are taken.
+  return TakeWindowChanges(form_.state().doc.CurrentConfigIndex);
 }
 
 void TransferWiring::ResolveIOConflicts() {

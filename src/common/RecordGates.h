@@ -1,0 +1,37 @@
+#pragma once
+// The two gates every command of the main window passes on its way to the
+// records, so that what the user changed in an open record window is never
+// dropped or left behind without a word:
+//  * a command that takes the records (Download, Save, Save As, Print, a
+//    copy's source) takes the change of each open window that holds one, as
+//    that window's OK would store it, and nothing from a window that holds
+//    none (a window opened only to look adds nothing, not even its mode);
+//  * a command that replaces or resets the records (a model pick, the user's
+//    own included, an interface switch, a file opened, an upload, a greeting
+//    of another model, a factory restore) asks first when anything is
+//    unsaved, in the records or in a window, and its Cancel, the default,
+//    leaves everything as it was.
+#include <functional>
+
+#include "model/AppState.h"
+
+namespace zq {
+
+// ---- commands that take the records ----
+// Every record, for TakeWindowChanges.
+inline constexpr int kEveryRecord = -1;
+// Each open record window on configuration `record` (kEveryRecord: on any)
+// that holds a change the user made is stored as its OK stores it, a window
+// opened from another one before that one; a window that holds none adds
+// nothing and stays as it is. False when an OK refused a value: its window
+// stays open, having said why, and the command does nothing.
+bool TakeWindowChanges(int record);
+
+// ---- commands that replace or reset the records ----
+// Runs `ask`, the command's own question (whose default keeps everything),
+// only when anything is unsaved (UnsavedChanges). True: the command goes
+// on (nothing unsaved, or the answer takes it). False: it changes nothing,
+// neither the interface, the model lists, the records nor any window.
+bool MayReplaceRecords(const AppState& state, const std::function<bool()>& ask);
+
+}  // namespace zq
