@@ -62,9 +62,10 @@ TransferWiring::TransferWiring(MainForm& form, DriveLink& serial)
     showLocalAddress();
   };
   // Every conversation with the drive names the drive selected and its link.
-  Conversation::SetHost(&form, [ui, this] {
-    if (form_.IsEthernet()) return WaitWindow::DriveText(ui->eModelList->currentText(), true, udp_.AddressText());
-    return WaitWindow::DriveText(ui->ModelList->currentText(), false, ui->CommList->currentText());
+  Conversation::SetHost(&form, [ui, this](Conversation::Awaited awaited) {
+    if (form_.IsEthernet())
+      return WaitWindow::DriveText(ui->eModelList->currentText(), true, udp_.AddressText(), awaited);
+    return WaitWindow::DriveText(ui->ModelList->currentText(), false, ui->CommList->currentText(), awaited);
   });
   connect(ui->Download, &QPushButton::clicked, this, [this] { transfer_.Download_Click(); });
   connect(ui->Upload, &QPushButton::clicked, this, [this] { transfer_.Upload_Click(); });

@@ -18,7 +18,7 @@ quint64 g_taken = 0;
 
 struct Host {
   QPointer<QWidget> window;
-  std::function<QString()> driveText;
+  std::function<QString(Conversation::Awaited)> driveText;
 };
 
 Host& TheHost() {
@@ -26,11 +26,11 @@ Host& TheHost() {
   return host;
 }
 
-QString DriveTextNow() {
+QString DriveTextNow(Conversation::Awaited awaited = Conversation::Awaited::Answer) {
   Host& h = TheHost();
   // A text source whose window has gone is gone with it.
   if (h.window.isNull()) h.driveText = nullptr;
-  return h.driveText ? h.driveText() : QString();
+  return h.driveText ? h.driveText(awaited) : QString();
 }
 
 struct Deferred {
@@ -122,7 +122,23 @@ bool Conversation::GoOnToTheEnd() {
 }
 
 void Conversation::RenewText() {
-  if (wait_) wait_->SetText(DriveTextNow());
+  if (wait_) wait_->SetText(DriveTextNow(awaited_));
+}
+
+void Conversation::Show(Awaited awaited) {
+  if (awaited == awaited_) return;
+  awaited_ = awaited;
+  RenewText();
+}
+
+Conversation::EarlierAnswerWait::EarlierAnswerWait() : talk_(g_current) {
+  if (!talk_) return;
+  before_ = talk_->awaited_;
+  talk_->Show(Awaited::EarlierAnswer);
+}
+
+Conversation::EarlierAnswerWait::~EarlierAnswerWait() {
+  if (talk_) talk_->Show(before_);
 }
 
 WaitWindow* Conversation::Window() const { return wait_.data(); }
@@ -141,7 +157,7 @@ void Conversation::AfterCurrent(QObject* context, std::function<void()> action) 
   if (!g_current) PostDeferred();
 }
 
-void Conversation::SetHost(QWidget* window, std::function<QString()> driveText) {
+void Conversation::SetHost(QWidget* window, std::function<QString(Awaited)> driveText) {
   Host& h = TheHost();
   h.window = window;
   h.driveText = window ? std::move(driveText) : nullptr;

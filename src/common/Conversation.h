@@ -26,6 +26,22 @@ class WaitWindow;
 class Conversation : public QObject {
   Q_OBJECT
  public:
+  // What the wait window says the program waits for (WaitWindow::Awaited).
+  enum class Awaited { Answer, EarlierAnswer };
+  // While it lives, the conversation running when it was made says it waits
+  // for an earlier answer to end (a write held until that answer drained).
+  class EarlierAnswerWait {
+   public:
+    EarlierAnswerWait();
+    ~EarlierAnswerWait();
+    EarlierAnswerWait(const EarlierAnswerWait&) = delete;
+    EarlierAnswerWait& operator=(const EarlierAnswerWait&) = delete;
+
+   private:
+    QPointer<Conversation> talk_;
+    Awaited before_ = Awaited::Answer;
+  };
+
   // `title`: the wait window's title, naming what the user asked for.
   // `own`: the modal window of the exchange that is up already (its button
   // started it): it keeps taking input, and no wait window comes over it.
@@ -67,16 +83,19 @@ class Conversation : public QObject {
   static void AfterCurrent(QObject* context, std::function<void()> action);
 
   // The window the wait window comes up over and where the text naming the
-  // drive and its link comes from; both are forgotten when `window` goes.
-  static void SetHost(QWidget* window, std::function<QString()> driveText);
+  // drive, its link and what is awaited comes from; both are forgotten when
+  // `window` goes.
+  static void SetHost(QWidget* window, std::function<QString(Awaited)> driveText);
 
  signals:
   void cancelled();
 
  private:
   void OnWindowCancelled();
+  void Show(Awaited awaited);
 
   QPointer<WaitWindow> wait_;
+  Awaited awaited_ = Awaited::Answer;
   bool taken_ = false;
   bool ended_ = false;
   bool cancelled_ = false;

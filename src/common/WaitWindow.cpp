@@ -62,10 +62,13 @@ WaitWindow::WaitWindow(const QString& title, const QString& text, QWidget* paren
 
 WaitWindow::~WaitWindow() { End(); }
 
-QString WaitWindow::DriveText(const QString& model, bool ethernet, const QString& link) {
-  return (ethernet ? QStringLiteral("Waiting for the drive %1 at %2 to answer...")
-                   : QStringLiteral("Waiting for the drive %1 on port %2 to answer..."))
-      .arg(model, link);
+QString WaitWindow::DriveText(const QString& model, bool ethernet, const QString& link,
+                              Conversation::Awaited awaited) {
+  const QString what = awaited == Conversation::Awaited::EarlierAnswer ? QStringLiteral("to finish an earlier answer")
+                                                                       : QStringLiteral("to answer");
+  return (ethernet ? QStringLiteral("Waiting for the drive %1 at %2 %3...")
+                   : QStringLiteral("Waiting for the drive %1 on port %2 %3..."))
+      .arg(model, link, what);
 }
 
 void WaitWindow::SetText(const QString& text) { ui_->lblWait->setText(text); }

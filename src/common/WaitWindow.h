@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+#include "common/Conversation.h"
+
 namespace Ui {
 class WaitWindow;
 }
@@ -31,9 +33,12 @@ class WaitWindow : public QDialog {
   WaitWindow(const QString& title, const QString& text, QWidget* parent = nullptr);
   ~WaitWindow() override;
 
-  // The text naming the drive and its link: the drive's address over
-  // Ethernet, else the serial port.
-  static QString DriveText(const QString& model, bool ethernet, const QString& link);
+  // The text naming the drive and its link (the drive's address over
+  // Ethernet, else the serial port) and what the program waits for: the
+  // drive's answer, or the end of an earlier answer (a write held while it
+  // drains, nothing of this exchange gone to the drive yet).
+  static QString DriveText(const QString& model, bool ethernet, const QString& link,
+                           Conversation::Awaited awaited = Conversation::Awaited::Answer);
 
   void SetText(const QString& text);
   QString Text() const;

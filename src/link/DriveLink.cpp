@@ -205,14 +205,14 @@ void DriveLink::OnReadyRead() {
 }
 
 void DriveLink::DrainReply(int outstanding, int timeLeftMs) {
-  ArmDrain(outstanding, false, timeLeftMs, Conversation::Current());
+  ArmDrain(outstanding, false, rxClock_.elapsed() + std::max(0, timeLeftMs), Conversation::Current());
 }
 
-void DriveLink::ArmDrain(int outstanding, bool line, int timeLeftMs, QObject* talk) {
+void DriveLink::ArmDrain(int outstanding, bool line, qint64 deadlineMs, QObject* talk) {
   drain_.on = true;
   drain_.left = outstanding;
   drain_.line = line;
-  drain_.deadlineMs = rxClock_.elapsed() + std::max(0, timeLeftMs);
+  drain_.deadlineMs = deadlineMs;
   drain_.lastMs = -1;
   drain_.blockMs = rxClock_.elapsed();
   drain_.talk = talk;
@@ -223,28 +223,45 @@ void DriveLink::ArmDrain(int outstanding, bool line, int timeLeftMs, QObject* ta
 void DriveLink::TextAsked(int timeMs) {
   if (IsEthernet()) return;
   textAsk_.out = true;
-  textAsk_.sessionMs = rxClock_.elapsed();
-  textAsk_.dueMs = textAsk_.sessionMs + std::max(0, timeMs);
+  textAsk_.dueMs = rxClock_.elapsed() + std::max(0, timeMs);
   textAsk_.talk = Conversation::Current();
 }
 
 void DriveLink::DrainLeftText() {
   if (!textAsk_.out) return;
+  if (state_.guards.HostMode) return;
   const qint64 now = rxClock_.elapsed();
-  if (state_.guards.HostMode) {
-    textAsk_.sessionMs = now;
-    return;
-  }
   textAsk_.out = false;
-  // One whose time ran out while the session still ran was given up inside
-  // it, which reads a late line by its key; one still awaited when the
-  // session ended was cut short by that end, however late this is noticed.
-  if (textAsk_.sessionMs >= textAsk_.dueMs) return;
-  ArmDrain(1, true, static_cast<int>(std::max<qint64>(0, textAsk_.dueMs - now)), textAsk_.talk.data());
+  // Unanswered when the session ended, whether its time ran out inside the
+  // session (which read a late line by its key) or the end cut it short: its
+  // answer may still come, as a late binary reply may, until the hold past
+  // its time is up. One that old has long lapsed and holds nothing up.
+  if (now - textAsk_.dueMs >= timings_.drainHoldMs) return;
+  ArmDrain(1, true, textAsk_.dueMs, textAsk_.talk.data());
 }
 
 bool DriveLink::ReadsAsGreeting(uint8_t model) const {
   return IsKnownModel(model) || selector_->EthernetIndexOfModel(model) >= 0;
+}
+
+QString DriveLink::DrivePlace() const {
+  if (IsEthernet()) return ethernet_ ? ethernet_->DriveAddressText() : QString();
+  return openPortName_;
+}
+
+void DriveLink::NoteIdentity(uint8_t fwCode, uint8_t model) {
+  Identity& id = identity_[IsEthernet() ? 1 : 0];
+  id.known = true;
+  id.fwCode = fwCode;
+  id.model = model;
+  id.place = DrivePlace();
+}
+
+bool DriveLink::IsOwnGreeting(uint8_t fwCode, uint8_t model) const {
+  const Identity& id = identity_[IsEthernet() ? 1 : 0];
+  // Another port or address reaches another drive, not yet identified there.
+  if (id.known && id.place == DrivePlace()) return fwCode == id.fwCode && model == id.model;
+  return model != 0 && model == state_.sel.ModelNumber;
 }
 
 bool DriveLink::DrainOver(qint64 now) const {
@@ -296,6 +313,8 @@ bool DriveLink::BeforeWrite() {
   // would act meanwhile, and what that writes would reach the drive first:
   // the wait holds the input as an exchange does, and the write goes at its end.
   std::optional<Conversation> hold;
+  // Nothing of this write's exchange has gone yet: the wait window says what it waits for.
+  std::optional<Conversation::EarlierAnswerWait> earlier;
   for (;;) {
     // Bytes held at the port for a routine that reads them itself are the old reply's too.
     if (drain_.on && !NoCommPort() && port_->BytesAvailable() > 0) DropDrained();
@@ -308,6 +327,7 @@ bool DriveLink::BeforeWrite() {
       // What the user did has been done: only its write waits.
       hold->GoOnToTheEnd();
     }
+    if (!earlier) earlier.emplace();
     // Bytes that come move the moment: the wait ends to take the new one.
     const qint64 seen = drain_.lastMs;
     WaitUntil([this, &cancelled, seen] { return !drain_.on || cancelled() || drain_.lastMs != seen || NoCommPort(); },
@@ -379,12 +399,12 @@ void DriveLink::OnPortFailed(PortFailure why) {
 
 bool DriveLink::WaitStopped() const { return Conversation::CurrentCancelled(); }
 
-bool DriveLink::WaitForReply(int count, int timeoutMs, QWidget* owner) {
+bool DriveLink::WaitForReply(int count, int timeoutMs, QWidget* owner, const std::function<bool()>& ended) {
   // A request of its own, even from the exchange whose reply drains.
   GiveUpDrainedReply();
   QElapsedTimer clock;
   clock.start();
-  WaitUntil([this, count] { return reply_.Count() >= count || WaitStopped(); }, timeoutMs, owner);
+  WaitUntil([&] { return reply_.Count() >= count || WaitStopped() || (ended && ended()); }, timeoutMs, owner);
   const bool answered = reply_.Count() >= count && !WaitStopped();
   if (reply_.Count() < count) DrainReply(count - reply_.Count(), static_cast<int>(timeoutMs - clock.elapsed()));
   return answered;

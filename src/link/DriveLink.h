@@ -150,18 +150,27 @@ class DriveLink : public QObject {
   void DrainReply(int outstanding, int timeLeftMs);
   bool Draining() const { return drain_.on && !DrainOver(rxClock_.elapsed()); }
   // A text command whose answer is a line went out (a text session's query, a
-  // terminal command), due within `timeMs`; TextAnswered once it came. Still
-  // awaited when the drive goes back to binary host mode (a window closed
-  // mid-command, a cancelled opening), what still comes of it drains as a
-  // binary reply does.
+  // terminal command), due within `timeMs`; TextAnswered once it came.
+  // Unanswered when the drive goes back to binary host mode (a window closed
+  // mid-command, a cancelled opening, a query given up inside the session),
+  // what still comes of it drains as a binary reply does.
   void TextAsked(int timeMs);
   void TextAnswered() { textAsk_.out = false; }
   // A 255 and the two bytes behind it read as the drive's power-up greeting:
   // its model byte names a drive model (a stray 255 in a text line is none).
   bool ReadsAsGreeting(uint8_t model) const;
-  // Waits for `count` reply items (the request went); a reply that has not
-  // wholly come by then drains. True when it came and no Cancel ended the wait.
-  bool WaitForReply(int count, int timeoutMs, QWidget* owner = nullptr);
+  // Inside a text session, where digits are model numbers too, a 255 is the
+  // drive's restart only when the two bytes behind it are the connected
+  // drive's own greeting: the firmware code and model number it was
+  // identified by on the link in use. A drive not identified there yet is
+  // taken to be the model selected.
+  bool IsOwnGreeting(uint8_t fwCode, uint8_t model) const;
+  // Waits for `count` reply items (the request went), until the time is up, a
+  // Cancel or `ended` holds; a reply that has not wholly come by then drains.
+  // True when it came and no Cancel ended the wait. Every binary request whose
+  // reply goes to the reply store waits here.
+  bool WaitForReply(int count, int timeoutMs, QWidget* owner = nullptr,
+                    const std::function<bool()>& ended = nullptr);
   // For a routine that reads the port itself (threshold 0): waits until
   // `count` bytes wait at the port, the time is up or `ended` holds. A reply
   // that has not wholly come by then drains; true when it came.
@@ -203,7 +212,9 @@ class DriveLink : public QObject {
   // While draining: drops what waits at the port; false (and the drain ended)
   // once the drain is over, so the bytes are taken as usual.
   bool DropDrained();
-  void ArmDrain(int outstanding, bool line, int timeLeftMs, QObject* talk);
+  // `deadlineMs`: when the request's time is up, on rxClock_ (past, for one
+  // given up earlier).
+  void ArmDrain(int outstanding, bool line, qint64 deadlineMs, QObject* talk);
   // The text session was left with a command's answer still out: it drains.
   void DrainLeftText();
   bool DrainOver(qint64 now) const;
@@ -232,6 +243,10 @@ class DriveLink : public QObject {
   void PowerUp(uint8_t fwCode, uint8_t model);
   void Greet(std::optional<Conversation>& talk, uint8_t fwCode, uint8_t model);
   void ShowReflashMessage(const QString& chip, const QString& tool);
+  // The drive on the link in use told who it is (identification, greeting).
+  void NoteIdentity(uint8_t fwCode, uint8_t model);
+  // Where the link in use reaches its drive: the open port, or the drive address.
+  QString DrivePlace() const;
   bool OpenPort(const QString& name, PortFailure* why);
   // What an identification reply holds: the firmware code and model number of
   // "C", or hexadecimal characters.
@@ -311,9 +326,14 @@ class DriveLink : public QObject {
   struct TextAsk {
     bool out = false;
     qint64 dueMs = 0;        // ms on rxClock_
-    qint64 sessionMs = 0;    // last seen with the text session still running
     QPointer<QObject> talk;  // the conversation that asked, if any
   } textAsk_;
+  // The drive each link last identified (0 serial, 1 UDP), and where it was.
+  struct Identity {
+    bool known = false;
+    uint8_t fwCode = 0, model = 0;
+    QString place;
+  } identity_[2];
   // The conversation whose Cancel ended its wait for a drain: it sends nothing more.
   QPointer<QObject> silenced_;
   // A write is on its way through BeforeWrite; those made meanwhile wait here.

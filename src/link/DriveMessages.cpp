@@ -119,6 +119,7 @@ void DriveLink::Greet(std::optional<Conversation>& talk, uint8_t fwCode, uint8_t
   ++HelloCount;
   host_->ChooseSerialInterface();
   SetRThreshold(1);
+  NoteIdentity(fwCode, model);
   state_.fw.FirmwareVersion = FirmwareVersionOf(fwCode);
   state_.sel.ModelNumber = model;
 

@@ -130,6 +130,7 @@ QString DriveLink::GetMinorRev() {
 void DriveLink::TakeIdentity(DriveAnswer& result, bool serial) {
   result.items = {reply_.Item(1), reply_.Item(2)};
   reply_.RemoveFirst(2);
+  NoteIdentity(result.items[0], result.items[1]);
   state_.fw.FirmwareVersion = FirmwareVersionOf(result.items[0]);
   IdentifiedModel = result.items[1];
   const std::string text = FirmwareVersionText(result.items[0]) + GetMinorRev().toStdString();
@@ -378,6 +379,7 @@ DriveAnswer DriveLink::SilentCheckDrive(bool setindex) {
   if (!Ask(cmd::Identify, 2, ReplyForm::Identity)) return result;
   result.items = {reply_.Item(1), reply_.Item(2)};
   reply_.RemoveFirst(2);
+  NoteIdentity(result.items[0], result.items[1]);
   state_.fw.FirmwareVersion = FirmwareVersionOf(result.items[0]);
   IdentifiedModel = result.items[1];
   if (setindex && SilentCheckSelects(IdentifiedModel)) {

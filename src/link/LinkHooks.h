@@ -120,6 +120,8 @@ class EthernetTransport {
   virtual void UDP_ACLcommand(const QByteArray& bytes, int replyCount, ReplyBytes& reply) = 0;
   virtual void UDP_ACLcommandBuf(const QByteArray& bytes, int replyCount, ReplyBytes& reply) = 0;
   virtual bool QueryEIP() = 0;
+  // The drive address the link sends to, as entered.
+  virtual QString DriveAddressText() const { return {}; }
 };
 
 }  // namespace zq

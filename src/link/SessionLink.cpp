@@ -35,7 +35,9 @@ void SessionLink::TextAsked(int timeMs) { serial_.TextAsked(timeMs); }
 
 void SessionLink::TextAnswered() { serial_.TextAnswered(); }
 
-bool SessionLink::ReadsAsGreeting(uint8_t model) const { return serial_.ReadsAsGreeting(model); }
+bool SessionLink::IsOwnGreeting(uint8_t fwCode, uint8_t model) const {
+  return serial_.IsOwnGreeting(fwCode, model);
+}
 
 void SessionLink::SetHostMode(bool on) { state_.guards.HostMode = on; }
 

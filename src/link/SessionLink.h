@@ -42,8 +42,9 @@ class SessionLink {
   // answer came: one left out when the session ends drains (serial link).
   void TextAsked(int timeMs);
   void TextAnswered();
-  // A 255 and the two bytes behind it read as the drive's power-up greeting.
-  bool ReadsAsGreeting(uint8_t model) const;
+  // A 255 and the two bytes behind it are the connected drive's own power-up
+  // greeting (DriveLink::IsOwnGreeting).
+  bool IsOwnGreeting(uint8_t fwCode, uint8_t model) const;
   void SetHostMode(bool on);
   bool HostMode() const;
 

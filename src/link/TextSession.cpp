@@ -48,8 +48,9 @@ void TextSession::DoPowerUp(const std::vector<uint8_t>& bytes) {
   capturing_ = false;
   powerUp_.clear();
   if (msg.empty() || msg[0] != 255) return;
-  if (msg.size() < 3 || !link_.ReadsAsGreeting(msg[2])) {
-    // A stray 255 in a line: what follows it is the line's own text.
+  if (msg.size() < 3 || !link_.IsOwnGreeting(msg[1], msg[2])) {
+    // A stray 255 in a line (digits are model numbers too): what follows it
+    // is the line's own text.
     for (size_t i = 1; i < msg.size(); ++i) Take(msg[i]);
     return;
   }
@@ -146,8 +147,7 @@ TextSession::Ticket TextSession::Send(const QByteArray& command, SendPath path) 
   return SendText(command + '\r', path);
 }
 
-TextSession::Reply TextSession::Query(const QByteArray& command, const Complete& complete, int timeoutMs,
-                                      SendPath path, bool renewBefore) {
+TextSession::Ticket TextSession::Ask(const QByteArray& command, SendPath path, int timeoutMs, bool renewBefore) {
   Outgoing o;
   o.text = command + '\r';
   o.path = path;
@@ -157,7 +157,12 @@ TextSession::Reply TextSession::Query(const QByteArray& command, const Complete&
     if (renewBefore) Renew();
     link_.TextAsked(timeoutMs);
   };
-  const Ticket t = Enqueue(std::move(o));
+  return Enqueue(std::move(o));
+}
+
+TextSession::Reply TextSession::Query(const QByteArray& command, const Complete& complete, int timeoutMs,
+                                      SendPath path, bool renewBefore) {
+  const Ticket t = Ask(command, path, timeoutMs, renewBefore);
   Reply r;
   if (WaitSent(t)) r.complete = WaitFor(complete, timeoutMs, &r.text);
   if (r.complete) link_.TextAnswered();

@@ -107,8 +107,15 @@ class TextSession {
     QByteArray text;        // what had been collected when the wait ended
     bool complete = false;  // the completion rule held
   };
-  // The text query. `renewBefore` false keeps what the buffer holds (the
-  // queries that rely on the one before them having renewed it).
+  // A command whose answer is a line, sent as a query: the buffer is renewed
+  // as it goes out (unless `renewBefore` is false), and the link learns that
+  // an answer is due within `timeoutMs`, so that one still out when the
+  // session ends is drained, whoever waits for it. Every text request goes
+  // out through here.
+  Ticket Ask(const QByteArray& command, SendPath path, int timeoutMs, bool renewBefore = true);
+  // The text query: Ask, then the wait for the answer. `renewBefore` false
+  // keeps what the buffer holds (the queries that rely on the one before
+  // them having renewed it).
   Reply Query(const QByteArray& command, const Complete& complete, int timeoutMs, SendPath path,
               bool renewBefore = true);
   // The usual rule: the command's key ("SC=") and a CR after it.

@@ -551,10 +551,13 @@ TransferOutcome ConfigTransfer::UDPupload() {
   // The user who cancelled is told nothing.
   if (Conversation::CurrentCancelled()) return TransferOutcome::NotRun;
   if (answer.Count() == 0) {
-    // A drive the catalogue lacks has been named already: one message per click.
-    if (!answer.told)
-      Prompt::Message(Q("Could not determine model number, aborting upload."), QString(),
-                      PromptButtons::OkCancel);
+    // One message per click, with the one button a message takes: a drive
+    // that did not answer is told as such at every click; a drive the
+    // catalogue lacks has been named already.
+    if (answer.silent)
+      Prompt::Message(Q("The drive is not responding.  Is the IP address correct?"), QString(), PromptButtons::Ok);
+    else if (!answer.told)
+      Prompt::Message(Q("Could not determine model number, aborting upload."), QString(), PromptButtons::Ok);
     return TransferOutcome::NoReply;
   }
   ProgressBarForm& bar = Progress();

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <algorithm>
+#include <optional>
 
 #include "common/Conversation.h"
 #include "common/FormRegistry.h"
@@ -383,10 +384,12 @@ bool UdpLink::WaitForDrain(const QByteArray& datagram) {
       return drain_.left > 0 ? std::max(drain_.deadlineMs, drain_.lastMs) + config_.drainHoldMs
                              : drain_.blockMs + config_.drainQuietMs;
     };
+    std::optional<Conversation::EarlierAnswerWait> earlier;
     for (;;) {
       if (drain_.opcode < 0 || cancelled() || WaitsAborted()) break;
       const qint64 left = settlesAt() - clock_.elapsed();
       if (left <= 0) break;
+      if (!earlier) earlier.emplace();
       // A reply that comes moves the moment: the wait ends to take the new one.
       const qint64 seen = drain_.lastMs;
       WaitUntil([this, &cancelled, seen] { return drain_.opcode < 0 || cancelled() || drain_.lastMs != seen; },

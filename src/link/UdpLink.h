@@ -73,6 +73,7 @@ class UdpLink : public QObject, public EthernetTransport {
   // Where the text of the drive address box comes from (read at every send).
   void SetAddressSource(std::function<QString()> source);
   QString AddressText() const;
+  QString DriveAddressText() const override { return AddressText(); }
   // The address box holds a valid drive address.
   bool HasDriveAddress() const;
   // The settings-store write probe, run at every bind; it tells the user itself

@@ -106,7 +106,8 @@ int ExecStatusKEVA::GetSubModelNum(MonitorEngine& e) {
     // Behind whatever a click queued meanwhile, as the drive must hear them in order.
     ts.Flush();
     link.serial().Write2Bytes(121, 0x90);
-    WaitUntil([&] { return !ts.Going() || reply.Count() >= 4; }, e.Ms(1000));
+    // An answer that has not come when the wait ends drains.
+    link.serial().WaitForReply(4, e.Ms(1000), nullptr, [&] { return !ts.Going(); });
     if (reply.Count() >= 4) {
       const auto value = ReadHex(QByteArray::fromStdString(reply.Text(1, 4)));
       result = value ? static_cast<int16_t>(*value) : 0;

@@ -55,7 +55,7 @@ const Case kCases[] = {
      "Cannot upload from drive.  Please check the connection and cycle power."},
     {"UDP download, silent drive", true, Way::Download, true,
      "The drive is not responding.  Is the IP address correct?"},
-    {"UDP upload, silent drive", true, Way::Upload, true, "Could not determine model number, aborting upload."},
+    {"UDP upload, silent drive", true, Way::Upload, true, "The drive is not responding.  Is the IP address correct?"},
 };
 
 class OneConversation : public DriveRig, public ::testing::WithParamInterface<Case> {

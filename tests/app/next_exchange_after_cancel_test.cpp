@@ -31,6 +31,13 @@ using namespace zq::test;
 
 namespace {
 
+// The wait window on screen, if any.
+WaitWindow* ShownWaitWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* wait = qobject_cast<WaitWindow*>(w); wait && wait->isVisible()) return wait;
+  return nullptr;
+}
+
 class NextExchangeAfterCancel : public DriveRig {
  protected:
   // A ZQ2-24S on the serial link whose image holds the headers of the reflash
@@ -214,6 +221,64 @@ TEST_F(NextExchangeAfterCancel, UdpUploadAtOnceTakesItsOwnImage) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// Over UDP: an upload cancelled before the drive sent its image, Upload again
+// at once; while its request waits for the late image, the wait window says
+// so, and once that image is in, the upload takes its own.
+TEST_F(NextExchangeAfterCancel, UdpWaitForTheLateImageSaysWhatItWaitsFor) {
+  AppRun& r = StartEthernet();
+  udpDrive.modelNumber = 16;
+  udpDrive.eipText = "none";
+  SelectModel("ZQ5-48-IE");
+  TransferTimings tt = transfer().Timings();
+  tt.udpUploadMs = 6000;
+  transfer().SetTimings(tt);
+  TransferOf(r.form())->udp().SetReplyWaitMs(3000);
+  r.state().InertiaSet = true;
+  DriveConfig rec = r.state().doc.Current();
+  rec.RunCurrent = 2.5;
+  udpDrive.image = RecordImage(r.state(), rec);
+  r.state().doc.DataChanged = false;
+  Settle();
+  prompt.Clear();
+  int requests = 0;
+  bool lateSent = false;
+  udpDrive.answerOut = [&](int opcode, const std::function<void()>& send) {
+    if (opcode != UdpOpUploadImage || ++requests > 1) return send();
+    QTimer::singleShot(2500, &udpDrive, [&, send] {
+      send();
+      lateSent = true;
+    });
+  };
+  DoWhen cancel(
+      [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (requests < 1 || !modal || modal->objectName() != "ProgressBarForm") return false;
+        auto* button = modal->findChild<QPushButton*>("Cancel");
+        return button && button->isVisible();
+      },
+      [] { ClickThroughWindow(QApplication::activeModalWidget()->findChild<QPushButton*>("Cancel")); });
+  ClickAt(r.ui().Upload);
+  ASSERT_TRUE(cancel.done);
+  ASSERT_EQ(transfer().LastOutcome(), TransferOutcome::NotRun);
+  ASSERT_FALSE(lateSent);
+  QString text;
+  bool seenBeforeTheImage = false;
+  DoWhen look([&] { return ShownWaitWindow() != nullptr; },
+              [&] {
+                seenBeforeTheImage = !lateSent;
+                text = ShownWaitWindow()->Text();
+              });
+  ClickAt(r.ui().Upload);
+  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done) << prompt.Texts().join(" | ").toStdString();
+  ASSERT_TRUE(look.done);
+  EXPECT_TRUE(seenBeforeTheImage);
+  EXPECT_EQ(text, "Waiting for the drive ZQ5-48-IE at 127.0.0.1 to finish an earlier answer...");
+  EXPECT_EQ(requests, 2);
+  EXPECT_DOUBLE_EQ(r.state().doc.Current().RunCurrent, 2.5);
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  udpDrive.answerOut = nullptr;
+}
+
 // The exchange that waits for the late image shows its wait window, and
 // Cancel there ends it with nothing sent and nothing said (no "n" after a
 // "z" that never went); the next click runs as usual.
@@ -245,21 +310,25 @@ TEST_P(CancelWhileItWaits, SendsNothingAndSaysNothing) {
   CancelTheUploadBeforeTheImage(20, 2500);
   if (HasFailure()) return;
   const int sentBefore = static_cast<int>(serialDrive.Received().size());
-  QString title;
+  QString title, text;
   DoWhen cancel(
       [] {
         QWidget* modal = QApplication::activeModalWidget();
         return modal && modal->objectName() == "WaitWindow" && modal->isVisible();
       },
       [&] {
-        QWidget* wait = QApplication::activeModalWidget();
+        auto* wait = qobject_cast<WaitWindow*>(QApplication::activeModalWidget());
         title = wait->windowTitle();
+        text = wait->Text();
         ClickAt(wait->findChild<QPushButton*>("Cancel"));
       });
   Start(c);
   const bool imageWasOut = imageSent;
   ASSERT_TRUE(cancel.done);
   EXPECT_EQ(title, c.title);
+  // Nothing of this exchange has gone: the window says what it waits for.
+  EXPECT_EQ(text, QStringLiteral("Waiting for the drive %1 on port %2 to finish an earlier answer...")
+                      .arg(r.ui().ModelList->currentText(), r.ui().CommList->currentText()));
   EXPECT_FALSE(imageWasOut);  // the Cancel ended the wait, not the drain's end
   ASSERT_TRUE(WaitUntil([&] { return imageSent; }, 5000));
   Settle(400);

@@ -33,7 +33,7 @@ class WaitWindowFocus : public ::testing::Test {
     main.show();
     main.activateWindow();
     ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &main; }, 2000));
-    Conversation::SetHost(&main, [] { return QStringLiteral("drive"); });
+    Conversation::SetHost(&main, [](Conversation::Awaited) { return QStringLiteral("drive"); });
     connection = QObject::connect(&reg, &FormRegistry::activeChanged, [this](const QString& n) { told << n; });
   }
   void TearDown() override {

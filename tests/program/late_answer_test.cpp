@@ -6,6 +6,8 @@
 // what a plain upload sends and takes the drive's records, nothing is said,
 // and the firmware label stays.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/KWLterm.h"
+#include "dialogs/motor/SelfTest.h"
 #include "common/FormRegistry.h"
 #include "common/WaitWindow.h"
 #include "support/user_input.h"
@@ -182,6 +185,51 @@ TEST_F(LateAnswer, TerminalClosedWithItsCommandUnansweredThenUpload) {
   Settle(300);
   UploadAndLetTheLateAnswerCome("IV1");
   ExpectThePlainUploadAndNothingElse({});
+}
+
+// Drive > Self Test > Start: the drive answers the test's first question,
+// the control mode, only long after the test gave up on it and said so;
+// Quit, and Upload at once. The upload's first command reaches the drive
+// once the late answer is in and the line has been quiet a moment.
+TEST_F(LateAnswer, SelfTestsModeQuestionAfterItsTimeOutThenUpload) {
+  AppRun& r = Begin();
+  if (HasFailure()) return;
+  serialDrive.AnswerLate("CM", kLateMs);
+  QElapsedTimer logClock;
+  qint64 lateAtMs = -1;
+  serialDrive.replyOut = [&](const QByteArray& command, const std::function<void()>& send) {
+    send();
+    if (command == "CM") lateAtMs = logClock.elapsed();
+    delivered << command;
+  };
+  prompt.fallback.answer = PromptAnswer::Ok;
+  QPointer<SelfTest> test;
+  DoWhen start([&] { return qobject_cast<SelfTest*>(QApplication::activeModalWidget()) != nullptr; },
+               [&] {
+                 test = qobject_cast<SelfTest*>(QApplication::activeModalWidget());
+                 test->SetTimeScale(0.3);
+                 ClickAt(test->findChild<QPushButton*>("StartSelfTest"));
+               });
+  const auto button = [&](const char* name) { return test->findChild<QPushButton*>(name); };
+  DoWhen quit([&] { return test && !prompt.Texts().isEmpty() && button("QuitSelfTest")->isEnabled(); },
+              [&] { ClickAt(button("QuitSelfTest")); });
+  serialDrive.ClearLog();
+  logClock.start();
+  ClickDriveMenu(r.ui().MenuSelfTest);  // returns when the self test has gone
+  ASSERT_TRUE(quit.done);
+  ASSERT_EQ(prompt.Texts(),
+            QStringList{"The drive is not responding.  Is it connected to the right port and turned on?"});
+  // The test's own last word has reached the drive: what follows is the upload's.
+  ASSERT_TRUE(WaitUntil([&] { return serialDrive.Commands().contains("QT"); }, 3000));
+  ASSERT_FALSE(delivered.contains("CM"));
+  prompt.Clear();
+  UploadAndLetTheLateAnswerCome("CM");
+  ExpectThePlainUploadAndNothingElse({});
+  // Nothing of the upload went before the late answer and the quiet after it.
+  const QList<qint64> times = serialDrive.CommandTimes();
+  ASSERT_GT(times.size(), atUpload);
+  EXPECT_GE(times[atUpload], lateAtMs + 150) << "the upload's first command came " << times[atUpload] - lateAtMs
+                                             << " ms after the late answer";
 }
 
 }  // namespace

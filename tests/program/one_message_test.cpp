@@ -16,6 +16,7 @@
 #include "app/drive_rig.h"
 #include "common/FormRegistry.h"
 #include "common/Wait.h"
+#include "link/UdpFrame.h"
 #include "monitor/MonitorWindow.h"
 #include "program/form_steps.h"
 #include "program/program_rig.h"
@@ -106,6 +107,28 @@ TEST_F(OneMessage, AStatusMonitorThatCannotSendSaysSoOnce) {
             QStringList{"This PC could not send to the drive at 127.0.0.1, so the status monitor has closed. Check "
                         "this PC's network connection and its IP address, then open the status monitor again."});
   EXPECT_EQ(prompt.Titles(), QStringList{QString()});
+}
+
+// A UDP drive that does not answer: every Upload says so in the same words,
+// with the one button a message takes.
+TEST_F(OneMessage, ASilentUdpDriveIsToldAlikeAtEveryUpload) {
+  AppRun& r = StartEthernet();
+  udpDrive.eipText = "none";
+  PerformAll(Main(), QString(), {Choose("", "eModelList", "ZQ5-48-IE")});
+  if (HasFatalFailure()) return;
+  udpDrive.silent = true;
+  prompt.fallback.answer = PromptAnswer::Ok;
+  for (int click = 1; click <= 2; ++click) {
+    SCOPED_TRACE(click);
+    prompt.Clear();
+    udpDrive.ClearLog();
+    ClickAt(r.ui().Upload);
+    DelayMs(100);  // room for a second message, were there one
+    EXPECT_EQ(prompt.Texts(), QStringList{"The drive is not responding.  Is the IP address correct?"});
+    ASSERT_EQ(prompt.Requests().size(), 1u);
+    EXPECT_EQ(prompt.Requests()[0].buttons, PromptButtons::Ok);
+    EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpUploadImage).isEmpty());
+  }
 }
 
 // A program folder beside the test's: every file of the built program, the

@@ -113,9 +113,11 @@ void Harmonizer::DoPowerUp(const std::vector<uint8_t>& msg) { session_.DoPowerUp
 // ---------------------------------------------------------------- queries
 
 std::optional<QByteArray> Harmonizer::Ask(const QByteArray& command, const TextSession::Complete& complete) {
+  // Code of a run that ended asks nothing more.
+  if (!Going()) return std::nullopt;
   link_.Flush();
-  session_.Renew();
-  Send(command);
+  // Its answer is due by the end of the pause and the wait that follow.
+  session_.Ask(command, SendPath::Kwl, Ms(150) + Ms(1000));
   if (!Pause(150)) return std::nullopt;
   QByteArray reply;
   session_.WaitFor(complete, Ms(1000), &reply);
@@ -158,11 +160,12 @@ void Harmonizer::RestoreCM() {
 
 int Harmonizer::GetSR40() {
   BusyScope busy(busy_);
+  if (!Going()) return 1;
   link_.Flush();
   session_.Renew();
   Send("SR40");
   if (!Pause(150)) return 1;
-  Send("SV");
+  session_.Ask("SV", SendPath::Kwl, Ms(150) + Ms(1000));
   if (!Pause(150)) return 1;
   QByteArray reply;
   session_.WaitFor(TextSession::AnyCRRule(), Ms(1000), &reply);

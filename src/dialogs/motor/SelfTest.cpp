@@ -82,8 +82,7 @@ void SelfTest::SendHostReady() {
 void SelfTest::RecordCMsetting() {
   BusyScope busy(busy_);
   const int run = run_;
-  session_.Renew();
-  Send("CM");
+  session_.Ask("CM", SendPath::Kwl, Ms(1000));
   QByteArray reply;
   // CR is dropped on receipt, so this ends only when its time is up (or the run is stopped).
   WaitUntil([this, run] { return Aborted(run) || session_.RxBuffer().contains('\r'); }, Ms(1000));
