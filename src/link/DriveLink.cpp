@@ -204,11 +204,16 @@ void DriveLink::OnReadyRead() {
   NotifyWaiters();
 }
 
-void DriveLink::DrainReply(int outstanding, int timeLeftMs) {
-  ArmDrain(outstanding, false, rxClock_.elapsed() + std::max(0, timeLeftMs), Conversation::Current());
+quint64 DriveLink::NewAsker() {
+  static quint64 last = 0;
+  return ++last;
 }
 
-void DriveLink::ArmDrain(int outstanding, bool line, qint64 deadlineMs, QObject* talk) {
+void DriveLink::DrainReply(int outstanding, int timeLeftMs) {
+  ArmDrain(outstanding, false, rxClock_.elapsed() + std::max(0, timeLeftMs), Conversation::Current(), asker_);
+}
+
+void DriveLink::ArmDrain(int outstanding, bool line, qint64 deadlineMs, QObject* talk, quint64 asker) {
   drain_.on = true;
   drain_.left = outstanding;
   drain_.line = line;
@@ -216,6 +221,7 @@ void DriveLink::ArmDrain(int outstanding, bool line, qint64 deadlineMs, QObject*
   drain_.lastMs = -1;
   drain_.blockMs = rxClock_.elapsed();
   drain_.talk = talk;
+  drain_.asker = asker;
   // A message begun before the request has lost its tail to the drain.
   RxBufClear(serialRx_);
 }
@@ -225,6 +231,7 @@ void DriveLink::TextAsked(int timeMs) {
   textAsk_.out = true;
   textAsk_.dueMs = rxClock_.elapsed() + std::max(0, timeMs);
   textAsk_.talk = Conversation::Current();
+  textAsk_.asker = asker_;
 }
 
 void DriveLink::DrainLeftText() {
@@ -237,7 +244,7 @@ void DriveLink::DrainLeftText() {
   // answer may still come, as a late binary reply may, until the hold past
   // its time is up. One that old has long lapsed and holds nothing up.
   if (now - textAsk_.dueMs >= timings_.drainHoldMs) return;
-  ArmDrain(1, true, textAsk_.dueMs, textAsk_.talk.data());
+  ArmDrain(1, true, textAsk_.dueMs, textAsk_.talk.data(), textAsk_.asker);
 }
 
 bool DriveLink::ReadsAsGreeting(uint8_t model) const {
@@ -301,8 +308,9 @@ bool DriveLink::BeforeWrite() {
   if (talk && talk == silenced_.data()) return false;
   if (!drain_.on) return true;
   // The exchange that asked may still send as it winds up (the factory reset's
-  // closing "C").
+  // closing "C"), and so may the window that asked outside any exchange.
   if (talk && talk == drain_.talk.data()) return true;
+  if (asker_ != 0 && asker_ == drain_.asker) return true;
   // Another exchange: the rest of the old reply would be scanned as drive
   // messages or taken for the new request's reply, so the write waits for it.
   // Waits begun after a Cancel run as usual (the cancelled exchange winds up):

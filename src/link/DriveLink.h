@@ -148,6 +148,23 @@ class DriveLink : public QObject {
   // waits (see BeforeWrite) until the drain is over, so the rest of the block
   // is neither scanned for drive messages nor taken for the new request's reply.
   void DrainReply(int outstanding, int timeLeftMs);
+  // A window's own requests outside any conversation (its text session's
+  // queries, a status monitor's binary request) are made under the window's
+  // asker number: a drain they armed does not hold that window's writes as it
+  // winds up, as a conversation's own do not.
+  class AskerScope {
+   public:
+    AskerScope(DriveLink& link, quint64 asker) : link_(link), before_(link.asker_) { link.asker_ = asker; }
+    ~AskerScope() { link_.asker_ = before_; }
+    AskerScope(const AskerScope&) = delete;
+    AskerScope& operator=(const AskerScope&) = delete;
+
+   private:
+    DriveLink& link_;
+    quint64 before_;
+  };
+  // A number no other asker has had.
+  static quint64 NewAsker();
   bool Draining() const { return drain_.on && !DrainOver(rxClock_.elapsed()); }
   // A text command whose answer is a line went out (a text session's query, a
   // terminal command), due within `timeMs`; TextAnswered once it came.
@@ -214,7 +231,7 @@ class DriveLink : public QObject {
   bool DropDrained();
   // `deadlineMs`: when the request's time is up, on rxClock_ (past, for one
   // given up earlier).
-  void ArmDrain(int outstanding, bool line, qint64 deadlineMs, QObject* talk);
+  void ArmDrain(int outstanding, bool line, qint64 deadlineMs, QObject* talk, quint64 asker);
   // The text session was left with a command's answer still out: it drains.
   void DrainLeftText();
   bool DrainOver(qint64 now) const;
@@ -322,12 +339,16 @@ class DriveLink : public QObject {
     qint64 lastMs = -1;     // the last byte dropped (-1: none yet)
     qint64 blockMs = 0;     // the drain began, or the last byte of the block came
     QPointer<QObject> talk;  // the conversation whose request it was
+    quint64 asker = 0;       // the window that asked outside any conversation (0: none)
   } drain_;
   struct TextAsk {
     bool out = false;
     qint64 dueMs = 0;        // ms on rxClock_
     QPointer<QObject> talk;  // the conversation that asked, if any
+    quint64 asker = 0;
   } textAsk_;
+  // The window whose own request or write is under way (0: none).
+  quint64 asker_ = 0;
   // The drive each link last identified (0 serial, 1 UDP), and where it was.
   struct Identity {
     bool known = false;

@@ -4,12 +4,14 @@
 
 #include "common/Wait.h"
 #include "link/CommandSet.h"
+#include "link/DriveLink.h"
 #include "link/ReplyText.h"
 #include "link/SessionLink.h"
 
 namespace zq {
 
-TextSession::TextSession(SessionLink& link, SessionRules rules) : link_(link), rules_(rules) {
+TextSession::TextSession(SessionLink& link, SessionRules rules)
+    : link_(link), rules_(rules), asker_(DriveLink::NewAsker()) {
   clock_.start();
   pump_.setSingleShot(true);
   pump_.setTimerType(Qt::PreciseTimer);
@@ -101,8 +103,11 @@ void TextSession::Pump() {
     if (queue_.empty() || now < queue_.front().due || now < freeAt_) break;
     Item item = std::move(queue_.front());
     queue_.pop_front();
-    if (item.out.before) item.out.before();
-    if (!item.out.text.isEmpty()) Write(item.out.text, item.out.path);
+    {
+      const DriveLink::AskerScope asking(link_.serial(), asker_);
+      if (item.out.before) item.out.before();
+      if (!item.out.text.isEmpty()) Write(item.out.text, item.out.path);
+    }
     lastSent_ = item.ticket;
     freeAt_ = now + std::max(0, item.out.gapMs);
     afterGap_ = std::move(item.out.after);

@@ -140,6 +140,9 @@ class TextSession {
 
   // Bytes received so far (kept or not).
   quint64 Received() const { return received_; }
+  // The window's asker number on the link (DriveLink::AskerScope): its
+  // texts go out under it.
+  quint64 Asker() const { return asker_; }
 
  private:
   struct Item {
@@ -155,6 +158,7 @@ class TextSession {
 
   SessionLink& link_;
   SessionRules rules_;
+  const quint64 asker_;
   QByteArray rx_;
   std::vector<uint8_t> powerUp_;
   bool capturing_ = false;

@@ -105,6 +105,8 @@ int ExecStatusKEVA::GetSubModelNum(MonitorEngine& e) {
   if (ts.Going() && !link.IsEthernet()) {
     // Behind whatever a click queued meanwhile, as the drive must hear them in order.
     ts.Flush();
+    // The window's own request: what of it drains holds none of its closing steps.
+    const DriveLink::AskerScope asking(link.serial(), ts.Asker());
     link.serial().Write2Bytes(121, 0x90);
     // An answer that has not come when the wait ends drains.
     link.serial().WaitForReply(4, e.Ms(1000), nullptr, [&] { return !ts.Going(); });

@@ -454,6 +454,11 @@ TEST_P(Monitors, WithoutALinkEveryWindowSaysSoOnceAndSendsNothing) {
 
 // A drive that never answered is told so: not that it stopped answering.
 TEST_P(Monitors, ASilentDriveIsToldOnceAndGetsNoMotion) {
+  // Each window's last question goes unanswered, and the next window's first
+  // write waits out the hold past its time: a short hold, as the rest is short.
+  LinkTimings t = rig->serial->Timings();
+  t.drainHoldMs = 300;
+  rig->serial->SetTimings(t);
   for (const Variant& v : kAll) {
     SCOPED_TRACE(v.name);
     rig->prompts.Clear();

@@ -153,6 +153,8 @@ class MonitorRig {
  public:
   explicit MonitorRig(LinkKind kind, bool paced = false) : kind_(kind) {
     state.lists = &iface;
+    // The model the lists show selected, which the simulated drive is.
+    state.sel.ModelNumber = iface.SelectedModelNumber();
     if (kind == LinkKind::Serial) {
       if (!drive.Start()) throw std::runtime_error("no pseudo-terminal");
       if (paced) {

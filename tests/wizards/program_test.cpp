@@ -263,6 +263,9 @@ TEST_P(SelfTestFromMenu, ADriveRestartEndsTheRunAndTheWindowOffersStartAgain) {
   const bool serial = GetParam() == LinkKind::Serial;
   AppRun& r = serial ? StartSerial() : StartEthernet();
   EXPECT_TRUE(installed);
+  // The drive connected is a KOB1101: the restart is its own greeting.
+  serialDrive.id.model = 170;
+  udpDrive.modelNumber = 170;
   SelectModel("KOB1101");
   sim::TextPersona& persona = DriveReady(serial);
   auto commands = [&] { return serial ? serialDrive.Commands() : udpDrive.textLines; };
@@ -342,6 +345,9 @@ TEST_P(WizardRestartInProgram, NoValueFoundBeforeTheRestartReachesTheRecord) {
   const bool serial = kind == LinkKind::Serial;
   AppRun& r = serial ? StartSerial() : StartEthernet();
   EXPECT_TRUE(installed);
+  // The drive connected is a KOB2311: the restart is its own greeting.
+  serialDrive.id.model = 49;
+  udpDrive.modelNumber = 49;
   SelectModel("KOB2311");
   sim::TextPersona& persona = serial ? serialDrive.persona : udpDrive.persona;
   persona.enabled = true;
@@ -443,6 +449,114 @@ TEST_P(WizardRestartInProgram, NoValueFoundBeforeTheRestartReachesTheRecord) {
   EXPECT_NE(stored.Motor.HarmonicGain, 1400);
   EXPECT_EQ(stored.Motor.HarmonicGain, after == AfterRestart::Cancel ? before.HarmonicGain : 1500);
   EXPECT_EQ(stored.Motor.Harmonicphase, after == AfterRestart::Cancel ? before.Harmonicphase : -20);
+}
+
+// Drive > Self Test > Start, and the drive's answer to the mode question
+// holds a byte 255 with two digits behind it (each digit a listed model
+// number): line noise, not the connected drive's greeting. The run goes on
+// with the line's own text, and nothing answers a restart; then the drive
+// really restarts (its own greeting), and that ends the run.
+struct StrayInMode {
+  const char* name;
+  QByteArray answer;
+  const char* savedMode;  // the line's text without the 255
+};
+
+const StrayInMode kStrayInMode[] = {
+    {"BeforeTheDigits", QByteArray("CM=\xFF" "17\r", 6), "17"},
+    {"InsideTheDigits", QByteArray("CM=1\xFF" "07\r", 7), "10"},
+};
+
+class StrayByteInModeAnswer : public DriveRig,
+                              public ::testing::WithParamInterface<std::tuple<LinkKind, StrayInMode>> {};
+
+INSTANTIATE_TEST_SUITE_P(Table, StrayByteInModeAnswer,
+                         ::testing::Combine(::testing::Values(LinkKind::Serial, LinkKind::Udp),
+                                            ::testing::ValuesIn(kStrayInMode)),
+                         [](const auto& info) {
+                           return std::string(Name(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+                         });
+
+TEST_P(StrayByteInModeAnswer, IsNoRestartWhileTheDrivesOwnGreetingIsOne) {
+  using namespace restart_in_program;
+  const auto [kind, c] = GetParam();
+  const bool serial = kind == LinkKind::Serial;
+  AppRun& r = serial ? StartSerial() : StartEthernet();
+  EXPECT_TRUE(installed);
+  // The drive connected is the model picked: identified as firmware 7, model 23 or 18.
+  serialDrive.id.model = 23;
+  udpDrive.modelNumber = 18;
+  udpDrive.eipText.clear();
+  SelectModel(serial ? "ZQ2-24-Z" : "ZQ7-80-ZE");
+  sim::TextPersona& persona = serial ? serialDrive.persona : udpDrive.persona;
+  persona.enabled = true;
+  persona.controlMode = 7;
+  if (serial) serialDrive.SetTextReply("CM", c.answer);
+  else udpDrive.textReplies["CM"] = c.answer;
+  auto commands = [&] { return serial ? serialDrive.Commands() : udpDrive.textLines; };
+  const QString label = r.ui().DriveVersion->text();
+  serialDrive.ClearLog();
+  udpDrive.ClearLog();
+  prompt.Clear();
+
+  QPointer<SelfTest> seen;
+  DoWhen open([&] { return Modal<SelfTest>() != nullptr; },
+              [&] {
+                seen = Modal<SelfTest>();
+                seen->SetTimeScale(0.3);
+                ClickAt(seen->ui().StartSelfTest);
+              });
+  // Two moves made: what the run shows, then the drive's own restart.
+  QString movingSaid, savedMode, labelWhileMoving;
+  bool stopOffered = false;
+  QList<QByteArray> beforeRestart;
+  DoWhen moving([&] { return commands().count("FL") >= 2; },
+                [&] {
+                  movingSaid = seen->ui().Label1->text();
+                  stopOffered = seen->ui().StopSelfTest->isEnabled();
+                  savedMode = QString::fromLatin1(seen->SavedCM);
+                  labelWhileMoving = r.ui().DriveVersion->text();
+                  beforeRestart = commands();
+                  if (serial) serialDrive.Restart(7, 23);
+                  else udpDrive.Restart(7, 18);
+                });
+  QString restartSaid;
+  DoWhen shown([&] { return moving.done && seen && seen->ui().StartSelfTest->isEnabled(); },
+               [&] {
+                 restartSaid = seen->ui().Label1->text();
+                 ClickAt(seen->ui().QuitSelfTest);
+               });
+  // A run that nothing ended is closed, so the test ends either way.
+  QElapsedTimer sinceMoving;
+  DoWhen stuck([&] {
+                 if (moving.done && !sinceMoving.isValid()) sinceMoving.start();
+                 return moving.done && !shown.done && sinceMoving.elapsed() > 8000;
+               },
+               [&] { seen->close(); });
+  ClickDriveMenu(r.ui().MenuSelfTest);  // returns when the self test has closed
+  DelayMs(150);
+  ASSERT_TRUE(moving.done) << commands().join(' ').toStdString();
+  EXPECT_EQ(movingSaid,
+            "Motor should be turning 1/2 revolution at 0.25 rev/sec in alternating directions.");
+  EXPECT_TRUE(stopOffered);
+  EXPECT_EQ(savedMode, c.savedMode);
+  EXPECT_EQ(labelWhileMoving, label);
+  EXPECT_FALSE(beforeRestart.contains("00")) << beforeRestart.join(' ').toStdString();
+  EXPECT_EQ(beforeRestart.count("SK"), 1) << beforeRestart.join(' ').toStdString();  // the run's own set-up
+  // The connected drive's own greeting ends the run.
+  ASSERT_TRUE(shown.done);
+  EXPECT_EQ(restartSaid, kSelfTestRestarted);
+  // The stop, and the mode back as the run read it; nothing moves after the restart.
+  const QByteArray modeBack = "CM" + QByteArray(c.savedMode);
+  if (serial) {
+    EXPECT_EQ(AfterAnswer(commands()), (QList<QByteArray>{"SK", modeBack, "QT"}));
+  } else {
+    const QList<QByteArray> after = commands().mid(beforeRestart.size());
+    ASSERT_GE(after.size(), 2) << commands().join(' ').toStdString();
+    EXPECT_EQ(after.mid(after.size() - 2), (QList<QByteArray>{"SK", modeBack}));
+    for (const QByteArray& cmd : after) EXPECT_FALSE(IsMotion(cmd)) << cmd.toStdString();
+  }
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
 }
 
 }  // namespace
