@@ -106,6 +106,35 @@ TEST_F(SerialLinkOnMainForm, PowerUpMessageShowsTheFirmwareAndOffersUpload) {
   EXPECT_TRUE(prompt.Texts().contains(" Drive connected.Do you want to upload data from drive?"));
 }
 
+// Line noise that starts like a greeting, its model byte naming no drive any
+// list knows: nothing answers it, the firmware label stays, nothing is
+// offered. A greeting of a listed model behind it is taken as ever.
+TEST_F(SerialLinkOnMainForm, NoiseWithTheGreetingsHeaderIsNoGreeting) {
+  AppRun& r = StartWith(true);
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Cancel;
+  const QString label = r.ui().DriveVersion->text();
+  const QString model = r.ui().ModelList->currentText();
+  DelayMs(100);
+  drive.ClearLog();
+  for (uint8_t unlisted : {5, 99, 200}) drive.SendMessage(255, 9, unlisted);
+  DelayMs(600);
+  EXPECT_TRUE(drive.Received().isEmpty()) << drive.Received().toStdString();
+  EXPECT_EQ(r.ui().DriveVersion->text(), label);
+  EXPECT_EQ(r.ui().ModelList->currentText(), model);
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(wiring->link().HelloCount, 0);
+
+  // The drive's own greeting still is one.
+  drive.id.firmwareCode = 7;
+  drive.id.revision = 'A';
+  drive.SendMessage(255, 7, 20);
+  ASSERT_TRUE(WaitUntil([&] { return r.ui().DriveVersion->text() == "1.07A"; }, 2000))
+      << r.ui().DriveVersion->text().toStdString();
+  EXPECT_TRUE(drive.Commands().contains("QT")) << drive.Commands().join(' ').toStdString();
+  EXPECT_EQ(prompt.Texts(), QStringList{" Drive connected.Do you want to upload data from drive?"});
+}
+
 TEST_F(SerialLinkOnMainForm, ConfirmationCodeComesFromTheSettings) {
   {
     SettingsStore s(SettingsFile());

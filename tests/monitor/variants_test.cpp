@@ -669,6 +669,31 @@ TEST(KevaAlone, ClosingDuringTheSubModelRequestGoesBackToTextFirst) {
   EXPECT_FALSE(c.contains("ISX"));
 }
 
+// The sub-model answer comes only after the window was closed: the next
+// request's answer is its own, not the late sub-model's.
+TEST(KevaAlone, ASubModelAnswerAfterTheWindowClosedIsNoLaterRequestsAnswer) {
+  MonitorRig rig(LinkKind::Serial);
+  VariantHost host(rig.state);
+  rig.state.sel.DriveFamily = DriveFamilyCode::KEVA5CN;
+  rig.state.sel.ModelNumber = 81;
+  rig.drive.id.subModel = 0x0C;
+  rig.drive.AnswerLate(QByteArray("y\x90", 2), 2500);
+  OwnedWindow<ExecStatusKEVA> w(new ExecStatusKEVA(host, *rig.link));
+  w->Engine().SetTimeScale(1.0);
+  DoWhen close([&] { return rig.Commands().contains(QByteArray("y\x90", 2)); }, [&] { ClickAt(w->ui().OK); });
+  w->show();
+  ASSERT_TRUE(MonitorRig::Until([&] { return w.isNull(); }, 5000));
+  ASSERT_TRUE(close.done);
+  // An identification at once: the drive answers in order, the late sub-model first.
+  LinkTimings t = rig.serial->Timings();
+  t.replyMs = 1500;
+  rig.serial->SetTimings(t);
+  const DriveAnswer id = rig.serial->CheckDrive(false, false, false);
+  ASSERT_TRUE(id.Answered());
+  EXPECT_EQ(id.items, (std::vector<uint8_t>{7, 20}));
+  EXPECT_EQ(rig.state.fw.FirmwareRevision, "A");
+}
+
 }  // namespace
 
 namespace {

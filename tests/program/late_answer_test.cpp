@@ -16,9 +16,13 @@
 #include <gtest/gtest.h>
 
 #include "app/KWLterm.h"
+#include "dialogs/motor/Harmonizer.h"
 #include "dialogs/motor/SelfTest.h"
 #include "common/FormRegistry.h"
 #include "common/WaitWindow.h"
+#include "app/TransferWiring.h"
+#include "link/UdpFrame.h"
+#include "link/UdpLink.h"
 #include "support/user_input.h"
 #include "program/program_rig.h"
 #include "ui_KWLterm.h"
@@ -185,6 +189,150 @@ TEST_F(LateAnswer, TerminalClosedWithItsCommandUnansweredThenUpload) {
   Settle(300);
   UploadAndLetTheLateAnswerCome("IV1");
   ExpectThePlainUploadAndNothingElse({});
+}
+
+// A binary question the program gave up on, answered after its time; Upload
+// clicked at once. The drive answers in order, so without a drain the late
+// bytes would be the upload's identification.
+struct BinaryCase {
+  const char* name;
+  QByteArray command;  // answered late
+  const char* said;    // what the program says when it gives up
+};
+
+const BinaryCase kBinaryCases[] = {
+    {"ClearFaultsStatusWord", QByteArray("y\x80", 2),
+     "Drive is not reporting whether or not the fault has been cleared."},
+    {"ReconnectsIdentification", "C",
+     "Failed to reconnect. If you are trying to reconnect to a CANOpen drive, ensure that it is in "
+     "\"non-operational\" CANOpen mode or it will not communicate over RS-232. If necessary, cycling power will "
+     "typically restore serial communication with a drive."},
+};
+
+class LateBinaryAnswer : public LateAnswer, public ::testing::WithParamInterface<BinaryCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Questions, LateBinaryAnswer, ::testing::ValuesIn(kBinaryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(LateBinaryAnswer, AfterItsTimeOutThenUpload) {
+  const BinaryCase& c = GetParam();
+  AppRun& r = Begin();
+  if (HasFailure()) return;
+  // The question's own wait is short; the late answer comes well after it.
+  LinkTimings lt = link().Timings();
+  lt.replyMs = 600;
+  link().SetTimings(lt);
+  MenuTimings mt = menus().Timings();
+  mt.statusReplyMs = 600;
+  menus().SetTimings(mt);
+  serialDrive.AnswerLate(c.command, kLateMs);
+  prompt.fallback.answer = PromptAnswer::Ok;
+  if (c.command == "C") ClickAt(r.ui().Reconnect);
+  else ClickDriveMenu(r.ui().MenuClearFault);
+  ASSERT_EQ(prompt.Texts(), QStringList{c.said});
+  ASSERT_FALSE(delivered.contains(c.command));
+  // What the question's exchange sent last has reached the drive: what follows is the upload's.
+  const QByteArray last = c.command == "C" ? "C" : "n";
+  ASSERT_TRUE(WaitUntil([&] { return serialDrive.Commands().contains(last); }, 3000));
+  // The upload's own waits are long again: only a wrong answer ends them.
+  LongAnswerWaits(3000);
+  prompt.Clear();
+  UploadAndLetTheLateAnswerCome(c.command);
+  ExpectThePlainUploadAndNothingElse({});
+}
+
+// Over UDP: Clear Fault's status question answered after its time, Upload at
+// once. The upload's identification waits for that answer, then takes its own.
+TEST_F(LateAnswer, UdpStatusWordAfterItsTimeOutThenUpload) {
+  AppRun& r = StartEthernet();
+  udpDrive.modelNumber = 16;
+  udpDrive.eipText = "none";  // answered at once, not an EtherNet/IP drive
+  SelectModel("ZQ5-48-IE");
+  UdpLink& udp = TransferOf(r.form())->udp();
+  udp.SetReplyWaitMs(600);
+  r.state().InertiaSet = true;
+  DriveConfig drives = r.state().doc.Current();
+  drives.RunCurrent = 1.5;
+  drives.QuickDecel = 2345;
+  udpDrive.image = RecordImage(r.state(), drives);
+  r.state().doc.DataChanged = false;
+  Settle();
+  bool held = false, lateSent = false;
+  udpDrive.answerOut = [&](int opcode, const std::function<void()>& send) {
+    if (opcode != UdpOpBinaryCommand || held || !udpDrive.BinaryLetters().endsWith('y')) return send();
+    held = true;
+    QTimer::singleShot(kLateMs, &udpDrive, [&, send] {
+      send();
+      lateSent = true;
+    });
+  };
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Ok;
+  ClickDriveMenu(r.ui().MenuClearFault);
+  ASSERT_EQ(prompt.Texts(), QStringList{"Drive is not reporting whether or not the fault has been cleared."});
+  ASSERT_TRUE(held);
+  ASSERT_FALSE(lateSent);
+  // The upload's own waits are long: only a wrong answer ends them.
+  udp.SetReplyWaitMs(3000);
+  prompt.Clear();
+  ClickAt(r.ui().Upload);
+  ASSERT_TRUE(WaitUntil([&] { return lateSent; }, 8000));
+  Settle(300);
+  udpDrive.answerOut = nullptr;
+  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_DOUBLE_EQ(r.state().doc.Current().RunCurrent, 1.5);
+  EXPECT_DOUBLE_EQ(r.state().doc.Current().QuickDecel, 2345);
+}
+
+// The motor window's smoothing wizard asks the drive its smoothing gain, and
+// the drive answers only long after the wizard gave up and said so; Cancel,
+// the windows closed, and Upload at once: the upload's first command waits
+// for the late answer.
+TEST_F(LateAnswer, SmoothingWizardsFirstQuestionAfterItsTimeOutThenUpload) {
+  AppRun& r = Begin();
+  if (HasFailure()) return;
+  serialDrive.AnswerLate("HG", kLateMs);
+  QElapsedTimer logClock;
+  qint64 lateAtMs = -1;
+  serialDrive.replyOut = [&](const QByteArray& command, const std::function<void()>& send) {
+    send();
+    if (command == "HG") lateAtMs = logClock.elapsed();
+    delivered << command;
+  };
+  prompt.fallback.answer = PromptAnswer::Ok;
+  r.state().doc.Current().UseCustomMotor = true;
+  ClickAt(r.ui().Motor);
+  QWidget* motor = FormRegistry::instance().Form(QStringLiteral("MotorDialog"));
+  ASSERT_TRUE(motor && motor->isVisible());
+  ClickAt(motor->findChild<QPushButton*>("DefineNewMotor"));
+  QWidget* editor = FormRegistry::instance().Form(QStringLiteral("EditMotor"));
+  ASSERT_TRUE(editor && editor->isVisible());
+  auto* wizard = qobject_cast<Harmonizer*>(FormRegistry::instance().Form(QStringLiteral("Harmonizer")));
+  ASSERT_NE(wizard, nullptr);
+  wizard->SetTimeScale(0.2);
+  QPushButton* start = wizard->findChild<QPushButton*>("Start");
+  DoWhen cancel([&] { return !prompt.Texts().isEmpty() && start->isEnabled(); },
+                [&] { ClickAt(wizard->findChild<QPushButton*>("Cancel")); });
+  serialDrive.ClearLog();
+  logClock.start();
+  ClickAt(editor->findChild<QPushButton*>("Wizard"));  // returns when the wizard has gone
+  ASSERT_TRUE(cancel.done);
+  ASSERT_EQ(prompt.Texts(),
+            QStringList{"The drive is not responding.  Is it connected to the right port and turned on?"});
+  ClickAt(editor->findChild<QPushButton*>("Cancel"));
+  ClickAt(motor->findChild<QPushButton*>("Cancel"));
+  r.state().doc.Current().UseCustomMotor = false;
+  // The wizard's own last word has reached the drive: what follows is the upload's.
+  ASSERT_TRUE(WaitUntil([&] { return serialDrive.Commands().contains("QT"); }, 3000));
+  ASSERT_FALSE(delivered.contains("HG"));
+  prompt.Clear();
+  UploadAndLetTheLateAnswerCome("HG");
+  ExpectThePlainUploadAndNothingElse({});
+  const QList<qint64> times = serialDrive.CommandTimes();
+  ASSERT_GT(times.size(), atUpload);
+  EXPECT_GE(times[atUpload], lateAtMs + 150) << "the upload's first command came " << times[atUpload] - lateAtMs
+                                             << " ms after the late answer";
 }
 
 // Drive > Self Test > Start: the drive answers the test's first question,
