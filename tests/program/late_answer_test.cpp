@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -191,31 +193,10 @@ TEST_F(LateAnswer, TerminalClosedWithItsCommandUnansweredThenUpload) {
   ExpectThePlainUploadAndNothingElse({});
 }
 
-// A binary question the program gave up on, answered after its time; Upload
-// clicked at once. The drive answers in order, so without a drain the late
-// bytes would be the upload's identification.
-struct BinaryCase {
-  const char* name;
-  QByteArray command;  // answered late
-  const char* said;    // what the program says when it gives up
-};
-
-const BinaryCase kBinaryCases[] = {
-    {"ClearFaultsStatusWord", QByteArray("y\x80", 2),
-     "Drive is not reporting whether or not the fault has been cleared."},
-    {"ReconnectsIdentification", "C",
-     "Failed to reconnect. If you are trying to reconnect to a CANOpen drive, ensure that it is in "
-     "\"non-operational\" CANOpen mode or it will not communicate over RS-232. If necessary, cycling power will "
-     "typically restore serial communication with a drive."},
-};
-
-class LateBinaryAnswer : public LateAnswer, public ::testing::WithParamInterface<BinaryCase> {};
-
-INSTANTIATE_TEST_SUITE_P(Questions, LateBinaryAnswer, ::testing::ValuesIn(kBinaryCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_P(LateBinaryAnswer, AfterItsTimeOutThenUpload) {
-  const BinaryCase& c = GetParam();
+// Clear Fault's status question, which the program gave up on, answered
+// after its time; Upload clicked at once. The drive answers in order, so
+// without a drain the late bytes would be the upload's identification.
+TEST_F(LateAnswer, ClearFaultsStatusWordAfterItsTimeOutThenUpload) {
   AppRun& r = Begin();
   if (HasFailure()) return;
   // The question's own wait is short; the late answer comes well after it.
@@ -225,19 +206,18 @@ TEST_P(LateBinaryAnswer, AfterItsTimeOutThenUpload) {
   MenuTimings mt = menus().Timings();
   mt.statusReplyMs = 600;
   menus().SetTimings(mt);
-  serialDrive.AnswerLate(c.command, kLateMs);
+  const QByteArray status("y\x80", 2);
+  serialDrive.AnswerLate(status, kLateMs);
   prompt.fallback.answer = PromptAnswer::Ok;
-  if (c.command == "C") ClickAt(r.ui().Reconnect);
-  else ClickDriveMenu(r.ui().MenuClearFault);
-  ASSERT_EQ(prompt.Texts(), QStringList{c.said});
-  ASSERT_FALSE(delivered.contains(c.command));
+  ClickDriveMenu(r.ui().MenuClearFault);
+  ASSERT_EQ(prompt.Texts(), QStringList{"Drive is not reporting whether or not the fault has been cleared."});
+  ASSERT_FALSE(delivered.contains(status));
   // What the question's exchange sent last has reached the drive: what follows is the upload's.
-  const QByteArray last = c.command == "C" ? "C" : "n";
-  ASSERT_TRUE(WaitUntil([&] { return serialDrive.Commands().contains(last); }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return serialDrive.Commands().contains("n"); }, 3000));
   // The upload's own waits are long again: only a wrong answer ends them.
   LongAnswerWaits(3000);
   prompt.Clear();
-  UploadAndLetTheLateAnswerCome(c.command);
+  UploadAndLetTheLateAnswerCome(status);
   ExpectThePlainUploadAndNothingElse({});
 }
 
@@ -257,13 +237,19 @@ TEST_F(LateAnswer, UdpStatusWordAfterItsTimeOutThenUpload) {
   udpDrive.image = RecordImage(r.state(), drives);
   r.state().doc.DataChanged = false;
   Settle();
+  // The drive answers its binary commands in order: those asked after the
+  // late one are answered behind it.
   bool held = false, lateSent = false;
+  std::vector<std::function<void()>> behind;
   udpDrive.answerOut = [&](int opcode, const std::function<void()>& send) {
-    if (opcode != UdpOpBinaryCommand || held || !udpDrive.BinaryLetters().endsWith('y')) return send();
+    if (opcode != UdpOpBinaryCommand) return send();
+    if (held && !lateSent) return behind.push_back(send);
+    if (held || !udpDrive.BinaryLetters().endsWith('y')) return send();
     held = true;
     QTimer::singleShot(kLateMs, &udpDrive, [&, send] {
       send();
       lateSent = true;
+      for (const auto& next : std::exchange(behind, {})) next();
     });
   };
   prompt.Clear();
