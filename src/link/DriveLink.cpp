@@ -298,8 +298,11 @@ qint64 DriveLink::DrainSettlesAt() const {
   // The drive may answer past the request's time: until the hold is up, a
   // write would meet its answer on the line.
   if (drain_.left > 0) return std::max(drain_.deadlineMs, drain_.lastMs) + timings_.drainHoldMs;
-  // Bytes beyond the block (a chattering line) do not hold a write up for good.
-  return drain_.blockMs + timings_.drainQuietMs;
+  // Once the block came, the line is quiet a moment after the last byte
+  // dropped (what the drive answered behind it); bytes that keep coming (a
+  // chattering line) do not hold a write up for good.
+  return std::min(std::max(drain_.blockMs, drain_.lastMs) + timings_.drainQuietMs,
+                  drain_.blockMs + timings_.drainHoldMs);
 }
 
 bool DriveLink::BeforeWrite() {

@@ -378,11 +378,14 @@ bool UdpLink::WaitForDrain(const QByteArray& datagram) {
     // Only a Cancel during this wait stops the request (a cancelled exchange winds up as usual).
     const bool cancelledBefore = Conversation::CurrentCancelled();
     const auto cancelled = [cancelledBefore] { return !cancelledBefore && Conversation::CurrentCancelled(); };
-    // Replies beyond the one awaited (a repeating drive) do not hold the request up for good.
     // Until the hold past the request's time is up, its reply may still come.
+    // Once it came, the link is quiet a moment after the last reply dropped
+    // (one the drive answered behind it); replies that keep coming (a
+    // repeating drive) do not hold the request up for good.
     const auto settlesAt = [this] {
-      return drain_.left > 0 ? std::max(drain_.deadlineMs, drain_.lastMs) + config_.drainHoldMs
-                             : drain_.blockMs + config_.drainQuietMs;
+      if (drain_.left > 0) return std::max(drain_.deadlineMs, drain_.lastMs) + config_.drainHoldMs;
+      return std::min(std::max(drain_.blockMs, drain_.lastMs) + config_.drainQuietMs,
+                      drain_.blockMs + config_.drainHoldMs);
     };
     std::optional<Conversation::EarlierAnswerWait> earlier;
     for (;;) {
@@ -398,6 +401,10 @@ bool UdpLink::WaitForDrain(const QByteArray& datagram) {
     if (cancelled()) return false;
   }
   if (drain_.opcode < 0) return true;
+  // A binary command that asks for no reply (the "n" after a fault clear)
+  // leaves the old reply draining.
+  const bool asks = drain_.opcode != UdpOpBinaryCommand || (datagram.size() > 3 && datagram.at(3) != 0);
+  if (!asks) return true;
   // A new request for the same reply: the old one is no longer waited for.
   drain_.left = 0;
   if (DrainOver(clock_.elapsed())) drain_.opcode = -1;

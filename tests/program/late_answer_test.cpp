@@ -238,7 +238,7 @@ TEST_F(LateAnswer, UdpStatusWordAfterItsTimeOutThenUpload) {
   r.state().doc.DataChanged = false;
   Settle();
   // The drive answers its binary commands in order: those asked after the
-  // late one are answered behind it.
+  // late one are answered a moment behind it.
   bool held = false, lateSent = false;
   std::vector<std::function<void()>> behind;
   udpDrive.answerOut = [&](int opcode, const std::function<void()>& send) {
@@ -249,7 +249,9 @@ TEST_F(LateAnswer, UdpStatusWordAfterItsTimeOutThenUpload) {
     QTimer::singleShot(kLateMs, &udpDrive, [&, send] {
       send();
       lateSent = true;
-      for (const auto& next : std::exchange(behind, {})) next();
+      QTimer::singleShot(100, &udpDrive, [&] {
+        for (const auto& next : std::exchange(behind, {})) next();
+      });
     });
   };
   prompt.Clear();
