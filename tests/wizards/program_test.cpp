@@ -526,16 +526,13 @@ TEST_P(StrayByteInModeAnswer, IsNoRestartWhileTheDrivesOwnGreetingIsOne) {
                  restartSaid = seen->ui().Label1->text();
                  ClickAt(seen->ui().QuitSelfTest);
                });
-  // A run that nothing ended is closed, so the test ends either way.
-  QElapsedTimer sinceMoving;
-  DoWhen stuck([&] {
-                 if (moving.done && !sinceMoving.isValid()) sinceMoving.start();
-                 return moving.done && !shown.done && sinceMoving.elapsed() > 8000;
-               },
-               [&] { seen->close(); });
+  // A run that went astray is closed, so the test ends either way.
+  QElapsedTimer sinceOpen;
+  sinceOpen.start();
+  DoWhen stuck([&] { return seen && !shown.done && sinceOpen.elapsed() > 15000; }, [&] { seen->close(); });
   ClickDriveMenu(r.ui().MenuSelfTest);  // returns when the self test has closed
   DelayMs(150);
-  ASSERT_TRUE(moving.done) << commands().join(' ').toStdString();
+  ASSERT_TRUE(moving.done) << commands().join(' ').toStdString() << " | " << restartSaid.toStdString();
   EXPECT_EQ(movingSaid,
             "Motor should be turning 1/2 revolution at 0.25 rev/sec in alternating directions.");
   EXPECT_TRUE(stopOffered);
