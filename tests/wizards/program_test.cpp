@@ -13,6 +13,7 @@
 #include "app/Application.h"
 #include "app/MainFormModels.h"
 #include "app/drive_rig.h"
+#include "common/Conversation.h"
 #include "link/UdpFrame.h"
 #include "dialogs/motor/EditMotor.h"
 #include "dialogs/motor/KOBMotorDialog.h"
@@ -460,11 +461,21 @@ struct StrayInMode {
   const char* name;
   QByteArray answer;
   const char* savedMode;  // the line's text without the 255
+  // The drive connected, on each link: its name and model number.
+  const char* serialModel;
+  int serialNumber;
+  const char* ethernetModel;
+  int ethernetNumber;
+  bool addressEntered = false;
 };
 
 const StrayInMode kStrayInMode[] = {
-    {"BeforeTheDigits", QByteArray("CM=\xFF" "17\r", 6), "17"},
-    {"InsideTheDigits", QByteArray("CM=1\xFF" "07\r", 7), "10"},
+    {"BeforeTheDigits", QByteArray("CM=\xFF" "17\r", 6), "17", "ZQ2-24-Z", 23, "ZQ7-80-ZE", 18},
+    {"InsideTheDigits", QByteArray("CM=1\xFF" "07\r", 7), "10", "ZQ2-24-Z", 23, "ZQ7-80-ZE", 18},
+    // A drive whose model number is a digit ('1'), identified (over Ethernet
+    // when its address was entered): the digit before it is no firmware code
+    // of the drive's.
+    {"TheDrivesOwnModelDigit", QByteArray("CM=\xFF" "21\r", 6), "21", "KOB2311", 49, "KOB2311", 49, true},
 };
 
 class StrayByteInModeAnswer : public DriveRig,
@@ -483,14 +494,24 @@ TEST_P(StrayByteInModeAnswer, IsNoRestartWhileTheDrivesOwnGreetingIsOne) {
   const bool serial = kind == LinkKind::Serial;
   AppRun& r = serial ? StartSerial() : StartEthernet();
   EXPECT_TRUE(installed);
-  // The drive connected is the model picked: identified as firmware 7, model 23 or 18.
-  serialDrive.id.model = 23;
-  udpDrive.modelNumber = 18;
+  // The drive connected is the model picked, firmware code 7.
+  const int number = serial ? c.serialNumber : c.ethernetNumber;
+  serialDrive.id.model = number;
+  udpDrive.modelNumber = static_cast<uint8_t>(number);
   udpDrive.eipText.clear();
-  SelectModel(serial ? "ZQ2-24-Z" : "ZQ7-80-ZE");
+  SelectModel(serial ? c.serialModel : c.ethernetModel);
   sim::TextPersona& persona = serial ? serialDrive.persona : udpDrive.persona;
   persona.enabled = true;
   persona.controlMode = 7;
+  if (c.addressEntered && !serial) {
+    // The address box left with Tab: the drive at the address is identified.
+    QWidget* box = r.ui().txtIPComboBox;
+    ActivateWindowOf(&r.form());
+    box->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(box, Qt::Key_Tab);
+    ASSERT_TRUE(WaitUntil([&] { return udpDrive.BinaryLetters().contains('C') && !Conversation::Running(); }, 5000));
+    DelayMs(100);
+  }
   if (serial) serialDrive.SetTextReply("CM", c.answer);
   else udpDrive.textReplies["CM"] = c.answer;
   auto commands = [&] { return serial ? serialDrive.Commands() : udpDrive.textLines; };
@@ -517,8 +538,8 @@ TEST_P(StrayByteInModeAnswer, IsNoRestartWhileTheDrivesOwnGreetingIsOne) {
                   savedMode = QString::fromLatin1(seen->SavedCM);
                   labelWhileMoving = r.ui().DriveVersion->text();
                   beforeRestart = commands();
-                  if (serial) serialDrive.Restart(7, 23);
-                  else udpDrive.Restart(7, 18);
+                  if (serial) serialDrive.Restart(7, static_cast<uint8_t>(number));
+                  else udpDrive.Restart(7, static_cast<uint8_t>(number));
                 });
   QString restartSaid;
   DoWhen shown([&] { return moving.done && seen && seen->ui().StartSelfTest->isEnabled(); },
