@@ -131,6 +131,7 @@ class UdpLink : public QObject, public EthernetTransport {
   UdpReplies& Replies() { return replies_; }
   const UdpConfig& Config() const { return config_; }
   void SetReplyWaitMs(int ms) { config_.replyWaitMs = ms; }
+  void SetDrainHoldMs(int ms) { config_.drainHoldMs = ms; }
   // Tests point the link at a simulated drive on another port.
   void SetDrivePort(uint16_t port) { config_.drivePort = port; }
   // Tests bind elsewhere than the program's range (0: any free port), so test

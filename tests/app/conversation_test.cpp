@@ -383,13 +383,16 @@ class DriveCommands : public DriveRig, public ::testing::WithParamInterface<Comm
   // A drive that never answers, each question waited for `waitMs`.
   AppRun& StartSilent(bool udp, int waitMs) {
     AppRun& r = udp ? StartEthernet() : StartSerial();
+    // Each unanswered question holds the next one back for a while, as long
+    // as the wait for an answer here.
     LinkTimings lt = link().Timings();
-    lt.replyMs = waitMs;
+    lt.replyMs = lt.drainHoldMs = waitMs;
     link().SetTimings(lt);
     MenuTimings mt = menus().Timings();
     mt.statusReplyMs = mt.alarmHistoryMs = waitMs;
     menus().SetTimings(mt);
     TransferOf(r.form())->udp().SetReplyWaitMs(waitMs);
+    TransferOf(r.form())->udp().SetDrainHoldMs(waitMs);
     serialDrive.failure = sim::Failure::Silent;
     udpDrive.silent = true;
     udpDrive.eipText.clear();

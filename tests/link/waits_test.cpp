@@ -29,8 +29,10 @@ TEST(LinkWaits, TimerKeepsTickingDuringEveryWait) {
   ASSERT_TRUE(rig.Ready()) << "no pseudo-terminal";
   rig.drive.failure = sim::Failure::Silent;
   LinkTimings t;
+  // The hold after each unanswered question (before the next one goes) is a
+  // wait too, as long as the others.
   t.replyMs = t.modeSwitchMs = t.reconnectPauseMs = t.reconnectSettleMs = t.uploadReconnectPauseMs =
-      t.powerUpAnswerMs = t.powerUpIdentifyMs = t.modelQueryPauseMs = 400;
+      t.powerUpAnswerMs = t.powerUpIdentifyMs = t.modelQueryPauseMs = t.drainHoldMs = 400;
   rig.link->SetTimings(t);
   const struct { const char* name; std::function<void(DriveLink&)> run; } table[] = {
       {"CheckDrive", [](DriveLink& l) { l.CheckDrive(true, false, true); }},

@@ -198,6 +198,14 @@ class ShownMonitors : public QObject {
 
 class SilentDrive : public MonitorMenu, public ::testing::WithParamInterface<LinkKind> {
  protected:
+  // Each unanswered question holds the next exchange back for a while: here
+  // as short as the rig's other waits.
+  void ShortHolds() {
+    LinkTimings lt = link().Timings();
+    lt.drainHoldMs = 500;
+    link().SetTimings(lt);
+    TransferOf(run->form())->udp().SetDrainHoldMs(500);
+  }
   // Starts the link under test with a drive that answers as a ZQ2 (model 23)
   // and picks the ZQ model of that link in the main window.
   void StartWithZq(bool udp) {
@@ -224,6 +232,7 @@ TEST_P(SilentDrive, IsToldOnceAndNoMonitorWindowAppears) {
   const bool udp = GetParam() == LinkKind::Udp;
   AppRun& r = udp ? StartEthernet() : StartSerial();
   EXPECT_TRUE(kMonitorsInstalledForMenu);
+  ShortHolds();
   udpDrive.eipText.clear();
   ShownMonitors shown;
   for (const SilentCase& c : kSilentCases) {
@@ -417,6 +426,7 @@ TEST_P(SilentDrive, CancelEndsTheOpeningAndTheNextOneRuns) {
   LinkTimings lt = link().Timings();
   lt.replyMs = 3000;
   link().SetTimings(lt);
+  ShortHolds();
 
   struct Case {
     const char* name;
