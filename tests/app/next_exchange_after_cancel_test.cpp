@@ -62,35 +62,42 @@ class NextExchangeAfterCancel : public DriveRig {
     return r;
   }
 
-  // Upload clicked, and Cancel on its progress window as soon as it offers
-  // it; the drive sends its image `lateMs` after "u", in two pieces `gapMs`
-  // apart. Returns when the upload has ended.
+  // Upload clicked, and Cancel on its progress window once it offers it and
+  // the drive has read "u"; the drive sends its image `lateMs` after that
+  // Cancel, in two pieces `gapMs` apart. Returns when the upload has ended.
+  // The moments hang on the test's own steps, so a held-up machine cannot
+  // bring the image before the Cancel or leave "u" to a drive without the hook.
   void CancelTheUploadBeforeTheImage(int gapMs, int lateMs = 600) {
-    serialDrive.replyOut = [this, gapMs, lateMs](const QByteArray& command, const std::function<void()>& send) {
+    bool asked = false;
+    serialDrive.replyOut = [&asked](const QByteArray& command, const std::function<void()>& send) {
       if (command != "u") return send();
-      QTimer::singleShot(lateMs, &serialDrive, [this, gapMs] {
-        serialDrive.Send(lateImage.left(60));
-        firstPieceSent = true;
-        QTimer::singleShot(gapMs, &serialDrive, [this] {
-          serialDrive.Send(lateImage.mid(60));
-          imageSent = true;
-          imageAtMs = logClock.elapsed();
-          sinceImage.start();
-        });
-      });
+      asked = true;  // the image comes after the Cancel
     };
     DoWhen cancel(
-        [] {
+        [&asked] {
           QWidget* modal = QApplication::activeModalWidget();
-          if (!modal || modal->objectName() != "ProgressBarForm") return false;
+          if (!asked || !modal || modal->objectName() != "ProgressBarForm") return false;
           auto* button = modal->findChild<QPushButton*>("Cancel");
           return button && button->isVisible();
         },
-        [] { ClickAt(QApplication::activeModalWidget()->findChild<QPushButton*>("Cancel")); });
+        [this, gapMs, lateMs] {
+          ClickAt(QApplication::activeModalWidget()->findChild<QPushButton*>("Cancel"));
+          QTimer::singleShot(lateMs, &serialDrive, [this, gapMs] {
+            serialDrive.Send(lateImage.left(60));
+            firstPieceSent = true;
+            QTimer::singleShot(gapMs, &serialDrive, [this] {
+              serialDrive.Send(lateImage.mid(60));
+              imageSent = true;
+              imageAtMs = logClock.elapsed();
+              sinceImage.start();
+            });
+          });
+        });
     ClickAt(run->ui().Upload);
+    serialDrive.replyOut = nullptr;
     ASSERT_TRUE(cancel.done);
     ASSERT_EQ(transfer().LastOutcome(), TransferOutcome::NotRun);
-    serialDrive.replyOut = nullptr;
+    ASSERT_FALSE(firstPieceSent);
   }
   // The records as images, for comparing them whole.
   QList<QByteArray> Records() const {

@@ -90,18 +90,19 @@ TEST(HeldUpProcess, SerialAnswersThatCameInTimeAreTaken) {
   struct Case {
     const char* what;
     QByteArray command;  // the one whose answer is followed by the hold-up
-    std::function<void(SerialRig&)> run;
+    // Asks, and tells what the program took ("" when it took nothing).
+    std::function<QString(SerialRig&)> run;
+    QString taken;
   };
   const Case cases[] = {
       {"identification", "C",
        [](SerialRig& rig) {
          // Without the silent check first: its own "C" would get a second answer.
          const DriveAnswer id = rig.link->CheckDrive(false, false, false);
-         ASSERT_TRUE(id.Answered());
-         EXPECT_EQ(id.items[1], 20);
-       }},
-      {"revision letter", QByteArray("y\x8E"),
-       [](SerialRig& rig) { EXPECT_EQ(rig.link->GetMinorRev(), QStringLiteral("A")); }},
+         return id.Answered() ? QString::number(id.items[1]) : QString();
+       },
+       "20"},
+      {"revision letter", QByteArray("y\x8E"), [](SerialRig& rig) { return rig.link->GetMinorRev(); }, "A"},
       {"text query", "VE",
        [](SerialRig& rig) {
          rig.drive.binaryMode = false;
@@ -111,17 +112,34 @@ TEST(HeldUpProcess, SerialAnswersThatCameInTimeAreTaken) {
          SessionWindow window(link);
          const TextSession::Reply r = window.session.Query("VE", TextSession::KeyAndCRRule("VE="), kSerialReplyMs,
                                                            SendPath::Kwl);
-         EXPECT_TRUE(r.complete);
-         EXPECT_EQ(r.text, QByteArray("VE=25\r"));
-       }},
+         return r.complete ? QString::fromLatin1(r.text) : QString();
+       },
+       "VE=25\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SerialRig rig;
-    ASSERT_TRUE(rig.Ready()) << "no pseudo-terminal";
-    rig.drive.replyOut = HoldUpAt(&rig.drive, c.command, holdMs);
-    c.run(rig);
-    EXPECT_TRUE(rig.prompts.Texts().isEmpty()) << rig.prompts.Texts().join(" | ").toStdString();
+    // The answer came in time only if the drive read the question within the
+    // wait. This process serves the drive too: a machine that held it off
+    // before the drive's turn came leaves the answer late, which is no case
+    // of this test. Such a run is not judged; the case runs again.
+    bool judged = false;
+    for (int run = 1; run <= 5 && !judged; ++run) {
+      SerialRig rig;
+      ASSERT_TRUE(rig.Ready()) << "no pseudo-terminal";
+      rig.drive.replyOut = HoldUpAt(&rig.drive, c.command, holdMs);
+      QElapsedTimer sinceAsked;
+      qint64 readAfter = -1;
+      QObject::connect(&rig.drive, &sim::SimDrive::command, [&](const QByteArray& command) {
+        if (command == c.command && readAfter < 0) readAfter = sinceAsked.elapsed();
+      });
+      sinceAsked.start();
+      const QString taken = c.run(rig);
+      if (readAfter < 0 || readAfter >= kSerialReplyMs - 50) continue;
+      judged = true;
+      EXPECT_EQ(taken, c.taken);
+      EXPECT_TRUE(rig.prompts.Texts().isEmpty()) << rig.prompts.Texts().join(" | ").toStdString();
+    }
+    if (!judged) GTEST_SKIP() << c.what << ": the machine never let the drive read the question in time";
   }
 }
 

@@ -555,8 +555,9 @@ TEST_P(PulledCable, TheLinksMessageStaysUntilItsOkAndTheLoopTurns) {
   EXPECT_FALSE(r.state().guards.HostMode);
   // The longest step is the message box's first showing: 4 to 15 ms of the
   // thread's time as a rule, under 40 on a loaded machine; a step that
-  // computed for 80 ms would be a stall the user sees.
-  EXPECT_LT(watch->MaxRunGapMs(), 75) << watch->Report();
+  // computed for 80 ms would be a stall the user sees. The sanitizer build
+  // computes each step several times as long (75 to 82 ms here when quiet).
+  EXPECT_LT(watch->MaxRunGapMs(), 75 * kComputeScale) << watch->Report();
   EXPECT_TRUE(watch->KeptTicking()) << watch->Report();
 }
 

@@ -27,6 +27,20 @@
 
 namespace zq::test {
 
+// How much longer the program's own code computes in this build than in the
+// plain one: the sanitizers' checks make every step several times as long.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kComputeScale = 3;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr int kComputeScale = 3;
+#else
+inline constexpr int kComputeScale = 1;
+#endif
+#else
+inline constexpr int kComputeScale = 1;
+#endif
+
 struct TickWatch {
   QTimer timer;
   QElapsedTimer clock;
