@@ -96,7 +96,20 @@ bool TransferWiring::MultipleConfigsChecked() const { return form_.ui()->MenuMul
 
 void TransferWiring::ResetConfigSelection() { form_.ResetConfigSelection(); }
 
-void TransferWiring::RefreshModelSelection() { ModelListClick(); }
+void TransferWiring::KeepSixteenConfigurations(int selected) {
+  form_.ui()->MenuMultipleConfigs->setChecked(true);
+  form_.state().doc.CurrentConfigIndex = selected;
+  form_.ShowHideConfigButtons();
+}
+
+void TransferWiring::RefreshModelSelection() {
+  // The model handler makes a document of one configuration; the upload
+  // replaced one of its configurations: the count and the one selected stay.
+  const bool sixteen = MultipleConfigsChecked();
+  const int selected = form_.state().doc.CurrentConfigIndex;
+  ModelListClick();
+  if (sixteen) KeepSixteenConfigurations(selected);
+}
 
 void TransferWiring::ShowKobDriveInfo() {
   if (MainFormModels* m = ModelsOf(form_)) m->selection().ShowKobDriveInfo();

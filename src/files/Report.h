@@ -34,7 +34,7 @@ struct ReportHeader {
   QString commPort;          // text of CommList
   QString serialModel;       // text of ModelList
   QString ethernetModel;     // text of eModelList
-  bool multipleConfigs = false;  // the 16-configuration command is offered and checked
+  bool multipleConfigs = false;  // the document shows its 16 configurations
 };
 
 // The maker's two lines of the header.

@@ -390,6 +390,10 @@ void ConfigTransfer::Upload_Click() {
   } else {
     SerialUpload();
   }
+  // The upload replaces configuration 0 of the 16 at most, as its question
+  // said: the document keeps them, whatever model the drive's identification
+  // selected on the way.
+  if (sixteen && !host_->MultipleConfigsChecked()) host_->KeepSixteenConfigurations(0);
   state_.guards.Busy = false;
 }
 

@@ -25,6 +25,10 @@ class TransferHost {
   // "16 Configurations Selected by Rotary Switch" is checked.
   virtual bool MultipleConfigsChecked() const { return false; }
   virtual void ResetConfigSelection() {}
+  // The 16 configurations shown again (checked), `selected` the one chosen:
+  // a model handler run on the way hides them, and an upload replaces one of
+  // them.
+  virtual void KeepSixteenConfigurations(int selected) { (void)selected; }
   // Catalogue and window services the image decoders call.
   virtual ImageDecodeHooks* DecodeHooks() { return nullptr; }
   // After a serial upload: the model-list handler, run while Busy is set.
