@@ -224,8 +224,8 @@ void FileCommands::FileOpen() {
     // opens as the drive it names, or not at all.
     int oldModelNumber = 0, oldModelEntry = -1;
     bool oldEthernet = false;
-    if (v.M < 3 && r.modelIndex >= 0) {
-      oldModelNumber = host_.MapFileDriveCode(r.modelIndex);
+    if (v.M < 3 && r.modelIndex != -1) {
+      oldModelNumber = r.modelIndex >= 0 ? host_.MapFileDriveCode(r.modelIndex) : 0;
       if (oldModelNumber == 0)
         throw FileFailure(FailureKind::BadIndex, r.modelLine,
                           "the drive code " + std::to_string(r.modelIndex) + " is not in the model list");
@@ -244,7 +244,7 @@ void FileCommands::FileOpen() {
         throw FileFailure(FailureKind::BadIndex, r.modelLine,
                           "the drive model " + std::to_string(oldModelNumber) + " is not in the model list");
     }
-    if (v.M >= 3 && r.modelIndex >= host_.ModelCount(r.ethernet))
+    if (v.M >= 3 && (r.modelIndex < -1 || r.modelIndex >= host_.ModelCount(r.ethernet)))
       throw FileFailure(FailureKind::BadIndex, r.modelLine,
                         "the drive model entry " + std::to_string(r.modelIndex) + " is not in the model list");
     if (v.M < 3 && (r.commIndex < -1 || r.commIndex >= host_.CommCount()))

@@ -9,11 +9,12 @@
 // only a file that read without failure changes the selection, the records,
 // the file name and DataChanged. A file opens as the drive it names, found in
 // whichever model list holds it, and with the configuration count it names;
-// one naming a drive the lists do not hold is refused. The records are the file read on top of the
-// defaults of the model it selects, with the catalogue motor's fields the
-// file does not hold from the catalogue: nothing of what was in memory, the
-// same whatever was picked before. A file of one record (before version 3)
-// replaces record 0 alone: the other fifteen stay as they were.
+// one naming a drive the lists do not hold is refused. The records are the
+// file read on top of the defaults of the model it selects, with the
+// catalogue motor's fields the file does not hold from the catalogue: nothing
+// of what was in memory, the same whatever was picked before. A file of one
+// record (before version 3) replaces record 0 alone: the other fifteen stay
+// as they were.
 #include <QString>
 
 #include "files/ConfigFile.h"

@@ -260,6 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
                      return WithHeaderLine(WithHeaderLine(saved, 1, "#FALSE#"), 3, "99,\"; drive model\"");
                    },
                    "Line 4: the drive model entry 99 is not in the model list."},
+        RefusedRow{"EntryBelowNone",
+                   [](const QByteArray& saved) { return WithHeaderLine(saved, 3, "-5,\"; drive model\""); },
+                   "Line 4: the drive model entry -5 is not in the model list."},
         RefusedRow{"OldFileOfAnUnknownDriveCode", [](const QByteArray&) { return OldFile(9); },
                    "Line 2: the drive code 9 is not in the model list."}),
     [](const auto& info) { return ParamName(info.param.name); });
