@@ -22,6 +22,7 @@
 #include "common/NameEntry.h"
 #include "common/NumberText.h"
 #include "common/Prompt.h"
+#include "common/RecordGates.h"
 #include "common/SettingsStore.h"
 #include "common/UnsavedChanges.h"
 #include "link/UdpFrame.h"
@@ -484,10 +485,11 @@ void MainForm::ConfigSelect_DragDrop(int target, int source) {
     return;
   }
   auto& configs = state_.doc.Configs;
-  // The copy takes the stored record: what an open window holds unstored is
-  // named before, so the user can store it first.
-  const QString leftOut = CopyLeavesOut(source);
-  if (configs[target].Unconfigured && leftOut.isEmpty()) {
+  // The copy is the source as the screen shows it: the changes its open
+  // windows hold are taken first, as their OK stores them; where an OK
+  // refuses a value nothing is copied.
+  if (configs[target].Unconfigured) {
+    if (!TakeWindowChanges(source)) return;
     configs[target] = configs[source];
     configs[target].Unconfigured = false;
     state_.doc.DataChanged = true;
@@ -496,29 +498,16 @@ void MainForm::ConfigSelect_DragDrop(int target, int source) {
                     ProgramTitle(), PromptButtons::Ok);
     return;
   }
-  // The target's settings would be gone: Enter keeps them.
-  QString question = QStringLiteral("Do you want to copy configuration %1 to configuration %2?")
-                         .arg(ConfigurationLetter(source), ConfigurationLetter(target));
-  if (!leftOut.isEmpty()) question = leftOut + QStringLiteral("  ") + question;
-  if (Prompt::Question(question, QStringLiteral("Copy Configuration"), PromptButtons::OkCancel, PromptIcon::None,
+  // The target's settings would be gone: Enter keeps them, and the source's windows as they are.
+  if (Prompt::Question(QStringLiteral("Do you want to copy configuration %1 to configuration %2?")
+                           .arg(ConfigurationLetter(source), ConfigurationLetter(target)),
+                       QStringLiteral("Copy Configuration"), PromptButtons::OkCancel, PromptIcon::None,
                        PromptAnswer::Cancel) != PromptAnswer::Ok)
     return;
+  if (!TakeWindowChanges(source)) return;
   configs[target] = configs[source];
   configs[target].Unconfigured = false;
   state_.doc.DataChanged = true;
-}
-
-QString MainForm::CopyLeavesOut(int source) {
-  const QStringList windows = WindowsHoldingChanges(source);
-  if (windows.isEmpty()) return QString();
-  QString named = windows.last();
-  if (windows.size() > 1)
-    named = QStringList(windows.begin(), windows.end() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + named;
-  return (windows.size() == 1 ? QStringLiteral("The %1 window holds changes to configuration %2 that its OK has not "
-                                               "stored: they are not in the copy.")
-                              : QStringLiteral("The %1 windows hold changes to configuration %2 that their OK has not "
-                                               "stored: they are not in the copy."))
-      .arg(named, ConfigurationLetter(source));
 }
 
 void MainForm::lblConfigName_Click() {

@@ -83,9 +83,6 @@ class MainForm : public QMainWindow, public ModelListView {
   void ShowHideConfigButtons();
   void lblConfigName_Click();
   void ConfigSelect_DragDrop(int target, int source);
-  // What a copy of configuration `source` leaves out: the open windows
-  // holding unstored changes to it, named for the copy question ("" none).
-  static QString CopyLeavesOut(int source);
   void MenuMultipleConfigs_Click();
   ConfigButton* configButton(int k) const { return configSelect_.at(k); }
 

@@ -79,7 +79,8 @@ bool TransferWiring::ModelSelected() const { return form_.SelectedModelNumber() 
 void TransferWiring::SetDownloadEnabled(bool on) { form_.ui()->Download->setEnabled(on); }
 
 bool TransferWiring::CommitOpenEditors() {
-  // The download sends the current record: the windows on it are taken.
+  // The download sends the current record only: the changes the windows on
+  // it hold are taken, a window on another configuration keeps its own.
   return TakeWindowChanges(form_.state().doc.CurrentConfigIndex);
 }
 

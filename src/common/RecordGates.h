@@ -20,11 +20,15 @@ namespace zq {
 // ---- commands that take the records ----
 // Every record, for TakeWindowChanges.
 inline constexpr int kEveryRecord = -1;
-// Each open record window on configuration `record` (kEveryRecord: on any)
-// that holds a change the user made is stored as its OK stores it, a window
-// opened from another one before that one; a window that holds none adds
-// nothing and stays as it is. False when an OK refused a value: its window
-// stays open, having said why, and the command does nothing.
+// Each open record window on configuration `record` (kEveryRecord: on any,
+// a window kept on another configuration than the selected one included)
+// that holds a change the user made (RecordWatch::HoldsChange, what a window
+// opened from it would hand back counted) is stored by its own commit
+// (RecordWindow::Commit), exactly as a click on its OK stores it; a window
+// opened from another one goes before that one. A window that holds none
+// adds nothing, not even its mode, and stays open as it is. False when an
+// OK refused a value: its window stays open, having said why, and the
+// command does nothing (windows taken before it stay taken).
 bool TakeWindowChanges(int record);
 
 // ---- commands that replace or reset the records ----

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "common/Prompt.h"
+#include "common/RecordGates.h"
 #include "common/UnsavedChanges.h"
 #include "files/ConfigFile.h"
 #include "model/ConfigDefaults.h"
@@ -140,6 +141,8 @@ bool FileCommands::WriteFile(const QString& path, QString& error) {
 void FileCommands::DoSave() {
   if (app_.ConfigFileName.empty()) return;
   const QString path = QString::fromStdString(app_.ConfigFileName);
+  // The file holds what the screen shows: the changes the open windows hold.
+  if (!TakeWindowChanges(kEveryRecord)) return;
   QString error;
   if (!WriteFile(path, error)) {
     Prompt::Message(SaveFailureText(path, error), QString());
@@ -175,6 +178,7 @@ void FileCommands::DoSaveAs() {
                          PromptAnswer::No) != PromptAnswer::Yes)
       return;
   }
+  if (!TakeWindowChanges(kEveryRecord)) return;
   QString error;
   if (!WriteFile(path, error)) {
     // The old file stays as it was, and so do the caption and the file name.

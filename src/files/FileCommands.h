@@ -2,6 +2,11 @@
 // File > Open, Save and Save As: the whole document (the main window's drive
 // selection and the 16 records) to and from a configuration file.
 //
+// Save and Save As write what the screen shows: once the file is chosen,
+// each open record window that holds a change is stored as its OK stores
+// it, whatever configuration it is on (TakeWindowChanges); where an OK
+// refuses a value nothing is written.
+//
 // Saving writes a temporary file beside the target and renames it over the
 // target only when everything was written, so a failed save leaves the old
 // file. Opening reads the whole file into scratch records first, a line at a

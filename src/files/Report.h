@@ -64,7 +64,9 @@ void SetPrintDialogOptions(QPrintDialog& dialog);
 
 // The Print command: the printer choice, then the report. Cancelling prints
 // nothing and says nothing; a printer that fails is reported (a PDF file that
-// cannot be written by its name).
+// cannot be written by its name). Once the printer is chosen, each open
+// record window that holds a change is stored as its OK stores it
+// (TakeWindowChanges); where an OK refuses a value nothing is printed.
 class ConfigurationReport {
  public:
   explicit ConfigurationReport(const AppState& app) : app_(app) {}

@@ -181,6 +181,14 @@ void SettingsForm::TakeFill() {
   start_ = std::make_unique<Start>(Start{now, DryRun(now)});
 }
 
+bool SettingsForm::Commit() {
+  if (!isVisible()) return true;
+  OkClicked();
+  // Every OK closes its window once it has stored; one that refused a value
+  // has said why and left it open.
+  return !isVisible();
+}
+
 QStringList SettingsForm::UserChanges() {
   QStringList names;
   for (const std::string& f : ChangedFields()) {
@@ -355,7 +363,7 @@ void SettingsForm::hideEvent(QHideEvent* e) {
 // ---- buttons ----
 
 void SettingsForm::WireButtons(QAbstractButton* ok, QAbstractButton* cancel, QAbstractButton* help) {
-  if (ok) connect(ok, &QAbstractButton::clicked, this, [this] { RunOk(); });
+  if (ok) connect(ok, &QAbstractButton::clicked, this, [this] { OkClicked(); });
   if (cancel) connect(cancel, &QAbstractButton::clicked, this, [this] { Cancel(); });
   if (help) connect(help, &QAbstractButton::clicked, this, [this] { Help(); });
   // Forms with an OK of their own wire it themselves and pass nullptr; a

@@ -87,7 +87,7 @@ class KOBMotorDialog : public SettingsForm {
   void chkSmoothingOff_Click();
   void optValue_Click();
   void LeaveBox(QLineEdit* box);
-  void OkClicked();
+  void OkClicked() override;
 
   bool initVarFlag_ = false;
   // The model and sub-model whose motor the records were given.

@@ -40,7 +40,7 @@ class MotorAdvanceDialogKBO23 : public SettingsForm, public SmoothingSliders {
 
  private:
   void LeaveBox(QLineEdit* box);
-  void OkClicked();
+  void OkClicked() override;
 
   void Fill(int gain, int phase);
 

@@ -473,7 +473,7 @@ QString MotorDialog::CheckedRunningCurrent() {
 // ---- buttons ----
 
 void MotorDialog::OkClicked() {
-  // A box still being edited (the download presses OK) counts as left.
+  // A box still being edited (a command taking the window's change presses OK) counts as left.
   for (QLineEdit* b : {ui.txtDriveCurrent, ui.txtIdlePercent, ui.IdleDelayTime, ui.txtLoadInertia, ui.txtInertiaRatio})
     if (boxes().Edited(b)) LeaveBox(b);
   RunOk();
