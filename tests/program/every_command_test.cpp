@@ -480,7 +480,9 @@ Change ChangeFor(ChangeId id, const AppState& s) {
       c.make = {Click(nullptr, "optServoClosed"), Type(nullptr, "txtMaxAccel", "777")};
       c.box = "txtMaxAccel";
       c.shows = QStringLiteral("777");
-      c.stored = [](const DriveConfig& now, const DriveConfig&) { return now.QuickDecel == 777 && now.EnableInput == 2; };
+      c.stored = [](const DriveConfig& now, const DriveConfig&) {
+        return now.QuickDecel == 777 && now.EnableInput == 2;
+      };
       c.reported = QStringLiteral("Max accel rate: 777");
       break;
     case ChangeId::KWL:
@@ -942,7 +944,8 @@ TEST_P(EveryCommand, KeepsTakesOrAsksFirst) {
       EXPECT_EQ(run->state().doc.CurrentConfigIndex, selected) << "said: " << said;
     }
     if (row.at == At::Stored) {
-      EXPECT_TRUE(change_.stored(run->state().doc.Configs[at], recordBefore)) << "the stored change went; said: " << said;
+      EXPECT_TRUE(change_.stored(run->state().doc.Configs[at], recordBefore))
+          << "the stored change went; said: " << said;
       return;
     }
     ASSERT_TRUE(window && window->isVisible()) << change_.form.toStdString() << " is gone; said: " << said;
@@ -962,7 +965,8 @@ TEST_P(EveryCommand, KeepsTakesOrAsksFirst) {
     if (HasFatalFailure()) return;
     EXPECT_FALSE(window->isVisible()) << "its OK did not store; said: " << prompt.Texts().join(" | ").toStdString();
     EXPECT_TRUE(change_.stored(run->state().doc.Configs[at], recordBefore))
-        << "its OK stored it elsewhere: " << ::testing::PrintToString(RecordDifferences(recordBefore, run->state().doc.Configs[at]));
+        << "its OK stored it elsewhere: "
+        << ::testing::PrintToString(RecordDifferences(recordBefore, run->state().doc.Configs[at]));
   };
 
   switch (row.does) {
@@ -978,6 +982,10 @@ TEST_P(EveryCommand, KeepsTakesOrAsksFirst) {
       if (HasFatalFailure()) return;
       if (carried) {
         EXPECT_TRUE(*carried) << "the result lacks the change: " << what << "; said: " << said;
+        // Taken as the window's OK takes it: stored, or still in the window.
+        const bool inWindow = window && window->isVisible() && ShownIn(window, change_.box) == change_.shows;
+        EXPECT_TRUE(inWindow || change_.stored(run->state().doc.Configs[at], recordBefore))
+            << "the change is neither stored nor in its window; said: " << said;
       } else {
         EXPECT_TRUE(asked) << "nothing came of it, and nothing was asked; said: " << said;
         keptAll(true);
@@ -1011,7 +1019,6 @@ TEST_P(EveryCommandOffered, HasARow) {
     Kind kind{k.name.c_str(), k.model.c_str(), k.ethernet};
     Begin(kind);
     ASSERT_FALSE(HasFatalFailure());
-    run->form().show();
     walk(k.name);
     QComboBox* subs = run->ui().SubModelList;
     if (subs->isVisible())
