@@ -198,6 +198,17 @@ std::vector<LeaveRow> Rows() {
                   "txtRatedCurrent", "txtR", "30", {{"txtRatedCurrent", "20"}}, nullptr,
                   [](const DriveConfig& r) { EXPECT_DOUBLE_EQ(r.Custom.Current, 20); },
                   [](const DriveConfig& r) { EXPECT_DOUBLE_EQ(r.Custom.Current, 25); }});
+  // A custom motor's smoothing gain beyond the box: the slider follows the box.
+  rows.push_back({"CustomMotorGain", Serial("ZQ2-24-Z"),
+                  [](DriveConfig& r) {
+                    r.UseCustomMotor = true;
+                    r.Custom.partNo = "Bench";
+                    r.Custom.HarmonicGain = 12000;
+                  },
+                  {Click("", "Motor"), Click("MotorDialog", "DefineNewMotor")}, "EditMotor", "MotorDialog", "Gain",
+                  "Phase", "4321", {{"Gain", "4321"}, {"SliderGain", "4321"}}, nullptr,
+                  [](const DriveConfig& r) { EXPECT_EQ(r.Custom.HarmonicGain, 4321); },
+                  [](const DriveConfig& r) { EXPECT_EQ(r.Custom.HarmonicGain, 12000); }});
   // Fewer than 2000 encoder counts with stall prevention on: leaving the box says so.
   rows.push_back({"EncoderCounts", Serial("ZQ5-48-Z"),
                   [](DriveConfig& r) {
