@@ -5,6 +5,7 @@
 // from the records as they now are, the mode as well; while it holds another
 // configuration than the selected one, its title says which.
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "program/form_steps.h"
 #include "program/program_rig.h"
 #include "program/records_rig.h"
+#include "program/user_look.h"
 #include "ui_MainForm.h"
 
 namespace zq::test {
@@ -123,6 +125,58 @@ INSTANTIATE_TEST_SUITE_P(MotorWindows, UploadUnderMotorWindow,
                          ::testing::Values(MotorRow{"Motor", Serial("ZQ5-48-Z"), "MotorDialog"},
                                            MotorRow{"IntegratedMotor", Serial("KOB2311", "01"), "KOBMotorDialog"}),
                          [](const ::testing::TestParamInfo<MotorRow>& info) { return std::string(info.param.name); });
+
+// ---- the program's motor after a window on another configuration is refilled ---------
+
+// Configuration E holds another catalogue motor than the drive's; the Motor
+// window open on E with a change; the drive's image uploaded into
+// configuration 0, which the upload selects. The window's refill fills it from
+// E, but the program's motor stays configuration 0's: the next model picked
+// gives its fresh records the drive's motor, not E's.
+TEST_F(KeepingRefill, TheProgramsMotorStaysTheSelectedConfigurationsThroughTheRefill) {
+  AppRun& r = Start();
+  auto& configs = r.state().doc.Configs;
+  const std::string drives = configs[0].Motor.PartNoX;
+  ASSERT_FALSE(drives.empty());
+  SelectConfig(14);
+  ASSERT_FALSE(HasFatalFailure());
+  Do({Click("", "Motor")});
+  ASSERT_FALSE(HasFatalFailure());
+  auto* list = Shown("MotorDialog")->findChild<QComboBox*>(QStringLiteral("MotorList"));
+  ASSERT_NE(list, nullptr);
+  QString other;
+  for (int i = 0; i < list->count() && other.isEmpty(); ++i)
+    if (!list->itemText(i).contains(QString::fromStdString(drives))) other = list->itemText(i);
+  ASSERT_FALSE(other.isEmpty()) << "one motor listed";
+  Do({Pick("MotorDialog", "MotorList", other.toStdString()), Click("MotorDialog", "OK")});
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string e = configs[14].Motor.PartNoX;
+  ASSERT_NE(e, drives);
+  Do({Click("", "Motor"), Type("MotorDialog", "txtIdlePercent", "55")});
+  ASSERT_FALSE(HasFatalFailure());
+
+  DriveConfig image = configs[0];
+  image.IdleCurrentPct = 50;
+  Upload(image, [](const DriveConfig& c) { return c.IdleCurrentPct == 50; });
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(r.state().doc.CurrentConfigIndex, 0);
+  ASSERT_EQ(configs[0].Motor.PartNoX, drives);
+  ASSERT_EQ(Box("MotorDialog", "txtIdlePercent")->text(), "55") << "the window on E was not kept";
+  Do({Click("MotorDialog", "Cancel")});
+  ASSERT_FALSE(HasFatalFailure());
+
+  // Another model of the same supply: every record reset, with the program's motor.
+  prompt.fallback.answer = PromptAnswer::Ok;
+  PickFrom(r.ui().ModelList, QStringLiteral("ZQ5-48-I"));
+  ASSERT_FALSE(HasFatalFailure());
+  QApplication::processEvents();
+  prompt.Clear();
+  EXPECT_EQ(configs[0].Motor.PartNoX, drives) << "configuration E's motor";
+  EXPECT_EQ(configs[14].Motor.PartNoX, drives);
+  EXPECT_TRUE(SummaryCells(r.ui().Summary).join(QLatin1Char('\n')).contains(
+      QStringLiteral("Motor: ") + QString::fromStdString(drives).trimmed()))
+      << SummaryCells(r.ui().Summary).join(" | ").toStdString();
+}
 
 // ---- the mode changed behind a Velocity window holding a speed ----------------------
 

@@ -221,11 +221,13 @@ QStringList SettingsForm::Refill(const std::function<void()>& fill, bool keep) {
     QPointer<QLineEdit> box;
     QString text;
     double value;
+    bool changedSinceLeft;  // its rule still to run on leaving
   };
   std::vector<Typed> typed;
   for (QLineEdit* box : findChildren<QLineEdit*>()) {
     NumericBoxes* owner = NumericBoxes::Of(box);
-    if (owner && owner->Edited(box)) typed.push_back({box, box->text(), owner->ValueOfText(box, box->text())});
+    if (owner && owner->Edited(box))
+      typed.push_back({box, box->text(), owner->ValueOfText(box, box->text()), owner->ChangedSinceLeft(box)});
   }
 
   DriveConfig shown = now.record;
@@ -258,7 +260,7 @@ QStringList SettingsForm::Refill(const std::function<void()>& fill, bool keep) {
       t.box->setText(t.text);
       t.box->setCursorPosition(0);
     }
-    NumericBoxes::MarkTyped(t.box);
+    NumericBoxes::MarkTyped(t.box, t.changedSinceLeft);
   }
 
   // Its new start: the records as they are now, and as an untouched fill

@@ -76,7 +76,6 @@ class KOBMotorDialog : public SettingsForm {
   void Hold(const DriveConfig& r) override;
   void OnCancel() override;
   QString HelpPage() const override { return QStringLiteral("Config_Motor_KOB.html"); }
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowMotorSettings();

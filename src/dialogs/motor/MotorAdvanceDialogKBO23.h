@@ -36,7 +36,6 @@ class MotorAdvanceDialogKBO23 : public SettingsForm, public SmoothingSliders {
   void Ok() override;
   SettingsForm* Outer() const override;
   void FillFrom(const DriveConfig& shown) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void LeaveBox(QLineEdit* box);
