@@ -261,23 +261,33 @@ void MainForm::ShowSerialTitleBar() {
                  QStringLiteral("  V") + QString::fromStdString(state_.VersionString));
 }
 
-void MainForm::optSerial_Click() {
-  ui_->optSerial->setChecked(true);
-  if (hooks.interfaceSwitched) hooks.interfaceSwitched(false);
-  ShowSerialTitleBar();
-  ui_->ModelList->setEnabled(true);
-  ui_->eModelList->setEnabled(false);
-  // The summary shows the record for the model of this interface.
-  Call(hooks.summarizeAll);
-}
+void MainForm::optSerial_Click() { SwitchInterface(false); }
 
-void MainForm::optEthernet_Click() {
-  ui_->optEthernet->setChecked(true);
-  if (hooks.interfaceSwitched) hooks.interfaceSwitched(true);
-  ShowIPTitleBar();
-  ui_->eModelList->setEnabled(true);
-  ui_->ModelList->setEnabled(false);
-  Call(hooks.summarizeAll);
+void MainForm::optEthernet_Click() { SwitchInterface(true); }
+
+void MainForm::SwitchInterface(bool ethernet) {
+  const auto option = [this](bool e) { return e ? ui_->optEthernet : ui_->optSerial; };
+  // Until the answer takes the other interface, the options show the one in use.
+  if (ethernetInUse_) option(*ethernetInUse_)->setChecked(true);
+  const auto change = [this, ethernet, &option] {
+    option(ethernet)->setChecked(true);
+    ethernetInUse_ = ethernet;
+    if (hooks.interfaceSwitched) hooks.interfaceSwitched(ethernet);
+    if (ethernet) {
+      ShowIPTitleBar();
+      ui_->eModelList->setEnabled(true);
+      ui_->ModelList->setEnabled(false);
+    } else {
+      ShowSerialTitleBar();
+      ui_->ModelList->setEnabled(true);
+      ui_->eModelList->setEnabled(false);
+    }
+    // The summary shows the record for the model of this interface.
+    Call(hooks.summarizeAll);
+  };
+  // The model of the other list is selected, which resets the records.
+  if (hooks.changeModel) hooks.changeModel(change);
+  else change();
 }
 
 // ---- Start-up settings ----

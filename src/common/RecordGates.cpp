@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Prompt.h"
 #include "common/RecordWatch.h"
 #include "common/UnsavedChanges.h"
 
@@ -38,8 +39,18 @@ bool TakeWindowChanges(int record) {
   return true;
 }
 
+bool AskToReplace(const QString& text, const QString& title) {
+  return Prompt::Question(text, title, PromptButtons::OkCancel, PromptIcon::Question, PromptAnswer::Cancel) ==
+         PromptAnswer::Ok;
+}
+
 bool MayReplaceRecords(const AppState& state, const std::function<bool()>& ask) {
   return !UnsavedChanges(state) || ask();
+}
+
+bool MayReplaceRecords(const AppState& state, bool tell, const std::function<bool(bool unsaved)>& ask) {
+  const bool unsaved = UnsavedChanges(state);
+  return !(unsaved || tell) || ask(unsaved);
 }
 
 }  // namespace zq

@@ -7,7 +7,6 @@
 
 #include "common/Prompt.h"
 #include "common/RecordGates.h"
-#include "common/UnsavedChanges.h"
 #include "files/ConfigFile.h"
 #include "model/ConfigDefaults.h"
 #include "model/DriveFamilies.h"
@@ -191,10 +190,7 @@ void FileCommands::DoSaveAs() {
 }
 
 void FileCommands::FileOpen() {
-  if (UnsavedChanges(app_) &&
-      Prompt::Question(OpenQuestion(), QStringLiteral("Open"), PromptButtons::OkCancel, PromptIcon::Question,
-                       PromptAnswer::Cancel) != PromptAnswer::Ok)
-    return;
+  if (!MayReplaceRecords(app_, [] { return AskToReplace(OpenQuestion(), QStringLiteral("Open")); })) return;
   BusyScope busy(app_);
   const QString folder = StartFolder();
   const QString path = Prompt::OpenFileName(QStringLiteral("Open"), folder, OpenFilter());

@@ -171,7 +171,8 @@ TEST_F(UnsavedWindows, OkOnTheModelPicksQuestionTakesTheModel) {
 }
 
 // A drive's greeting that selects another model asks before its reset, as
-// for changed records; Enter keeps the records.
+// for changed records; Enter keeps the records, the model selected and the
+// window's change.
 TEST_F(UnsavedWindows, AGreetingOfAnotherModelAsksFirst) {
   AppRun& r = StartSerial();
   SelectDrive(r, Serial("ZQ5-48-Z"));
@@ -191,7 +192,8 @@ TEST_F(UnsavedWindows, AGreetingOfAnotherModelAsksFirst) {
   // The greeting ends with the identification's address query.
   ASSERT_TRUE(WaitUntil([&] { return serialDrive.Commands().contains("y\x92"); }, 3000));
   Settle();
-  EXPECT_EQ(r.ui().ModelList->currentText(), QStringLiteral("KOB1711"));
+  EXPECT_EQ(r.ui().ModelList->currentText(), QStringLiteral("ZQ5-48-Z"));
+  EXPECT_EQ(BoxText(kVelocity, "txtSpeed"), QStringLiteral("7.77"));
   ASSERT_FALSE(prompt.Texts().isEmpty());
   EXPECT_EQ(prompt.Texts().first(), ModelSelection::ResetQuestion());
   EXPECT_EQ(prompt.Texts().count(ModelSelection::ResetQuestion()), 1);
