@@ -76,7 +76,9 @@ SettingsForm::Shown SettingsForm::ShownNow() const {
   Shown s;
   s.index = outer ? outer->FilledIndex() : filledIndex_;
   s.record = st.doc.Configs.at(static_cast<size_t>(s.index));
-  s.motorName = st.CurrentMotorName;
+  // The program's motor is the selected record's: a window on another one
+  // keeps the name it saw while its record was selected.
+  s.motorName = start_ && s.index != st.doc.CurrentConfigIndex ? start_->raw.motorName : st.CurrentMotorName;
   s.sel = st.sel;
   if (outer) outer->HeldInto(s.record);
   return s;
@@ -87,6 +89,9 @@ SettingsForm::Stored SettingsForm::DryRun(const Shown& from) {
   DriveConfig& r = scratch.doc.Configs.at(static_cast<size_t>(filledIndex_));
   r = from.record;
   scratch.CurrentMotorName = from.motorName;
+  // As with its record selected: the motor a window names for its record is
+  // its change wherever it stands (its OK gives it to the program only there).
+  scratch.doc.CurrentConfigIndex = filledIndex_;
   {
     const NumericBoxes::DryRun dry;
     StoreInto(scratch);
@@ -241,6 +246,7 @@ QStringList SettingsForm::Refill(const std::function<void()>& fill, bool keep) {
     // window's record with the user's values in it.
     AppState& st = state();
     const int current = st.doc.CurrentConfigIndex;
+    const std::string programsMotor = st.CurrentMotorName;
     st.doc.Configs.at(static_cast<size_t>(now.index)) = shown;
     if (changed.count(kMotorName)) st.CurrentMotorName = user.motorName;
     st.doc.CurrentConfigIndex = now.index;
@@ -248,7 +254,7 @@ QStringList SettingsForm::Refill(const std::function<void()>& fill, bool keep) {
     st.doc.CurrentConfigIndex = current;
     CopyFields(st.doc.Configs.at(static_cast<size_t>(now.index)), now.record, changed);
     // The program's motor name is the selected record's, whatever this one's fill named.
-    if (changed.count(kMotorName) || now.index != current) st.CurrentMotorName = now.motorName;
+    if (changed.count(kMotorName) || now.index != current) st.CurrentMotorName = programsMotor;
     Hold(shown);
   }
   refilling_ = false;
@@ -265,8 +271,9 @@ QStringList SettingsForm::Refill(const std::function<void()>& fill, bool keep) {
 
   // Its new start: the records as they are now, and as an untouched fill
   // from them would store them (the records' values where the user's stay).
+  const Shown fresh = ShownNow();  // read before its start goes: a window kept away keeps its motor name
   start_ = std::make_unique<Start>();
-  start_->raw = ShownNow();
+  start_->raw = fresh;
   start_->base = DryRun(start_->raw);
   CopyFields(start_->base.record, start_->raw.record, changed);
   if (changed.count(kMotorName)) start_->base.motorName = start_->raw.motorName;

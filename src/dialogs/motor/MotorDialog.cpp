@@ -501,7 +501,9 @@ void MotorDialog::StoreInto(AppState& st) {
   r.RunCurrent = boxes().Value(ui.txtDriveCurrent);
   r.ReverseMotor = ui.chk_ReverseMotor->isChecked();
   if (InertiaChanged) st.InertiaSet = true;
-  if (ui.MotorList->isEnabled() && ui.MotorList->currentIndex() >= 0)
+  // The program's motor is the selected configuration's: a window kept on
+  // another one stores its motor in its record alone.
+  if (ui.MotorList->isEnabled() && ui.MotorList->currentIndex() >= 0 && FilledIndex() == st.doc.CurrentConfigIndex)
     st.CurrentMotorName = ui.MotorList->currentText().toStdString();
 }
 
