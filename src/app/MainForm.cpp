@@ -22,6 +22,7 @@
 #include "common/NameEntry.h"
 #include "common/NumberText.h"
 #include "common/Prompt.h"
+#include "common/RecordGates.h"
 #include "common/SettingsStore.h"
 #include "common/UnsavedChanges.h"
 #include "link/UdpFrame.h"
@@ -55,6 +56,14 @@ std::optional<bool> ToBoolean(const QString& text) {
   const double d = t.toDouble(&ok);
   if (!ok) return std::nullopt;
   return d != 0;
+}
+
+// The part number of a record's catalogue motor, as the motor list shows it.
+std::string ListedMotorName(const DriveConfig& r) {
+  const std::string& name = r.Motor.PartNoX;
+  const size_t first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
 }
 
 
@@ -260,23 +269,33 @@ void MainForm::ShowSerialTitleBar() {
                  QStringLiteral("  V") + QString::fromStdString(state_.VersionString));
 }
 
-void MainForm::optSerial_Click() {
-  ui_->optSerial->setChecked(true);
-  if (hooks.interfaceSwitched) hooks.interfaceSwitched(false);
-  ShowSerialTitleBar();
-  ui_->ModelList->setEnabled(true);
-  ui_->eModelList->setEnabled(false);
-  // The summary shows the record for the model of this interface.
-  Call(hooks.summarizeAll);
-}
+void MainForm::optSerial_Click() { SwitchInterface(false); }
 
-void MainForm::optEthernet_Click() {
-  ui_->optEthernet->setChecked(true);
-  if (hooks.interfaceSwitched) hooks.interfaceSwitched(true);
-  ShowIPTitleBar();
-  ui_->eModelList->setEnabled(true);
-  ui_->ModelList->setEnabled(false);
-  Call(hooks.summarizeAll);
+void MainForm::optEthernet_Click() { SwitchInterface(true); }
+
+void MainForm::SwitchInterface(bool ethernet) {
+  const auto option = [this](bool e) { return e ? ui_->optEthernet : ui_->optSerial; };
+  // Until the answer takes the other interface, the options show the one in use.
+  if (ethernetInUse_) option(*ethernetInUse_)->setChecked(true);
+  const auto change = [this, ethernet, &option] {
+    option(ethernet)->setChecked(true);
+    ethernetInUse_ = ethernet;
+    if (hooks.interfaceSwitched) hooks.interfaceSwitched(ethernet);
+    if (ethernet) {
+      ShowIPTitleBar();
+      ui_->eModelList->setEnabled(true);
+      ui_->ModelList->setEnabled(false);
+    } else {
+      ShowSerialTitleBar();
+      ui_->ModelList->setEnabled(true);
+      ui_->eModelList->setEnabled(false);
+    }
+    // The summary shows the record for the model of this interface.
+    Call(hooks.summarizeAll);
+  };
+  // The model of the other list is selected, which resets the records.
+  if (hooks.changeModel) hooks.changeModel(change);
+  else change();
 }
 
 // ---- Start-up settings ----
@@ -433,6 +452,9 @@ void MainForm::ResetConfigSelection() {
 void MainForm::ShowConfigButtonDown(int k) {
   if (k < 0 || k > 15 || !configSelect_[k]) return;
   configSelect_[k]->setPressed(true);
+  // The program's motor is the selected configuration's: a motor list the
+  // program fills gives the selected record that one.
+  if (k != state_.doc.CurrentConfigIndex) state_.CurrentMotorName = ListedMotorName(state_.doc.Configs[k]);
   state_.doc.CurrentConfigIndex = k;
   Call(hooks.summarizeAll);
   ShowConfigName();
@@ -484,10 +506,11 @@ void MainForm::ConfigSelect_DragDrop(int target, int source) {
     return;
   }
   auto& configs = state_.doc.Configs;
-  // The copy takes the stored record: what an open window holds unstored is
-  // named before, so the user can store it first.
-  const QString leftOut = CopyLeavesOut(source);
-  if (configs[target].Unconfigured && leftOut.isEmpty()) {
+  // The copy is the source as the screen shows it: the changes its open
+  // windows hold are taken first, as their OK stores them; where an OK
+  // refuses a value nothing is copied.
+  if (configs[target].Unconfigured) {
+    if (!TakeWindowChanges(source)) return;
     configs[target] = configs[source];
     configs[target].Unconfigured = false;
     state_.doc.DataChanged = true;
@@ -496,29 +519,16 @@ void MainForm::ConfigSelect_DragDrop(int target, int source) {
                     ProgramTitle(), PromptButtons::Ok);
     return;
   }
-  // The target's settings would be gone: Enter keeps them.
-  QString question = QStringLiteral("Do you want to copy configuration %1 to configuration %2?")
-                         .arg(ConfigurationLetter(source), ConfigurationLetter(target));
-  if (!leftOut.isEmpty()) question = leftOut + QStringLiteral("  ") + question;
-  if (Prompt::Question(question, QStringLiteral("Copy Configuration"), PromptButtons::OkCancel, PromptIcon::None,
+  // The target's settings would be gone: Enter keeps them, and the source's windows as they are.
+  if (Prompt::Question(QStringLiteral("Do you want to copy configuration %1 to configuration %2?")
+                           .arg(ConfigurationLetter(source), ConfigurationLetter(target)),
+                       QStringLiteral("Copy Configuration"), PromptButtons::OkCancel, PromptIcon::None,
                        PromptAnswer::Cancel) != PromptAnswer::Ok)
     return;
+  if (!TakeWindowChanges(source)) return;
   configs[target] = configs[source];
   configs[target].Unconfigured = false;
   state_.doc.DataChanged = true;
-}
-
-QString MainForm::CopyLeavesOut(int source) {
-  const QStringList windows = WindowsHoldingChanges(source);
-  if (windows.isEmpty()) return QString();
-  QString named = windows.last();
-  if (windows.size() > 1)
-    named = QStringList(windows.begin(), windows.end() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + named;
-  return (windows.size() == 1 ? QStringLiteral("The %1 window holds changes to configuration %2 that its OK has not "
-                                               "stored: they are not in the copy.")
-                              : QStringLiteral("The %1 windows hold changes to configuration %2 that their OK has not "
-                                               "stored: they are not in the copy."))
-      .arg(named, ConfigurationLetter(source));
 }
 
 void MainForm::lblConfigName_Click() {

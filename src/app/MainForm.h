@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <optional>
 #include <random>
 
 class QComboBox;
@@ -55,7 +56,9 @@ class MainForm : public QMainWindow, public ModelListView {
   void LoadCommList();
   void ShowIPTitleBar();
   void ShowSerialTitleBar();
-  // The interface switches: the caption, the model list of that interface, the link.
+  // The interface switches: the caption, the model list of that interface, the
+  // link. A switch resets the records: asked first while anything is unsaved
+  // (hooks.changeModel), and its Cancel keeps the interface in use.
   void optSerial_Click();
   void optEthernet_Click();
   // Sets a list's position from code and runs its handler, as a user selection would.
@@ -83,9 +86,6 @@ class MainForm : public QMainWindow, public ModelListView {
   void ShowHideConfigButtons();
   void lblConfigName_Click();
   void ConfigSelect_DragDrop(int target, int source);
-  // What a copy of configuration `source` leaves out: the open windows
-  // holding unstored changes to it, named for the copy question ("" none).
-  static QString CopyLeavesOut(int source);
   void MenuMultipleConfigs_Click();
   ConfigButton* configButton(int k) const { return configSelect_.at(k); }
 
@@ -105,6 +105,7 @@ class MainForm : public QMainWindow, public ModelListView {
 
  private:
   bool CloseSequence();
+  void SwitchInterface(bool ethernet);
   void RunStep(const std::function<void()>& step);
   static void Call(const std::function<void()>& hook) {
     if (hook) hook();
@@ -117,6 +118,8 @@ class MainForm : public QMainWindow, public ModelListView {
   std::minstd_rand historyRandom_;  // never seeded: every run draws the same sequence
   bool loaded_ = false;
   bool ended_ = false;
+  // The interface in use (true: Ethernet), once a switch has run.
+  std::optional<bool> ethernetInUse_;
   QPointer<QObject> returnWatch_;  // while the focus is with another program
 };
 

@@ -37,6 +37,10 @@ struct MainFormHooks {
   std::function<void()> txtIPComboBoxLostFocus;
   // The link follows the interface choice (true: UDP, false: serial port).
   std::function<void(bool ethernet)> interfaceSwitched;
+  // Runs `change`, a change of model the program makes by itself (an
+  // interface switch), once the question before a reset, when anything is
+  // unsaved, is answered OK; false when nothing ran.
+  std::function<bool(const std::function<void()>& change)> changeModel;
 
   // Summary grid: all of it, or the motion or the I/O section.
   std::function<void()> summarizeAll;

@@ -282,9 +282,12 @@ void InstallModelSelection(Application& application) {
       picture->lineView()->update();
     };
   }
-  // Code that sets a list's entry runs the hook: the program's own choice, which
-  // asks before it resets unsaved records. The user's pick in a list is wired
-  // apart so that it resets as it always did.
+  // Code that sets a list's entry runs the hook: the program's own choice. The
+  // user's pick in a list is wired apart: a click on the entry shown is none.
+  // Either asks before it resets unsaved records.
+  h.changeModel = [models](const std::function<void()>& change) {
+    return models->selection().ChangeModel(change);
+  };
   h.modelListClick = [models] { models->selection().ModelList_Click(SelectionTrigger::Program); };
   h.eModelListClick = [models] { models->selection().eModelList_Click(SelectionTrigger::Program); };
   h.subModelListClick = [models] { models->selection().SubModelList_Click(SelectionTrigger::Program); };

@@ -114,8 +114,8 @@ void InstallModelSelection(Application& app);
 // The installed model selection of a main window, or nullptr. Code that selects
 // a model by itself (drive identification, power-up message, interface switch,
 // exchange link) goes through selection().SelectEntry(..., SelectionTrigger::Program)
-// or the main window's list hooks, so a reset of unsaved records is asked first;
-// only the user's pick in a list resets without asking.
+// or the main window's list hooks; like the user's pick in a list, it asks
+// before it resets unsaved records.
 MainFormModels* ModelsOf(MainForm& form);
 
 }  // namespace zq

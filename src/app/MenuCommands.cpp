@@ -310,6 +310,15 @@ void MenuCommands::MenuQuickDecel_Click() {
 void MenuCommands::MenuRestore_Click() {
   Conversation talk(QStringLiteral("Restore Factory Defaults"));
   if (!talk.Taken()) return;
+  // Without a port the reset cannot go out: the user hears so before being
+  // asked about an erase that could not happen.
+  const auto noPort = [this] {
+    if (IsEthernet() || !serial_.NoCommPort()) return false;
+    Prompt::Message(QStringLiteral("Cannot restore the factory defaults: there is no comm port open."), QString(),
+                    PromptButtons::Ok, PromptIcon::Information);
+    return true;
+  };
+  if (noPort()) return;
   // The drive's settings go, and the upload after replaces the records: Enter keeps both.
   if (Prompt::Question(QStringLiteral("Do you want to erase all the information in your drive and restore factory "
                                       "default values?"),
@@ -319,12 +328,8 @@ void MenuCommands::MenuRestore_Click() {
   // Once the drive is erased the records must follow it, and the user must
   // hear of it: no Cancel from here on.
   if (!talk.GoOnToTheEnd()) return;
-  // Without a port the reset cannot go out: nothing has happened to the drive.
-  if (!IsEthernet() && serial_.NoCommPort()) {
-    Prompt::Message(QStringLiteral("Cannot download to drive: there is no comm port open."), QString(),
-                    PromptButtons::Ok, PromptIcon::Information);
-    return;
-  }
+  // The port lost while the question was up: nothing has happened to the drive.
+  if (noPort()) return;
   const QString title = QStringLiteral("Restore Factory Defaults");
   serial_.SendFactoryReset();
   DelayMs(timings_.restorePauseMs);

@@ -80,7 +80,8 @@ bool TransferWiring::ModelSelected() const { return form_.SelectedModelNumber() 
 void TransferWiring::SetDownloadEnabled(bool on) { form_.ui()->Download->setEnabled(on); }
 
 bool TransferWiring::CommitOpenEditors() {
-  // The download sends the current record: the windows on it are taken.
+  // The download sends the current record only: the changes the windows on
+  // it hold are taken, a window on another configuration keeps its own.
   return TakeWindowChanges(form_.state().doc.CurrentConfigIndex);
 }
 
@@ -97,7 +98,20 @@ bool TransferWiring::MultipleConfigsChecked() const { return form_.ui()->MenuMul
 
 void TransferWiring::ResetConfigSelection() { form_.ResetConfigSelection(); }
 
-void TransferWiring::RefreshModelSelection() { ModelListClick(); }
+void TransferWiring::KeepSixteenConfigurations(int selected) {
+  form_.ui()->MenuMultipleConfigs->setChecked(true);
+  form_.state().doc.CurrentConfigIndex = selected;
+  form_.ShowHideConfigButtons();
+}
+
+void TransferWiring::RefreshModelSelection() {
+  // The model handler makes a document of one configuration; the upload
+  // replaced one of its configurations: the count and the one selected stay.
+  const bool sixteen = MultipleConfigsChecked();
+  const int selected = form_.state().doc.CurrentConfigIndex;
+  ModelListClick();
+  if (sixteen) KeepSixteenConfigurations(selected);
+}
 
 void TransferWiring::ShowKobDriveInfo() {
   if (MainFormModels* m = ModelsOf(form_)) m->selection().ShowKobDriveInfo();

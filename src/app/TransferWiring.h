@@ -35,6 +35,7 @@ class TransferWiring : public QObject, public TransferHost, public InterfaceView
   float DriveMaxCurrent() const override;
   bool MultipleConfigsChecked() const override;
   void ResetConfigSelection() override;
+  void KeepSixteenConfigurations(int selected) override;
   ImageDecodeHooks* DecodeHooks() override { return this; }
   void RefreshModelSelection() override;
   void ShowKobDriveInfo() override;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "common/Prompt.h"
+#include "common/RecordGates.h"
 #include "common/UnsavedChanges.h"
 #include "model/ConfigDefaults.h"
 #include "model/DriveFamilies.h"
@@ -83,7 +84,7 @@ void ModelSelection::LoadModelLists() {
   rows.MovePastEnd();  // the walk ends after the last row
   view_.SetListIndex(ModelListId::Serial, -1);
   view_.SetListIndex(ModelListId::Ethernet, -1);
-  NoteListsShown();
+  NoteShown();
 }
 
 QString ModelSelection::ListTextOf(const QString& driveModel) {
@@ -115,41 +116,91 @@ QString ModelSelection::ResetQuestion() {
 
 QString ModelSelection::ResetTitle() { return QStringLiteral("Drive Model"); }
 
-bool ModelSelection::ResetRecords(SelectionTrigger trigger) {
-  // One answer holds for the whole selection (a model and its sub-model),
-  // also once the window whose change was asked about has closed with the
-  // model it belonged to.
-  if (trigger == SelectionTrigger::Program && (resetAnswer_ || UnsavedChanges(app_))) {
-    if (!resetAnswer_) {
-      // Enter keeps the records.
-      resetAnswer_ = Prompt::Question(ResetQuestion(), ResetTitle(), PromptButtons::OkCancel, PromptIcon::Question,
-                                      PromptAnswer::Cancel) == PromptAnswer::Ok;
-    }
-    if (!*resetAnswer_) return false;
-  }
+void ModelSelection::ResetRecords() {
   InitVars(app_);
+  // What was unsaved went with the answer that took the reset (or there was
+  // none): the model's defaults are nothing to ask about again.
+  app_.doc.DataChanged = false;
   // A fresh set: every record carries the motor record 0 keeps, and when
   // record 0 held none (an older file's) the motors a start-up gives.
   if (!app_.doc.Configs[0].Motor.Named()) view_.PutStartMotors();
   GiveEveryRecordFirstMotor(app_);
   recordsReset_ = true;
+}
+
+DriveFamilyCode ModelSelection::FamilyOfSerialEntry(int index) const {
+  // Read without moving the view: its current row gives the drive's current limit.
+  const DriveView& rows = catalogue_.DriveModels();
+  for (int i = 0; i < rows.RowCount(); ++i)
+    if (DriveView::IndexOf(rows.Row(i)) == index)
+      return DecodeClass(rows.Row(i).value(QStringLiteral("DriveClass")).toString().toStdString());
+  return F::Unknown;
+}
+
+bool ModelSelection::SelectionResets(ModelListId list) const {
+  if (app_.guards.Busy) return false;
+  if (!app_.guards.Downloading || list == ModelListId::Ethernet) return true;
+  if (list == ModelListId::SubModel) return false;
+  // The serial list's integrated and KEVA5CN models keep the records; the
+  // sub-model chosen with them resets them, but not while Downloading.
+  switch (FamilyOfSerialEntry(view_.ListIndex(ModelListId::Serial))) {
+    case F::KOB:
+    case F::KOBCANopen:
+    case F::DAV:
+    case F::DAVCANopen:
+    case F::KEVA5CN:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool ModelSelection::MayResetRecords() {
+  // One answer holds for the whole change (a model and its sub-model, an
+  // identification), also once the window whose change was asked about has
+  // closed with the model it belonged to.
+  if (resetAnswer_) return *resetAnswer_;
+  resetAnswer_ = MayReplaceRecords(app_, [] { return AskToReplace(ResetQuestion(), ResetTitle()); });
+  return *resetAnswer_;
+}
+
+bool ModelSelection::MayGoAhead(ModelListId list) {
+  const auto at = static_cast<size_t>(list);
+  const int picked = view_.ListIndex(list);
+  if (!SelectionResets(list)) return true;
+  if (!resetAnswer_ && !UnsavedChanges(app_)) return true;
+  // Until the answer takes the pick, the list shows what it showed.
+  if (!resetAnswer_ && picked != listsShown_[at]) view_.SetListIndex(list, listsShown_[at]);
+  if (!MayResetRecords()) {
+    KeepShown();
+    return false;
+  }
+  if (view_.ListIndex(list) != picked) view_.SetListIndex(list, picked);
   return true;
 }
 
-bool ModelSelection::UserPickGoesAhead(ModelListId list, SelectionTrigger trigger) {
-  // Inside a selection the pick of its sub-model belongs to it.
-  if (trigger != SelectionTrigger::User || depth_ > 0 || !WindowsHoldChanges()) return true;
-  // Enter keeps the window's change, and the drive selected.
-  if (Prompt::Question(ResetQuestion(), ResetTitle(), PromptButtons::OkCancel, PromptIcon::Question,
-                       PromptAnswer::Cancel) == PromptAnswer::Ok)
-    return true;
-  view_.SetListIndex(list, listsShown_[static_cast<size_t>(list)]);
-  return false;
+void ModelSelection::KeepShown() {
+  for (const ModelListId list : {ModelListId::Serial, ModelListId::Ethernet, ModelListId::SubModel}) {
+    const int shown = listsShown_[static_cast<size_t>(list)];
+    if (view_.ListIndex(list) != shown) view_.SetListIndex(list, shown);
+  }
+  // What the caller set before selecting (the model a greeting names, the
+  // sub-model an identification read) goes with the selection it was for.
+  app_.sel = selShown_;
 }
 
-void ModelSelection::NoteListsShown() {
+void ModelSelection::NoteShown() {
   for (const ModelListId list : {ModelListId::Serial, ModelListId::Ethernet, ModelListId::SubModel})
     listsShown_[static_cast<size_t>(list)] = view_.ListIndex(list);
+  selShown_ = app_.sel;
+}
+
+bool ModelSelection::ChangeModel(const std::function<void()>& change) {
+  BeginProgramChange();
+  const bool go = app_.guards.Busy || MayResetRecords();
+  if (go) change();
+  EndProgramChange();
+  return go;
 }
 
 void ModelSelection::DialogPair(const char* velocity, const char* pulseDir) {
@@ -236,8 +287,8 @@ void ModelSelection::OptionLookups(int index) {
 // --- selection handlers ---
 
 void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
-  if (!UserPickGoesAhead(ModelListId::Serial, trigger)) return;
   SelectionScope scope(*this);
+  if (!MayGoAhead(ModelListId::Serial)) return;
   const bool fromIntegrated = DriveIsKOB(app_) || DriveIsDAV(app_);
   app_.doc.CurrentConfigIndex = 0;
   view_.SetMotionEnabled(true);
@@ -306,7 +357,7 @@ void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
       DialogPair(kVelocityDialogKOB, kPulseDirDialogDD);
     }
   } else {
-    if (!app_.guards.Busy) ResetRecords(trigger);
+    if (!app_.guards.Busy) ResetRecords();
     switch (family) {
       case F::GIR:
         view_.ShowBackground(d);
@@ -366,8 +417,8 @@ void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
 }
 
 void ModelSelection::eModelList_Click(SelectionTrigger trigger) {
-  if (!UserPickGoesAhead(ModelListId::Ethernet, trigger)) return;
   SelectionScope scope(*this);
+  if (!MayGoAhead(ModelListId::Ethernet)) return;
   const bool fromIntegrated = DriveIsKOB(app_) || DriveIsDAV(app_);
   app_.doc.CurrentConfigIndex = 0;
   view_.SetMotionEnabled(true);
@@ -380,7 +431,7 @@ void ModelSelection::eModelList_Click(SelectionTrigger trigger) {
   app_.sel.SubModelID = 0;
   ArrangeKEVA6Panels();
   if (index >= 0) app_.sel.ModelNumber = EModelListItemData(index);
-  const bool recordsKept = !app_.guards.Busy && !ResetRecords(trigger);
+  if (!app_.guards.Busy) ResetRecords();
 
   const F family = app_.sel.DriveFamily;
   const int d = static_cast<int>(family);
@@ -396,14 +447,8 @@ void ModelSelection::eModelList_Click(SelectionTrigger trigger) {
   } else if (family == F::KOB || family == F::DAV) {
     view_.SetMotionEnabled(true);
     DriveConfig& cur = app_.doc.Current();
-    if (recordsKept) {
-      // The user kept the records: only a missing frequency or current gets a start value.
-      if (cur.StepFilterFreq <= 0) cur.StepFilterFreq = 2500;
-      if (cur.RunCurrent <= 0) cur.RunCurrent = 5.0;
-    } else {
-      cur.StepFilterFreq = 2500;
-      cur.RunCurrent = 5.0;
-    }
+    cur.StepFilterFreq = 2500;
+    cur.RunCurrent = 5.0;
     const QString modelText = view_.ListText(ModelListId::Ethernet);
     catalogue_.GetKOBModelIDs(modelText, app_.sel.ModelNumber, app_.sel.SubModelID);
     ShowKobDriveInfo(trigger);
@@ -439,11 +484,11 @@ void ModelSelection::SubModelPicture(const QString& name) {
   }
 }
 
-void ModelSelection::SubModelList_Click(SelectionTrigger trigger) {
-  if (!UserPickGoesAhead(ModelListId::SubModel, trigger)) return;
+void ModelSelection::SubModelList_Click(SelectionTrigger) {
   SelectionScope scope(*this);
   const int index = view_.ListIndex(ModelListId::SubModel);
   if (index < 0) return;  // nothing chosen
+  if (!MayGoAhead(ModelListId::SubModel)) return;
   app_.sel.SubModelID = view_.ItemData(ModelListId::SubModel, index);
   const QString subText = view_.ListText(ModelListId::SubModel);
   const bool keepRecords = app_.guards.Busy || app_.guards.Downloading;
@@ -453,7 +498,7 @@ void ModelSelection::SubModelList_Click(SelectionTrigger trigger) {
     const bool enc = catalogue_.GetKEVA5EncoderOption(part);
     app_.sel.EncoderOption = EncoderOptionText(enc);
     SubModelPicture(catalogue_.GetKEVA5ImagePath(part));
-    if (!keepRecords) ResetRecords(trigger);
+    if (!keepRecords) ResetRecords();
     if (DriveIsCanOpen(app_)) {
       view_.SetHotspotVisible(SerialHotspot::RS232, true);
       view_.SetHotspotVisible(SerialHotspot::RS485, false);
@@ -479,7 +524,7 @@ void ModelSelection::SubModelList_Click(SelectionTrigger trigger) {
     view_.LoadMotorInfo();
     SubModelPicture(catalogue_.GetKOBImagePath(part));
     view_.SetMotorLine(kPlainMotorLine + part);
-    if (!keepRecords) ResetRecords(trigger);
+    if (!keepRecords) ResetRecords();
     const int m = app_.sel.ModelNumber;
     if (m == 53 || m == 54 || m == 57) {
       view_.SetHotspotVisible(SerialHotspot::RS232, true);

@@ -4,6 +4,7 @@
 // table, and what a choice does to the records and to the main window.
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,10 +20,11 @@ enum class MotionFace { MotionUp, MotionUpDD, CANopenUp };
 enum class MenuEntry { NodeID, ZProgrammer, MultipleConfigs, SelfTest, Terminal };
 enum class SerialHotspot { RS232, RS485 };
 
-// Who made a selection. A reset of the records that the program causes by
-// itself asks first while there are unsaved changes; the user's own click on
-// another model resets as it always did, but for what an open record window
-// holds unstored: that is asked about first.
+// Who made a selection: the user's click in a list, or the program's own
+// choice (an identification, a greeting, an interface switch, a file). Either
+// way a selection that resets the records asks first while anything is
+// unsaved (RecordGates), before it changes anything; its Cancel leaves the
+// lists, the selection and the records as they were.
 enum class SelectionTrigger { User, Program };
 
 // What a model selection does to the main window. The lists are the window's
@@ -180,7 +182,7 @@ class ModelSelection {
   // Copies a user-defined motor into the record's catalogue motor.
   void CopyMotorToConfig(const CustomMotorParams& motor, DriveConfig& config);
 
-  // Asked before a reset that the program itself causes while there are unsaved changes.
+  // Asked before a selection that resets the records while anything is unsaved.
   static QString ResetQuestion();
   static QString ResetTitle();
 
@@ -193,29 +195,50 @@ class ModelSelection {
     resetAnswer_.reset();
     recordsReset_ = false;
     shown_ = Shown::Of(app_);
+    selShown_ = app_.sel;
   }
   void EndProgramChange() {
-    if (depth_ > 0 && --depth_ == 0) NoteListsShown();
+    if (depth_ > 0 && --depth_ == 0) NoteShown();
   }
+  // A change of model the program makes by itself that asks before its
+  // selections begin (an interface switch): `change` runs as one program
+  // change once the reset question, when anything is unsaved, is answered
+  // OK; its selections keep to that answer. False: nothing ran.
+  bool ChangeModel(const std::function<void()>& change);
 
  private:
   // One selection (a model with its sub-model) asks at most once about a reset.
   class SelectionScope {
    public:
-    explicit SelectionScope(ModelSelection& s) : s_(s) { s_.BeginProgramChange(); }
-    ~SelectionScope() { s_.EndProgramChange(); }
+    explicit SelectionScope(ModelSelection& s) : s_(s) {
+      ++s_.selecting_;
+      s_.BeginProgramChange();
+    }
+    ~SelectionScope() {
+      s_.EndProgramChange();
+      if (--s_.selecting_ == 0) s_.NoteShown();
+    }
    private:
     ModelSelection& s_;
   };
 
-  // False when the user chose to keep the records.
-  bool ResetRecords(SelectionTrigger trigger);
-  // The user's own pick in `list`, while an open record window holds a change
-  // the pick would drop: asked first. False when the user kept it: the list
-  // shows the entry it showed before, and nothing else happened.
-  bool UserPickGoesAhead(ModelListId list, SelectionTrigger trigger);
-  // The entries the lists show once a selection has ended.
-  void NoteListsShown();
+  void ResetRecords();
+  // Whether a selection in `list` of its entry shown resets the records now
+  // (never while Busy; a sub-model's not while Downloading either).
+  bool SelectionResets(ModelListId list) const;
+  DriveFamilyCode FamilyOfSerialEntry(int index) const;
+  // The gate at the start of a selection in `list`, whose entry is already
+  // set: false when it is to do nothing (the reset question answered Cancel,
+  // now or earlier in the change).
+  // While the question is up the list shows what it showed before.
+  bool MayGoAhead(ModelListId list);
+  // The reset question, asked once per change while anything is unsaved.
+  bool MayResetRecords();
+  // What a selection kept: the lists and the selection as the last
+  // selection left them (the selection as it was when the change began).
+  void KeepShown();
+  // The lists and the selection once a selection has ended.
+  void NoteShown();
   void DialogPair(const char* velocity, const char* pulseDir);
   void EncoderRow(bool shown, bool withLines);
   // The layout of the drives with encoder and I/O panels and the common dialogs.
@@ -250,13 +273,17 @@ class ModelSelection {
   ModelSelectionLink* link_ = nullptr;
   QString imageFolder_;
   int depth_ = 0;
+  // Selections running (a model's runs its sub-model's).
+  int selecting_ = 0;
   std::optional<bool> resetAnswer_;
   // The records were reset in this change: once record 0 has its motor, the
   // others take it too.
   bool recordsReset_ = false;
   std::optional<Shown> shown_;
-  // The entry each list (serial, Ethernet, sub-model) showed when the last selection ended.
+  // The entry each list (serial, Ethernet, sub-model) showed when the last
+  // selection ended, and the selection then or when the change began.
   std::array<int, 3> listsShown_{-1, -1, -1};
+  DriveSelection selShown_;
 };
 
 }  // namespace zq

@@ -63,6 +63,11 @@ class RecordWindow {
   virtual QStringList Refill(const std::function<void()>& fill, bool keep) = 0;
   // It was filled (opened, or filled again by its opener): its new start.
   virtual void TakeFill() = 0;
+  // Stores what it holds exactly as a click on its OK does (its boxes left,
+  // its checks and messages, the values handed back to the window it was
+  // opened from, its closing). False when its OK refused a value: it said
+  // why and stays open.
+  virtual bool Commit() = 0;
 };
 
 class RecordWatch : public QObject {

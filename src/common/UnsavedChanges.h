@@ -12,8 +12,5 @@ namespace zq {
 bool UnsavedChanges(const AppState& state);
 // An open record window holds a change its OK has not stored.
 bool WindowsHoldChanges();
-// The titles of the open record windows on configuration `record` that hold
-// such a change of their own.
-QStringList WindowsHoldingChanges(int record);
 
 }  // namespace zq

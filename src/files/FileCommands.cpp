@@ -6,7 +6,7 @@
 #include <QSaveFile>
 
 #include "common/Prompt.h"
-#include "common/UnsavedChanges.h"
+#include "common/RecordGates.h"
 #include "files/ConfigFile.h"
 #include "model/ConfigDefaults.h"
 #include "model/DriveFamilies.h"
@@ -116,7 +116,16 @@ bool FileCommands::WriteFile(const QString& path, QString& error) {
     error = file.errorString();
     return false;
   }
-  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+  // A short write (the disk filled up) is followed by another, which fails
+  // with the system's reason.
+  const qint64 size = static_cast<qint64>(bytes.size());
+  qint64 written = 0;
+  while (written < size) {
+    const qint64 n = file.write(bytes.data() + written, size - written);
+    if (n <= 0) break;
+    written += n;
+  }
+  if (written != size) {
     error = QStringLiteral("The file could not be written completely (%1)").arg(file.errorString());
     file.cancelWriting();
     return false;
@@ -131,6 +140,8 @@ bool FileCommands::WriteFile(const QString& path, QString& error) {
 void FileCommands::DoSave() {
   if (app_.ConfigFileName.empty()) return;
   const QString path = QString::fromStdString(app_.ConfigFileName);
+  // The file holds what the screen shows: the changes the open windows hold.
+  if (!TakeWindowChanges(kEveryRecord)) return;
   QString error;
   if (!WriteFile(path, error)) {
     Prompt::Message(SaveFailureText(path, error), QString());
@@ -166,6 +177,7 @@ void FileCommands::DoSaveAs() {
                          PromptAnswer::No) != PromptAnswer::Yes)
       return;
   }
+  if (!TakeWindowChanges(kEveryRecord)) return;
   QString error;
   if (!WriteFile(path, error)) {
     // The old file stays as it was, and so do the caption and the file name.
@@ -178,10 +190,7 @@ void FileCommands::DoSaveAs() {
 }
 
 void FileCommands::FileOpen() {
-  if (UnsavedChanges(app_) &&
-      Prompt::Question(OpenQuestion(), QStringLiteral("Open"), PromptButtons::OkCancel, PromptIcon::Question,
-                       PromptAnswer::Cancel) != PromptAnswer::Ok)
-    return;
+  if (!MayReplaceRecords(app_, [] { return AskToReplace(OpenQuestion(), QStringLiteral("Open")); })) return;
   BusyScope busy(app_);
   const QString folder = StartFolder();
   const QString path = Prompt::OpenFileName(QStringLiteral("Open"), folder, OpenFilter());
@@ -211,19 +220,33 @@ void FileCommands::FileOpen() {
     file.close();
     const cfgfile::FileVersion& v = r.version;
 
-    // Indexes from the file are checked before they select anything.
+    // Indexes from the file are checked before they select anything: a file
+    // opens as the drive it names, or not at all.
     int oldModelNumber = 0, oldModelEntry = -1;
     bool oldEthernet = false;
-    if (v.M < 3 && r.modelIndex >= 0) {
-      oldModelNumber = host_.MapFileDriveCode(r.modelIndex);
-      if (oldModelNumber != 0) {
-        oldEthernet = DriveIsEthernet(app_);
-        oldModelEntry = host_.GetDriveIndex(oldModelNumber, oldEthernet);
-        if (oldModelEntry < 0 || oldModelEntry >= host_.ModelCount(oldEthernet))
-          throw FileFailure(FailureKind::BadIndex, r.modelLine,
-                            "the drive model " + std::to_string(oldModelNumber) + " is not in the model list");
+    if (v.M < 3 && r.modelIndex != -1) {
+      oldModelNumber = r.modelIndex >= 0 ? host_.MapFileDriveCode(r.modelIndex) : 0;
+      if (oldModelNumber == 0)
+        throw FileFailure(FailureKind::BadIndex, r.modelLine,
+                          "the drive code " + std::to_string(r.modelIndex) + " is not in the model list");
+      // Whatever interface was chosen: the list that holds the drive, the
+      // one of the interface the file's version names first.
+      const bool named = r.selectEthernet.value_or(false);
+      for (const bool ethernet : {named, !named}) {
+        const int entry = host_.GetDriveIndex(oldModelNumber, ethernet);
+        if (entry >= 0 && entry < host_.ModelCount(ethernet)) {
+          oldEthernet = ethernet;
+          oldModelEntry = entry;
+          break;
+        }
       }
+      if (oldModelEntry < 0)
+        throw FileFailure(FailureKind::BadIndex, r.modelLine,
+                          "the drive model " + std::to_string(oldModelNumber) + " is not in the model list");
     }
+    if (v.M >= 3 && (r.modelIndex < -1 || r.modelIndex >= host_.ModelCount(r.ethernet)))
+      throw FileFailure(FailureKind::BadIndex, r.modelLine,
+                        "the drive model entry " + std::to_string(r.modelIndex) + " is not in the model list");
     if (v.M < 3 && (r.commIndex < -1 || r.commIndex >= host_.CommCount()))
       throw FileFailure(FailureKind::BadIndex, r.commLine,
                         "serial port entry " + std::to_string(r.commIndex) + " does not exist");
@@ -231,11 +254,11 @@ void FileCommands::FileOpen() {
     // The interface, the model and the sub-model of the file.
     if (r.hasInterfaceLines) host_.SelectInterface(r.ethernet);
     if (v.M < 3) {
-      if (oldModelNumber != 0) {
+      if (oldModelEntry >= 0) {
         host_.SelectInterface(oldEthernet);
         host_.SelectModel(oldEthernet, oldModelEntry);
       }
-    } else if (r.modelIndex >= 0 && r.modelIndex < host_.ModelCount(r.ethernet)) {
+    } else if (r.modelIndex >= 0) {
       host_.SelectModel(r.ethernet, r.modelIndex);
     }
     if (HasSubModels(app_) && r.subModelIndex >= -1) {
@@ -263,7 +286,10 @@ void FileCommands::FileOpen() {
       if (r.modelNumber) app_.sel.ModelNumber = *r.modelNumber;
       if (r.subModelID) app_.sel.SubModelID = *r.subModelID;
       host_.SelectComm(r.commIndex);
-      if (r.selectEthernet) host_.SelectInterface(*r.selectEthernet);
+      // The interface of the file's version, unless the drive it names is
+      // listed under the other one.
+      if (oldModelEntry >= 0) host_.SelectInterface(oldEthernet);
+      else if (r.selectEthernet) host_.SelectInterface(*r.selectEthernet);
       if (r.catalogueMotor) host_.CopyMotorToConfig(*r.catalogueMotor, app_.doc.Configs[0]);
     }
     for (int i = 0; i < r.recordCount; ++i) {

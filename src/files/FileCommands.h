@@ -2,16 +2,24 @@
 // File > Open, Save and Save As: the whole document (the main window's drive
 // selection and the 16 records) to and from a configuration file.
 //
+// Save and Save As write what the screen shows: once the file is chosen,
+// each open record window that holds a change is stored as its OK stores
+// it, whatever configuration it is on (TakeWindowChanges); where an OK
+// refuses a value nothing is written.
+//
 // Saving writes a temporary file beside the target and renames it over the
 // target only when everything was written, so a failed save leaves the old
 // file. Opening reads the whole file into scratch records first, a line at a
 // time (a damaged file is refused at its first bad line, unread beyond it);
 // only a file that read without failure changes the selection, the records,
-// the file name and DataChanged. The records are the file read on top of the
-// defaults of the model it selects, with the catalogue motor's fields the
-// file does not hold from the catalogue: nothing of what was in memory, the
-// same whatever was picked before. A file of one record (before version 3)
-// replaces record 0 alone: the other fifteen stay as they were.
+// the file name and DataChanged. A file opens as the drive it names, found in
+// whichever model list holds it, and with the configuration count it names;
+// one naming a drive the lists do not hold is refused. The records are the
+// file read on top of the defaults of the model it selects, with the
+// catalogue motor's fields the file does not hold from the catalogue: nothing
+// of what was in memory, the same whatever was picked before. A file of one
+// record (before version 3) replaces record 0 alone: the other fifteen stay
+// as they were.
 #include <QString>
 
 #include "files/ConfigFile.h"
@@ -47,10 +55,13 @@ class ConfigFileHost {
   virtual void SelectModel(bool ethernetList, int index) = 0;
   virtual void SelectSubModel(int index) = 0;
   virtual void SelectComm(int index) = 0;
-  virtual void SetMultipleConfigs(bool checked) = 0;  // also shows or hides the buttons
+  // Also shows or hides the buttons; unchecked, configuration 0 is selected.
+  virtual void SetMultipleConfigs(bool checked) = 0;
 
   // Catalogue services for files before version 3.
   virtual int MapFileDriveCode(int code) const = 0;
+  // The entry of `modelNumber` in the serial or the Ethernet model list, -1
+  // when that list does not hold it.
   virtual int GetDriveIndex(int modelNumber, bool ethernet) const = 0;
   virtual void CopyMotorToConfig(const CustomMotorParams& motor, DriveConfig& config) = 0;
   // The catalogue motor's fields a file does not hold (flag, connection) from

@@ -55,12 +55,16 @@ class MainWindowFileHost : public ConfigFileHost {
   }
   void SetMultipleConfigs(bool checked) override {
     Find<QAction>("MenuMultipleConfigs")->setChecked(checked);
-    if (checked) form_.ShowHideConfigButtons();
+    // A document of one configuration has configuration 0 alone.
+    if (!checked) form_.state().doc.CurrentConfigIndex = 0;
+    form_.ShowHideConfigButtons();
   }
 
   int MapFileDriveCode(int code) const override { return zq::MapFileDriveCode(code); }
   int GetDriveIndex(int modelNumber, bool ethernet) const override {
-    return models_ ? models_->catalogue().GetDriveIndex(modelNumber, ethernet) : 0;
+    bool found = false;
+    const int index = models_ ? models_->catalogue().GetDriveIndex(modelNumber, ethernet, &found) : 0;
+    return found ? index : -1;
   }
   void CopyMotorToConfig(const CustomMotorParams& motor, DriveConfig& config) override {
     if (models_) models_->selection().CopyMotorToConfig(motor, config);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "common/Prompt.h"
+#include "common/RecordGates.h"
 #include "files/ConfigFileText.h"
 #include "files/SummaryGrid.h"
 #include "model/ControlModeCodec.h"
@@ -417,6 +418,8 @@ void ConfigurationReport::MenuPrint_Click() {
     return dialog.exec() == QDialog::Accepted;
   });
   if (!chosen) return;
+  // The report shows what the screen shows: the changes the open windows hold.
+  if (!TakeWindowChanges(kEveryRecord)) return;
   if (preparePrinter) preparePrinter(printer);
   const std::vector<ReportLine> lines = BuildConfigurationReport(app_, header ? header() : ReportHeader{});
   QString why;

@@ -34,7 +34,7 @@ struct ReportHeader {
   QString commPort;          // text of CommList
   QString serialModel;       // text of ModelList
   QString ethernetModel;     // text of eModelList
-  bool multipleConfigs = false;  // the 16-configuration command is offered and checked
+  bool multipleConfigs = false;  // the document shows its 16 configurations
 };
 
 // The maker's two lines of the header.
@@ -64,7 +64,9 @@ void SetPrintDialogOptions(QPrintDialog& dialog);
 
 // The Print command: the printer choice, then the report. Cancelling prints
 // nothing and says nothing; a printer that fails is reported (a PDF file that
-// cannot be written by its name).
+// cannot be written by its name). Once the printer is chosen, each open
+// record window that holds a change is stored as its OK stores it
+// (TakeWindowChanges); where an OK refuses a value nothing is printed.
 class ConfigurationReport {
  public:
   explicit ConfigurationReport(const AppState& app) : app_(app) {}

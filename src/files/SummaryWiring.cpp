@@ -112,9 +112,9 @@ void InstallSummary(Application& application) {
     header.commPort = commList->currentText();
     header.serialModel = modelList->currentText();
     header.ethernetModel = eModelList->currentText();
-    // Offered: the model selection shows the command only for the drives
-    // that take 16 configurations.
-    header.multipleConfigs = multipleConfigs->isVisible() && multipleConfigs->isChecked();
+    // The document's 16 configurations, whenever the buttons show them (a
+    // file's count shows whether or not the command is offered).
+    header.multipleConfigs = multipleConfigs->isChecked();
     return header;
   };
   QObject::connect(menuPrint, &QAction::triggered, holder, [&report] { report.MenuPrint_Click(); });

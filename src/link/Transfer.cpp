@@ -9,7 +9,7 @@
 #include "common/NameEntry.h"
 #include "common/NumberText.h"
 #include "common/Prompt.h"
-#include "common/UnsavedChanges.h"
+#include "common/RecordGates.h"
 #include "common/Wait.h"
 #include "link/CommandSet.h"
 #include "link/DriveLink.h"
@@ -390,15 +390,22 @@ void ConfigTransfer::Upload_Click() {
   } else {
     SerialUpload();
   }
+  // The upload replaces configuration 0 of the 16 at most, as its question
+  // said: the document keeps them, whatever model the drive's identification
+  // selected on the way.
+  if (sixteen && !host_->MultipleConfigsChecked()) host_->KeepSixteenConfigurations(0);
   state_.guards.Busy = false;
 }
 
 bool ConfigTransfer::MayReplaceChangedRecords(int target) {
-  const bool changed = UnsavedChanges(state_);
   // Each of the 16 configurations is one the drive may run: the user hears
   // which one the image replaces, and whether it is the one selected.
   const bool sixteen = host_->MultipleConfigsChecked();
-  if (!changed && !sixteen) return true;
+  return MayReplaceRecords(state_, sixteen, [&](bool changed) { return AskToReplaceRecords(target, changed); });
+}
+
+bool ConfigTransfer::AskToReplaceRecords(int target, bool changed) {
+  const bool sixteen = host_->MultipleConfigsChecked();
   QStringList says;
   if (changed) says << Q("You have made changes without Saving or Downloading.");
   if (sixteen) {
@@ -413,8 +420,7 @@ bool ConfigTransfer::MayReplaceChangedRecords(int target) {
   } else {
     says << Q("Do you really want to upload and replace your program?");
   }
-  return Prompt::Question(says.join(QStringLiteral("  ")), Q("Open"), PromptButtons::OkCancel, PromptIcon::Question,
-                          PromptAnswer::Cancel) == PromptAnswer::Ok;
+  return AskToReplace(says.join(QStringLiteral("  ")), Q("Open"));
 }
 
 void ConfigTransfer::SerialUpload() {

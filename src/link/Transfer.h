@@ -90,6 +90,9 @@ class ConfigTransfer : public QObject {
   ProgressBarForm& Progress();
 
  private:
+  // The upload's question before it replaces record `target`, `changed`
+  // telling whether anything is unsaved.
+  bool AskToReplaceRecords(int target, bool changed);
   // Sends `built` when given (the records were checked already), else the
   // image built from the current record.
   TransferOutcome SerialImageDownload(bool kob11, const QByteArray* built, QByteArray* sent);

@@ -14,9 +14,9 @@ class TransferHost {
   virtual bool ModelSelected() const { return true; }
   // The Download picture button.
   virtual void SetDownloadEnabled(bool on) { (void)on; }
-  // Presses OK on each open record window on the record to be sent, a window
-  // opened from another one before that one. False when an OK kept its
-  // window open (it refused a value): nothing may be sent.
+  // Takes the changes the open record windows on the record to be sent hold,
+  // as their OK stores them (a window opened only to look adds nothing).
+  // False when an OK refused a value: nothing may be sent.
   virtual bool CommitOpenEditors() { return true; }
   // Family 0 I/O clean-up before its image is built.
   virtual void ResolveIOConflicts() {}
@@ -25,6 +25,10 @@ class TransferHost {
   // "16 Configurations Selected by Rotary Switch" is checked.
   virtual bool MultipleConfigsChecked() const { return false; }
   virtual void ResetConfigSelection() {}
+  // The 16 configurations shown again (checked), `selected` the one chosen:
+  // a model handler run on the way hides them, and an upload replaces one of
+  // them.
+  virtual void KeepSixteenConfigurations(int selected) { (void)selected; }
   // Catalogue and window services the image decoders call.
   virtual ImageDecodeHooks* DecodeHooks() { return nullptr; }
   // After a serial upload: the model-list handler, run while Busy is set.

@@ -84,7 +84,7 @@ struct AppState {
   bool InertiaSet = false;
   std::string AddressPrefix;     // RS-485 address character put before text commands
   int NoiseFilterPrescaler = 0;  // of the last KOB11 noise-filter search
-  std::string CurrentMotorName;  // motor of the configuration, set by an upload
+  std::string CurrentMotorName;  // catalogue motor of the selected configuration
 
   // Program identity and folders, built at start-up.
   std::string VersionString;     // "3.3.10"

@@ -88,6 +88,7 @@ TEST_F(DataSafety, SerialDownloadGoesOnlyIntoTheSelectedModel) {
   AppRun& r = StartSerial();
   for (const TargetCase& c : table) {
     SCOPED_TRACE(c.what);
+    r.state().doc.DataChanged = false;  // the drive chosen with nothing unsaved
     Select(QString::fromLatin1(c.selected), QString::fromLatin1(c.subModel));
     const QString selected = List()->currentText();
     serialDrive.id.model = c.connected;
@@ -130,6 +131,7 @@ TEST_F(DataSafety, UdpDownloadGoesOnlyIntoTheSelectedModel) {
   AppRun& r = StartEthernet();
   for (const TargetCase& c : table) {
     SCOPED_TRACE(c.what);
+    r.state().doc.DataChanged = false;  // the drive chosen with nothing unsaved
     Select(QString::fromLatin1(c.selected), QString::fromLatin1(c.subModel));
     const QString selected = List()->currentText();
     udpDrive.modelNumber = static_cast<uint8_t>(c.connected);

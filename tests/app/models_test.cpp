@@ -73,7 +73,7 @@ TEST_F(AppTest, ShippedModelsAreListedAndChoosingOneUpdatesTheWindow) {
   for (const QString& t : prompt.Texts()) EXPECT_FALSE(t.startsWith("Could not")) << t.toStdString();
 }
 
-TEST_F(AppTest, OnlyTheUsersOwnPickResetsUnsavedRecordsWithoutAsking) {
+TEST_F(AppTest, EveryPickAsksBeforeResettingUnsavedRecordsAndCancelKeepsTheModel) {
   AppRun& r = Start();
   Ui::MainForm& ui = r.ui();
   r.form().optSerial_Click();
@@ -84,18 +84,42 @@ TEST_F(AppTest, OnlyTheUsersOwnPickResetsUnsavedRecordsWithoutAsking) {
   prompt.Clear();
   s.doc.DataChanged = true;
 
+  // The user's own pick: asked; Cancel keeps the records and the model.
   mark();
-  Pick(ui.ModelList, zvx);  // the user's pick
-  EXPECT_TRUE(prompt.Texts().isEmpty());
+  const int shown = ui.ModelList->currentIndex();
+  ASSERT_NE(shown, zvx);
+  const int number = s.sel.ModelNumber;
+  prompt.Push(PromptAnswer::Cancel);
+  Pick(ui.ModelList, zvx);
+  EXPECT_EQ(prompt.Texts(), QStringList{ModelSelection::ResetQuestion()});
+  EXPECT_EQ(s.doc.Configs[3].ConfigName, "mine");
+  EXPECT_EQ(ui.ModelList->currentIndex(), shown);
+  EXPECT_EQ(s.sel.ModelNumber, number);
+  // OK takes the pick and resets.
+  prompt.Clear();
+  prompt.Push(PromptAnswer::Ok);
+  Pick(ui.ModelList, zvx);
+  EXPECT_EQ(prompt.Texts(), QStringList{ModelSelection::ResetQuestion()});
   EXPECT_NE(s.doc.Configs[3].ConfigName, "mine");
+  EXPECT_EQ(s.sel.ModelNumber, ui.ModelList->itemData(zvx).toInt());
 
-  // The same list set by code (interface switch, identification ...): asked first.
+  // The same list set by code (interface switch, identification ...): the same.
+  s.doc.DataChanged = true;
   mark();
+  prompt.Clear();
   prompt.Push(PromptAnswer::Cancel);
   MainForm::SelectEntry(ui.ModelList, gir, r.form().hooks.modelListClick);
   EXPECT_EQ(prompt.Texts(), QStringList{ModelSelection::ResetQuestion()});
   EXPECT_EQ(s.doc.Configs[3].ConfigName, "mine");
-  EXPECT_EQ(s.sel.ModelNumber, 20);  // the model is chosen all the same
+  EXPECT_EQ(ui.ModelList->currentIndex(), zvx);
+  EXPECT_EQ(s.sel.ModelNumber, ui.ModelList->itemData(zvx).toInt());
+
+  // Nothing unsaved: no question.
+  s.doc.DataChanged = false;
+  prompt.Clear();
+  Pick(ui.ModelList, gir);
+  EXPECT_TRUE(prompt.Texts().isEmpty());
+  EXPECT_EQ(s.sel.ModelNumber, 20);
 }
 
 TEST(AppModels, MissingCatalogueEndsTheStartWithTheReason) {

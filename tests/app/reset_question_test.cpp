@@ -1,7 +1,8 @@
 // Identifying an integrated drive selects its model and then its sub-model,
 // and each selection would reset the records. With records the user changed,
-// the program asks once for the whole identification and keeps to the answer;
-// Enter, the question's default, keeps the records.
+// the program asks once for the whole identification, before it selects
+// anything, and keeps to the answer; Enter, the question's default, keeps the
+// records and the drive selected, as the lists show it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -38,11 +39,12 @@ class ResetQuestion : public DriveRig {
     Ui::MainForm& ui = run->ui();
     return ui.optEthernet->isChecked() ? ui.eModelList : ui.ModelList;
   }
-  // The user's own choice: no question, the records become the model's. The
-  // drive selected is another one than the drive connected (another
+  // Chosen with nothing unsaved: no question, the records become the model's.
+  // The drive selected is another one than the drive connected (another
   // sub-model, or another model when the model has only one): the drive
   // already selected, identified again, changes nothing.
   void SelectAnotherDrive(const DriveCase& c) {
+    run->state().doc.DataChanged = false;
     Ui::MainForm& ui = run->ui();
     const bool ethernet = ui.optEthernet->isChecked();
     auto& click = ethernet ? run->form().hooks.eModelListClick : run->form().hooks.modelListClick;
@@ -93,6 +95,9 @@ class ResetQuestion : public DriveRig {
       SCOPED_TRACE(std::string(c.what) + ", " + answer.what);
       AppRun& r = *run;
       SelectAnotherDrive(c);
+      const QString listBefore = List()->currentText();
+      const QString subModelBefore = r.ui().SubModelList->currentText();
+      const DriveSelection selBefore = r.state().sel;
       serialDrive.id.model = c.modelNumber;
       serialDrive.id.subModel = c.subModelId;
       udpDrive.modelNumber = static_cast<uint8_t>(c.modelNumber);
@@ -112,8 +117,11 @@ class ResetQuestion : public DriveRig {
         EXPECT_EQ(prompt.Titles().first(), ModelSelection::ResetTitle());
         EXPECT_EQ(prompt.Requests().front().defaultAnswer, PromptAnswer::Cancel);
       }
-      EXPECT_EQ(List()->currentText(), QString::fromLatin1(c.model));
-      EXPECT_EQ(r.ui().SubModelList->currentText(), QString::fromLatin1(c.subModel));
+      EXPECT_EQ(List()->currentText(), reset ? QString::fromLatin1(c.model) : listBefore);
+      EXPECT_EQ(r.ui().SubModelList->currentText(), reset ? QString::fromLatin1(c.subModel) : subModelBefore);
+      if (!reset) {
+        EXPECT_TRUE(r.state().sel == selBefore);
+      }
       AppState defaults;
       InitVars(defaults);
       EXPECT_EQ(r.state().doc.Configs[3].ConfigName, reset ? defaults.doc.Configs[3].ConfigName : "mine");

@@ -152,7 +152,10 @@ TEST_F(SerialLinkOnMainForm, ConfirmationCodeComesFromTheSettings) {
 TEST_F(SerialLinkOnMainForm, PowerUpSelectsTheConnectedModelAndAsksBeforeAReset) {
   AppRun& r = StartWith(true);
   ASSERT_GE(r.ui().ModelList->findData(21), 0) << "the shipped catalogue lists model 21";
-  // Changed records: the program's own selection asks first; Cancel keeps them.
+  // Changed records: the program's own selection asks first; Cancel keeps
+  // them, and the model selected with them.
+  const QString shown = r.ui().ModelList->currentText();
+  ASSERT_NE(r.ui().ModelList->currentData().toInt(), 21);
   r.state().doc.DataChanged = true;
   r.state().doc.Configs[3].ConfigName = "mine";
   prompt.Clear();
@@ -161,10 +164,22 @@ TEST_F(SerialLinkOnMainForm, PowerUpSelectsTheConnectedModelAndAsksBeforeAReset)
   drive.id.model = 21;
   drive.SendMessage(255, 7, 21);
   ASSERT_TRUE(WaitUntil([&] { return wiring->link().IdentifiedModel == 21; }, 2000));
-  EXPECT_EQ(r.ui().ModelList->currentData().toInt(), 21);
+  EXPECT_EQ(r.ui().ModelList->currentText(), shown);
+  EXPECT_NE(r.state().sel.ModelNumber, 21);
   ASSERT_FALSE(prompt.Texts().isEmpty());
   EXPECT_EQ(prompt.Texts()[0], ModelSelection::ResetQuestion());
   EXPECT_EQ(r.state().doc.Configs[3].ConfigName, "mine");
+
+  // OK: the connected model, its defaults.
+  prompt.Clear();
+  prompt.Push(PromptAnswer::Ok);
+  prompt.Push(PromptAnswer::Cancel);  // the upload offer, if it comes
+  wiring->link().IdentifiedModel = 0;
+  drive.SendMessage(255, 7, 21);
+  ASSERT_TRUE(WaitUntil([&] { return wiring->link().IdentifiedModel == 21; }, 2000));
+  EXPECT_EQ(r.ui().ModelList->currentData().toInt(), 21);
+  EXPECT_EQ(r.state().sel.ModelNumber, 21);
+  EXPECT_NE(r.state().doc.Configs[3].ConfigName, "mine");
 }
 
 TEST_F(SerialLinkOnMainForm, ClosingSendsStopToACanOpenDriveOnly) {

@@ -282,37 +282,41 @@ TEST_F(Selection, GuardsDecideWhichSelectionsResetTheRecords) {
   }
 }
 
-TEST_F(Selection, AResetTheProgramCausesAsksFirstWhileThereAreUnsavedChanges) {
-  // The user's own click resets without a question.
-  app.doc.DataChanged = true;
-  MarkRecords();
-  Choose(ModelListId::Serial, kZVx, SelectionTrigger::User);
-  EXPECT_TRUE(RecordsReset());
-  EXPECT_TRUE(prompt.Texts().isEmpty());
+TEST_F(Selection, AResetAsksFirstWhileThereAreUnsavedChangesAndCancelKeepsTheSelection) {
+  Choose(ModelListId::Serial, kZVx);
+  for (const SelectionTrigger trigger : {SelectionTrigger::User, SelectionTrigger::Program}) {
+    SCOPED_TRACE(trigger == SelectionTrigger::User ? "the user's pick" : "the program's");
+    const DriveSelection zvx = app.sel;
+    // Asked before anything changes; Cancel keeps the records and the model.
+    app.doc.DataChanged = true;
+    MarkRecords();
+    prompt.Clear();
+    prompt.Push(PromptAnswer::Cancel);
+    Choose(ModelListId::Serial, kGIR, trigger);
+    ASSERT_EQ(prompt.Texts(), QStringList{ModelSelection::ResetQuestion()});
+    EXPECT_EQ(prompt.Titles(), QStringList{ModelSelection::ResetTitle()});
+    EXPECT_EQ(prompt.Requests().front().defaultAnswer, PromptAnswer::Cancel);
+    EXPECT_FALSE(RecordsReset());
+    EXPECT_TRUE(app.doc.DataChanged);
+    EXPECT_EQ(win.ListIndex(ModelListId::Serial), kZVx);
+    EXPECT_TRUE(app.sel == zvx);
 
-  // Chosen by the program: asked; Cancel keeps the records but selects the model.
-  MarkRecords();
-  prompt.Push(PromptAnswer::Cancel);
-  Choose(ModelListId::Serial, kGIR, SelectionTrigger::Program);
-  ASSERT_EQ(prompt.Texts(), QStringList{ModelSelection::ResetQuestion()});
-  EXPECT_EQ(prompt.Titles(), QStringList{ModelSelection::ResetTitle()});
-  EXPECT_FALSE(RecordsReset());
-  EXPECT_EQ(app.sel.DriveFamily, F::GIR);
+    // A model and its sub-model are one selection: one question.
+    prompt.Clear();
+    prompt.Push(PromptAnswer::Ok);
+    Choose(ModelListId::Serial, kKOBFlex, trigger);
+    EXPECT_EQ(prompt.Texts().size(), 1);
+    EXPECT_TRUE(RecordsReset());
+    EXPECT_EQ(win.ListIndex(ModelListId::Serial), kKOBFlex);
 
-  // A model and its sub-model are one selection: one question.
-  prompt.Clear();
-  prompt.Push(PromptAnswer::Ok);
-  Choose(ModelListId::Serial, kKOBFlex, SelectionTrigger::Program);
-  EXPECT_EQ(prompt.Texts().size(), 1);
-  EXPECT_TRUE(RecordsReset());
-
-  // Nothing unsaved: no question.
-  prompt.Clear();
-  app.doc.DataChanged = false;
-  MarkRecords();
-  Choose(ModelListId::Serial, kZVx, SelectionTrigger::Program);
-  EXPECT_TRUE(prompt.Texts().isEmpty());
-  EXPECT_TRUE(RecordsReset());
+    // Nothing unsaved: no question.
+    prompt.Clear();
+    app.doc.DataChanged = false;
+    MarkRecords();
+    Choose(ModelListId::Serial, kZVx, trigger);
+    EXPECT_TRUE(prompt.Texts().isEmpty());
+    EXPECT_TRUE(RecordsReset());
+  }
 }
 
 TEST_F(Selection, SubModelListsFilterByInterface) {

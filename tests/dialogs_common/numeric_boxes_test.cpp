@@ -67,6 +67,46 @@ TEST_F(KitTest, OkClampsABoxEditedButNotLeftAndKeepsAnUntouchedOne) {
   EXPECT_DOUBLE_EQ(r.CmdScale, 12.5);
 }
 
+// A form's own rule on leaving a box runs when the box's text changed since
+// it was filled or last left: the focus passing through changes nothing.
+TEST_F(KitTest, ABoxsOwnRuleRunsOnLeavingOnlyWhenItsTextChanged) {
+  KitForm f(host);
+  f.Load();
+  f.ShowForm();
+  int runs = 0;
+  f.boxes().OnLeaving({f.ui.txtSpeed}, [&](QLineEdit* box) {
+    ++runs;
+    f.boxes().Leave(box);
+    f.boxes().FillText(f.ui.txtScale, QStringLiteral("1.000"));  // another box follows it
+  });
+  const QString scale = f.ui.txtScale->text();
+  const QString speed = f.ui.txtSpeed->text();
+  Click(f.ui.txtSpeed);
+  Click(f.ui.txtScale);
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(f.ui.txtScale->text(), scale);
+  EXPECT_EQ(f.ui.txtSpeed->text(), speed);
+
+  Click(f.ui.txtSpeed);
+  QTest::keyClicks(f.ui.txtSpeed, QStringLiteral("150"));
+  Click(f.ui.txtScale);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(f.ui.txtSpeed->text(), "100");
+  EXPECT_EQ(f.ui.txtScale->text(), "1.000");
+  // Left again as it was left: nothing runs.
+  f.boxes().FillText(f.ui.txtScale, scale);
+  Click(f.ui.txtSpeed);
+  Click(f.ui.txtScale);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(f.ui.txtScale->text(), scale);
+  // OK runs the rule of a box edited and not left, once.
+  Click(f.ui.txtSpeed);
+  QTest::keyClicks(f.ui.txtSpeed, QStringLiteral("2"));
+  f.boxes().LeaveAllChanged();
+  f.boxes().LeaveAllChanged();
+  EXPECT_EQ(runs, 2);
+}
+
 // What the user changed is what OK would store that differs from the fill,
 // read as OK reads it: a box still being edited keeps its text meanwhile, and
 // a text typed as it stood, or a list entry chosen again, is no change.

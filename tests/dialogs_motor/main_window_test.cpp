@@ -214,11 +214,13 @@ TEST_F(MotorOnMainForm, AModelWithASmallerDriveLowersTheOpenWindowsCurrent) {
   FormRegistry::instance().Open(QStringLiteral("MotorDialog"));
   ASSERT_TRUE(d->isVisible());
 
-  // The records are kept (a reset would refill the open window with the defaults).
+  // The records are kept, as while an upload selects the drive it read (a
+  // reset would refill the open window with the defaults).
   prompt.Clear();
-  prompt.Push(PromptAnswer::Cancel);
+  r.state().guards.Busy = true;
   models->selection().SelectEntry(ModelListId::Ethernet, small, SelectionTrigger::Program);
-  EXPECT_EQ(prompt.Titles(), QStringList{ModelSelection::ResetTitle()});
+  r.state().guards.Busy = false;
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
   EXPECT_DOUBLE_EQ(r.state().doc.Current().RunCurrent, 5.0);
   EXPECT_EQ(d->ui.SliderMaxCurrent->value(), 500);
   EXPECT_EQ(d->ui.txtDriveCurrent->text(), "5.00");

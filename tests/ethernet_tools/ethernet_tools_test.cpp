@@ -635,12 +635,27 @@ TEST_F(EthernetToolsOnMainForm, ExchangeSwitchAsksBeforeResettingChangedRecords)
   link.SetItem(QStringLiteral("DDELinkComPortText"), QStringLiteral("0"));
   link.SetItem(QStringLiteral("DDELinkComOptText"), QStringLiteral("serial"));
   link.SetItem(QStringLiteral("DDEmbox"), QStringLiteral("update"));
+  const QString model = r.ui().eModelList->currentText();
   link.SyncDDELink();
-  EXPECT_TRUE(r.ui().optSerial->isChecked());
   ASSERT_FALSE(prompt.Texts().isEmpty());
   EXPECT_EQ(prompt.Texts().first(), ModelSelection::ResetQuestion());
+  // Cancel keeps everything: the interface and its model too.
+  EXPECT_TRUE(r.ui().optEthernet->isChecked());
+  EXPECT_FALSE(r.ui().optSerial->isChecked());
+  EXPECT_EQ(r.ui().eModelList->currentText(), model);
   EXPECT_EQ(r.state().doc.Configs[0].ConfigName, "kept");
   EXPECT_TRUE(r.state().doc.DataChanged);
+
+  // OK switches, and the records become the serial model's.
+  prompt.Clear();
+  prompt.Push(PromptAnswer::Ok);
+  link.SetItem(QStringLiteral("DDELinkComPortText"), QStringLiteral("0"));
+  link.SetItem(QStringLiteral("DDELinkComOptText"), QStringLiteral("serial"));
+  link.SetItem(QStringLiteral("DDEmbox"), QStringLiteral("update"));
+  link.SyncDDELink();
+  EXPECT_EQ(prompt.Texts(), QStringList{ModelSelection::ResetQuestion()});
+  EXPECT_TRUE(r.ui().optSerial->isChecked());
+  EXPECT_NE(r.state().doc.Configs[0].ConfigName, "kept");
 }
 
 }  // namespace

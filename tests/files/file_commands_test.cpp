@@ -634,12 +634,18 @@ TEST_F(FileCommandsTest, OpenSelectsTheSubModelOfAnIntegratedDrive) {
   files.FileOpen();
   EXPECT_EQ(host.log, QStringList({"interface ethernet", "model ethernet 5", "sub-model 2", "multiple 0",
                                    "motion mode", "summary"}));
-  // A model index beyond the list leaves the model as it was; the records are read.
+  // A model index beyond the list names no drive the program knows: the file
+  // is refused, and nothing is selected or read.
   host.ethernetCount = 5;
   host.log.clear();
+  prompt.Clear();
+  const std::string before = AsFile(app);
   prompt.PushText(path);
   files.FileOpen();
-  EXPECT_EQ(host.log, QStringList({"interface ethernet", "sub-model 2", "multiple 0", "motion mode", "summary"}));
+  EXPECT_EQ(prompt.Texts().value(1),
+            "Error: couldn't read config file.  " + path + "\nLine 4: the drive model entry 5 is not in the model list.");
+  EXPECT_TRUE(host.log.isEmpty()) << host.log.join("|").toStdString();
+  EXPECT_EQ(AsFile(app), before);
 }
 
 TEST_F(FileCommandsTest, AFileThatCannotBeReadChangesNothing) {
@@ -696,7 +702,7 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadChangesNothing) {
        "Error: couldn't read config file.  {file}\nLine 21: serial port entry 5 does not exist.", nullptr},
       {"drive model not in the list", oldFile,
        "Error: couldn't read config file.  {file}\nLine 2: the drive model 21 is not in the model list.",
-       [](FakeHost& h) { h.ethernet = true, h.app_.sel.HasEthernet = true, h.ethernetCount = 1; }},
+       [](FakeHost& h) { h.ethernet = true, h.app_.sel.HasEthernet = true, h.ethernetCount = 1, h.serialCount = 5; }},
       // Lines and texts longer than any the file holds are refused at once,
       // naming the line; a message quotes a short part, control bytes visibly.
       {"configuration name of 8 MB", replaced(kName0, "\"" + QByteArray(8 << 20, 'N') + "\""),
@@ -747,7 +753,7 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadChangesNothing) {
     app.ConfigFileName = "/earlier/file.zq";
     app.InertiaSet = false;
     host.ethernet = false, host.serialModel = 4, host.ethernetModel = 0, host.subModel = -1;
-    host.ethernetCount = 5;
+    host.ethernetCount = 5, host.serialCount = 20;
     app.sel = DriveSelection{};
     if (c.setup) c.setup(host);
     const bool ethernetBefore = host.ethernet;

@@ -217,8 +217,8 @@ TEST_F(SummaryRenewal, AnUploadShowsTheDrivesRecord) {
   EXPECT_EQ(Cell(2, 0), FormatFixedDecimals(record().RunCurrent, 2));
 }
 
-// Switching the interface and keeping the records (the reset question
-// answered Cancel) shows the record's own motor in the whole of row 0.
+// An interface switch whose reset question is answered Cancel keeps the
+// interface and the records: row 0 still shows the record's own motor, whole.
 TEST_F(SummaryRenewal, AnInterfaceSwitchThatKeepsTheRecordsShowsTheirMotor) {
   Start(false);
   ASSERT_TRUE(Control<QRadioButton>("optEthernet")->isChecked());
@@ -232,21 +232,21 @@ TEST_F(SummaryRenewal, AnInterfaceSwitchThatKeepsTheRecordsShowsTheirMotor) {
     app->state().doc.DataChanged = true;
     form().hooks.summarizeAll();
   };
-  struct { const char* option; } switches[] = {{"optSerial"}, {"optEthernet"}, {"optSerial"}};
   setMotor();
-  for (const auto& sw : switches) {
-    SCOPED_TRACE(sw.option);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
     prompt.Clear();
     prompt.fallback = {PromptAnswer::Cancel, QString()};  // keep the records whatever is asked
-    auto* option = Control<QRadioButton>(sw.option);
+    auto* option = Control<QRadioButton>("optSerial");
     QTest::mouseClick(option, Qt::LeftButton, {}, ClickPoint(*option));
-    ASSERT_TRUE(option->isChecked());
+    EXPECT_FALSE(prompt.Texts().isEmpty());
+    EXPECT_FALSE(option->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>("optEthernet")->isChecked());
     EXPECT_EQ(record().Motor.PartNoX, "HT23-397") << prompt.Texts().join(" | ").toStdString();
     EXPECT_EQ(Cell(0, 0), "Motor: HT23-397");
     EXPECT_EQ(Cell(0, 1), "Motor: HT23-397");
     EXPECT_EQ(grid->table()->columnSpan(0, 0), 2);
     EXPECT_EQ(Cell(1, 0), "Connection: Series");
-    EXPECT_TRUE(Renewed());
   }
 }
 

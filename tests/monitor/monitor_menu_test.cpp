@@ -101,6 +101,7 @@ TEST_F(MonitorMenu, OpensTheMonitorOfTheDrivesClassOrIsDisabledSayingSo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
+    r.state().doc.DataChanged = false;  // the model chosen with nothing unsaved
     Select(c.model, c.number, c.flexIO);
     r.state().doc.Configs[1].ConfigName = "mine";
     r.state().doc.DataChanged = true;
@@ -242,6 +243,7 @@ TEST_P(SilentDrive, IsToldOnceAndNoMonitorWindowAppears) {
     QComboBox* list = udp ? r.ui().eModelList : r.ui().ModelList;
     const int index = list->findText(QString::fromLatin1(udp ? c.ethernetModel : c.serialModel));
     ASSERT_GE(index, 0);
+    r.state().doc.DataChanged = false;  // the model chosen with nothing unsaved
     MainForm::SelectEntry(list, index, udp ? r.form().hooks.eModelListClick : r.form().hooks.modelListClick);
     r.state().sel.HasFlexIO = c.flexIO;
     if (c.familyZero) r.state().sel.DriveFamily = DriveFamilyCode::GIR;
@@ -543,8 +545,9 @@ TEST_P(SilentDrive, TheAlarmHistoryWaitShowsAndCancels) {
 }
 
 // A KOB1711 on the port reports another sub-model when the monitor opens: the
-// identification selects it, and the question before the reset keeps the
-// user's records on Enter; the monitor then opens as usual.
+// identification would select it, and Enter on the question before the reset
+// keeps the user's records and the sub-model chosen; the monitor then opens
+// as usual.
 TEST_F(MonitorMenu, EnterOnTheResetQuestionWhenTheMonitorOpensKeepsTheRecords) {
   AppRun& r = Start();
   Select("KOB1711", 55, false);  // its first sub-model, "00"
@@ -564,7 +567,7 @@ TEST_F(MonitorMenu, EnterOnTheResetQuestionWhenTheMonitorOpensKeepsTheRecords) {
   EXPECT_EQ(prompt.Texts().first(), ModelSelection::ResetQuestion());
   EXPECT_EQ(prompt.Requests().front().defaultAnswer, PromptAnswer::Cancel);
   EXPECT_EQ(opened, "ExecStatusKOB");
-  EXPECT_EQ(r.ui().SubModelList->currentText(), "01");
+  EXPECT_EQ(r.ui().SubModelList->currentText(), "00");
   ExpectRecordsKept(r.state(), records);
 }
 

@@ -24,6 +24,7 @@ struct DriveKind {
   std::string name;   // for a test's name: "Serial_ZQ2_24S"
   std::string model;  // as the model list shows it
   bool ethernet = false;
+  bool integrated = false;  // its motor built in (the KOB and DAV families)
 };
 
 inline void PrintTo(const DriveKind& k, std::ostream* os) { *os << k.name; }
@@ -67,6 +68,7 @@ inline std::vector<DriveKind> CatalogueDriveKinds() {
       DriveKind k;
       k.model = ModelSelection::ListTextOf(q.value(1).toString()).toStdString();
       k.ethernet = lists.ethernet;
+      k.integrated = DriveIsKOB(s) || DriveIsDAV(s);
       k.name = (k.ethernet ? "Ethernet_" : "Serial_") + k.model;
       for (char& c : k.name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

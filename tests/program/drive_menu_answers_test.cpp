@@ -1,7 +1,7 @@
 // What the Drive menu's commands make of the drive's answer, or of no port at
 // all: an alarm history of another length than the history's is not shown as
 // one, the user is told it could not be read; Restore Factory Defaults with no
-// serial port open says so, as Download does.
+// serial port open says so before it asks anything.
 #include <QApplication>
 #include <QPushButton>
 
@@ -81,7 +81,8 @@ TEST_P(AlarmHistoryLength, OnlyTheHistorysLengthIsShownAsOne) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-// The port list on NONE: the question, OK, and the word that no port is open.
+// The port list on NONE: the word that no port is open, in words of a
+// restore, and no question about an erase that could not happen.
 TEST_F(ProgramRig, RestoreFactoryDefaultsWithoutAPortSaysSo) {
   AppRun& r = StartSerial(false);
   ASSERT_EQ(r.ui().CommList->currentIndex(), 0);
@@ -89,9 +90,7 @@ TEST_F(ProgramRig, RestoreFactoryDefaultsWithoutAPortSaysSo) {
   prompt.Push(PromptAnswer::Ok);
   ClickDriveMenu(r.ui().MenuRestore);
   Settle(100);
-  EXPECT_EQ(prompt.Texts(),
-            (QStringList{"Do you want to erase all the information in your drive and restore factory default values?",
-                         "Cannot download to drive: there is no comm port open."}));
+  EXPECT_EQ(prompt.Texts(), QStringList{"Cannot restore the factory defaults: there is no comm port open."});
   EXPECT_EQ(serialDrive.FactoryResets(), 0);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -5,6 +5,7 @@
 // from the records as they now are, the mode as well; while it holds another
 // configuration than the selected one, its title says which.
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <functional>
 #include <string>
@@ -13,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include "common/FormRegistry.h"
+#include "dialogs/motor/MotorRules.h"
 #include "model/ControlModeCodec.h"
 #include "program/form_steps.h"
 #include "program/program_rig.h"
 #include "program/records_rig.h"
+#include "program/user_look.h"
 #include "ui_MainForm.h"
 
 namespace zq::test {
@@ -123,6 +126,158 @@ INSTANTIATE_TEST_SUITE_P(MotorWindows, UploadUnderMotorWindow,
                          ::testing::Values(MotorRow{"Motor", Serial("ZQ5-48-Z"), "MotorDialog"},
                                            MotorRow{"IntegratedMotor", Serial("KOB2311", "01"), "KOBMotorDialog"}),
                          [](const ::testing::TestParamInfo<MotorRow>& info) { return std::string(info.param.name); });
+
+// ---- the program's motor after a window on another configuration is refilled ---------
+
+// Configuration E holds another catalogue motor than the drive's; the Motor
+// window open on E with a change; the drive's image uploaded into
+// configuration 0, which the upload selects. The window's refill fills it from
+// E, but the program's motor stays configuration 0's: the next model picked
+// gives its fresh records the drive's motor, not E's.
+TEST_F(KeepingRefill, TheProgramsMotorStaysTheSelectedConfigurationsThroughTheRefill) {
+  AppRun& r = Start();
+  auto& configs = r.state().doc.Configs;
+  const std::string drives = configs[0].Motor.PartNoX;
+  ASSERT_FALSE(drives.empty());
+  SelectConfig(14);
+  ASSERT_FALSE(HasFatalFailure());
+  Do({Click("", "Motor")});
+  ASSERT_FALSE(HasFatalFailure());
+  auto* list = Shown("MotorDialog")->findChild<QComboBox*>(QStringLiteral("MotorList"));
+  ASSERT_NE(list, nullptr);
+  QString other;
+  for (int i = 0; i < list->count() && other.isEmpty(); ++i)
+    if (!list->itemText(i).contains(QString::fromStdString(drives))) other = list->itemText(i);
+  ASSERT_FALSE(other.isEmpty()) << "one motor listed";
+  Do({Pick("MotorDialog", "MotorList", other.toStdString()), Click("MotorDialog", "OK")});
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string e = configs[14].Motor.PartNoX;
+  ASSERT_NE(e, drives);
+  Do({Click("", "Motor"), Type("MotorDialog", "txtIdlePercent", "55")});
+  ASSERT_FALSE(HasFatalFailure());
+
+  DriveConfig image = configs[0];
+  image.IdleCurrentPct = 50;
+  Upload(image, [](const DriveConfig& c) { return c.IdleCurrentPct == 50; });
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(r.state().doc.CurrentConfigIndex, 0);
+  ASSERT_EQ(configs[0].Motor.PartNoX, drives);
+  ASSERT_EQ(Box("MotorDialog", "txtIdlePercent")->text(), "55") << "the window on E was not kept";
+  Do({Click("MotorDialog", "Cancel")});
+  ASSERT_FALSE(HasFatalFailure());
+
+  // Another model of the same supply: every record reset, with the program's motor.
+  prompt.fallback.answer = PromptAnswer::Ok;
+  PickFrom(r.ui().ModelList, QStringLiteral("ZQ5-48-I"));
+  ASSERT_FALSE(HasFatalFailure());
+  QApplication::processEvents();
+  prompt.Clear();
+  EXPECT_EQ(configs[0].Motor.PartNoX, drives) << "configuration E's motor";
+  EXPECT_EQ(configs[14].Motor.PartNoX, drives);
+  EXPECT_TRUE(SummaryCells(r.ui().Summary).join(QLatin1Char('\n')).contains(
+      QStringLiteral("Motor: ") + QString::fromStdString(drives).trimmed()))
+      << SummaryCells(r.ui().Summary).join(" | ").toStdString();
+}
+
+// ---- the program's motor is the selected configuration's ------------------------------
+
+// How configuration E came to hold another catalogue motor than 0 before 0 is selected.
+struct EMotorRow {
+  const char* name;
+  const char* before;  // the motor stored into E first with E selected ("": none)
+  const char* picked;  // the motor then picked in a Motor window on E
+  bool keptAway;       // 0 selected before that window's OK (it stays on E); else OK, then 0 selected
+};
+
+void PrintTo(const EMotorRow& row, std::ostream* os) { *os << row.name; }
+
+class ProgramsMotor : public KeepingRefill, public ::testing::WithParamInterface<EMotorRow> {
+ protected:
+  // A catalogue motor of the window's list other than `motor`.
+  static QString OtherMotor(const std::string& motor) {
+    auto* list = Shown("MotorDialog")->findChild<QComboBox*>(QStringLiteral("MotorList"));
+    if (!list) return {};
+    for (int i = 0; i < list->count(); ++i)
+      if (!list->itemText(i).contains(QString::fromStdString(motor).trimmed())) return list->itemText(i);
+    return {};
+  }
+};
+
+// Configuration 0 holds the drive's first motor; E is given another catalogue
+// motor in a Motor window, and configuration 0 is selected. A window kept on E
+// by its change stays there and says so, and its OK stores into E alone.
+// Another model of the same supply picked, its question answered OK: the
+// fresh records carry the motor of the configuration that was selected, 0's,
+// not E's, and so does the summary.
+TEST_P(ProgramsMotor, AModelPickAfterConfigurationZeroIsSelectedGivesZerosMotor) {
+  const EMotorRow& row = GetParam();
+  AppRun& r = Start();
+  auto& configs = r.state().doc.Configs;
+  const std::string zeros = configs[0].Motor.PartNoX;
+  ASSERT_FALSE(zeros.empty());
+  SelectConfig(14);
+  ASSERT_FALSE(HasFatalFailure());
+  if (*row.before) {
+    Do({Click("", "Motor"), Pick("MotorDialog", "MotorList", row.before), Click("MotorDialog", "OK")});
+    ASSERT_FALSE(HasFatalFailure());
+    r.state().doc.DataChanged = false;  // as saved: only the window's change is unsaved
+  }
+  Do({Click("", "Motor")});
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(Shown("MotorDialog"), nullptr);
+  const QString own = Shown("MotorDialog")->windowTitle();
+  const std::string picked = *row.picked ? std::string(row.picked) : OtherMotor(zeros).toStdString();
+  ASSERT_FALSE(picked.empty()) << "one motor listed";
+  const QString current = Box("MotorDialog", "txtDriveCurrent")->text();
+  Do({Pick("MotorDialog", "MotorList", picked)});
+  ASSERT_FALSE(HasFatalFailure());
+  if (*row.before) {
+    ASSERT_EQ(Box("MotorDialog", "txtDriveCurrent")->text(), current) << "the pick changed the current";
+  }
+  if (row.keptAway) {
+    SelectConfig(0);
+    ASSERT_FALSE(HasFatalFailure());
+    QApplication::processEvents();
+    QWidget* motor = Shown("MotorDialog");
+    ASSERT_NE(motor, nullptr);
+    // Nothing changed behind the window: it says only that it keeps E.
+    ASSERT_EQ(prompt.Texts(), QStringList{KeepsNote(own, "E")}) << "the window did not stay on E";
+    EXPECT_EQ(motor->windowTitle(), AwayTitle(own, "E"));
+    prompt.Clear();
+    EXPECT_TRUE(CloseAsks()) << "the pick kept in the window is not counted";
+    Do({Click("MotorDialog", "OK")});
+  } else {
+    Do({Click("MotorDialog", "OK")});
+    ASSERT_FALSE(HasFatalFailure());
+    SelectConfig(0);
+  }
+  ASSERT_FALSE(HasFatalFailure());
+  QApplication::processEvents();
+  NoPrompts("configuration 0 selected");
+  ASSERT_EQ(Shown("MotorDialog"), nullptr);
+  ASSERT_EQ(r.state().doc.CurrentConfigIndex, 0);
+  EXPECT_EQ(MotorListEntry(QString::fromStdString(configs[14].Motor.PartNoX)).toStdString(), picked);
+  ASSERT_EQ(configs[0].Motor.PartNoX, zeros);
+
+  prompt.fallback.answer = PromptAnswer::Ok;
+  PickFrom(r.ui().ModelList, QStringLiteral("ZQ5-48-I"));
+  ASSERT_FALSE(HasFatalFailure());
+  QApplication::processEvents();
+  prompt.Clear();
+  EXPECT_EQ(configs[0].Motor.PartNoX, zeros) << "configuration E's motor";
+  EXPECT_EQ(configs[14].Motor.PartNoX, zeros);
+  const QString summary = SummaryCells(r.ui().Summary).join(QLatin1Char('\n'));
+  EXPECT_TRUE(summary.contains(QStringLiteral("Motor: ") + QString::fromStdString(zeros).trimmed()))
+      << summary.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ProgramsMotor,
+    ::testing::Values(EMotorRow{"OkOfAWindowKeptOnE", "", "", true},
+                      // Both motors above the drive's 5 A: the running current stays, the motor is the one change.
+                      EMotorRow{"OkOfAWindowKeptOnEByThePickAlone", "CV23-2S", "CV23-3S", true},
+                      EMotorRow{"StoredOnEThenZeroSelected", "", "", false}),
+    [](const ::testing::TestParamInfo<EMotorRow>& info) { return std::string(info.param.name); });
 
 // ---- the mode changed behind a Velocity window holding a speed ----------------------
 

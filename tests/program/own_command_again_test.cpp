@@ -264,28 +264,68 @@ class EveryWindowAgain : public OwnCommandAgain {
     return w;
   }
 
+  // Whether the drive offers the window and its way ends in it.
+  enum class Reach { Offered, NotOffered, Broken };
+
   // The way's steps, each control there, shown and usable (the text-command
-  // button of a drive with the Z program is its KWL/Z button). False, with
-  // nothing left open, where the drive does not offer them; a way offered
-  // that does not end in the window fails.
-  bool Go(const QString& form, const Way& w, const std::function<void(size_t)>& after = {}) {
+  // button of a drive with the Z program is its KWL/Z button). A control the
+  // drive hides or disables, or a step that leads to the record window this
+  // drive has in that place (the node-ID window under the Motion button of a
+  // CANopen drive), is the window not offered: nothing left open. A control
+  // that is not there at all, that a click cannot reach, or steps that end
+  // without the window shown are a way that broke where the drive offers it,
+  // and fail.
+  Reach Go(const QString& form, const Way& w, const std::function<void(size_t)>& after = {}) {
+    const std::string name = form.toStdString();
+    if (w.open.empty()) {
+      ADD_FAILURE() << name << " is a record window of this drive, but there is no way to it";
+      return Reach::Broken;
+    }
     for (size_t i = 0; i < w.open.size(); ++i) {
       Step step = w.open[i];
-      QWidget* window = Window(Main(), step.form ? QString::fromLatin1(step.form) : form);
-      QWidget* c = window && window->isVisible() ? Control(window, step.control) : nullptr;
+      const QString stepForm = step.form ? QString::fromLatin1(step.form) : form;
+      QWidget* window = Window(Main(), stepForm);
+      if (!window || !window->isVisible()) {
+        if (AnotherRecordWindowShown(stepForm)) return Closed(Reach::NotOffered);
+        ADD_FAILURE() << name << ": the step before " << step.control << " opened no " << stepForm.toStdString();
+        return Closed(Reach::Broken);
+      }
+      QWidget* c = Control(window, step.control);
       if (c && c->isHidden() && step.control == "KWLmode") c = Control(window, "Z_KWLmode");
-      if (!c || !c->isVisible() || !c->isEnabled() || !ClickReaches(*c)) {
-        CloseAll();
-        return false;
+      if (!c) {
+        ADD_FAILURE() << name << ": " << stepForm.toStdString() << " has no " << step.control;
+        return Closed(Reach::Broken);
+      }
+      if (!c->isVisible() || !c->isEnabled()) return Closed(Reach::NotOffered);
+      if (!ClickReaches(*c)) {
+        ADD_FAILURE() << name << ": " << step.control << " is offered but a click does not reach it";
+        return Closed(Reach::Broken);
       }
       step.control = c->objectName().toStdString();
       Perform(Main(), form, step);
-      if (HasFatalFailure()) return false;
+      if (HasFatalFailure()) return Reach::Broken;
       if (after) after(i);
     }
-    if (Shown(form)) return true;
-    ADD_FAILURE() << form.toStdString() << " is not open at the end of its way";
+    if (Shown(form)) return Reach::Offered;
+    if (AnotherRecordWindowShown(form)) return Closed(Reach::NotOffered);
+    ADD_FAILURE() << name << " is not open at the end of its way";
+    return Closed(Reach::Broken);
+  }
+  // The way again to a window it reached before: it must reach it.
+  bool GoAgain(const QString& form, const Way& w, const std::function<void(size_t)>& after = {}) {
+    const Reach reach = Go(form, w, after);
+    if (reach == Reach::NotOffered) ADD_FAILURE() << form.toStdString() << " is no longer offered";
+    return reach == Reach::Offered;
+  }
+  // `reach`, every window of the way closed.
+  Reach Closed(Reach reach) {
     CloseAll();
+    return reach;
+  }
+  // Whether a record window other than `form` is shown.
+  static bool AnotherRecordWindowShown(const QString& form) {
+    for (const QString& name : DialogLauncher::RecordFormNames())
+      if (QWidget* f = FormRegistry::instance().Loaded(name); name != form && f && f->isVisible()) return true;
     return false;
   }
 
@@ -364,25 +404,26 @@ class EveryWindowAgain : public OwnCommandAgain {
 
   // The window with a change, the close question answered Cancel (the main
   // window in front), its command again: in front as it stood; its OK stores
-  // the change. False where the drive does not offer the window.
-  bool KeptAndInFront(const QString& form) {
+  // the change. Whether the drive offers the window.
+  Reach KeptAndInFront(const QString& form) {
     AppState& s = run->state();
     const Way w = WayTo(form);
-    if (!Go(form, w)) return false;
+    const Reach first = Go(form, w);
+    if (first != Reach::Offered) return first;
     if (!w.outer && MotionMenuButton(form)) {
       // Its untouched OK puts the record in the window's mode: Shift+Motion opens it too.
       Do({Click(nullptr, "OK")}, form);
-      if (HasFatalFailure()) return true;
+      if (HasFatalFailure()) return first;
       prompt.Clear();
-      if (!Go(form, w)) return true;
+      if (!GoAgain(form, w)) return first;
     }
     QWidget* window = Shown(form);
     std::optional<Change> change = MakeChange(window);
-    if (HasFatalFailure()) return true;
+    if (HasFatalFailure()) return first;
     if (!change) {
       ADD_FAILURE() << "no input of the window makes a change";
       CloseAll();
-      return true;
+      return first;
     }
     SCOPED_TRACE(change->what);
     const auto shown = NamedControlsOf(window);
@@ -390,18 +431,18 @@ class EveryWindowAgain : public OwnCommandAgain {
     if (!CloseAsks()) {
       ADD_FAILURE() << "closing the program did not ask";
       CloseAll();
-      return true;
+      return first;
     }
 
     QWidget* outer = w.outer ? Shown(w.outer) : nullptr;
     RaiseOrder order({window, outer});
-    Go(form, w, [&](size_t step) {
+    GoAgain(form, w, [&](size_t step) {
       // The window it was opened from, its command given: the window stays in front of it.
       if (step != w.outerBack || !outer) return;
       EXPECT_EQ(Active(), outer);
       EXPECT_FALSE(order.raised.empty() || order.raised.back() != window) << "behind the window it was opened from";
     });
-    if (HasFatalFailure()) return true;
+    if (HasFatalFailure()) return first;
     NoPrompts("the command again");
     EXPECT_EQ(Shown(form), window);
     EXPECT_EQ(Active(), window);
@@ -417,7 +458,7 @@ class EveryWindowAgain : public OwnCommandAgain {
     for (const auto& [name, command] : w.also) {
       SCOPED_TRACE(name);
       command();
-      if (HasFatalFailure()) return true;
+      if (HasFatalFailure()) return first;
       NoPrompts(name.c_str());
       EXPECT_EQ(Active(), window);
       EXPECT_EQ(NamedControlsOf(window), shown);
@@ -425,11 +466,11 @@ class EveryWindowAgain : public OwnCommandAgain {
     std::vector<Step> ok = {Click(nullptr, "OK")};
     if (w.outer) ok.push_back(Click(w.outer, "OK"));
     Do(ok, form);
-    if (HasFatalFailure()) return true;
+    if (HasFatalFailure()) return first;
     prompt.Clear();
     EXPECT_FALSE(SameRecord(before, s.doc.Configs[0])) << "the OK stored nothing";
     CloseAll();
-    return true;
+    return first;
   }
 
   // The window with a change that another configuration selected leaves on
@@ -438,7 +479,7 @@ class EveryWindowAgain : public OwnCommandAgain {
   void FilledWithoutAChange(const QString& form) {
     const Way w = WayTo(form);
     SelectConfig(0);
-    if (HasFatalFailure() || !Go(form, w)) return;
+    if (HasFatalFailure() || Go(form, w) != Reach::Offered) return;
     QWidget* window = Shown(form);
     if (w.outer && HoldsChange(Shown(w.outer))) {
       CloseAll();  // its way changes the window it is opened from, which keeps its record
@@ -459,7 +500,7 @@ class EveryWindowAgain : public OwnCommandAgain {
     if (HasFatalFailure()) return;
     prompt.Clear();
     ASSERT_FALSE(HoldsChange(window)) << "taken back, still a change";
-    Go(form, w);
+    GoAgain(form, w);
     if (HasFatalFailure()) return;
     NoPrompts("the command again");
     EXPECT_EQ(Shown(form), window);
@@ -468,56 +509,99 @@ class EveryWindowAgain : public OwnCommandAgain {
     SelectConfig(0);
   }
 
+  // Runs `each` for every record window the launcher names for each drive
+  // kind of the catalogue that `takes` (each sub-model picked in turn), the
+  // drive selected, identified with every firmware feature, 16
+  // configurations shown. The windows named.
+  std::set<QString> OnEveryDrive(const std::function<bool(const DriveKind&)>& takes,
+                                 const std::function<void(const QString& form)>& each) {
+    std::set<QString> named;
+    EXPECT_TRUE(kProgramInstalled);
+    const std::vector<DriveKind> kinds = CatalogueDriveKinds();
+    EXPECT_FALSE(kinds.empty());
+    for (const DriveKind& k : kinds) {
+      if (!takes(k)) continue;
+      SCOPED_TRACE(k.model);
+      AppRun& r = k.ethernet ? StartEthernet() : StartSerial(false);
+      QComboBox* list = k.ethernet ? r.ui().eModelList : r.ui().ModelList;
+      if (list->findText(QString::fromStdString(k.model)) < 0) continue;
+      Drive d = k.ethernet ? Ethernet(k.model.c_str()) : Serial(k.model.c_str());
+      d.identified = AllFirmware;
+      SelectDrive(r, d);
+      if (HasFatalFailure()) return named;
+      r.state().InertiaSet = true;
+      r.ui().MenuMultipleConfigs->setChecked(true);
+      r.form().ShowHideConfigButtons();
+      QStringList subModels;
+      for (int i = 0; i < r.ui().SubModelList->count(); ++i) subModels << r.ui().SubModelList->itemText(i);
+      if (subModels.isEmpty()) subModels << QString();
+      for (const QString& sub : subModels) {
+        SCOPED_TRACE(sub.toStdString());
+        PickSubModel(sub);
+        if (HasFatalFailure()) return named;
+        for (const QString& form : WindowsOfTheDrive()) {
+          named.insert(form);
+          SCOPED_TRACE(form.toStdString());
+          each(form);
+          if (HasFatalFailure()) return named;
+        }
+      }
+    }
+    return named;
+  }
+
   int shifted = 0;  // windows given Shift+Motion again
 };
 
 // Each record window the launcher names for a drive of the catalogue (each
-// sub-model tried), once: on the first drive that offers it.
-TEST_F(EveryWindowAgain, AChangedWindowComesBackAsItStands) {
-  ASSERT_TRUE(kProgramInstalled);
-  const std::vector<DriveKind> kinds = CatalogueDriveKinds();
-  ASSERT_FALSE(kinds.empty());
-  std::set<QString> named, reached;
-  for (const DriveKind& k : kinds) {
-    SCOPED_TRACE(k.model);
-    AppRun& r = k.ethernet ? StartEthernet() : StartSerial(false);
-    QComboBox* list = k.ethernet ? r.ui().eModelList : r.ui().ModelList;
-    if (list->findText(QString::fromStdString(k.model)) < 0) continue;
-    Drive d = k.ethernet ? Ethernet(k.model.c_str()) : Serial(k.model.c_str());
-    d.identified = AllFirmware;
-    SelectDrive(r, d);
-    ASSERT_FALSE(HasFatalFailure());
-    r.state().InertiaSet = true;
-    r.ui().MenuMultipleConfigs->setChecked(true);
-    r.form().ShowHideConfigButtons();
-    QStringList subModels;
-    for (int i = 0; i < r.ui().SubModelList->count(); ++i) subModels << r.ui().SubModelList->itemText(i);
-    if (subModels.isEmpty()) subModels << QString();
-    for (const QString& sub : subModels) {
-      SCOPED_TRACE(sub.toStdString());
-      PickSubModel(sub);
-      ASSERT_FALSE(HasFatalFailure());
-      for (const QString& form : WindowsOfTheDrive()) {
-        named.insert(form);
-        if (reached.count(form)) continue;
-        SCOPED_TRACE(form.toStdString());
-        r.state().doc.DataChanged = false;
-        FilledWithoutAChange(form);
-        if (HasFatalFailure()) return;
-        if (KeptAndInFront(form)) reached.insert(form);
-        if (HasFatalFailure()) return;
-      }
+// sub-model tried): on the first drive that offers it, changed and given its
+// command again; on every other drive that offers it, reached by its way. A
+// window a drive offers that its way does not reach fails. The serial drives
+// with a separate motor, those with the motor built in, and the Ethernet
+// drives are a row each.
+struct DriveRow {
+  const char* name;
+  bool ethernet;
+  bool integrated;  // serial drives only
+};
+
+void PrintTo(const DriveRow& row, std::ostream* os) { *os << row.name; }
+
+class EveryDriveAgain : public EveryWindowAgain, public ::testing::WithParamInterface<DriveRow> {};
+
+TEST_P(EveryDriveAgain, AChangedWindowComesBackAsItStands) {
+  const DriveRow& row = GetParam();
+  std::set<QString> checked;
+  const auto inRow = [&row](const DriveKind& k) {
+    return k.ethernet == row.ethernet && (row.ethernet || k.integrated == row.integrated);
+  };
+  const std::set<QString> named = OnEveryDrive(inRow, [&](const QString& form) {
+    if (checked.count(form)) {
+      // Checked on a drive before: this drive's way to it must still end in it.
+      Go(form, WayTo(form));
+      CloseAll();
+      return;
     }
-  }
-  // A window no drive of the catalogue offers (its controls hidden on each) is only listed.
+    run->state().doc.DataChanged = false;
+    FilledWithoutAChange(form);
+    if (HasFatalFailure()) return;
+    if (KeptAndInFront(form) == Reach::Offered) checked.insert(form);
+  });
+  // A window no drive offers (its controls hidden on each) is only listed.
   std::string missed;
   for (const QString& form : named)
-    if (!reached.count(form)) missed += form.toStdString() + " ";
-  std::cout << "[ windows  ] " << reached.size() << " of " << named.size() << ", " << shifted << " by Shift+Motion"
+    if (!checked.count(form)) missed += form.toStdString() + " ";
+  std::cout << "[ windows  ] " << checked.size() << " of " << named.size() << ", " << shifted << " by Shift+Motion"
             << (missed.empty() ? "" : ", not offered: " + missed) << "\n";
-  EXPECT_GT(reached.size(), named.size() / 2);
+  EXPECT_FALSE(checked.empty());
   EXPECT_GT(shifted, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryDriveAgain,
+                         ::testing::Values(DriveRow{"SerialSeparateMotor", false, false},
+                                           DriveRow{"SerialIntegratedMotor", false, true},
+                                           DriveRow{"Ethernet", true, false}),
+                         [](const ::testing::TestParamInfo<DriveRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zq::test::command_again

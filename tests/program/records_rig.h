@@ -131,7 +131,7 @@ class RecordsRig : public ProgramRig {
   // goes to the window as the window system hands a drag over: entering at
   // the first button, moved to the other one and dropped there, each to
   // whatever lies at that place (a covered button takes nothing).
-  void DragConfigButton(int source, int target) {
+  void DragConfigButton(int source, int target, PromptAnswer answer = PromptAnswer::Ok) {
     QWidget* main = Main();
     ActivateWindowOf(main);
     if (HasFatalFailure()) return;
@@ -144,7 +144,7 @@ class RecordsRig : public ProgramRig {
     const QPoint start = from->mapTo(main, from->rect().center());
     const QPoint end = to->mapTo(main, to->rect().center());
     prompt.Clear();
-    prompt.Push(PromptAnswer::Ok);
+    prompt.Push(answer);  // the copy question, when it comes
 
     DragWatch drag(from);
     QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);

@@ -2,9 +2,9 @@
 // unsaved change like any other: a model picked in the list, File > Open and
 // an Upload ask first, and Enter keeps the window's change and the drive. A
 // command that takes the records takes it too: a Download stores and sends
-// what every open window on its record shows, and sends nothing when a
-// window's OK refuses a value; a copy between configurations names the
-// windows holding changes to its source that the copy leaves out.
+// what the open windows on its record hold, and sends nothing when a
+// window's OK refuses a value; a copy between configurations copies what the
+// windows on its source hold.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -171,7 +171,8 @@ TEST_F(UnsavedWindows, OkOnTheModelPicksQuestionTakesTheModel) {
 }
 
 // A drive's greeting that selects another model asks before its reset, as
-// for changed records; Enter keeps the records.
+// for changed records; Enter keeps the records, the model selected and the
+// window's change.
 TEST_F(UnsavedWindows, AGreetingOfAnotherModelAsksFirst) {
   AppRun& r = StartSerial();
   SelectDrive(r, Serial("ZQ5-48-Z"));
@@ -191,7 +192,8 @@ TEST_F(UnsavedWindows, AGreetingOfAnotherModelAsksFirst) {
   // The greeting ends with the identification's address query.
   ASSERT_TRUE(WaitUntil([&] { return serialDrive.Commands().contains("y\x92"); }, 3000));
   Settle();
-  EXPECT_EQ(r.ui().ModelList->currentText(), QStringLiteral("KOB1711"));
+  EXPECT_EQ(r.ui().ModelList->currentText(), QStringLiteral("ZQ5-48-Z"));
+  EXPECT_EQ(BoxText(kVelocity, "txtSpeed"), QStringLiteral("7.77"));
   ASSERT_FALSE(prompt.Texts().isEmpty());
   EXPECT_EQ(prompt.Texts().first(), ModelSelection::ResetQuestion());
   EXPECT_EQ(prompt.Texts().count(ModelSelection::ResetQuestion()), 1);
@@ -279,18 +281,22 @@ TEST_F(UnsavedWindows, AnOkThatRefusesAValueSendsNothing) {
   EXPECT_TRUE(SameRecords(records, r.state().doc.Configs));
 }
 
-// ---- the copy names what it leaves out -------------------------------------------------
+// ---- the copy takes its source's windows ----------------------------------------------
 
 struct CopyRow {
   const char* name;
   bool targetConfigured;
+  PromptAnswer answer;  // on the copy question
 };
 
 void PrintTo(const CopyRow& row, std::ostream* os) { *os << row.name; }
 
-class CopyLeavesOut : public UnsavedWindows, public ::testing::WithParamInterface<CopyRow> {};
+class CopyTakesTheSource : public UnsavedWindows, public ::testing::WithParamInterface<CopyRow> {};
 
-TEST_P(CopyLeavesOut, TheQuestionNamesTheSourcesWindow) {
+// The copy is the source as its open window shows it: the window's change is
+// stored as its OK stores it, and copied. The question's Cancel takes
+// nothing: the window keeps its change.
+TEST_P(CopyTakesTheSource, TheCopyCarriesTheSourcesWindow) {
   const CopyRow& row = GetParam();
   AppRun& r = StartOn(Serial("ZQ5-48-Z"));
   r.state().doc.Configs[3].Unconfigured = false;
@@ -299,32 +305,35 @@ TEST_P(CopyLeavesOut, TheQuestionNamesTheSourcesWindow) {
   if (HasFatalFailure()) return;
   Do(Chain({ModeSteps("VelocityMode"), {Type(kVelocity, "txtSpeed", "3.33")}}));
   if (HasFatalFailure()) return;
-  const QString title = Shown(kVelocity)->windowTitle();
   prompt.Clear();
-  const DriveConfig source = r.state().doc.Configs[3];
+  const cfgfile::Records before = r.state().doc.Configs;
+  ASSERT_NE(before[3].Speed, 3.33);
 
-  DragConfigButton(3, 5);  // OK on the question
+  DragConfigButton(3, 5, row.answer);
   if (HasFatalFailure()) return;
   QApplication::processEvents();
-  ASSERT_EQ(prompt.Texts().size(), 1) << prompt.Texts().join(" | ").toStdString();
-  const QString question = prompt.Texts().first();
-  EXPECT_TRUE(question.endsWith(CopyQuestion(3, 5))) << question.toStdString();
-  EXPECT_TRUE(question.contains(QStringLiteral("The %1 window").arg(title))) << question.toStdString();
-  EXPECT_TRUE(question.contains(QStringLiteral("configuration 3"))) << question.toStdString();
-  EXPECT_EQ(prompt.Requests().front().defaultAnswer, PromptAnswer::Cancel);
-  // The copy is the stored record; the window keeps its value.
-  DriveConfig copied = source;
+  if (row.targetConfigured) {
+    ASSERT_EQ(prompt.Texts(), QStringList{CopyQuestion(3, 5)});
+    EXPECT_EQ(prompt.Requests().front().defaultAnswer, PromptAnswer::Cancel);
+  } else {
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Configuration 3 copied to configuration 5.")});
+  }
+  if (row.answer == PromptAnswer::Cancel) {
+    EXPECT_TRUE(SameRecords(before, r.state().doc.Configs));
+    EXPECT_EQ(BoxText(kVelocity, "txtSpeed"), QStringLiteral("3.33"));
+    return;
+  }
+  EXPECT_EQ(r.state().doc.Configs[3].Speed, 3.33);
+  DriveConfig copied = r.state().doc.Configs[3];
   copied.Unconfigured = false;
   EXPECT_EQ(RecordDifferences(copied, r.state().doc.Configs[5], ""), std::vector<std::string>{});
-  EXPECT_EQ(BoxText(kVelocity, "txtSpeed"), QStringLiteral("3.33"));
-
-  // Onto the window's record: nothing of the source left out, the plain question.
-  QStringList said;
-  CopyConfig(0, 3, true, &said);
+  EXPECT_EQ(Shown(kVelocity), nullptr) << "its OK closes it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, CopyLeavesOut,
-                         ::testing::Values(CopyRow{"OntoAConfiguredOne", true}, CopyRow{"OntoAnUnconfiguredOne", false}),
+INSTANTIATE_TEST_SUITE_P(Program, CopyTakesTheSource,
+                         ::testing::Values(CopyRow{"OntoAConfiguredOne", true, PromptAnswer::Ok},
+                                           CopyRow{"OntoAnUnconfiguredOne", false, PromptAnswer::Ok},
+                                           CopyRow{"CancelledOntoAConfiguredOne", true, PromptAnswer::Cancel}),
                          [](const ::testing::TestParamInfo<CopyRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

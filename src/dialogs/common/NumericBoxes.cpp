@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <cmath>
 #include <set>
@@ -14,6 +15,9 @@ namespace zq {
 
 namespace {
 const char* const kFilledText = "filledText";
+// The text when the box was filled or last left: its rule runs on leaving only
+// when the text differs, so a box the focus passes through changes nothing.
+const char* const kLeftText = "leftText";
 const char* const kOwner = "numericBoxes";
 
 int dryRuns = 0;
@@ -50,8 +54,10 @@ NumericBoxes* NumericBoxes::Of(const QLineEdit* box) {
   return owner && Live().count(owner) && owner->RuleOf(box) ? owner : nullptr;
 }
 
-void NumericBoxes::MarkTyped(QLineEdit* box) {
-  if (box) box->setProperty(kFilledText, QVariant());
+void NumericBoxes::MarkTyped(QLineEdit* box, bool changedSinceLeft) {
+  if (!box) return;
+  box->setProperty(kFilledText, QVariant());
+  box->setProperty(kLeftText, changedSinceLeft ? QVariant() : QVariant(box->text()));
 }
 
 double NumericBoxes::ValueOfText(const QLineEdit* box, const QString& text) const {
@@ -73,7 +79,13 @@ void NumericBoxes::Add(const BoxRule& rule) {
   connect(box, &QObject::destroyed, this, [this, box] {
     rules_.erase(std::remove_if(rules_.begin(), rules_.end(), [box](const BoxRule& r) { return r.box == box; }),
                  rules_.end());
+    leaving_.erase(box);
   });
+}
+
+void NumericBoxes::OnLeaving(std::initializer_list<QLineEdit*> boxes, const std::function<void(QLineEdit*)>& rule) {
+  for (QLineEdit* box : boxes)
+    if (RuleOf(box)) leaving_[box] = rule;
 }
 
 void NumericBoxes::Add(QLineEdit* box, double lowest, double highest, int decimals,
@@ -140,6 +152,7 @@ void NumericBoxes::FillText(QLineEdit* box, const QString& text) {
   if (!box) return;
   ShowText(box, text);
   box->setProperty(kFilledText, text);
+  box->setProperty(kLeftText, text);
 }
 
 bool NumericBoxes::Edited(const QLineEdit* box) const {
@@ -148,10 +161,38 @@ bool NumericBoxes::Edited(const QLineEdit* box) const {
   return !filled.isValid() || filled.toString() != box->text();
 }
 
+bool NumericBoxes::ChangedSinceLeft(const QLineEdit* box) const {
+  if (!box) return false;
+  const QVariant left = box->property(kLeftText);
+  return !left.isValid() || left.toString() != box->text();
+}
+
 void NumericBoxes::Leave(QLineEdit* box) {
   const BoxRule* r = RuleOf(box);
   if (!r) return;
   ShowText(box, Format(Apply(*r, box->text()), r->decimals));
+  box->setProperty(kLeftText, box->text());
+}
+
+void NumericBoxes::LeaveIfChanged(QLineEdit* box) {
+  if (!RuleOf(box) || !ChangedSinceLeft(box)) return;
+  const auto own = leaving_.find(box);
+  if (own != leaving_.end() && own->second) {
+    // A copy: the rule may refill the form, which may set the rules again.
+    const std::function<void(QLineEdit*)> rule = own->second;
+    QPointer<QLineEdit> alive(box);
+    rule(box);
+    if (alive) box->setProperty(kLeftText, box->text());
+  } else {
+    Leave(box);
+  }
+}
+
+void NumericBoxes::LeaveAllChanged() {
+  std::vector<QPointer<QLineEdit>> boxes;
+  for (const BoxRule& r : rules_) boxes.emplace_back(r.box);
+  for (const QPointer<QLineEdit>& box : boxes)
+    if (box) LeaveIfChanged(box);
 }
 
 double NumericBoxes::Value(QLineEdit* box) {
@@ -175,9 +216,10 @@ bool NumericBoxes::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
       // After the mouse press has placed the cursor.
       QTimer::singleShot(0, box, [box] { SelectAllText(box); });
-    } else if (event->type() == QEvent::FocusOut && Edited(box)) {
-      // An untouched box keeps what the fill showed, even outside the range.
-      Leave(box);
+    } else if (event->type() == QEvent::FocusOut) {
+      // An untouched box keeps what the fill showed, even outside the range,
+      // and a box left again as it was left changes nothing around it.
+      LeaveIfChanged(box);
     }
   }
   return QObject::eventFilter(watched, event);

@@ -1,8 +1,11 @@
 #pragma once
 // One numeric-box service per form, driven by a table of rules:
 //  * focus selects the whole text, so typing replaces the value;
-//  * leaving an edited box clamps it (LimitValue: leading number, "." as the
-//    decimal point in every locale) and writes it back in the rule's format;
+//  * leaving a box whose text changed since it was filled or last left runs
+//    its rule: the form's own (OnLeaving: other boxes and sliders follow the
+//    box), else the clamp (LimitValue: leading number, "." as the decimal
+//    point in every locale), written back in the rule's format. A box the
+//    focus only passes through runs nothing: its value did not change;
 //  * on OK, Value() applies the same rule to a box edited but not left, and
 //    gives an untouched box's filled value as it stands;
 //  * a box shows the start of a text longer than itself.
@@ -11,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 class QLineEdit;
@@ -52,8 +56,9 @@ class NumericBoxes : public QObject {
   };
   // The service whose rule `box` follows, or nullptr.
   static NumericBoxes* Of(const QLineEdit* box);
-  // The box's text counts as typed (not filled), whatever it is.
-  static void MarkTyped(QLineEdit* box);
+  // The box's text counts as typed (not filled), whatever it is;
+  // `changedSinceLeft`: leaving it runs its rule (it was not left as it stands).
+  static void MarkTyped(QLineEdit* box, bool changedSinceLeft = true);
   // What OK reads from `text` in `box` (its rule applied, as leaving it would).
   double ValueOfText(const QLineEdit* box, const QString& text) const;
 
@@ -71,10 +76,22 @@ class NumericBoxes : public QObject {
   void Fill(QLineEdit* box, double value, const QString& formatted);
   void FillText(QLineEdit* box, const QString& text);
 
+  // The form's own rule on leaving each of `boxes` (given the box), run in
+  // place of the clamp; it may write other boxes and sliders.
+  void OnLeaving(std::initializer_list<QLineEdit*> boxes, const std::function<void(QLineEdit*)>& rule);
+
   // Whether the text differs from what the fill put there (a box never filled counts as edited).
   bool Edited(const QLineEdit* box) const;
-  // The rule applied now, as leaving the box does.
+  // Whether the text differs from what the box showed when filled or last
+  // left: leaving it now runs its rule.
+  bool ChangedSinceLeft(const QLineEdit* box) const;
+  // The clamp applied now, as leaving the box does.
   void Leave(QLineEdit* box);
+  // Leaving the box: its rule (the form's, else the clamp) when its text
+  // changed since it was filled or last left; nothing otherwise.
+  void LeaveIfChanged(QLineEdit* box);
+  // LeaveIfChanged for every box, in the order they were added (OK leaves them).
+  void LeaveAllChanged();
   // OK's reading: edited -> the rule applied (text updated) then its number;
   // untouched -> the number shown.
   double Value(QLineEdit* box);
@@ -106,6 +123,7 @@ class NumericBoxes : public QObject {
   BoxRule* RuleOf(const QObject* box);
   const BoxRule* RuleOf(const QObject* box) const;
   std::vector<BoxRule> rules_;
+  std::map<const QObject*, std::function<void(QLineEdit*)>> leaving_;
 };
 
 // A double into a 32-bit whole number, halves to even, clamped (NaN gives 0).

@@ -76,7 +76,9 @@ SettingsForm::Shown SettingsForm::ShownNow() const {
   Shown s;
   s.index = outer ? outer->FilledIndex() : filledIndex_;
   s.record = st.doc.Configs.at(static_cast<size_t>(s.index));
-  s.motorName = st.CurrentMotorName;
+  // The program's motor is the selected record's: a window on another one
+  // keeps the name it saw while its record was selected.
+  s.motorName = start_ && s.index != st.doc.CurrentConfigIndex ? start_->raw.motorName : st.CurrentMotorName;
   s.sel = st.sel;
   if (outer) outer->HeldInto(s.record);
   return s;
@@ -87,6 +89,9 @@ SettingsForm::Stored SettingsForm::DryRun(const Shown& from) {
   DriveConfig& r = scratch.doc.Configs.at(static_cast<size_t>(filledIndex_));
   r = from.record;
   scratch.CurrentMotorName = from.motorName;
+  // As with its record selected: the motor a window names for its record is
+  // its change wherever it stands (its OK gives it to the program only there).
+  scratch.doc.CurrentConfigIndex = filledIndex_;
   {
     const NumericBoxes::DryRun dry;
     StoreInto(scratch);
@@ -181,6 +186,14 @@ void SettingsForm::TakeFill() {
   start_ = std::make_unique<Start>(Start{now, DryRun(now)});
 }
 
+bool SettingsForm::Commit() {
+  if (!isVisible()) return true;
+  OkClicked();
+  // Every OK closes its window once it has stored; one that refused a value
+  // has said why and left it open.
+  return !isVisible();
+}
+
 QStringList SettingsForm::UserChanges() {
   QStringList names;
   for (const std::string& f : ChangedFields()) {
@@ -213,11 +226,13 @@ QStringList SettingsForm::Refill(const std::function<void()>& fill, bool keep) {
     QPointer<QLineEdit> box;
     QString text;
     double value;
+    bool changedSinceLeft;  // its rule still to run on leaving
   };
   std::vector<Typed> typed;
   for (QLineEdit* box : findChildren<QLineEdit*>()) {
     NumericBoxes* owner = NumericBoxes::Of(box);
-    if (owner && owner->Edited(box)) typed.push_back({box, box->text(), owner->ValueOfText(box, box->text())});
+    if (owner && owner->Edited(box))
+      typed.push_back({box, box->text(), owner->ValueOfText(box, box->text()), owner->ChangedSinceLeft(box)});
   }
 
   DriveConfig shown = now.record;
@@ -231,6 +246,7 @@ QStringList SettingsForm::Refill(const std::function<void()>& fill, bool keep) {
     // window's record with the user's values in it.
     AppState& st = state();
     const int current = st.doc.CurrentConfigIndex;
+    const std::string programsMotor = st.CurrentMotorName;
     st.doc.Configs.at(static_cast<size_t>(now.index)) = shown;
     if (changed.count(kMotorName)) st.CurrentMotorName = user.motorName;
     st.doc.CurrentConfigIndex = now.index;
@@ -238,7 +254,7 @@ QStringList SettingsForm::Refill(const std::function<void()>& fill, bool keep) {
     st.doc.CurrentConfigIndex = current;
     CopyFields(st.doc.Configs.at(static_cast<size_t>(now.index)), now.record, changed);
     // The program's motor name is the selected record's, whatever this one's fill named.
-    if (changed.count(kMotorName) || now.index != current) st.CurrentMotorName = now.motorName;
+    if (changed.count(kMotorName) || now.index != current) st.CurrentMotorName = programsMotor;
     Hold(shown);
   }
   refilling_ = false;
@@ -250,13 +266,14 @@ QStringList SettingsForm::Refill(const std::function<void()>& fill, bool keep) {
       t.box->setText(t.text);
       t.box->setCursorPosition(0);
     }
-    NumericBoxes::MarkTyped(t.box);
+    NumericBoxes::MarkTyped(t.box, t.changedSinceLeft);
   }
 
   // Its new start: the records as they are now, and as an untouched fill
   // from them would store them (the records' values where the user's stay).
+  const Shown fresh = ShownNow();  // read before its start goes: a window kept away keeps its motor name
   start_ = std::make_unique<Start>();
-  start_->raw = ShownNow();
+  start_->raw = fresh;
   start_->base = DryRun(start_->raw);
   CopyFields(start_->base.record, start_->raw.record, changed);
   if (changed.count(kMotorName)) start_->base.motorName = start_->raw.motorName;
@@ -355,7 +372,7 @@ void SettingsForm::hideEvent(QHideEvent* e) {
 // ---- buttons ----
 
 void SettingsForm::WireButtons(QAbstractButton* ok, QAbstractButton* cancel, QAbstractButton* help) {
-  if (ok) connect(ok, &QAbstractButton::clicked, this, [this] { RunOk(); });
+  if (ok) connect(ok, &QAbstractButton::clicked, this, [this] { OkClicked(); });
   if (cancel) connect(cancel, &QAbstractButton::clicked, this, [this] { Cancel(); });
   if (help) connect(help, &QAbstractButton::clicked, this, [this] { Help(); });
   // Forms with an OK of their own wire it themselves and pass nullptr; a

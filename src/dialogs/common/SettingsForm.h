@@ -57,6 +57,10 @@
 //    whenever asked) and compares: the user's changes are what OK would store
 //    differently from what the window was filled with, however they got in
 //    (typed, picked, ticked, slid, a picker button, a window's hand-back);
+//  * a command that takes the records (a Download, Save, Print, a copy)
+//    stores a window that holds a change through Commit(), which does what a
+//    click on its OK does: OkClicked(), RunOk() unless the form checks or
+//    leaves something first;
 //  * a window opened from a record window that hands its values back there
 //    (Outer()) is filled again with it and closed with it;
 //  * typed controls: keep the generated Ui class as a member (ui.setupUi(this)).
@@ -155,6 +159,7 @@ class SettingsForm : public QDialog, public RecordWindow {
   QStringList UserChanges() override;
   QStringList Refill(const std::function<void()>& fill, bool keep) override;
   void TakeFill() override;
+  bool Commit() override;
   // The program (not the user) changes what the window shows or stores, by
   // `change` (a model picked again sets the motor list and its current): what
   // its OK stores after it counts as what the window was filled with.
@@ -179,6 +184,10 @@ class SettingsForm : public QDialog, public RecordWindow {
   virtual void Deactivate() {}
   // The OK button: write Record(), then FinishOk(...). Boxes are committed before.
   virtual void Ok() {}
+  // A click on the OK given to WireButtons: RunOk(). A form that checks or
+  // leaves something before RunOk() overrides it and wires its own OK to it,
+  // so that a command taking the window's change does exactly what its OK does.
+  virtual void OkClicked() { RunOk(); }
   // Runs before Cancel hides or unloads (e.g. a monitor stops the motor first).
   virtual void OnCancel() {}
   // Help page name ("velocity.html"); "" = the Help button does nothing.

@@ -1,6 +1,5 @@
 #include "dialogs/io/EncoderDialogs.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -53,8 +52,12 @@ EncoderForm::EncoderForm(DialogHost& host, const QString& name, QString stallMes
 void EncoderForm::Setup(const Controls& c) {
   c_ = c;
   boxes().Add({{c.txtEncCounts, 100, 65535}, {c.txtMaxTorque, 10, 100}, {c.txtAttempts, 1, 32000}});
-  // After the boxes' filter, so it runs first: clamp, then the stall check.
-  c.txtEncCounts->installEventFilter(this);
+  // Clamped, then the stall check.
+  boxes().OnLeaving({c.txtEncCounts}, [this](QLineEdit* box) {
+    if (box->isReadOnly()) return;
+    boxes().Leave(box);
+    CheckStallLines();
+  });
   connect(c.chkCorrect, &QCheckBox::toggled, this, &EncoderForm::OnCorrectToggled);
   connect(c.chkStallDetect, &QCheckBox::toggled, this, [this](bool on) {
     if (on) c_.chkCorrect->setChecked(false);
@@ -83,14 +86,6 @@ void EncoderForm::OnCorrectToggled(bool on) {
   c_.chkAttemptsFault->setEnabled(on);
   c_.txtMaxTorque->setEnabled(on);
   CheckStallLines();
-}
-
-bool EncoderForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == c_.txtEncCounts && event->type() == QEvent::FocusOut && !c_.txtEncCounts->isReadOnly()) {
-    if (boxes().Edited(c_.txtEncCounts)) boxes().Leave(c_.txtEncCounts);
-    CheckStallLines();
-  }
-  return SettingsForm::eventFilter(watched, event);
 }
 
 void EncoderForm::FillStall(bool lockPrevention) {

@@ -39,7 +39,6 @@ class EncoderForm : public SettingsForm {
   void FillStall(bool lockPrevention);
   // OK: the fields both forms store.
   void StoreStall(DriveConfig& r);
-  bool eventFilter(QObject* watched, QEvent* event) override;
   QString HelpPage() const override { return QStringLiteral("ConnectingEncoder.html"); }
 
   Controls c_{};

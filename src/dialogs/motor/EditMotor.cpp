@@ -22,8 +22,6 @@ EditMotor::EditMotor(DialogHost& host, QWidget* parent)
   ui.setupUi(this);
   const QList<QLineEdit*> numeric = {ui.txtRatedCurrent, ui.txtRatedTorque, ui.txtRotorInertia, ui.txtR, ui.txtL,
                                      ui.txtMaxVolts,     ui.txtDeg,        ui.txtRPS,          ui.Gain, ui.Phase};
-  // Our filter first: the numeric boxes' clamp (installed after it) runs before it on leaving.
-  for (QLineEdit* b : numeric) b->installEventFilter(this);
   ui.txtMotorName->installEventFilter(this);
   auto add = [this](QLineEdit* box, BoxRange r, int decimals = BoxRule::kShortest) {
     boxes().Add(box, r.lowest, r.highest, decimals);
@@ -38,6 +36,7 @@ EditMotor::EditMotor(DialogHost& host, QWidget* parent)
   add(ui.txtRPS, kLeadSpeedRange);
   add(ui.Gain, kGainRange, 0);
   add(ui.Phase, kPhaseRange, 0);
+  for (QLineEdit* b : numeric) boxes().OnLeaving({b}, [this](QLineEdit* box) { LeaveBox(box); });
   WireButtons(nullptr, ui.Cancel, ui.Help);
   connect(ui.OK, &QPushButton::clicked, this, [this] { OkClicked(); });
   connect(ui.Wizard, &QPushButton::clicked, this, [this] { this->host().OpenDialog(QStringLiteral("Harmonizer")); });
@@ -98,8 +97,7 @@ void EditMotor::SetSmoothing(int gain, int phase) {
 }
 
 bool EditMotor::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut)
-    if (auto* box = qobject_cast<QLineEdit*>(watched)) LeaveBox(box);
+  if (watched == ui.txtMotorName && event->type() == QEvent::FocusOut) LeaveBox(ui.txtMotorName);
   return SettingsForm::eventFilter(watched, event);
 }
 
@@ -133,9 +131,7 @@ void EditMotor::LeaveBox(QLineEdit* box) {
 void EditMotor::OnCancel() { dismissed_ = true; }
 
 void EditMotor::OkClicked() {
-  for (QLineEdit* b : {ui.txtRatedCurrent, ui.txtRatedTorque, ui.txtRotorInertia, ui.txtR, ui.txtL, ui.txtMaxVolts,
-                       ui.txtDeg, ui.txtRPS, ui.Gain, ui.Phase})
-    if (boxes().Edited(b)) LeaveBox(b);
+  boxes().LeaveAllChanged();
   // A name the file or the drive cannot carry is refused, the editor stays open.
   if (NameRefused()) return;
   RunOk();

@@ -46,7 +46,7 @@ class EditMotor : public SettingsForm, public SmoothingSliders {
   // The custom motor the boxes show, as OK takes it.
   CustomMotorParams Edited();
   void LeaveBox(QLineEdit* box);
-  void OkClicked();
+  void OkClicked() override;
   // Tells the user when the typed name cannot go into a file or to the drive
   // and back; true then.
   bool NameRefused();

@@ -1,7 +1,6 @@
 #include "dialogs/motor/KOBMotorDialog.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,19 +36,16 @@ const DriveTableView* Table(DialogHost& host) {
 KOBMotorDialog::KOBMotorDialog(DialogHost& host, QWidget* parent)
     : SettingsForm(host, QStringLiteral("KOBMotorDialog"), CancelRule::Hide, parent) {
   ui.setupUi(this);
-  // The load-inertia box is written in its own short form after the numeric
-  // boxes' clamp, so our filter goes first there (filters run last-installed first).
-  ui.txtLoadInertia->installEventFilter(this);
   boxes().Add({{ui.txtDriveCurrent, 0, kCurrentSliderMax / 100.0, 2},
                {ui.txtAccelDecelCurrent, 0, kCurrentSliderMax / 100.0, 2},
                {ui.txtIdlePercent, 0, kIdleSliderMax, 0},
                {ui.IdleDelayTime, 0, kIdleDelaySliderMax / 100.0, 2},
                {ui.txtLoadInertia, 0, 999999},
                {ui.txtInertiaRatio, 0, kRatioSliderMax / 10.0}});
-  // The coupled current rules need the typed text: our filter runs before the clamp.
-  for (QLineEdit* b : {ui.txtDriveCurrent, ui.txtAccelDecelCurrent, ui.txtIdlePercent, ui.IdleDelayTime,
-                       ui.txtInertiaRatio})
-    b->installEventFilter(this);
+  // The coupled current rules read the typed text: they run in place of the clamp.
+  boxes().OnLeaving({ui.txtDriveCurrent, ui.txtAccelDecelCurrent, ui.txtIdlePercent, ui.IdleDelayTime,
+                     ui.txtLoadInertia, ui.txtInertiaRatio},
+                    [this](QLineEdit* box) { LeaveBox(box); });
   WireButtons(nullptr, ui.Cancel, ui.Help);
   connect(ui.OK, &QPushButton::clicked, this, [this] { OkClicked(); });
   connect(ui.Advance, &QPushButton::clicked, this,
@@ -273,12 +269,6 @@ void KOBMotorDialog::optValue_Click() {
 
 // ---- boxes ----
 
-bool KOBMotorDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut)
-    if (auto* box = qobject_cast<QLineEdit*>(watched)) LeaveBox(box);
-  return SettingsForm::eventFilter(watched, event);
-}
-
 void KOBMotorDialog::LeaveBox(QLineEdit* box) {
   const QString typed = box->text();
   const float peak = Peak();
@@ -312,16 +302,15 @@ void KOBMotorDialog::LeaveBox(QLineEdit* box) {
 }
 
 QString KOBMotorDialog::CheckedRunningCurrent() {
-  if (boxes().Edited(ui.txtDriveCurrent)) LeaveBox(ui.txtDriveCurrent);
+  boxes().LeaveIfChanged(ui.txtDriveCurrent);
   return ui.txtDriveCurrent->text();
 }
 
 // ---- buttons ----
 
 void KOBMotorDialog::OkClicked() {
-  for (QLineEdit* b : {ui.txtDriveCurrent, ui.txtAccelDecelCurrent, ui.txtIdlePercent, ui.IdleDelayTime,
-                       ui.txtLoadInertia, ui.txtInertiaRatio})
-    if (boxes().Edited(b)) LeaveBox(b);
+  // A box still being edited (the download presses OK) counts as left.
+  boxes().LeaveAllChanged();
   RunOk();
 }
 

@@ -76,7 +76,6 @@ class KOBMotorDialog : public SettingsForm {
   void Hold(const DriveConfig& r) override;
   void OnCancel() override;
   QString HelpPage() const override { return QStringLiteral("Config_Motor_KOB.html"); }
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowMotorSettings();
@@ -87,7 +86,7 @@ class KOBMotorDialog : public SettingsForm {
   void chkSmoothingOff_Click();
   void optValue_Click();
   void LeaveBox(QLineEdit* box);
-  void OkClicked();
+  void OkClicked() override;
 
   bool initVarFlag_ = false;
   // The model and sub-model whose motor the records were given.

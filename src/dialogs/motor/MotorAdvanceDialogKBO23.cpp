@@ -1,6 +1,5 @@
 #include "dialogs/motor/MotorAdvanceDialogKBO23.h"
 
-#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -15,11 +14,9 @@ namespace zq {
 MotorAdvanceDialogKBO23::MotorAdvanceDialogKBO23(DialogHost& host, QWidget* parent)
     : SettingsForm(host, QStringLiteral("MotorAdvanceDialogKBO23"), CancelRule::Hide, parent) {
   ui.setupUi(this);
-  // Our filter first: the numeric boxes' clamp (installed after it) runs before it on leaving.
-  ui.Gain->installEventFilter(this);
-  ui.Phase->installEventFilter(this);
   boxes().Add({{ui.Gain, kGainRange.lowest, kGainRange.highest, 0},
                {ui.Phase, kPhaseRange.lowest, kPhaseRange.highest, 0}});
+  boxes().OnLeaving({ui.Gain, ui.Phase}, [this](QLineEdit* box) { LeaveBox(box); });
   WireButtons(nullptr, ui.Cancel);
   connect(ui.OK, &QPushButton::clicked, this, [this] { OkClicked(); });
   connect(ui.MoreOrLess, &QPushButton::clicked, this, [this] { this->host().OpenDialog(QStringLiteral("Harmonizer")); });
@@ -68,12 +65,6 @@ void MotorAdvanceDialogKBO23::SetSmoothing(int gain, int phase) {
   SetSliderValue(ui.SliderPhase, phase);
 }
 
-bool MotorAdvanceDialogKBO23::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut)
-    if (auto* box = qobject_cast<QLineEdit*>(watched)) LeaveBox(box);
-  return SettingsForm::eventFilter(watched, event);
-}
-
 void MotorAdvanceDialogKBO23::LeaveBox(QLineEdit* box) {
   boxes().Leave(box);
   // The box and its slider show one value.
@@ -82,8 +73,7 @@ void MotorAdvanceDialogKBO23::LeaveBox(QLineEdit* box) {
 }
 
 void MotorAdvanceDialogKBO23::OkClicked() {
-  for (QLineEdit* b : {ui.Gain, ui.Phase})
-    if (boxes().Edited(b)) LeaveBox(b);
+  boxes().LeaveAllChanged();
   RunOk();
 }
 

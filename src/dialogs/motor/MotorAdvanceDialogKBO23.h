@@ -36,11 +36,10 @@ class MotorAdvanceDialogKBO23 : public SettingsForm, public SmoothingSliders {
   void Ok() override;
   SettingsForm* Outer() const override;
   void FillFrom(const DriveConfig& shown) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void LeaveBox(QLineEdit* box);
-  void OkClicked();
+  void OkClicked() override;
 
   void Fill(int gain, int phase);
 

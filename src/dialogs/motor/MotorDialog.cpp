@@ -32,14 +32,15 @@ const QString kNoMotorText = QStringLiteral("(none)");
 MotorDialog::MotorDialog(DialogHost& host, QWidget* parent)
     : SettingsForm(host, QStringLiteral("MotorDialog"), CancelRule::Hide, parent) {
   ui.setupUi(this);
-  // Our filter first: the numeric boxes' clamp (installed after it) runs before it on leaving.
-  for (QLineEdit* b : {ui.txtDriveCurrent, ui.txtIdlePercent, ui.IdleDelayTime, ui.txtLoadInertia, ui.txtInertiaRatio})
-    b->installEventFilter(this);
+  // The range the running current is clamped to, as the box takes the focus.
+  ui.txtDriveCurrent->installEventFilter(this);
   boxes().Add({{ui.txtDriveCurrent, 0.1, kCurrentSliderMax / 100.0, 2},
                {ui.txtIdlePercent, 0, kIdleSliderMax, 0},
                {ui.IdleDelayTime, 0, kIdleDelaySliderMax / 100.0, 2},
                {ui.txtLoadInertia, 0, 999999},
                {ui.txtInertiaRatio, 0, kRatioSliderMax / 10.0}});
+  boxes().OnLeaving({ui.txtDriveCurrent, ui.txtIdlePercent, ui.IdleDelayTime, ui.txtLoadInertia, ui.txtInertiaRatio},
+                    [this](QLineEdit* box) { LeaveBox(box); });
   WireButtons(nullptr, ui.Cancel, ui.Help);
   connect(ui.OK, &QPushButton::clicked, this, [this] { OkClicked(); });
   connect(ui.Wiring, &QPushButton::clicked, this, [this] { Wiring_Click(); });
@@ -441,10 +442,7 @@ void MotorDialog::SliderMaxCurrent_Scroll() {
 // ---- boxes ----
 
 bool MotorDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (auto* box = qobject_cast<QLineEdit*>(watched)) {
-    if (event->type() == QEvent::FocusIn && box == ui.txtDriveCurrent) UpdateCurrentRange();
-    if (event->type() == QEvent::FocusOut) LeaveBox(box);
-  }
+  if (watched == ui.txtDriveCurrent && event->type() == QEvent::FocusIn) UpdateCurrentRange();
   return SettingsForm::eventFilter(watched, event);
 }
 
@@ -466,16 +464,15 @@ void MotorDialog::LeaveBox(QLineEdit* box) {
 }
 
 QString MotorDialog::CheckedRunningCurrent() {
-  if (boxes().Edited(ui.txtDriveCurrent)) LeaveBox(ui.txtDriveCurrent);
+  boxes().LeaveIfChanged(ui.txtDriveCurrent);
   return ui.txtDriveCurrent->text();
 }
 
 // ---- buttons ----
 
 void MotorDialog::OkClicked() {
-  // A box still being edited (the download presses OK) counts as left.
-  for (QLineEdit* b : {ui.txtDriveCurrent, ui.txtIdlePercent, ui.IdleDelayTime, ui.txtLoadInertia, ui.txtInertiaRatio})
-    if (boxes().Edited(b)) LeaveBox(b);
+  // A box still being edited (a command taking the window's change presses OK) counts as left.
+  boxes().LeaveAllChanged();
   RunOk();
 }
 
@@ -504,7 +501,9 @@ void MotorDialog::StoreInto(AppState& st) {
   r.RunCurrent = boxes().Value(ui.txtDriveCurrent);
   r.ReverseMotor = ui.chk_ReverseMotor->isChecked();
   if (InertiaChanged) st.InertiaSet = true;
-  if (ui.MotorList->isEnabled() && ui.MotorList->currentIndex() >= 0)
+  // The program's motor is the selected configuration's: a window kept on
+  // another one stores its motor in its record alone.
+  if (ui.MotorList->isEnabled() && ui.MotorList->currentIndex() >= 0 && FilledIndex() == st.doc.CurrentConfigIndex)
     st.CurrentMotorName = ui.MotorList->currentText().toStdString();
 }
 

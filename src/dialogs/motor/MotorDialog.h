@@ -107,7 +107,7 @@ class MotorDialog : public SettingsForm {
   void SliderMaxCurrent_Scroll();
   void LeaveBox(QLineEdit* box);
   void UpdateCurrentRange();
-  void OkClicked();
+  void OkClicked() override;
   void DefineNewMotor_Click();
   void Wiring_Click();
   void MoreOrLess_Click();
