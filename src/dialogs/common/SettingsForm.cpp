@@ -375,8 +375,7 @@ void SettingsForm::WireButtons(QAbstractButton* ok, QAbstractButton* cancel, QAb
   if (ok) connect(ok, &QAbstractButton::clicked, this, [this] { OkClicked(); });
   if (cancel) connect(cancel, &QAbstractButton::clicked, this, [this] { Cancel(); });
   if (help) connect(help, &QAbstractButton::clicked, this, [this] { Help(); });
-  // Forms with an OK of their own wire it themselves and pass nullptr; a
-  // window whose "OK" is its Close has no default.
+  // A window whose "OK" is its Close has no default.
   auto* okButton = qobject_cast<QPushButton*>(ok);
   if (!okButton) okButton = findChild<QPushButton*>(QStringLiteral("OK"));
   if (okButton && okButton != cancel) SetDefaultButton(okButton);

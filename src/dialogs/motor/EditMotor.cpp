@@ -37,8 +37,7 @@ EditMotor::EditMotor(DialogHost& host, QWidget* parent)
   add(ui.Gain, kGainRange, 0);
   add(ui.Phase, kPhaseRange, 0);
   for (QLineEdit* b : numeric) boxes().OnLeaving({b}, [this](QLineEdit* box) { LeaveBox(box); });
-  WireButtons(nullptr, ui.Cancel, ui.Help);
-  connect(ui.OK, &QPushButton::clicked, this, [this] { OkClicked(); });
+  WireButtons(ui.OK, ui.Cancel, ui.Help);
   connect(ui.Wizard, &QPushButton::clicked, this, [this] { this->host().OpenDialog(QStringLiteral("Harmonizer")); });
   FormRegistry::instance().BindControl(ui.Wizard, {QStringLiteral("Harmonizer")});
 

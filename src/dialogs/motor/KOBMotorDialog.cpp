@@ -46,8 +46,7 @@ KOBMotorDialog::KOBMotorDialog(DialogHost& host, QWidget* parent)
   boxes().OnLeaving({ui.txtDriveCurrent, ui.txtAccelDecelCurrent, ui.txtIdlePercent, ui.IdleDelayTime,
                      ui.txtLoadInertia, ui.txtInertiaRatio},
                     [this](QLineEdit* box) { LeaveBox(box); });
-  WireButtons(nullptr, ui.Cancel, ui.Help);
-  connect(ui.OK, &QPushButton::clicked, this, [this] { OkClicked(); });
+  WireButtons(ui.OK, ui.Cancel, ui.Help);
   connect(ui.Advance, &QPushButton::clicked, this,
           [this] { this->host().OpenDialog(QStringLiteral("MotorAdvanceDialogKBO23")); });
   FormRegistry::instance().BindControl(ui.Advance, {QStringLiteral("MotorAdvanceDialogKBO23")});

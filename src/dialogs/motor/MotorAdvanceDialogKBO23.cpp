@@ -17,8 +17,7 @@ MotorAdvanceDialogKBO23::MotorAdvanceDialogKBO23(DialogHost& host, QWidget* pare
   boxes().Add({{ui.Gain, kGainRange.lowest, kGainRange.highest, 0},
                {ui.Phase, kPhaseRange.lowest, kPhaseRange.highest, 0}});
   boxes().OnLeaving({ui.Gain, ui.Phase}, [this](QLineEdit* box) { LeaveBox(box); });
-  WireButtons(nullptr, ui.Cancel);
-  connect(ui.OK, &QPushButton::clicked, this, [this] { OkClicked(); });
+  WireButtons(ui.OK, ui.Cancel);
   connect(ui.MoreOrLess, &QPushButton::clicked, this, [this] { this->host().OpenDialog(QStringLiteral("Harmonizer")); });
   FormRegistry::instance().BindControl(ui.MoreOrLess, {QStringLiteral("Harmonizer")});
   connect(ui.SliderGain, &QSlider::valueChanged, this, [this](int v) { boxes().FillText(ui.Gain, QString::number(v)); });

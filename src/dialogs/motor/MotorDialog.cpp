@@ -41,8 +41,7 @@ MotorDialog::MotorDialog(DialogHost& host, QWidget* parent)
                {ui.txtInertiaRatio, 0, kRatioSliderMax / 10.0}});
   boxes().OnLeaving({ui.txtDriveCurrent, ui.txtIdlePercent, ui.IdleDelayTime, ui.txtLoadInertia, ui.txtInertiaRatio},
                     [this](QLineEdit* box) { LeaveBox(box); });
-  WireButtons(nullptr, ui.Cancel, ui.Help);
-  connect(ui.OK, &QPushButton::clicked, this, [this] { OkClicked(); });
+  WireButtons(ui.OK, ui.Cancel, ui.Help);
   connect(ui.Wiring, &QPushButton::clicked, this, [this] { Wiring_Click(); });
   connect(ui.DefineNewMotor, &QPushButton::clicked, this, [this] { DefineNewMotor_Click(); });
   connect(ui.MoreOrLess, &QPushButton::clicked, this, [this] { MoreOrLess_Click(); });
