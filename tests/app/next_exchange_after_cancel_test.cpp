@@ -38,6 +38,14 @@ WaitWindow* ShownWaitWindow() {
   return nullptr;
 }
 
+// The Cancel of the progress window on screen, once it offers it.
+QPushButton* ShownProgressCancel() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal->objectName() != "ProgressBarForm") return nullptr;
+  auto* button = modal->findChild<QPushButton*>("Cancel");
+  return button && button->isVisible() ? button : nullptr;
+}
+
 class NextExchangeAfterCancel : public DriveRig {
  protected:
   // A ZQ2-24S on the serial link whose image holds the headers of the reflash
@@ -74,14 +82,9 @@ class NextExchangeAfterCancel : public DriveRig {
       asked = true;  // the image comes after the Cancel
     };
     DoWhen cancel(
-        [&asked] {
-          QWidget* modal = QApplication::activeModalWidget();
-          if (!asked || !modal || modal->objectName() != "ProgressBarForm") return false;
-          auto* button = modal->findChild<QPushButton*>("Cancel");
-          return button && button->isVisible();
-        },
+        [&asked] { return asked && ShownProgressCancel(); },
         [this, gapMs, lateMs] {
-          ClickAt(QApplication::activeModalWidget()->findChild<QPushButton*>("Cancel"));
+          ClickAt(ShownProgressCancel());
           QTimer::singleShot(lateMs, &serialDrive, [this, gapMs] {
             serialDrive.Send(lateImage.left(60));
             firstPieceSent = true;
@@ -204,13 +207,7 @@ TEST_F(NextExchangeAfterCancel, UdpUploadAtOnceTakesItsOwnImage) {
     });
   };
   DoWhen cancel(
-      [] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() != "ProgressBarForm") return false;
-        auto* button = modal->findChild<QPushButton*>("Cancel");
-        return button && button->isVisible();
-      },
-      [] { ClickThroughWindow(QApplication::activeModalWidget()->findChild<QPushButton*>("Cancel")); });
+      [] { return ShownProgressCancel() != nullptr; }, [] { ClickThroughWindow(ShownProgressCancel()); });
   ClickAt(r.ui().Upload);
   ASSERT_TRUE(cancel.done);
   ASSERT_EQ(transfer().LastOutcome(), TransferOutcome::NotRun);
@@ -257,13 +254,7 @@ TEST_F(NextExchangeAfterCancel, UdpWaitForTheLateImageSaysWhatItWaitsFor) {
     });
   };
   DoWhen cancel(
-      [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (requests < 1 || !modal || modal->objectName() != "ProgressBarForm") return false;
-        auto* button = modal->findChild<QPushButton*>("Cancel");
-        return button && button->isVisible();
-      },
-      [] { ClickThroughWindow(QApplication::activeModalWidget()->findChild<QPushButton*>("Cancel")); });
+      [&] { return requests >= 1 && ShownProgressCancel(); }, [] { ClickThroughWindow(ShownProgressCancel()); });
   ClickAt(r.ui().Upload);
   ASSERT_TRUE(cancel.done);
   ASSERT_EQ(transfer().LastOutcome(), TransferOutcome::NotRun);

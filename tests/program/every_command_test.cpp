@@ -22,7 +22,6 @@
 // (EveryCommandOffered.HasARow), as does a row whose command its drive does not
 // offer (hidden, greyed, or a click that does not reach it).
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -37,8 +36,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTimer>
 #include <cctype>
@@ -725,29 +722,6 @@ class EveryCommand : public EveryCommandRig, public ::testing::WithParamInterfac
     return std::nullopt;
   }
 
-  // Opens the list and takes `entry` in it with the keys, whatever the
-  // program then makes of the pick.
-  static void PickInList(QComboBox* list, int index) {
-    if (list->isEditable()) {
-      // An editable list opens at its arrow; the rest of it is a text box.
-      QStyleOptionComboBox o;
-      o.initFrom(list);
-      o.editable = true;
-      const QRect arrow = list->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxArrow, list);
-      ASSERT_TRUE(list->isVisible() && list->isEnabled());
-      ActivateWindowOf(list);
-      QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, arrow.center());
-    } else {
-      Click(list);
-    }
-    if (HasFatalFailure()) return;
-    QAbstractItemView* view = list->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window(), 5000));
-    QTest::keyClick(view, Qt::Key_Home);
-    for (int i = 0; i < index; ++i) QTest::keyClick(view, Qt::Key_Down);
-    QTest::keyClick(view, Qt::Key_Return);
-    QApplication::processEvents();
-  }
   void ClickConfig(int k) {
     ConfigButton* b = run->form().configButton(k);
     ASSERT_TRUE(b->isVisible() && b->isEnabled() && ClickReaches(*b)) << "configuration button " << k;

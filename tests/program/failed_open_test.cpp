@@ -19,18 +19,6 @@
 namespace zq::test {
 namespace {
 
-// What the program shows and holds, as a test compares it before and after.
-struct Held {
-  cfgfile::Records records;
-  bool dataChanged = false;
-  std::string fileName;
-  int current = 0;
-  QString title;
-  std::map<std::string, std::string> controls;
-  QStringList summary;
-  std::vector<bool> pressed;
-};
-
 class FailedOpen : public ProgramRig {
  protected:
   QWidget* Main() { return &run->form(); }
@@ -40,33 +28,6 @@ class FailedOpen : public ProgramRig {
     prompt.PushText(path);
     ClickMenuEntry(run->ui().MenuFile, run->ui().MenuOpen);
     QApplication::processEvents();
-  }
-  Held Look() {
-    Held h;
-    AppState& st = run->state();
-    h.records = st.doc.Configs;
-    h.dataChanged = st.doc.DataChanged;
-    h.fileName = st.ConfigFileName;
-    h.current = st.doc.CurrentConfigIndex;
-    h.title = run->form().windowTitle();
-    h.controls = NamedControlsOf(Main());
-    h.summary = SummaryCells(run->ui().Summary);
-    for (int k = 0; k < kConfigCount; ++k) h.pressed.push_back(run->form().configButton(k)->pressed());
-    return h;
-  }
-  void ExpectSame(const Held& a, const Held& b) {
-    EXPECT_TRUE(SameRecords(a.records, b.records));
-    EXPECT_EQ(a.dataChanged, b.dataChanged);
-    EXPECT_EQ(a.fileName, b.fileName);
-    EXPECT_EQ(a.current, b.current);
-    EXPECT_EQ(a.title, b.title);
-    for (const auto& [name, shown] : a.controls) {
-      const auto it = b.controls.find(name);
-      EXPECT_TRUE(it != b.controls.end() && it->second == shown)
-          << name << ": " << shown << " -> " << (it == b.controls.end() ? "(gone)" : it->second);
-    }
-    EXPECT_EQ(a.summary, b.summary);
-    EXPECT_EQ(a.pressed, b.pressed);
   }
 };
 
@@ -96,7 +57,7 @@ TEST_F(FailedOpen, NamesTheLineAndLeavesWhatTheUserSaw) {
   ASSERT_FALSE(HasFatalFailure());
   NoPrompts("the changes");
   ASSERT_TRUE(r.state().doc.DataChanged);
-  const Held before = Look();
+  const Held before = HeldBy(*run);
 
   QByteArray ipTable;
   for (int i = 0; i < 66; ++i) ipTable += QByteArray::number(i < 64 ? 10 + i % 4 : i == 64 ? 1 : 200) + "\r\n";
@@ -134,13 +95,13 @@ TEST_F(FailedOpen, NamesTheLineAndLeavesWhatTheUserSaw) {
     EXPECT_TRUE(told[2].contains(path)) << told[2].toStdString();
     EXPECT_TRUE(told[2].contains(QStringLiteral("\nLine %1: ").arg(c.line))) << told[2].toStdString();
     EXPECT_FALSE(told[2].contains(QStringLiteral("not found"), Qt::CaseInsensitive)) << told[2].toStdString();
-    ExpectSame(before, Look());
+    ExpectSame(before, HeldBy(*run));
   }
 
   // A file gone between the choice and the reading: said so, nothing changes.
   OpenThroughMenu(dir.filePath(QStringLiteral("gone.zq")));
   EXPECT_EQ(prompt.Texts().value(2), QStringLiteral("Error: could not open file."));
-  ExpectSame(before, Look());
+  ExpectSame(before, HeldBy(*run));
 
   // The file saved before opens: the test's way of opening reaches the program.
   OpenThroughMenu(mine);

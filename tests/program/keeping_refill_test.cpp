@@ -50,7 +50,6 @@ class KeepingRefill : public RecordsRig {
     serialDrive.id.model = static_cast<uint8_t>(r.state().sel.ModelNumber);
     return r;
   }
-  void Do(const std::vector<Step>& steps) { PerformAll(Main(), QString(), steps); }
   QLineEdit* Box(const char* form, const char* name) {
     QWidget* w = Shown(form);
     return w ? qobject_cast<QLineEdit*>(Control(w, name)) : nullptr;
@@ -69,6 +68,22 @@ class KeepingRefill : public RecordsRig {
     const QStringList said = prompt.Texts();
     prompt.Clear();
     return said;
+  }
+  // Another model of the same supply picked, its question answered OK: every
+  // record reset with `motor` (the selected configuration's), and the summary
+  // shows it.
+  void AnotherModelGivesMotor(const std::string& motor) {
+    prompt.fallback.answer = PromptAnswer::Ok;
+    PickFrom(run->ui().ModelList, QStringLiteral("ZQ5-48-I"));
+    ASSERT_FALSE(HasFatalFailure());
+    QApplication::processEvents();
+    prompt.Clear();
+    const auto& configs = run->state().doc.Configs;
+    EXPECT_EQ(configs[0].Motor.PartNoX, motor) << "configuration E's motor";
+    EXPECT_EQ(configs[14].Motor.PartNoX, motor);
+    const QString summary = SummaryCells(run->ui().Summary).join(QLatin1Char('\n'));
+    EXPECT_TRUE(summary.contains(QStringLiteral("Motor: ") + QString::fromStdString(motor).trimmed()))
+        << summary.toStdString();
   }
 };
 
@@ -167,16 +182,7 @@ TEST_F(KeepingRefill, TheProgramsMotorStaysTheSelectedConfigurationsThroughTheRe
   ASSERT_FALSE(HasFatalFailure());
 
   // Another model of the same supply: every record reset, with the program's motor.
-  prompt.fallback.answer = PromptAnswer::Ok;
-  PickFrom(r.ui().ModelList, QStringLiteral("ZQ5-48-I"));
-  ASSERT_FALSE(HasFatalFailure());
-  QApplication::processEvents();
-  prompt.Clear();
-  EXPECT_EQ(configs[0].Motor.PartNoX, drives) << "configuration E's motor";
-  EXPECT_EQ(configs[14].Motor.PartNoX, drives);
-  EXPECT_TRUE(SummaryCells(r.ui().Summary).join(QLatin1Char('\n')).contains(
-      QStringLiteral("Motor: ") + QString::fromStdString(drives).trimmed()))
-      << SummaryCells(r.ui().Summary).join(" | ").toStdString();
+  AnotherModelGivesMotor(drives);
 }
 
 // ---- the program's motor is the selected configuration's ------------------------------
@@ -259,16 +265,7 @@ TEST_P(ProgramsMotor, AModelPickAfterConfigurationZeroIsSelectedGivesZerosMotor)
   EXPECT_EQ(MotorListEntry(QString::fromStdString(configs[14].Motor.PartNoX)).toStdString(), picked);
   ASSERT_EQ(configs[0].Motor.PartNoX, zeros);
 
-  prompt.fallback.answer = PromptAnswer::Ok;
-  PickFrom(r.ui().ModelList, QStringLiteral("ZQ5-48-I"));
-  ASSERT_FALSE(HasFatalFailure());
-  QApplication::processEvents();
-  prompt.Clear();
-  EXPECT_EQ(configs[0].Motor.PartNoX, zeros) << "configuration E's motor";
-  EXPECT_EQ(configs[14].Motor.PartNoX, zeros);
-  const QString summary = SummaryCells(r.ui().Summary).join(QLatin1Char('\n'));
-  EXPECT_TRUE(summary.contains(QStringLiteral("Motor: ") + QString::fromStdString(zeros).trimmed()))
-      << summary.toStdString();
+  AnotherModelGivesMotor(zeros);
 }
 
 INSTANTIATE_TEST_SUITE_P(

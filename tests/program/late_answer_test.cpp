@@ -103,6 +103,25 @@ class LateAnswer : public ProgramRig {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
 
+  // The drive answers `command` kLateMs late; when that answer goes out is
+  // noted on `logClock`, which the test starts with the drive's log.
+  void AnswerLateNoted(const QByteArray& command) {
+    serialDrive.AnswerLate(command, kLateMs);
+    serialDrive.replyOut = [this, command](const QByteArray& c, const std::function<void()>& send) {
+      send();
+      if (c == command) lateAtMs = logClock.elapsed();
+      delivered << c;
+    };
+  }
+
+  // Nothing of the upload went before the late answer and the quiet after it.
+  void ExpectTheUploadAfterTheLateAnswer() {
+    const QList<qint64> times = serialDrive.CommandTimes();
+    ASSERT_GT(times.size(), atUpload);
+    EXPECT_GE(times[atUpload], lateAtMs + 150) << "the upload's first command came " << times[atUpload] - lateAtMs
+                                               << " ms after the late answer";
+  }
+
   void MonitorOpeningCancelledThenUpload(int pauseMs);
 
   QList<QByteArray> plainUpload;
@@ -110,6 +129,8 @@ class LateAnswer : public ProgramRig {
   QByteArray drivesImage;
   QList<QByteArray> delivered;
   qsizetype atUpload = 0;
+  QElapsedTimer logClock;
+  qint64 lateAtMs = -1;
 };
 
 // The alarm history answered a second after the program said the drive does
@@ -280,14 +301,7 @@ TEST_F(LateAnswer, UdpStatusWordAfterItsTimeOutThenUpload) {
 TEST_F(LateAnswer, SmoothingWizardsFirstQuestionAfterItsTimeOutThenUpload) {
   AppRun& r = Begin();
   if (HasFailure()) return;
-  serialDrive.AnswerLate("HG", kLateMs);
-  QElapsedTimer logClock;
-  qint64 lateAtMs = -1;
-  serialDrive.replyOut = [&](const QByteArray& command, const std::function<void()>& send) {
-    send();
-    if (command == "HG") lateAtMs = logClock.elapsed();
-    delivered << command;
-  };
+  AnswerLateNoted("HG");
   prompt.fallback.answer = PromptAnswer::Ok;
   r.state().doc.Current().UseCustomMotor = true;
   ClickAt(r.ui().Motor);
@@ -317,10 +331,7 @@ TEST_F(LateAnswer, SmoothingWizardsFirstQuestionAfterItsTimeOutThenUpload) {
   prompt.Clear();
   UploadAndLetTheLateAnswerCome("HG");
   ExpectThePlainUploadAndNothingElse({});
-  const QList<qint64> times = serialDrive.CommandTimes();
-  ASSERT_GT(times.size(), atUpload);
-  EXPECT_GE(times[atUpload], lateAtMs + 150) << "the upload's first command came " << times[atUpload] - lateAtMs
-                                             << " ms after the late answer";
+  ExpectTheUploadAfterTheLateAnswer();
 }
 
 // Drive > Self Test > Start: the drive answers the test's first question,
@@ -330,14 +341,7 @@ TEST_F(LateAnswer, SmoothingWizardsFirstQuestionAfterItsTimeOutThenUpload) {
 TEST_F(LateAnswer, SelfTestsModeQuestionAfterItsTimeOutThenUpload) {
   AppRun& r = Begin();
   if (HasFailure()) return;
-  serialDrive.AnswerLate("CM", kLateMs);
-  QElapsedTimer logClock;
-  qint64 lateAtMs = -1;
-  serialDrive.replyOut = [&](const QByteArray& command, const std::function<void()>& send) {
-    send();
-    if (command == "CM") lateAtMs = logClock.elapsed();
-    delivered << command;
-  };
+  AnswerLateNoted("CM");
   prompt.fallback.answer = PromptAnswer::Ok;
   QPointer<SelfTest> test;
   DoWhen start([&] { return qobject_cast<SelfTest*>(QApplication::activeModalWidget()) != nullptr; },
@@ -361,11 +365,7 @@ TEST_F(LateAnswer, SelfTestsModeQuestionAfterItsTimeOutThenUpload) {
   prompt.Clear();
   UploadAndLetTheLateAnswerCome("CM");
   ExpectThePlainUploadAndNothingElse({});
-  // Nothing of the upload went before the late answer and the quiet after it.
-  const QList<qint64> times = serialDrive.CommandTimes();
-  ASSERT_GT(times.size(), atUpload);
-  EXPECT_GE(times[atUpload], lateAtMs + 150) << "the upload's first command came " << times[atUpload] - lateAtMs
-                                             << " ms after the late answer";
+  ExpectTheUploadAfterTheLateAnswer();
 }
 
 }  // namespace

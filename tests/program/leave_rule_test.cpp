@@ -35,7 +35,6 @@ const char* const kAdvance = "MotorAdvanceDialogKBO23";
 
 class LeaveRule : public RecordsRig {
  protected:
-  void Do(const std::vector<Step>& steps) { PerformAll(Main(), QString(), steps); }
   static QLineEdit* Box(const char* form, const char* name) {
     QWidget* w = Shown(form);
     return w ? qobject_cast<QLineEdit*>(Control(w, name)) : nullptr;

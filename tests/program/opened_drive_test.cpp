@@ -193,18 +193,6 @@ TEST_P(CountKept, ReplacingOneOfSixteenConfigurationsKeepsThem) {
 
 // ---- the drive a file names --------------------------------------------------
 
-// What the program shows and holds, compared before and after a refused open.
-struct Held {
-  cfgfile::Records records;
-  bool dataChanged = false;
-  std::string fileName;
-  int current = 0;
-  QString title;
-  std::map<std::string, std::string> controls;
-  QStringList summary;
-  DriveSelection sel;
-};
-
 struct RefusedRow {
   const char* name;
   // The file's bytes; `saved` is a current file of the drive picked first.
@@ -231,22 +219,7 @@ QByteArray OldFile(int code) {
          "\"3\",2,1,1\r\n";
 }
 
-class RefusedFile : public OpenedDrive, public ::testing::WithParamInterface<RefusedRow> {
- protected:
-  Held Look() {
-    Held h;
-    AppState& st = run->state();
-    h.records = st.doc.Configs;
-    h.dataChanged = st.doc.DataChanged;
-    h.fileName = st.ConfigFileName;
-    h.current = st.doc.CurrentConfigIndex;
-    h.title = run->form().windowTitle();
-    h.controls = NamedControlsOf(Main());
-    h.summary = SummaryCells(run->ui().Summary);
-    h.sel = st.sel;
-    return h;
-  }
-};
+class RefusedFile : public OpenedDrive, public ::testing::WithParamInterface<RefusedRow> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedFile,
@@ -284,7 +257,7 @@ TEST_P(RefusedFile, NothingChangesAndTheMessageSaysWhy) {
   ClickDriveMenu(r.ui().MenuQuickDecel);
   ASSERT_EQ(r.state().doc.Configs[0].QuickDecel, 2500);
   ASSERT_TRUE(r.state().doc.DataChanged);
-  const Held before = Look();
+  const Held before = HeldBy(*run);
 
   prompt.Clear();
   prompt.Push(PromptAnswer::Ok);  // the question about the unsaved change
@@ -295,20 +268,8 @@ TEST_P(RefusedFile, NothingChangesAndTheMessageSaysWhy) {
   ASSERT_EQ(prompt.Texts().size(), 3) << prompt.Texts().join(" | ").toStdString();
   EXPECT_EQ(prompt.Texts()[2],
             "Error: couldn't read config file.  " + path + "\n" + QString::fromLatin1(GetParam().reason));
-  const Held after = Look();
-  EXPECT_TRUE(SameRecords(before.records, after.records));
-  EXPECT_EQ(after.dataChanged, true);
-  EXPECT_EQ(after.fileName, before.fileName);
-  EXPECT_EQ(after.current, before.current);
-  EXPECT_EQ(after.title, before.title);
-  for (const auto& [name, shown] : before.controls) {
-    const auto it = after.controls.find(name);
-    EXPECT_TRUE(it != after.controls.end() && it->second == shown)
-        << name << ": " << shown << " -> " << (it == after.controls.end() ? "(gone)" : it->second);
-  }
-  EXPECT_EQ(after.summary, before.summary);
-  EXPECT_EQ(after.sel.ModelNumber, before.sel.ModelNumber);
-  EXPECT_EQ(after.sel.SubModelID, before.sel.SubModelID);
+  ExpectSame(before, HeldBy(*run));
+  EXPECT_TRUE(r.state().doc.DataChanged);
   EXPECT_TRUE(r.ui().optSerial->isChecked());
   EXPECT_EQ(r.ui().ModelList->currentText(), "KOB1101");
   EXPECT_EQ(r.ui().SubModelList->currentText(), "00");

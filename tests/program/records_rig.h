@@ -4,6 +4,7 @@
 // onto another with the mouse, a Drive menu command.
 #include <QApplication>
 #include <QDrag>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QTest>
@@ -97,11 +98,18 @@ class RecordsRig : public ProgramRig {
     return r;
   }
   QWidget* Main() { return &run->form(); }
+  void Do(const std::vector<Step>& steps) { PerformAll(Main(), QString(), steps); }
   static QWidget* Shown(const QString& name) {
     QWidget* w = FormRegistry::instance().Loaded(name);
     return w && w->isVisible() ? w : nullptr;
   }
   static QWidget* Shown(const char* name) { return Shown(QString::fromLatin1(name)); }
+  // The text of a box of a window shown.
+  static QString BoxText(const char* form, const char* box) {
+    QWidget* w = Shown(form);
+    auto* line = w ? qobject_cast<QLineEdit*>(Control(w, box)) : nullptr;
+    return line ? line->text() : QStringLiteral("(no such box shown)");
+  }
   void SelectConfig(int k) {
     Click(run->form().configButton(k));
     ASSERT_EQ(run->state().doc.CurrentConfigIndex, k);

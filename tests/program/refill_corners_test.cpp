@@ -31,7 +31,6 @@ const char* const kKeeps = "window keeps your changes to configuration 0: its OK
 
 class RefillCorners : public RecordsRig {
  protected:
-  void Do(const std::vector<Step>& steps) { PerformAll(Main(), QString(), steps); }
   // What a box or label of an open window shows.
   static QString TextOf(const char* form, const char* control) {
     QWidget* w = Shown(form);

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTest>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,21 +59,6 @@ Choice ChoiceOf(Ui::MainForm& ui, const QWidget* main) {
           ui.eModelList->currentText(), ui.SubModelList->currentText(), ui.SubModelList->isVisibleTo(main)};
 }
 
-// The list opened with a click and `entry` taken with the keys, whatever the
-// program then makes of the pick.
-void PickInList(QComboBox* list, const QString& entry) {
-  const int index = list->findText(entry);
-  ASSERT_GE(index, 0) << entry.toStdString();
-  Click(list);
-  if (::testing::Test::HasFatalFailure()) return;
-  QAbstractItemView* view = list->view();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window(), 5000));
-  QTest::keyClick(view, Qt::Key_Home);
-  for (int i = 0; i < index; ++i) QTest::keyClick(view, Qt::Key_Down);
-  QTest::keyClick(view, Qt::Key_Return);
-  QApplication::processEvents();
-}
-
 // The scripted answers, and what the main window showed at each question.
 class ScreenAtQuestions : public PromptResponder {
  public:
@@ -108,7 +92,6 @@ void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 class ReplacingCommand : public RecordsRig, public ::testing::WithParamInterface<Row> {
  protected:
-  void Do(const std::vector<Step>& steps) { PerformAll(Main(), QString(), steps); }
   Choice Now() { return ChoiceOf(run->ui(), Main()); }
   // The Velocity window of the drive selected.
   std::string velocity;

@@ -6,7 +6,6 @@
 // window says why.
 #include <QApplication>
 #include <QFile>
-#include <QLineEdit>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,79 +26,18 @@ const char* const kSpeedWindow = "VelocityDialog";
 
 QString SavedNote(const QString& path) { return QStringLiteral("Data saved to file: ") + path; }
 
-// What the program said in message boxes, file and printer choosers left out.
-QStringList MessagesOf(const ScriptedPrompt& prompt) {
-  QStringList said;
-  for (const PromptRequest& r : prompt.Requests())
-    if (r.kind == PromptKind::Message || r.kind == PromptKind::Input) said << r.text;
-  return said;
-}
-
 class TakenWindowChanges : public RecordsRig {
  protected:
-  void Do(const std::vector<Step>& steps) { PerformAll(Main(), QString(), steps); }
-  static QString BoxText(const char* form, const char* box) {
-    QWidget* w = Shown(form);
-    auto* line = w ? qobject_cast<QLineEdit*>(Control(w, box)) : nullptr;
-    return line ? line->text() : QStringLiteral("(no such box shown)");
-  }
-  // The serial drive answers as the drive selected; no question about the
-  // load inertia first.
-  void DriveIsTheSelected() {
-    AppState& s = run->state();
-    s.InertiaSet = true;
-    serialDrive.id.model = s.sel.ModelNumber;
-    serialDrive.id.subModel = s.sel.SubModelID;
-    serialDrive.id.imageLength = static_cast<int>(RecordImage(s, s.doc.Current()).size());
-  }
-  // Download clicked on the main window: the image the drive got (empty:
-  // nothing went), what was said in `said`.
-  QByteArray Download(QStringList* said) {
-    DriveIsTheSelected();
-    serialDrive.ClearLog();
-    prompt.Clear();
-    ActivateWindowOf(Main());
-    Click(run->ui().Download);
+  // 9.75 typed in configuration 0's Velocity window, no OK, then
+  // configuration 5 selected: the window stays on 0, holding the speed.
+  void SpeedTypedOnZeroThenFiveSelected() {
+    Do(Chain({ModeSteps("VelocityMode"), {Type(kSpeedWindow, "txtSpeed", "9.75")}}));
+    if (HasFatalFailure()) return;
+    SelectConfig(5);
+    if (HasFatalFailure()) return;
     QApplication::processEvents();
-    *said = MessagesOf(prompt);
-    prompt.Clear();
-    return serialDrive.Received().isEmpty() ? QByteArray() : serialDrive.LastDownload();
-  }
-  // File > Save As onto `path`, or File > Save; what was said.
-  QStringList SaveAsOnto(const QString& path) {
-    prompt.Clear();
-    prompt.PushText(path);
-    ClickMenuEntry(run->ui().MenuFile, run->ui().MenuSaveAs);
-    QApplication::processEvents();
-    const QStringList said = MessagesOf(prompt);
-    prompt.Clear();
-    return said;
-  }
-  QStringList Save() {
-    prompt.Clear();
-    ClickMenuEntry(run->ui().MenuFile, run->ui().MenuSave);
-    QApplication::processEvents();
-    const QStringList said = MessagesOf(prompt);
-    prompt.Clear();
-    return said;
-  }
-  // File > Print to the PDF file `pdf`, the printer chosen: what was said.
-  QStringList PrintReport(const QString& pdf) {
-    ConfigurationReport* report = ReportOf(run->form());
-    EXPECT_NE(report, nullptr);
-    if (!report) return {};
-    report->printerAvailable = [] { return true; };
-    report->preparePrinter = [pdf](QPrinter& p) {
-      p.setOutputFormat(QPrinter::PdfFormat);
-      p.setOutputFileName(pdf);
-    };
-    prompt.Clear();
-    prompt.Push(PromptAnswer::Ok);  // the printer choice
-    ClickMenuEntry(run->ui().MenuFile, run->ui().MenuPrint);
-    QApplication::processEvents();
-    const QStringList said = MessagesOf(prompt);
-    prompt.Clear();
-    return said;
+    ASSERT_EQ(BoxText(kSpeedWindow, "txtSpeed"), QStringLiteral("9.75"));
+    ASSERT_NE(run->state().doc.Configs[0].Speed, 9.75);
   }
   // The records a file holds, read over `under` (what the file leaves out stays as there).
   static cfgfile::Records FileRecords(const QString& path, const cfgfile::Records& under) {
@@ -195,21 +133,21 @@ TEST_P(TakesTheChange, TheResultCarriesIt) {
   switch (command) {
     case Command::Save:
     case Command::SaveAs: {
-      const QStringList said = command == Command::Save ? Save() : SaveAsOnto(path);
+      const QStringList said = command == Command::Save ? Save(r) : SaveAsOnto(r, path);
       EXPECT_EQ(said, command == Command::Save ? QStringList{SavedNote(path)} : QStringList());
       EXPECT_TRUE(window.holds(FileRecords(path, before)[0])) << "the file holds what the window showed";
       break;
     }
     case Command::Print: {
       const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-      EXPECT_EQ(PrintReport(pdf), QStringList());
+      EXPECT_EQ(PrintReport(r, pdf), QStringList());
       const QStringList lines = PdfLines(pdf);
       EXPECT_FALSE(lines.filter(QString::fromLatin1(window.printed)).isEmpty()) << lines.join("\n").toStdString();
       break;
     }
     case Command::Download: {
       QStringList said;
-      const QByteArray sent = Download(&said);
+      const QByteArray sent = Download(r, &said);
       EXPECT_EQ(said, QStringList{QString::fromLatin1(kSerialDownloadNote)});
       EXPECT_EQ(sent.toHex(' ').toStdString(), RecordImage(r.state(), r.state().doc.Configs[0]).toHex(' ').toStdString());
       break;
@@ -228,17 +166,12 @@ INSTANTIATE_TEST_SUITE_P(Program, TakesTheChange, ::testing::ValuesIn(TakeRows()
 // writes all 16 records, that window's change with them.
 TEST_F(TakenWindowChanges, SaveAsTakesAWindowKeptOnAnotherConfiguration) {
   AppRun& r = StartOn(Serial("ZQ5-48-Z"));
-  Do(Chain({ModeSteps("VelocityMode"), {Type(kSpeedWindow, "txtSpeed", "9.75")}}));
+  SpeedTypedOnZeroThenFiveSelected();
   if (HasFatalFailure()) return;
-  SelectConfig(5);
-  if (HasFatalFailure()) return;
-  QApplication::processEvents();
-  ASSERT_EQ(BoxText(kSpeedWindow, "txtSpeed"), QStringLiteral("9.75"));
   const cfgfile::Records before = r.state().doc.Configs;
-  ASSERT_NE(before[0].Speed, 9.75);
 
   const QString path = dir.filePath(QStringLiteral("sixteen.zq"));
-  EXPECT_EQ(SaveAsOnto(path), QStringList());
+  EXPECT_EQ(SaveAsOnto(r, path), QStringList());
   const cfgfile::Records saved = FileRecords(path, before);
   EXPECT_EQ(saved[0].Speed, 9.75);
   EXPECT_EQ(saved[5].Speed, before[5].Speed);
@@ -270,7 +203,7 @@ TEST_P(LookOnly, TheRecordsModeStaysAndTheWindowStaysOpen) {
   Do(Chain({ModeSteps("VelocityMode"), {Click(kSpeedWindow, "OK")}}));
   if (HasFatalFailure()) return;
   QStringList said;
-  ASSERT_FALSE(Download(&said).isEmpty()) << said.join(" | ").toStdString();
+  ASSERT_FALSE(Download(r, &said).isEmpty()) << said.join(" | ").toStdString();
   if (row.typedSpeed) Do(Chain({ModeSteps("VelocityMode"), {Type(kSpeedWindow, "txtSpeed", "7.25")}}));
   Do(ModeSteps(row.modeButton));
   if (HasFatalFailure()) return;
@@ -281,10 +214,10 @@ TEST_P(LookOnly, TheRecordsModeStaysAndTheWindowStaysOpen) {
   DriveConfig stored;
   if (row.save) {
     const QString path = dir.filePath(QStringLiteral("looked.zq"));
-    EXPECT_EQ(SaveAsOnto(path), QStringList());
+    EXPECT_EQ(SaveAsOnto(r, path), QStringList());
     stored = FileRecords(path, r.state().doc.Configs)[0];
   } else {
-    const QByteArray sent = Download(&said);
+    const QByteArray sent = Download(r, &said);
     EXPECT_EQ(said, QStringList{QString::fromLatin1(kSerialDownloadNote)});
     stored = r.state().doc.Configs[0];
     EXPECT_EQ(sent.toHex(' ').toStdString(), RecordImage(r.state(), stored).toHex(' ').toStdString());
@@ -338,13 +271,13 @@ TEST_P(RefusedOk, NothingIsWrittenAndTheWindowSaysWhy) {
   QStringList said;
   switch (command) {
     case Command::Save:
-      said = Save();
+      said = Save(r);
       break;
     case Command::SaveAs:
-      said = SaveAsOnto(other);
+      said = SaveAsOnto(r, other);
       break;
     case Command::Print:
-      said = PrintReport(pdf);
+      said = PrintReport(r, pdf);
       break;
     case Command::Download:
       break;
@@ -373,16 +306,12 @@ INSTANTIATE_TEST_SUITE_P(Program, RefusedOk, ::testing::Values(Command::Save, Co
 // stored nor sent, and its window still holds it.
 TEST_F(TakenWindowChanges, ADownloadLeavesAWindowOnAnotherConfiguration) {
   AppRun& r = StartOn(Serial("ZQ5-48-Z"), true);
-  Do(Chain({ModeSteps("VelocityMode"), {Type(kSpeedWindow, "txtSpeed", "9.75")}}));
+  SpeedTypedOnZeroThenFiveSelected();
   if (HasFatalFailure()) return;
-  SelectConfig(5);
-  if (HasFatalFailure()) return;
-  QApplication::processEvents();
-  ASSERT_EQ(BoxText(kSpeedWindow, "txtSpeed"), QStringLiteral("9.75"));
   const cfgfile::Records before = r.state().doc.Configs;
 
   QStringList said;
-  const QByteArray sent = Download(&said);
+  const QByteArray sent = Download(r, &said);
   EXPECT_EQ(said, QStringList{QString::fromLatin1(kSerialDownloadNote)});
   EXPECT_EQ(sent.toHex(' ').toStdString(), RecordImage(r.state(), before[5]).toHex(' ').toStdString());
   EXPECT_TRUE(SameRecords(before, r.state().doc.Configs));

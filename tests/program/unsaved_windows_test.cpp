@@ -5,11 +5,8 @@
 // what the open windows on its record hold, and sends nothing when a
 // window's OK refuses a value; a copy between configurations copies what the
 // windows on its source hold.
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QTest>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,46 +30,7 @@ const char* const kVelocity = "VelocityDialog";
 const QString kUploadQuestion = QStringLiteral(
     "You have made changes without Saving or Downloading.  Do you really want to upload and replace your program?");
 
-class UnsavedWindows : public RecordsRig {
- protected:
-  void Do(const std::vector<Step>& steps) { PerformAll(Main(), QString(), steps); }
-  static QString BoxText(const char* form, const char* box) {
-    QWidget* w = Shown(form);
-    auto* line = w ? qobject_cast<QLineEdit*>(Control(w, box)) : nullptr;
-    return line ? line->text() : QStringLiteral("(no such box shown)");
-  }
-  // The list opened with a click and `entry` taken in it with the keys,
-  // whatever the program then makes of the pick.
-  static void PickInList(QComboBox* list, const QString& entry) {
-    const int index = list->findText(entry);
-    ASSERT_GE(index, 0) << entry.toStdString();
-    Click(list);
-    if (HasFatalFailure()) return;
-    QAbstractItemView* view = list->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window(), 5000));
-    QTest::keyClick(view, Qt::Key_Home);
-    for (int i = 0; i < index; ++i) QTest::keyClick(view, Qt::Key_Down);
-    QTest::keyClick(view, Qt::Key_Return);
-    QApplication::processEvents();
-  }
-  // Download clicked on the main window, the drive being the one selected:
-  // the image it got (empty: nothing went), what was said in `said`.
-  QByteArray Download(QStringList* said) {
-    AppState& s = run->state();
-    s.InertiaSet = true;  // no question about the load inertia first
-    serialDrive.id.model = s.sel.ModelNumber;
-    serialDrive.id.subModel = s.sel.SubModelID;
-    serialDrive.id.imageLength = static_cast<int>(RecordImage(s, s.doc.Current()).size());
-    serialDrive.ClearLog();
-    prompt.Clear();
-    ActivateWindowOf(Main());
-    Click(run->ui().Download);
-    QApplication::processEvents();
-    *said = prompt.Texts();
-    prompt.Clear();
-    return serialDrive.Received().isEmpty() ? QByteArray() : serialDrive.LastDownload();
-  }
-};
+class UnsavedWindows : public RecordsRig {};
 
 // ---- the questions -------------------------------------------------------------------
 
@@ -236,7 +194,7 @@ TEST_P(DownloadTakes, TheOpenWindowsChange) {
   SelectDrive(r, row.drive);
   // One good Download first.
   QStringList said;
-  const QByteArray first = Download(&said);
+  const QByteArray first = Download(r, &said);
   ASSERT_FALSE(first.isEmpty()) << said.join(" | ").toStdString();
 
   Do(row.open);
@@ -245,7 +203,7 @@ TEST_P(DownloadTakes, TheOpenWindowsChange) {
   ASSERT_NE(Shown(row.form), nullptr);
   ASSERT_FALSE(row.holds(r.state().doc.Current()));
 
-  const QByteArray sent = Download(&said);
+  const QByteArray sent = Download(r, &said);
   const DriveConfig& stored = r.state().doc.Current();
   EXPECT_TRUE(row.holds(stored));
   EXPECT_EQ(sent.toHex(' ').toStdString(), RecordImage(r.state(), stored).toHex(' ').toStdString());
@@ -271,7 +229,7 @@ TEST_F(UnsavedWindows, AnOkThatRefusesAValueSendsNothing) {
   const cfgfile::Records records = r.state().doc.Configs;
 
   QStringList said;
-  const QByteArray sent = Download(&said);
+  const QByteArray sent = Download(r, &said);
   EXPECT_TRUE(sent.isEmpty()) << sent.toHex(' ').toStdString();
   EXPECT_EQ(said, QStringList{refusal});
   EXPECT_TRUE(serialDrive.Commands().isEmpty());
