@@ -527,16 +527,6 @@ std::string Text(const Chosen& c) {
          ", model number " + std::to_string(c.sel.ModelNumber) + "/" + std::to_string(c.sel.SubModelID);
 }
 
-// The windows' drawing: nothing checked is in the pixels.
-class NoDrawing : public QObject {
- public:
-  NoDrawing() { qApp->installEventFilter(this); }
-  ~NoDrawing() override { qApp->removeEventFilter(this); }
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    return (e->type() == QEvent::UpdateRequest || e->type() == QEvent::Paint) && watched->isWidgetType();
-  }
-};
-
 class EveryCommandRig : public RecordsRig {
  protected:
   NoDrawing noDrawing;

@@ -247,18 +247,6 @@ std::string Differences(const std::map<std::string, std::string>& a, const std::
   return out;
 }
 
-// The windows' drawing: nothing the table checks is in the pixels (the
-// records, files, images and the controls' states are), and drawing each
-// window after every click took a sixth of the table's time.
-class NoDrawing : public QObject {
- public:
-  NoDrawing() { qApp->installEventFilter(this); }
-  ~NoDrawing() override { qApp->removeEventFilter(this); }
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    return (e->type() == QEvent::UpdateRequest || e->type() == QEvent::Paint) && watched->isWidgetType();
-  }
-};
-
 class EveryRecordWindow : public ProgramRig, public ::testing::WithParamInterface<Kind> {
  protected:
   QWidget* Main() { return &run->form(); }

@@ -114,8 +114,15 @@ class LateAnswer : public ProgramRig {
     };
   }
 
-  // Nothing of the upload went before the late answer and the quiet after it.
-  void ExpectTheUploadAfterTheLateAnswer() {
+  // The window's own last word ("QT") has reached the drive, the late answer
+  // to `late` not yet: Upload, which sends what a plain upload sends, says
+  // nothing, and sends nothing before the late answer and the quiet after it.
+  void UploadOnceTheWindowIsDoneBefore(const QByteArray& late) {
+    ASSERT_TRUE(WaitUntil([&] { return serialDrive.Commands().contains("QT"); }, 3000));
+    ASSERT_FALSE(delivered.contains(late));
+    prompt.Clear();
+    UploadAndLetTheLateAnswerCome(late);
+    ExpectThePlainUploadAndNothingElse({});
     const QList<qint64> times = serialDrive.CommandTimes();
     ASSERT_GT(times.size(), atUpload);
     EXPECT_GE(times[atUpload], lateAtMs + 150) << "the upload's first command came " << times[atUpload] - lateAtMs
@@ -325,13 +332,7 @@ TEST_F(LateAnswer, SmoothingWizardsFirstQuestionAfterItsTimeOutThenUpload) {
   ClickAt(editor->findChild<QPushButton*>("Cancel"));
   ClickAt(motor->findChild<QPushButton*>("Cancel"));
   r.state().doc.Current().UseCustomMotor = false;
-  // The wizard's own last word has reached the drive: what follows is the upload's.
-  ASSERT_TRUE(WaitUntil([&] { return serialDrive.Commands().contains("QT"); }, 3000));
-  ASSERT_FALSE(delivered.contains("HG"));
-  prompt.Clear();
-  UploadAndLetTheLateAnswerCome("HG");
-  ExpectThePlainUploadAndNothingElse({});
-  ExpectTheUploadAfterTheLateAnswer();
+  UploadOnceTheWindowIsDoneBefore("HG");
 }
 
 // Drive > Self Test > Start: the drive answers the test's first question,
@@ -359,13 +360,7 @@ TEST_F(LateAnswer, SelfTestsModeQuestionAfterItsTimeOutThenUpload) {
   ASSERT_TRUE(quit.done);
   ASSERT_EQ(prompt.Texts(),
             QStringList{"The drive is not responding.  Is it connected to the right port and turned on?"});
-  // The test's own last word has reached the drive: what follows is the upload's.
-  ASSERT_TRUE(WaitUntil([&] { return serialDrive.Commands().contains("QT"); }, 3000));
-  ASSERT_FALSE(delivered.contains("CM"));
-  prompt.Clear();
-  UploadAndLetTheLateAnswerCome("CM");
-  ExpectThePlainUploadAndNothingElse({});
-  ExpectTheUploadAfterTheLateAnswer();
+  UploadOnceTheWindowIsDoneBefore("CM");
 }
 
 }  // namespace

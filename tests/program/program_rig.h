@@ -104,6 +104,18 @@ inline void PickInList(QComboBox* list, const QString& entry) {
   PickInList(list, index);
 }
 
+// No window is drawn while this lives: for a long table whose checks are on
+// records, files, images and the controls' states, not on pixels (drawing
+// each window after every click took a sixth of such a table's time).
+class NoDrawing : public QObject {
+ public:
+  NoDrawing() { qApp->installEventFilter(this); }
+  ~NoDrawing() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    return (e->type() == QEvent::UpdateRequest || e->type() == QEvent::Paint) && watched->isWidgetType();
+  }
+};
+
 // What the program shows and holds, as a test compares it before and after
 // a command that must change nothing.
 struct Held {
