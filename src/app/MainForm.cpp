@@ -58,14 +58,6 @@ std::optional<bool> ToBoolean(const QString& text) {
   return d != 0;
 }
 
-// The part number of a record's catalogue motor, as the motor list shows it.
-std::string ListedMotorName(const DriveConfig& r) {
-  const std::string& name = r.Motor.PartNoX;
-  const size_t first = name.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return name.substr(first, name.find_last_not_of(' ') - first + 1);
-}
-
 
 }  // namespace
 
@@ -454,7 +446,7 @@ void MainForm::ShowConfigButtonDown(int k) {
   configSelect_[k]->setPressed(true);
   // The program's motor is the selected configuration's: a motor list the
   // program fills gives the selected record that one.
-  if (k != state_.doc.CurrentConfigIndex) state_.CurrentMotorName = ListedMotorName(state_.doc.Configs[k]);
+  if (k != state_.doc.CurrentConfigIndex) state_.CurrentMotorName = state_.doc.Configs[k].Motor.ListedName();
   state_.doc.CurrentConfigIndex = k;
   Call(hooks.summarizeAll);
   ShowConfigName();

@@ -45,7 +45,7 @@ bool AskToReplace(const QString& text, const QString& title) {
 }
 
 bool MayReplaceRecords(const AppState& state, const std::function<bool()>& ask) {
-  return !UnsavedChanges(state) || ask();
+  return MayReplaceRecords(state, false, [&ask](bool) { return ask(); });
 }
 
 bool MayReplaceRecords(const AppState& state, bool tell, const std::function<bool(bool unsaved)>& ask) {

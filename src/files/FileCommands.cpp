@@ -29,13 +29,6 @@ class BusyScope {
   AppState& app_;
 };
 
-std::string Trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return s.substr(b, e - b);
-}
-
 // The version of a file whose reading failed, for the message; a version
 // whose parts do not fit their fields as it stands in the file.
 QString VersionForMessage(const std::string& line) {
@@ -294,7 +287,7 @@ void FileCommands::FileOpen() {
     }
     for (int i = 0; i < r.recordCount; ++i) {
       DriveConfig& c = app_.doc.Configs[i];
-      if (i == app_.doc.CurrentConfigIndex) app_.CurrentMotorName = Trimmed(c.Motor.PartNoX);
+      if (i == app_.doc.CurrentConfigIndex) app_.CurrentMotorName = c.Motor.ListedName();
       c.Motor.partNo = c.Motor.PartNoX;
     }
   } catch (const FileFailure& f) {

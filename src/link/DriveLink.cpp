@@ -11,6 +11,7 @@
 #include "common/Prompt.h"
 #include "common/Wait.h"
 #include "link/CommandSet.h"
+#include "link/DrainEnd.h"
 
 namespace zq {
 
@@ -295,14 +296,8 @@ bool DriveLink::DropDrained() {
 }
 
 qint64 DriveLink::DrainSettlesAt() const {
-  // The drive may answer past the request's time: until the hold is up, a
-  // write would meet its answer on the line.
-  if (drain_.left > 0) return std::max(drain_.deadlineMs, drain_.lastMs) + timings_.drainHoldMs;
-  // Once the block came, the line is quiet a moment after the last byte
-  // dropped (what the drive answered behind it); bytes that keep coming (a
-  // chattering line) do not hold a write up for good.
-  return std::min(std::max(drain_.blockMs, drain_.lastMs) + timings_.drainQuietMs,
-                  drain_.blockMs + timings_.drainHoldMs);
+  return zq::DrainSettlesAt(drain_.left, drain_.deadlineMs, drain_.lastMs, drain_.blockMs, timings_.drainQuietMs,
+                            timings_.drainHoldMs);
 }
 
 bool DriveLink::BeforeWrite() {

@@ -13,6 +13,7 @@
 #include "common/Prompt.h"
 #include "common/SettingsStore.h"
 #include "common/Wait.h"
+#include "link/DrainEnd.h"
 #include "link/ReplyBytes.h"
 #include "model/AppState.h"
 
@@ -378,14 +379,9 @@ bool UdpLink::WaitForDrain(const QByteArray& datagram) {
     // Only a Cancel during this wait stops the request (a cancelled exchange winds up as usual).
     const bool cancelledBefore = Conversation::CurrentCancelled();
     const auto cancelled = [cancelledBefore] { return !cancelledBefore && Conversation::CurrentCancelled(); };
-    // Until the hold past the request's time is up, its reply may still come.
-    // Once it came, the link is quiet a moment after the last reply dropped
-    // (one the drive answered behind it); replies that keep coming (a
-    // repeating drive) do not hold the request up for good.
     const auto settlesAt = [this] {
-      if (drain_.left > 0) return std::max(drain_.deadlineMs, drain_.lastMs) + config_.drainHoldMs;
-      return std::min(std::max(drain_.blockMs, drain_.lastMs) + config_.drainQuietMs,
-                      drain_.blockMs + config_.drainHoldMs);
+      return DrainSettlesAt(drain_.left, drain_.deadlineMs, drain_.lastMs, drain_.blockMs, config_.drainQuietMs,
+                            config_.drainHoldMs);
     };
     std::optional<Conversation::EarlierAnswerWait> earlier;
     for (;;) {

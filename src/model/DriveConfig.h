@@ -169,6 +169,13 @@ struct MotorParams {
 
   // Names a catalogue motor (an older file's record may hold none: a blank name).
   bool Named() const { return PartNoX.find_first_not_of(' ') != std::string::npos; }
+  // The part number as the motor list shows it: without the blanks a file
+  // or an image pads it with.
+  std::string ListedName() const {
+    const size_t first = PartNoX.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    return PartNoX.substr(first, PartNoX.find_last_not_of(' ') - first + 1);
+  }
 };
 
 // The user-defined motor.
