@@ -38,10 +38,7 @@ endfunction()
 # Tests run offscreen with no display and find the built data beside the program.
 function(zq_folder_tests name)
   # QT: the tests need a QApplication (zq_qt_test_main); otherwise gtest's own main.
-  # COST: about how many seconds a test of the folder takes; a parallel run
-  # starts the long ones first, so none of them is left running alone at its end.
-  # LONG: a pattern of the folder's tests that take many times a usual one
-  # (tables over the whole catalogue): they get COST 40 and start first too.
+  # COST, LONG: see zq_group_tests.
   cmake_parse_arguments(ARG "QT" "COST;LONG" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -63,24 +60,43 @@ function(zq_folder_tests name)
   target_compile_definitions(${name} PRIVATE
       ZQ_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
       ZQ_BIN_DIR="${ZQ_OUTPUT_DIR}")
-  set(_cost)
-  if(ARG_COST)
-    set(_cost COST ${ARG_COST})
+  zq_group_tests(${name} COST "${ARG_COST}" LONG "${ARG_LONG}")
+endfunction()
+
+# Registers a test program's tests with CTest once it is linked, a few to a
+# process (cmake/GroupTests.cmake).
+# COST: about how many seconds a test of the program takes (1 when not given);
+# a group of them runs in one process of up to eight seconds' worth, and a
+# parallel run starts the costly groups first, so none is left running alone at
+# its end. LONG: a pattern of the tests that take many times a usual one (tables
+# over the whole catalogue): each runs alone, with COST 40, and starts first too.
+function(zq_group_tests target)
+  cmake_parse_arguments(ARG "" "COST;LONG" "" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 1)
   endif()
-  gtest_discover_tests(${name}
-      WORKING_DIRECTORY ${ZQ_OUTPUT_DIR}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_cost}
-      DISCOVERY_TIMEOUT 60)
-  if(ARG_LONG)
-    # The discovered names are known only when CTest reads their list, so the
-    # pattern is applied there, after the list.
-    set(_long ${CMAKE_CURRENT_BINARY_DIR}/${name}_long_tests.cmake)
-    file(WRITE ${_long}
-         "foreach(_t IN LISTS ${name}_TESTS)\n"
-         "  if(_t MATCHES [=[${ARG_LONG}]=])\n"
-         "    set_tests_properties(\"\${_t}\" PROPERTIES COST 40)\n"
-         "  endif()\n"
-         "endforeach()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_long})
+  math(EXPR _size "8 / ${ARG_COST}")
+  if(_size LESS 1)
+    set(_size 1)
   endif()
+  set(_base ${CMAKE_CURRENT_BINARY_DIR}/${target})
+  add_custom_command(TARGET ${target} POST_BUILD
+      BYPRODUCTS ${_base}_groups.cmake
+      COMMAND ${CMAKE_COMMAND}
+              -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
+              -D "WORKING_DIR=${ZQ_OUTPUT_DIR}"
+              -D "CTEST_FILE=${_base}_groups.cmake"
+              -D "GROUP_SIZE=${_size}"
+              -D "COST=${ARG_COST}"
+              -D "LONG=${ARG_LONG}"
+              -D "ENVIRONMENT=QT_QPA_PLATFORM=offscreen"
+              -P ${PROJECT_SOURCE_DIR}/cmake/GroupTests.cmake
+      VERBATIM)
+  file(WRITE ${_base}_include.cmake
+       "if(EXISTS \"${_base}_groups.cmake\")\n"
+       "  include(\"${_base}_groups.cmake\")\n"
+       "else()\n"
+       "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_base}_include.cmake)
 endfunction()

@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "common/ProgramFont.h"
@@ -28,6 +31,43 @@ struct NoHostPorts : zq::PortProvider {
   std::unique_ptr<zq::PortIo> Create() const override { return std::make_unique<zq::QtPortIo>(); }
 };
 
+std::unique_ptr<zq::PortProvider> MakeNoHostPorts() { return std::make_unique<NoHostPorts>(); }
+
+// Several tests may share one process (the test run groups them to save the
+// start-up of a process per test). Each still starts as if alone: in user
+// folders and settings of its own, with the ports and font every test starts
+// with, and with no window, timer or posted event left by the one before.
+class FreshStart : public ::testing::EmptyTestEventListener {
+ public:
+  explicit FreshStart(QString root) : root_(std::move(root)) {}
+
+  void OnTestStart(const ::testing::TestInfo&) override {
+    if (count_++ == 0) return;  // the first has the process's own folders
+    const QString folder = root_ + QStringLiteral("/test-%1").arg(count_);
+    if (!zq::test::IsolateProcess(folder)) {
+      std::fprintf(stderr, "cannot make the private folders of the next test\n");
+      std::exit(1);
+    }
+    zq::SetDefaultPortProviderMaker(&MakeNoHostPorts);
+    zq::UseProgramFont();
+  }
+
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    // What the test left behind goes before the next one starts.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->parent() == nullptr) w->deleteLater();
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+  }
+
+ private:
+  QString root_;
+  int count_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,11 +79,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot make the private folders of this test process\n");
     return 1;
   }
-  zq::SetDefaultPortProviderMaker([]() -> std::unique_ptr<zq::PortProvider> {
-    return std::make_unique<NoHostPorts>();
-  });
+  zq::SetDefaultPortProviderMaker(&MakeNoHostPorts);
   QApplication app(argc, argv);
   zq::UseProgramFont();
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart(root.path()));
   return RUN_ALL_TESTS();
 }
