@@ -11,6 +11,7 @@ tools/build.sh
 wait "$fuzz_build" || true
 export QT_QPA_PLATFORM=offscreen
 cd "${BUILD_DIR:-build}"
-# Most tests wait on timers and the simulated drive part of their time: at two
-# per core a quarter of the cores stood idle, at three they are all kept busy.
-ctest --output-on-failure -j"$(( $(nproc) * 3 ))" --timeout 300 "$@"
+# Most tests wait on timers and the simulated drive part of their time, and a
+# few tests share a process (cmake/GroupTests.cmake): at four processes per
+# core the cores are kept busy.
+ctest --output-on-failure -j"$(( $(nproc) * 4 ))" --timeout 300 "$@"

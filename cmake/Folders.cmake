@@ -64,34 +64,33 @@ function(zq_folder_tests name)
 endfunction()
 
 # Registers a test program's tests with CTest once it is linked, a few to a
-# process (cmake/GroupTests.cmake).
-# COST: about how many seconds a test of the program takes (1 when not given);
-# a group of them runs in one process of up to eight seconds' worth, and a
-# parallel run starts the costly groups first, so none is left running alone at
-# its end. LONG: a pattern of the tests that take many times a usual one (tables
-# over the whole catalogue): each runs alone, with COST 40, and starts first too.
+# process (cmake/GroupTests.cmake), sized and ordered by tests/suite_times.txt.
+# COST: about how many seconds a test of a suite that file does not name takes
+# (1 when not given). LONG: a pattern of tests that take many times a usual one
+# (tables over the whole catalogue): each runs alone.
 function(zq_group_tests target)
   cmake_parse_arguments(ARG "" "COST;LONG" "" ${ARGN})
   if(NOT ARG_COST)
     set(ARG_COST 1)
   endif()
-  math(EXPR _size "8 / ${ARG_COST}")
-  if(_size LESS 1)
-    set(_size 1)
-  endif()
+  math(EXPR _default_ms "${ARG_COST} * 1000")
   set(_base ${CMAKE_CURRENT_BINARY_DIR}/${target})
+  set(_times ${PROJECT_SOURCE_DIR}/tests/suite_times.txt)
   add_custom_command(TARGET ${target} POST_BUILD
       BYPRODUCTS ${_base}_groups.cmake
       COMMAND ${CMAKE_COMMAND}
               -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
               -D "WORKING_DIR=${ZQ_OUTPUT_DIR}"
               -D "CTEST_FILE=${_base}_groups.cmake"
-              -D "GROUP_SIZE=${_size}"
-              -D "COST=${ARG_COST}"
+              -D "TIMES=${_times}"
+              -D "DEFAULT_MS=${_default_ms}"
+              -D "GROUP_MS=8000"
               -D "LONG=${ARG_LONG}"
               -D "ENVIRONMENT=QT_QPA_PLATFORM=offscreen"
               -P ${PROJECT_SOURCE_DIR}/cmake/GroupTests.cmake
       VERBATIM)
+  # New times regroup the tests at the next build.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_times})
   file(WRITE ${_base}_include.cmake
        "if(EXISTS \"${_base}_groups.cmake\")\n"
        "  include(\"${_base}_groups.cmake\")\n"

@@ -1,16 +1,18 @@
 # Run after a test program is linked (cmake -P): lists its tests and writes the
 # CTest file that runs them a few to a process. Starting a test process (loading
 # the Qt libraries, the first window) costs more than most tests themselves, so
-# each suite runs in groups of up to GROUP_SIZE tests; each test still starts in
-# folders and settings of its own (tests/support/qt_test_main.cpp).
+# each suite runs in groups of about GROUP_MS milliseconds' worth; each test
+# still starts in folders and settings of its own (tests/support/qt_test_main.cpp).
 #   TEST_EXECUTABLE  the test program
 #   WORKING_DIR      where it runs
 #   CTEST_FILE       the file written
-#   GROUP_SIZE       tests to a process
-#   COST             about how many seconds a test takes
-#   LONG             a pattern of tests that take many times a usual one: each
-#                    runs alone and starts first
+#   TIMES            tests/suite_times.txt: milliseconds a test of a suite takes
+#   DEFAULT_MS       the same for a suite the file does not name
+#   GROUP_MS         the time a group aims at
+#   LONG             a pattern of tests that each run alone
 #   ENVIRONMENT      set for every test
+# A group's COST is its time in seconds: a parallel run starts the long ones
+# first, so none is left running alone at its end.
 cmake_minimum_required(VERSION 3.22)
 
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
@@ -43,20 +45,25 @@ foreach(_line IN LISTS _lines)
   endif()
 endforeach()
 
-if(NOT COST)
-  set(COST 1)
-endif()
-if(NOT GROUP_SIZE OR GROUP_SIZE LESS 1)
-  set(GROUP_SIZE 1)
+get_filename_component(_program "${TEST_EXECUTABLE}" NAME)
+if(EXISTS "${TIMES}")
+  file(STRINGS "${TIMES}" _times REGEX "^${_program} ")
+  foreach(_entry IN LISTS _times)
+    if(_entry MATCHES "^[^ ]+ ([^ ]+) ([0-9]+)$")
+      set(_ms_of_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
 endif()
 
 set(_out "")
 # One CTest test: a name, the tests it runs, their cost.
-macro(_zq_add_group _name _filter _count _cost)
+macro(_zq_add_group _name _filter _count _ms)
+  math(EXPR _whole "${_ms} / 1000")
+  math(EXPR _tenths "${_ms} % 1000 / 100")
   string(APPEND _out
          "add_test([==[${_name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${_filter}]==])\n"
          "set_tests_properties([==[${_name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-         " ENVIRONMENT [==[${ENVIRONMENT}]==] COST ${_cost}")
+         " ENVIRONMENT [==[${ENVIRONMENT}]==] COST ${_whole}.${_tenths}")
   # A test that skips itself makes its test skipped only when it runs alone:
   # in a group the others' outcome counts.
   if(${_count} EQUAL 1)
@@ -66,10 +73,18 @@ macro(_zq_add_group _name _filter _count _cost)
 endmacro()
 
 foreach(_suite IN LISTS _suites)
+  if(DEFINED _ms_of_${_suite})
+    set(_per ${_ms_of_${_suite}})
+  else()
+    set(_per ${DEFAULT_MS})
+  endif()
+  if(_per LESS 1)
+    set(_per 1)
+  endif()
   set(_short)
   foreach(_test IN LISTS _tests_of_${_suite})
     if(LONG AND "${_suite}.${_test}" MATCHES "${LONG}")
-      _zq_add_group("${_suite}.${_test}" "${_suite}.${_test}" 1 40)
+      _zq_add_group("${_suite}.${_test}" "${_suite}.${_test}" 1 ${_per})
     else()
       list(APPEND _short "${_suite}.${_test}")
     endif()
@@ -78,7 +93,14 @@ foreach(_suite IN LISTS _suites)
   if(_n EQUAL 0)
     continue()
   endif()
-  math(EXPR _groups "(${_n} + ${GROUP_SIZE} - 1) / ${GROUP_SIZE}")
+  # As many as fill the group's time, at least one, at most 32.
+  math(EXPR _fit "${GROUP_MS} / ${_per}")
+  if(_fit LESS 1)
+    set(_fit 1)
+  elseif(_fit GREATER 32)
+    set(_fit 32)
+  endif()
+  math(EXPR _groups "(${_n} + ${_fit} - 1) / ${_fit}")
   # Groups of even size: 9 tests at 8 to a group run as 5 and 4, not 8 and 1.
   math(EXPR _size "(${_n} + ${_groups} - 1) / ${_groups}")
   set(_k 0)
@@ -101,8 +123,8 @@ foreach(_suite IN LISTS _suites)
     else()
       set(_name "${_suite}.* (${_k}/${_groups})")
     endif()
-    math(EXPR _cost "${_count} * ${COST}")
-    _zq_add_group("${_name}" "${_filter}" ${_count} ${_cost})
+    math(EXPR _group_ms "${_count} * ${_per}")
+    _zq_add_group("${_name}" "${_filter}" ${_count} ${_group_ms})
   endwhile()
 endforeach()
 

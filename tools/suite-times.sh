@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Writes tests/suite_times.txt from the last CTest run of a build folder: for
+# each test program and suite, the milliseconds one of its tests took on
+# average. The test run uses it only to size its groups of tests and to start
+# the long ones first (cmake/GroupTests.cmake); a suite it does not name gets
+# its folder's estimate. Run after a full ./test.sh on a quiet machine:
+#   tools/suite-times.sh [build folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+log=${1:-build}/Testing/Temporary/LastTest.log
+[ -f "$log" ] || { echo "no test log at $log: run the tests first" >&2; exit 1; }
+{
+  echo "# program suite milliseconds-per-test (tools/suite-times.sh; a parallel run's times)"
+  awk '
+    /^Command: "/ { program = $2; gsub(/"/, "", program); sub(/.*\//, "", program) }
+    /^\[       OK \] .* \([0-9]+ ms\)$/ {
+      name = $4; ms = $(NF - 1); sub(/^\(/, "", ms)
+      suite = name; sub(/\.[^.]*$/, "", suite)
+      if (program !~ /^test_/) next
+      key = program " " suite; total[key] += ms; count[key]++
+    }
+    END { for (k in total) printf "%s %d\n", k, total[k] / count[k] }
+  ' "$log" | sort
+} > tests/suite_times.txt
+echo "tests/suite_times.txt: $(grep -vc '^#' tests/suite_times.txt) suites"
