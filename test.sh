@@ -12,6 +12,6 @@ wait "$fuzz_build" || true
 export QT_QPA_PLATFORM=offscreen
 cd "${BUILD_DIR:-build}"
 # Most tests wait on timers and the simulated drive part of their time, and a
-# few tests share a process (cmake/GroupTests.cmake): at four processes per
+# few tests share a process (cmake/GroupTests.cmake): at five processes per
 # core the cores are kept busy.
-ctest --output-on-failure -j"$(( $(nproc) * 4 ))" --timeout 300 "$@"
+ctest --output-on-failure -j"$(( $(nproc) * 5 ))" --timeout 300 "$@"
