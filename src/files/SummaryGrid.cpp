@@ -284,10 +284,18 @@ void SummaryGrid::FitTexts() {
         height += table_->rowHeight(k);
       // The grid line takes the last pixel of a cell.
       const int line = table_->showGrid() ? 1 : 0;
-      const QFontMetrics fm(item->font());
-      const QString shown = c == kColumns - 1
-                                ? whole
-                                : FittingText(whole, fm, QSize(width - line - 2 * kTextMargin, height - line));
+      const QSize room(width - line - 2 * kTextMargin, height - line);
+      Fitted& fitted = fitted_[r][c];
+      const QFont font = item->font();
+      if (c == kColumns - 1) {
+        fitted.shown = whole;
+      } else if (fitted.whole != whole || fitted.room != room || fitted.font != font || fitted.whole.isNull()) {
+        fitted.shown = FittingText(whole, QFontMetrics(item->font()), room);
+      }
+      fitted.whole = whole;
+      fitted.room = room;
+      fitted.font = font;
+      const QString shown = fitted.shown;
       if (item->text() != shown) item->setText(shown);
       QString tip;
       if (!(item->flags() & Qt::ItemIsEnabled)) tip = FormRegistry::NotAvailableText();

@@ -11,8 +11,10 @@
 // same text are shown as one cell spanning both columns. Column 1 is
 // mergeable too: cells of equal text one above the other join.
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -154,6 +156,15 @@ class SummaryGrid : public QObject {
   SummaryHooks hooks_;
   std::array<bool, kRows> mergeable_{};
   std::array<std::array<bool, kColumns>, kRows> leftAligned_{};
+  // What each cell was last fitted from: a renewal refits every cell many
+  // times over, and measuring text is most of its time.
+  struct Fitted {
+    QString whole;
+    QSize room;
+    QFont font;
+    QString shown;
+  };
+  std::array<std::array<Fitted, kColumns>, kRows> fitted_{};
   std::array<QColor, 4> lineColours_{};
   bool wholeRenewal_ = false;
   bool renewing_ = false;
