@@ -1,9 +1,15 @@
 // A test process keeps the user's settings, runtime folder and caches in its
 // own folder: runs side by side do not meet, the user's settings stay as they are.
+// Tests that share a process start each as if alone.
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "common/SettingsStore.h"
@@ -26,6 +32,42 @@ TEST(TestIsolation, UserFoldersAndSettingsStoreLieInThePrivateFolder) {
                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
                  QFile::ExeOther),
             QFile::Permissions());
+}
+
+// Run only by SharedProcess.EachTestStartsAsIfAlone, one after the other in one
+// process: the first leaves behind all a test can, the second finds none of it.
+TEST(DISABLED_TwoInOneProcess, FirstLeavesASettingAWindowAndATimer) {
+  SettingsStore store;
+  ASSERT_TRUE(store.Save(QStringLiteral("Left"), QStringLiteral("Behind"), QStringLiteral("1")));
+  QSettings(QStringLiteral("any"), QStringLiteral("any")).setValue(QStringLiteral("left"), 1);
+  auto* window = new QWidget;
+  window->setObjectName(QStringLiteral("LeftBehind"));
+  window->show();
+  // Due while the next test runs, and gone with the window before it.
+  QTimer::singleShot(50, window, [] { qputenv("ZQ_LEFT_TIMER_FIRED", "1"); });
+  qputenv("ZQ_FIRST_ROOT", PrivateRoot().toLocal8Bit());
+}
+
+TEST(DISABLED_TwoInOneProcess, SecondFindsNoneOfIt) {
+  EXPECT_NE(PrivateRoot().toStdString(), qgetenv("ZQ_FIRST_ROOT").toStdString());
+  EXPECT_TRUE(SettingsStore().Get(QStringLiteral("Left"), QStringLiteral("Behind"), QString()).isEmpty());
+  EXPECT_FALSE(QSettings(QStringLiteral("any"), QStringLiteral("any")).contains(QStringLiteral("left")));
+  EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+  const QDeadlineTimer until(200);
+  while (!until.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_TRUE(qgetenv("ZQ_LEFT_TIMER_FIRED").isEmpty());
+  EXPECT_TRUE(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).startsWith(PrivateRoot() + QLatin1Char('/')));
+}
+
+TEST(SharedProcess, EachTestStartsAsIfAlone) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=DISABLED_TwoInOneProcess.*")});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  const QString out = QString::fromLocal8Bit(child.readAll());
+  EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << out.toStdString();
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 namespace zq::test {
 
 // Points the user folders and the settings paths of this process into `root`.
-// Call before the QApplication is made. False when a folder cannot be made.
+// Call before the QApplication is made, and again with a new `root` before each
+// further test that shares the process. False when a folder cannot be made.
 bool IsolateProcess(const QString& root);
 
 // The private folder of this process (empty when not isolated).
