@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 log=${1:-build}/Testing/Temporary/LastTest.log
 [ -f "$log" ] || { echo "no test log at $log: run the tests first" >&2; exit 1; }
+grep -q '^\[       OK \]' "$log" || { echo "$log holds no passed test: run the whole suite first" >&2; exit 1; }
 {
   echo "# program suite milliseconds-per-test (tools/suite-times.sh; a parallel run's times)"
   awk '
