@@ -67,10 +67,13 @@ struct SerialDrainRig {
     s.state.fw.Fw106B = s.state.fw.Fw106D = s.state.fw.Fw106K = s.state.fw.Fw107A = true;
     s.state.doc.DataChanged = false;
     transfer.SetHost(&host);
-    TransferTimings t = test::FastTimings();
-    t.serialUploadMs = 1000;  // the drive's own limit: the image comes inside or past it
-    transfer.SetTimings(t);
+    UploadLimit(1000);  // the drive's own limit: the image comes inside or past it
     s.drive.id.image = ImageWithMessageBytes();
+  }
+  void UploadLimit(int ms) {
+    TransferTimings t = test::FastTimings();
+    t.serialUploadMs = ms;
+    transfer.SetTimings(t);
   }
   // The drive answers "u" `lateMs` after it, and the user cancels at once when asked.
   void AnswerUploadAfter(int lateMs, bool cancel) {
@@ -118,6 +121,9 @@ TEST_P(SerialDrain, ImageAfterCancelOrTimeOutStartsNoDriveMessage) {
   const SerialCase& c = GetParam();
   SerialDrainRig rig;
   ASSERT_TRUE(rig.s.Ready());
+  // The Cancel ends the wait, not the limit: a process held up on a busy
+  // machine still cancels before the time-out.
+  if (c.cancel) rig.UploadLimit(10000);
   rig.AnswerUploadAfter(c.lateMs, c.cancel);
   const QByteArray record = rig.Record();
 
