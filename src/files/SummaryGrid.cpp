@@ -285,17 +285,13 @@ void SummaryGrid::FitTexts() {
       // The grid line takes the last pixel of a cell.
       const int line = table_->showGrid() ? 1 : 0;
       const QSize room(width - line - 2 * kTextMargin, height - line);
-      Fitted& fitted = fitted_[r][c];
       const QFont font = item->font();
-      if (c == kColumns - 1) {
-        fitted.shown = whole;
-      } else if (fitted.whole != whole || fitted.room != room || fitted.font != font || fitted.whole.isNull()) {
-        fitted.shown = FittingText(whole, QFontMetrics(item->font()), room);
+      Fitted& fitted = fitted_[r][c];
+      if (!fitted.done || fitted.whole != whole || fitted.room != room || fitted.font != font) {
+        fitted = {true, whole, room, font,
+                  c == kColumns - 1 ? whole : FittingText(whole, QFontMetrics(font), room)};
       }
-      fitted.whole = whole;
-      fitted.room = room;
-      fitted.font = font;
-      const QString shown = fitted.shown;
+      const QString& shown = fitted.shown;
       if (item->text() != shown) item->setText(shown);
       QString tip;
       if (!(item->flags() & Qt::ItemIsEnabled)) tip = FormRegistry::NotAvailableText();

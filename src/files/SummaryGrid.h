@@ -159,6 +159,7 @@ class SummaryGrid : public QObject {
   // What each cell was last fitted from: a renewal refits every cell many
   // times over, and measuring text is most of its time.
   struct Fitted {
+    bool done = false;
     QString whole;
     QSize room;
     QFont font;

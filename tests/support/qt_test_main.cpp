@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ProgramFont.h"
+#include "common/Wait.h"
 #include "link/PortIo.h"
 #include "support/host_port_guard.h"
 #include "support/isolation.h"
@@ -36,7 +37,8 @@ std::unique_ptr<zq::PortProvider> MakeNoHostPorts() { return std::make_unique<No
 // Several tests may share one process (the test run groups them to save the
 // start-up of a process per test). Each still starts as if alone: in user
 // folders and settings of its own, with the ports and font every test starts
-// with, and with no window, timer or posted event left by the one before.
+// with, waits not aborted, and with no window, timer or posted event left by
+// the one before.
 class FreshStart : public ::testing::EmptyTestEventListener {
  public:
   explicit FreshStart(QString root) : root_(std::move(root)) {}
@@ -50,6 +52,7 @@ class FreshStart : public ::testing::EmptyTestEventListener {
     }
     zq::SetDefaultPortProviderMaker(&MakeNoHostPorts);
     zq::UseProgramFont();
+    zq::ResetWaitAbort();
   }
 
   void OnTestEnd(const ::testing::TestInfo&) override {
