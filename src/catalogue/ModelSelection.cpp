@@ -602,16 +602,47 @@ bool SubModelListOffers(const QString& partNumber, bool keva5, bool ethernet) {
   return (keva5 ? Keva5EthernetMarker(sub) : KobEthernetMarker(sub)) == ethernet;
 }
 
+QStringList ModelSelection::SubModelEntries(const QStringList& parts, const QString& model, bool keva5,
+                                            bool ethernet) {
+  QStringList entries;
+  for (const QString& entry : parts) {
+    if (entry.isEmpty()) continue;
+    if (SplitPartNumber(entry).base != model) continue;
+    if (!SubModelListOffers(entry, keva5, ethernet)) continue;
+    entries << entry;
+  }
+  return entries;
+}
+
+std::optional<int> ModelSelection::SubModelCountOf(ModelListId list, int index) const {
+  if (list == ModelListId::SubModel || index < 0) return std::nullopt;
+  const bool ethernet = list == ModelListId::Ethernet;
+  const int rowIndex = ethernet ? index + 100 : index;
+  // Read without moving the view: its current row gives the drive's current limit.
+  const DriveView& rows = catalogue_.DriveModels();
+  for (int i = 0; i < rows.RowCount(); ++i) {
+    const QSqlRecord& row = rows.Row(i);
+    if (DriveView::IndexOf(row) != rowIndex) continue;
+    // The families whose selection handler shows the sub-model list.
+    const F family = DecodeClass(row.value(QStringLiteral("DriveClass")).toString().toStdString());
+    const bool keva5 = !ethernet && family == F::KEVA5CN;
+    const bool kob = family == F::KOB || family == F::DAV ||
+                     (!ethernet && (family == F::KOBCANopen || family == F::DAVCANopen));
+    if (!keva5 && !kob) return std::nullopt;
+    const QString model = ListTextOf(row.value(QStringLiteral("Drive Model")).toString());
+    const QStringList& parts = keva5 ? catalogue_.Keva5PartList() : catalogue_.KobPartList();
+    return static_cast<int>(SubModelEntries(parts, model, keva5, ethernet).size());
+  }
+  return std::nullopt;
+}
+
 void ModelSelection::ShowSubModels(const QStringList& parts, bool keva5, SelectionTrigger trigger) {
   view_.ClearList(ModelListId::SubModel);
   const QString model = SelectedModelText();
   const bool ethernet = view_.IsEthernet();
   int m = 0, s = 0;  // an entry the table does not know keeps the numbers of the one before
-  for (const QString& entry : parts) {
-    if (entry.isEmpty()) continue;
+  for (const QString& entry : SubModelEntries(parts, model, keva5, ethernet)) {
     const PartNumberSplit split = SplitPartNumber(entry);
-    if (split.base != model) continue;
-    if (!SubModelListOffers(entry, keva5, ethernet)) continue;
     if (keva5) catalogue_.GetKEVA5ModelIDs(entry, m, s);
     else catalogue_.GetKOBModelIDs(entry, m, s);
     view_.AddListItem(ModelListId::SubModel, split.sub, s);

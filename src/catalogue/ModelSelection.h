@@ -162,6 +162,11 @@ class ModelSelection {
   // List position of a model in the list of the chosen interface; 0 when the
   // catalogue does not list it (`found` tells).
   int GetDriveIndex(int modelNum, bool* found = nullptr);
+  // How many entries the sub-model list shows once entry `index` of the
+  // serial or Ethernet model list is selected, read from the catalogue
+  // without selecting anything; nullopt when that selection shows no
+  // sub-model list, or the list does not hold the entry.
+  std::optional<int> SubModelCountOf(ModelListId list, int index) const;
   // Whether a motor is in the motor table of the selected drive (three-phase or not).
   bool MotorInDatabase(const QString& partNumber);
 
@@ -264,6 +269,8 @@ class ModelSelection {
   void OptionLookups(int index);
   QString SelectedModelText() const;
   void ShowSubModels(const QStringList& parts, bool keva5, SelectionTrigger trigger);
+  // The entries of `parts` the sub-model list of `model` offers on that link.
+  static QStringList SubModelEntries(const QStringList& parts, const QString& model, bool keva5, bool ethernet);
   void SubModelPicture(const QString& name);
   void SerialHotspotsBySecondCharacter();
 

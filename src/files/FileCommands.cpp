@@ -36,28 +36,8 @@ QString VersionForMessage(const std::string& line) {
   return QString::fromStdString(cfgfile::Shown(QString::fromStdString(line).trimmed().toStdString()));
 }
 
-// The main window's selection, kept so that an open that fails after it
-// selected the file's model can put the previous one back.
-struct Selection {
-  bool ethernet = false;
-  int serialModel = -1;
-  int ethernetModel = -1;
-  int subModel = -1;
-};
-
 // The models whose sub-model a file names.
 bool HasSubModels(const AppState& app) { return DriveIsKOB(app) || DriveIsDAV(app) || DriveIsKEVA5CN(app); }
-
-Selection SelectionOf(const ConfigFileHost& host) {
-  return {host.EthernetChosen(), host.ModelIndex(false), host.ModelIndex(true), host.SubModelIndex()};
-}
-
-void Restore(ConfigFileHost& host, const Selection& s) {
-  if (host.EthernetChosen() != s.ethernet) host.SelectInterface(s.ethernet);
-  if (host.ModelIndex(false) != s.serialModel && s.serialModel >= 0) host.SelectModel(false, s.serialModel);
-  if (host.ModelIndex(true) != s.ethernetModel && s.ethernetModel >= 0) host.SelectModel(true, s.ethernetModel);
-  if (host.SubModelIndex() != s.subModel) host.SelectSubModel(s.subModel);
-}
 
 }  // namespace
 
@@ -196,7 +176,6 @@ void FileCommands::FileOpen() {
     return;
   }
 
-  const Selection before = SelectionOf(host_);
   cfgfile::ReadResult r;
   std::string text;  // what was read, for the second reading
   try {
@@ -213,8 +192,8 @@ void FileCommands::FileOpen() {
     file.close();
     const cfgfile::FileVersion& v = r.version;
 
-    // Indexes from the file are checked before they select anything: a file
-    // opens as the drive it names, or not at all.
+    // Indexes from the file are checked before anything is selected: a file
+    // opens as the drive it names, or changes nothing.
     int oldModelNumber = 0, oldModelEntry = -1;
     bool oldEthernet = false;
     if (v.M < 3 && r.modelIndex != -1) {
@@ -237,6 +216,8 @@ void FileCommands::FileOpen() {
         throw FileFailure(FailureKind::BadIndex, r.modelLine,
                           "the drive model " + std::to_string(oldModelNumber) + " is not in the model list");
     }
+    // A file of version 3 or later without interface lines names an entry of
+    // the serial list (r.ethernet is false then): it opens on that interface.
     if (v.M >= 3 && (r.modelIndex < -1 || r.modelIndex >= host_.ModelCount(r.ethernet)))
       throw FileFailure(FailureKind::BadIndex, r.modelLine,
                         "the drive model entry " + std::to_string(r.modelIndex) + " is not in the model list");
@@ -244,24 +225,36 @@ void FileCommands::FileOpen() {
       throw FileFailure(FailureKind::BadIndex, r.commLine,
                         "serial port entry " + std::to_string(r.commIndex) + " does not exist");
 
-    // The interface, the model and the sub-model of the file.
-    if (r.hasInterfaceLines) host_.SelectInterface(r.ethernet);
-    if (v.M < 3) {
-      if (oldModelEntry >= 0) {
-        host_.SelectInterface(oldEthernet);
-        host_.SelectModel(oldEthernet, oldModelEntry);
-      }
-    } else if (r.modelIndex >= 0) {
-      host_.SelectModel(r.ethernet, r.modelIndex);
+    // The sub-model list of the model the file selects, from the catalogue: a
+    // file naming no model keeps the entry its interface's list holds, which
+    // the interface switch selects again.
+    bool ethernet = host_.EthernetChosen();
+    int modelEntry = -1;
+    if (v.M >= 3) {
+      ethernet = r.ethernet;
+      modelEntry = r.modelIndex;
+    } else if (oldModelEntry >= 0) {
+      ethernet = oldEthernet;
+      modelEntry = oldModelEntry;
     }
-    if (HasSubModels(app_) && r.subModelIndex >= -1) {
-      if (r.subModelIndex >= host_.SubModelCount()) {
-        Restore(host_, before);
-        throw FileFailure(FailureKind::BadIndex, r.subModelLine,
-                          "sub-model entry " + std::to_string(r.subModelIndex) + " does not exist for this model");
-      }
-      host_.SelectSubModel(r.subModelIndex);
+    if (modelEntry < 0) modelEntry = host_.ModelIndex(ethernet);
+    std::optional<int> subModels;
+    if (modelEntry >= 0) subModels = host_.SubModelCountOf(ethernet, modelEntry);
+    else if (HasSubModels(app_)) subModels = host_.SubModelCount();
+    const bool takesSubModel = subModels && r.subModelIndex >= -1;
+    if (takesSubModel && r.subModelIndex >= *subModels)
+      throw FileFailure(FailureKind::BadIndex, r.subModelLine,
+                        "sub-model entry " + std::to_string(r.subModelIndex) + " does not exist for this model");
+
+    // Nothing in the file is refused: its interface, model and sub-model.
+    if (v.M >= 3) {
+      host_.SelectInterface(r.ethernet);
+      if (r.modelIndex >= 0) host_.SelectModel(r.ethernet, r.modelIndex);
+    } else if (oldModelEntry >= 0) {
+      host_.SelectInterface(oldEthernet);
+      host_.SelectModel(oldEthernet, oldModelEntry);
     }
+    if (takesSubModel) host_.SelectSubModel(r.subModelIndex);
 
     // The records: the file read again on top of the defaults of the model
     // now selected, so that what it does not hold is never what was in

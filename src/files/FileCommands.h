@@ -11,16 +11,19 @@
 // target only when everything was written, so a failed save leaves the old
 // file. Opening reads the whole file into scratch records first, a line at a
 // time (a damaged file is refused at its first bad line, unread beyond it);
-// only a file that read without failure changes the selection, the records,
-// the file name and DataChanged. A file opens as the drive it names, found in
-// whichever model list holds it, and with the configuration count it names;
-// one naming a drive the lists do not hold is refused. The records are the
-// file read on top of the defaults of the model it selects, with the
+// only a file that read without failure, and whose model, sub-model and
+// serial port entries the lists hold, changes the selection, the records, the
+// file name and DataChanged: a refused file leaves everything as it was. A
+// file opens as the drive it names, found in whichever model list holds it,
+// on that list's interface (a file without interface lines names a drive of
+// the serial list), and with the configuration count it names. The records
+// are the file read on top of the defaults of the model it selects, with the
 // catalogue motor's fields the file does not hold from the catalogue: nothing
 // of what was in memory, the same whatever was picked before. A file of one
 // record (before version 3) replaces record 0 alone: the other fifteen stay
 // as they were.
 #include <QString>
+#include <optional>
 
 #include "files/ConfigFile.h"
 #include "model/AppState.h"
@@ -46,6 +49,10 @@ class ConfigFileHost {
   virtual int ModelCount(bool ethernetList) const = 0;
   virtual int SubModelIndex() const = 0;
   virtual int SubModelCount() const = 0;
+  // The entries the sub-model list shows once entry `index` of the serial or
+  // Ethernet model list is selected, from the catalogue without selecting
+  // it; nullopt when that model shows no sub-model list.
+  virtual std::optional<int> SubModelCountOf(bool ethernetList, int index) const = 0;
   virtual int CommIndex() const = 0;                // serial port list
   virtual int CommCount() const = 0;
   virtual bool MultipleConfigs() const = 0;         // the 16-configurations menu check

@@ -32,6 +32,10 @@ class MainWindowFileHost : public ConfigFileHost {
   int ModelCount(bool ethernetList) const override { return List(ethernetList)->count(); }
   int SubModelIndex() const override { return Find<QComboBox>("SubModelList")->currentIndex(); }
   int SubModelCount() const override { return Find<QComboBox>("SubModelList")->count(); }
+  std::optional<int> SubModelCountOf(bool ethernetList, int index) const override {
+    if (!models_) return std::nullopt;
+    return models_->selection().SubModelCountOf(ethernetList ? ModelListId::Ethernet : ModelListId::Serial, index);
+  }
   int CommIndex() const override { return Find<QComboBox>("CommList")->currentIndex(); }
   int CommCount() const override { return Find<QComboBox>("CommList")->count(); }
   bool MultipleConfigs() const override { return Find<QAction>("MenuMultipleConfigs")->isChecked(); }

@@ -349,6 +349,41 @@ TEST_F(Selection, SubModelListsFilterByInterface) {
   EXPECT_FALSE(win.subModelListVisible);
 }
 
+// The sub-model list a model's selection shows is known from the catalogue
+// before anything is selected, with the interface filter of the list the
+// model is on; none for a model whose selection hides the list.
+TEST_F(Selection, SubModelCountIsKnownBeforeTheModelIsSelected) {
+  struct Case { ModelListId list; int index; std::optional<int> count; };
+  const Case cases[] = {
+      {ModelListId::Serial, kKOBFlex, 2},     {ModelListId::Ethernet, kEKOB, 3},
+      {ModelListId::Serial, kKEVA5CN, 5},     {ModelListId::Serial, kKOBCAN, 1},
+      {ModelListId::Serial, kDAVFlex, 2},     {ModelListId::Serial, kKOBNoSubs, 0},
+      {ModelListId::Ethernet, kEKOBNoSubs, 0}, {ModelListId::Serial, kZVx, std::nullopt},
+      {ModelListId::Serial, kKEVA5, std::nullopt}, {ModelListId::Ethernet, kEKEVA5, std::nullopt},
+      {ModelListId::Serial, -1, std::nullopt}, {ModelListId::Serial, kKOB17 + 1, std::nullopt},
+      {ModelListId::Ethernet, kEKOBNoSubs + 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.list == ModelListId::Ethernet ? "Ethernet " : "serial ") << c.index);
+    // Another model selected on the other interface: nothing of it counts.
+    if (c.list == ModelListId::Ethernet) Choose(ModelListId::Serial, kKEVA5CN);
+    else Choose(ModelListId::Ethernet, kEKOB);
+    const QStringList subModelsBefore = win.Texts(ModelListId::SubModel);
+    const auto picturesBefore = win.pictureCalls.size();
+    const DriveSelection selBefore = app.sel;
+    EXPECT_EQ(sel.SubModelCountOf(c.list, c.index), c.count);
+    // Nothing selected or shown.
+    EXPECT_EQ(win.Texts(ModelListId::SubModel), subModelsBefore);
+    EXPECT_EQ(win.pictureCalls.size(), picturesBefore);
+    EXPECT_TRUE(app.sel == selBefore);
+    if (c.index < 0 || c.index >= win.ListCount(c.list)) continue;
+    win.subModelListVisible = false;
+    Choose(c.list, c.index);
+    EXPECT_EQ(win.subModelListVisible, c.count.has_value());
+    EXPECT_EQ(c.count.value_or(-1), c.count ? win.ListCount(ModelListId::SubModel) : -1);
+  }
+}
+
 TEST_F(Selection, SubModelChoiceSetsHotspotsCaptionAndEncoderRow) {
   struct Case { int sub; bool rs232; const char* desc; int panel, grid; bool encoder; const char* image; };
   const Case cases[] = {

@@ -178,6 +178,9 @@ TEST(ShippedCatalogue, EveryModelCanBeChosenAndEveryDialogVariantIsReached) {
       win.background.clear();
       win.loadedImage.clear();
       win.subModelListVisible = false;
+      // Known from the catalogue before the model is selected (a file's
+      // sub-model entry is checked against it).
+      const std::optional<int> subModels = sel.SubModelCountOf(list, i);
       sel.SelectEntry(list, i, SelectionTrigger::User);
       families.insert(app.sel.DriveFamily);
       dialogs.insert(app.sel.VelocityDialogForModel);
@@ -189,15 +192,19 @@ TEST(ShippedCatalogue, EveryModelCanBeChosenAndEveryDialogVariantIsReached) {
       if (withSubModels) {
         EXPECT_TRUE(win.subModelListVisible);
         EXPECT_GT(win.ListCount(ModelListId::SubModel), 0);
+        EXPECT_EQ(subModels, win.ListCount(ModelListId::SubModel));
         EXPECT_FALSE(win.loadedImage.isEmpty());
         // Every listed sub-model is known to its table.
         for (int s = 0; s < win.ListCount(ModelListId::SubModel); ++s) {
           sel.SelectEntry(ModelListId::SubModel, s, SelectionTrigger::User);
           EXPECT_GT(app.sel.SubModelID, 0);
         }
-      } else if (f != DriveFamilyCode::IP && !(f == DriveFamilyCode::KEVA5 && list == ModelListId::Serial)) {
-        EXPECT_FALSE(win.background.isEmpty());
-        EXPECT_NE(win.background, ".jpg");
+      } else {
+        EXPECT_FALSE(subModels.has_value());
+        if (f != DriveFamilyCode::IP && !(f == DriveFamilyCode::KEVA5 && list == ModelListId::Serial)) {
+          EXPECT_FALSE(win.background.isEmpty());
+          EXPECT_NE(win.background, ".jpg");
+        }
       }
     }
   }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cfloat>
@@ -49,6 +50,11 @@ class FakeHost : public ConfigFileHost, public ModelListView {
   int ModelCount(bool e) const override { return e ? ethernetCount : serialCount; }
   int SubModelIndex() const override { return subModel; }
   int SubModelCount() const override { return subModels; }
+  std::optional<int> SubModelCountOf(bool e, int index) const override {
+    const auto it = families.find({e, index});
+    if (it == families.end() || it->second != DriveFamilyCode::KOB) return std::nullopt;
+    return 4;
+  }
   int CommIndex() const override { return comm; }
   int CommCount() const override { return 3; }
   bool MultipleConfigs() const override { return multiple; }
@@ -602,14 +608,54 @@ TEST_F(FileCommandsTest, OpenOfAnOldFileSelectsThroughTheDriveCode) {
   EXPECT_EQ(app.doc.Configs[1].Unconfigured, record1.Unconfigured);
 }
 
-TEST_F(FileCommandsTest, OpenKeepsTheInterfaceOfA3_0_11FileAndSkipsModelIndexMinusOne) {
+// A version 1 file names Ethernet first: its drive (code 0, model 20) comes
+// from the Ethernet list when that list holds it, else from the serial list,
+// whatever interface was chosen before; the file opens on that list's
+// interface.
+TEST_F(FileCommandsTest, AVersion1FileTakesItsDriveFromTheEthernetListFirst) {
+  struct Case {
+    const char* what;
+    bool ethernetBefore;
+    int ethernetCount;  // 0: the Ethernet list does not hold model 20 (else at entry 0)
+    bool ethernet;      // the interface it opens on
+    QString model;      // the one model selection
+  };
+  const Case cases[] = {
+      {"from serial, both lists hold it", false, 5, true, "model ethernet 0"},
+      {"from Ethernet, both lists hold it", true, 5, true, "model ethernet 0"},
+      {"from serial, the serial list holds it", false, 0, false, "model serial 10"},
+      {"from Ethernet, the serial list holds it", true, 0, false, "model serial 10"},
+  };
+  const QString path = Path("v1.cnf");
+  CopyFixture("v1_2_0.zq", path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.ethernet = c.ethernetBefore;
+    host.serialModel = 4, host.ethernetModel = -1;
+    host.ethernetCount = c.ethernetCount;
+    app.doc.Configs[0].RS485Address = "9";
+    host.log.clear();
+    prompt.Clear();
+    prompt.PushText(path);
+    files.FileOpen();
+    ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join("|").toStdString();
+    EXPECT_EQ(host.ethernet, c.ethernet);
+    EXPECT_EQ(host.log.filter(QRegularExpression(QStringLiteral("^model "))), QStringList{c.model})
+        << host.log.join("|").toStdString();
+    EXPECT_EQ(app.doc.Configs[0].RS485Address, "2");
+  }
+}
+
+// A file without interface lines names an entry of the serial list: it opens
+// on the serial option whatever was chosen, also when it names no model.
+TEST_F(FileCommandsTest, OpenOfA3_0_11FileChoosesSerialAndSkipsModelIndexMinusOne) {
   host.ethernet = true;
   const QString path = Path("v.zq");
   CopyFixture("v3_0_11.zq", path);
   prompt.PushText(path);
   files.FileOpen();
-  EXPECT_EQ(host.log, QStringList({"model serial 6", "motion mode", "summary"}));
-  EXPECT_TRUE(host.ethernet);
+  EXPECT_EQ(host.log, QStringList({"interface serial", "model serial 6", "motion mode", "summary"}));
+  EXPECT_FALSE(host.ethernet);
 
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -619,9 +665,12 @@ TEST_F(FileCommandsTest, OpenKeepsTheInterfaceOfA3_0_11FileAndSkipsModelIndexMin
   f.write(text);
   f.close();
   host.log.clear();
+  host.ethernet = true;
+  app.doc.Configs[15].ConfigName = "mine";
   prompt.PushText(path);
   files.FileOpen();
-  EXPECT_EQ(host.log, QStringList({"motion mode", "summary"}));
+  EXPECT_EQ(host.log, QStringList({"interface serial", "motion mode", "summary"}));
+  EXPECT_EQ(host.serialModel, 6);
   EXPECT_EQ(app.doc.Configs[15].ConfigName, "Old F");
 }
 
@@ -781,6 +830,8 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadChangesNothing) {
     EXPECT_EQ(host.ethernet, ethernetBefore);
     EXPECT_EQ(host.serialModel, 4) << host.log.join("|").toStdString();
     EXPECT_EQ(host.subModel, -1);
+    // Refused before anything was selected: no handler ran.
+    EXPECT_TRUE(host.log.isEmpty()) << host.log.join("|").toStdString();
   }
 }
 
