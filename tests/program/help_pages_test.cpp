@@ -1,8 +1,8 @@
-// Every Help and Wiring button of the record windows, and the drive
-// picture's connectors, on the drives that offer them: a click opens in the
-// help viewer the page that describes that window and that drive, naming
-// each section the window shows under its own caption, and nothing the
-// window or the drive does not have.
+// The Help and Wiring buttons of the record windows, and the connectors of
+// the drive picture, on each kind of drive that offers them: a click opens
+// in the help viewer the page that describes that window and that drive,
+// naming each section the window shows under its own caption, and not what
+// the window or the drive does not have.
 #include <QApplication>
 #include <QGroupBox>
 #include <QTest>
@@ -207,7 +207,8 @@ std::vector<Row> Rows() {
       {"IOWiring_DAVCANopen", Serial("DAV2431C", "00"), Main("IO"), "IODialogKOBC", "Wiring",
        "Connecting_IO_to_InOut1.html", {"DAV", "IN3"}},
       {"Encoder_ZQ", Serial("ZQ5-48-Z"), Main("Encoder"), "EncoderDialog", "Help", "ConnectingEncoder.html",
-       {"Encoder Feedback (optional)", "counts/turn", "Ch A leads Ch B when shaft turns", "Single Ended (not recommended)"}},
+       {"Encoder Feedback (optional)", "counts/turn", "Ch A leads Ch B when shaft turns",
+        "Single Ended (not recommended)"}},
       {"EncoderKOB", kob23, Main("Encoder"), "EncoderDialogKOB", "Help", "ConnectingEncoder.html",
        {"Encoder Feedback (optional)", "counts/turn", "Hard stop", "ENCODER cap"}},
 
@@ -241,7 +242,7 @@ std::vector<Row> Rows() {
   };
 }
 
-class HelpPages : public ProgramRig, public ::testing::WithParamInterface<Row> {
+class HelpPageOpened : public ProgramRig, public ::testing::WithParamInterface<Row> {
  protected:
   // The captions of the sections the window shows.
   static QStringList Sections(QWidget* form) {
@@ -252,7 +253,7 @@ class HelpPages : public ProgramRig, public ::testing::WithParamInterface<Row> {
   }
 };
 
-TEST_P(HelpPages, OpenThePageOfTheirWindowAndDrive) {
+TEST_P(HelpPageOpened, DescribesItsWindowAndDrive) {
   const Row& row = GetParam();
   ASSERT_TRUE(kProgramInstalled);
   AppRun& r = row.drive.ethernet ? StartEthernet() : StartSerial(false);
@@ -287,7 +288,7 @@ TEST_P(HelpPages, OpenThePageOfTheirWindowAndDrive) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, HelpPages, ::testing::ValuesIn(Rows()),
+INSTANTIATE_TEST_SUITE_P(Openers, HelpPageOpened, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 }  // namespace help_pages
