@@ -282,7 +282,8 @@ TEST_F(NextExchangeAfterCancel, UdpWaitForTheLateImageSaysWhatItWaitsFor) {
 // and in two pieces 1.5 s apart: while nothing of it has come, the wait window
 // says the program waits in case the drive still answers the earlier request;
 // once its first piece is in, that it waits for the end of that answer. Each
-// text fits the window.
+// text fits the window. An answer cut short before its time-out is one under
+// way from the start.
 TEST_F(NextExchangeAfterCancel, WaitWindowTellsNothingComeYetFromAnAnswerUnderWay) {
   AppRun& r = StartDrive();
   if (HasFailure()) return;
@@ -319,6 +320,34 @@ TEST_F(NextExchangeAfterCancel, WaitWindowTellsNothingComeYetFromAnAnswerUnderWa
   EXPECT_EQ(earlier[1].text, underWay);
   EXPECT_TRUE(earlier[1].pieceSent);
   for (const Seen& s : seen) EXPECT_TRUE(s.fits) << s.text.toStdString();
+
+  // Clear Fault's status question answered only in part (2 of its 4 bytes)
+  // by its time-out, Upload at once: the answer is under way from the start;
+  // Cancel in the wait ends the upload with nothing sent.
+  MenuTimings mt = menus().Timings();
+  mt.statusReplyMs = 600;
+  menus().SetTimings(mt);
+  serialDrive.SetReply(QByteArray("y\x80", 2), "00");
+  prompt.fallback.answer = PromptAnswer::Ok;
+  prompt.Clear();
+  serialDrive.ClearLog();
+  ClickDriveMenu(r.ui().MenuClearFault);
+  ASSERT_EQ(prompt.Texts().join(" | ").toStdString(), "Drive is not reporting whether or not the fault has been cleared.");
+  ASSERT_TRUE(WaitUntil([&] { return serialDrive.Commands().contains("n"); }, 3000));
+  const int sentBefore = static_cast<int>(serialDrive.Received().size());
+  prompt.Clear();
+  QString text;
+  DoWhen cancel([] { return ShownWaitWindow() != nullptr; },
+                [&] {
+                  text = ShownWaitWindow()->Text();
+                  ClickAt(ShownWaitWindow()->findChild<QPushButton*>("Cancel"));
+                });
+  ClickAt(r.ui().Upload);
+  ASSERT_TRUE(cancel.done);
+  EXPECT_EQ(text, underWay);
+  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::NotRun);
+  EXPECT_EQ(serialDrive.Received().mid(sentBefore).toHex().toStdString(), "");
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
 }
 
 // The exchange that waits for the late image shows its wait window, and
