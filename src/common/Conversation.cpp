@@ -131,10 +131,14 @@ void Conversation::Show(Awaited awaited) {
   RenewText();
 }
 
-Conversation::EarlierAnswerWait::EarlierAnswerWait() : talk_(g_current) {
+Conversation::EarlierAnswerWait::EarlierAnswerWait(bool arriving) : talk_(g_current) {
   if (!talk_) return;
   before_ = talk_->awaited_;
-  talk_->Show(Awaited::EarlierAnswer);
+  Arriving(arriving);
+}
+
+void Conversation::EarlierAnswerWait::Arriving(bool arriving) {
+  if (talk_) talk_->Show(arriving ? Awaited::EarlierAnswer : Awaited::PossibleEarlierAnswer);
 }
 
 Conversation::EarlierAnswerWait::~EarlierAnswerWait() {

@@ -26,16 +26,21 @@ class WaitWindow;
 class Conversation : public QObject {
   Q_OBJECT
  public:
-  // What the wait window says the program waits for (WaitWindow::Awaited).
-  enum class Awaited { Answer, EarlierAnswer };
+  // What the wait window says the program waits for (WaitWindow::DriveText):
+  // the drive's answer; an answer to an earlier request that may still come
+  // (nothing of it has come yet); the end of an earlier answer under way.
+  enum class Awaited { Answer, PossibleEarlierAnswer, EarlierAnswer };
   // While it lives, the conversation running when it was made says it waits
-  // for an earlier answer to end (a write held until that answer drained).
+  // for an earlier request's answer (a write held until that answer drained):
+  // in case one still comes, or, once something of it is `arriving`, for
+  // its end.
   class EarlierAnswerWait {
    public:
-    EarlierAnswerWait();
+    explicit EarlierAnswerWait(bool arriving = false);
     ~EarlierAnswerWait();
     EarlierAnswerWait(const EarlierAnswerWait&) = delete;
     EarlierAnswerWait& operator=(const EarlierAnswerWait&) = delete;
+    void Arriving(bool arriving);
 
    private:
     QPointer<Conversation> talk_;

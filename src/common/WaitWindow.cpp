@@ -64,11 +64,17 @@ WaitWindow::~WaitWindow() { End(); }
 
 QString WaitWindow::DriveText(const QString& model, bool ethernet, const QString& link,
                               Conversation::Awaited awaited) {
-  const QString what = awaited == Conversation::Awaited::EarlierAnswer ? QStringLiteral("to finish an earlier answer")
-                                                                       : QStringLiteral("to answer");
-  return (ethernet ? QStringLiteral("Waiting for the drive %1 at %2 %3...")
-                   : QStringLiteral("Waiting for the drive %1 on port %2 %3..."))
-      .arg(model, link, what);
+  const QString place = (ethernet ? QStringLiteral("%1 at %2") : QStringLiteral("%1 on port %2")).arg(model, link);
+  switch (awaited) {
+    case Conversation::Awaited::PossibleEarlierAnswer:
+      // Nothing has come: the drive may still answer a request it was asked before.
+      return QStringLiteral("Waiting in case the drive %1 still answers an earlier request...").arg(place);
+    case Conversation::Awaited::EarlierAnswer:
+      return QStringLiteral("Waiting for the drive %1 to finish an earlier answer...").arg(place);
+    case Conversation::Awaited::Answer:
+      break;
+  }
+  return QStringLiteral("Waiting for the drive %1 to answer...").arg(place);
 }
 
 void WaitWindow::SetText(const QString& text) { ui_->lblWait->setText(text); }

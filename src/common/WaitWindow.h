@@ -35,8 +35,9 @@ class WaitWindow : public QDialog {
 
   // The text naming the drive and its link (the drive's address over
   // Ethernet, else the serial port) and what the program waits for: the
-  // drive's answer, or the end of an earlier answer (a write held while it
-  // drains, nothing of this exchange gone to the drive yet).
+  // drive's answer, or, while a write is held for an earlier answer to drain
+  // (nothing of this exchange gone to the drive yet), that answer: one that
+  // may still come, or the end of one under way.
   static QString DriveText(const QString& model, bool ethernet, const QString& link,
                            Conversation::Awaited awaited = Conversation::Awaited::Answer);
 

@@ -1,6 +1,7 @@
 #include "link/Discovery.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QNetworkInterface>
@@ -309,14 +310,21 @@ void DriveDiscovery::DiscoverDrives(const QString& address, const QString& mask)
     udp_.SetProbeTarget(to);
     probed_ << target;
     emit probeSent(target);
-    udp_.SendTo(UdpFrame(UdpOpDiscover), to);
+    const int before = udp_.Arrivals(UdpOpDiscover);
+    const bool sent = udp_.SendTo(UdpFrame(UdpOpDiscover), to);
+    QElapsedTimer clock;
+    clock.start();
     DelayMs(probeWaitMs_);
+    // Only the probed host's own answer counts: a late one from another host is not its.
+    const bool answered =
+        udp_.Arrivals(UdpOpDiscover) != before && r.infoSender.isEqual(to, QHostAddress::TolerantConversion);
+    // Unanswered in its time: should the answer still come, it is no later request's.
+    if (sent && !answered) udp_.DrainReply(UdpOpDiscover, static_cast<int>(probeWaitMs_ - clock.elapsed()), to);
     if (DiscoveryResult == Cancel) {
       cancelled = true;
       break;
     }
-    // Only the probed host's own answer counts: a late one from another host is not its.
-    if (r.infoBytes.size() >= 10 && r.infoSender.isEqual(to, QHostAddress::TolerantConversion)) {
+    if (answered && r.infoBytes.size() >= 10) {
       const QByteArray payload = r.infoBytes;
       const QString build = QString::number(BuildNumber(payload));
       const QString mac = MacText(payload);

@@ -210,8 +210,9 @@ quint64 DriveLink::NewAsker() {
   return ++last;
 }
 
-void DriveLink::DrainReply(int outstanding, int timeLeftMs) {
+void DriveLink::DrainReply(int outstanding, int timeLeftMs, bool begun) {
   ArmDrain(outstanding, false, rxClock_.elapsed() + std::max(0, timeLeftMs), Conversation::Current(), asker_);
+  drain_.begun = begun;
 }
 
 void DriveLink::ArmDrain(int outstanding, bool line, qint64 deadlineMs, QObject* talk, quint64 asker) {
@@ -220,6 +221,7 @@ void DriveLink::ArmDrain(int outstanding, bool line, qint64 deadlineMs, QObject*
   drain_.line = line;
   drain_.deadlineMs = deadlineMs;
   drain_.lastMs = -1;
+  drain_.begun = false;
   drain_.blockMs = rxClock_.elapsed();
   drain_.talk = talk;
   drain_.asker = asker;
@@ -333,7 +335,10 @@ bool DriveLink::BeforeWrite() {
       // What the user did has been done: only its write waits.
       hold->GoOnToTheEnd();
     }
-    if (!earlier) earlier.emplace();
+    // Whether anything of the earlier answer has come yet.
+    const bool arriving = drain_.begun || drain_.lastMs >= 0;
+    if (!earlier) earlier.emplace(arriving);
+    earlier->Arriving(arriving);
     // Bytes that come move the moment: the wait ends to take the new one.
     const qint64 seen = drain_.lastMs;
     WaitUntil([this, &cancelled, seen] { return !drain_.on || cancelled() || drain_.lastMs != seen || NoCommPort(); },
@@ -412,7 +417,8 @@ bool DriveLink::WaitForReply(int count, int timeoutMs, QWidget* owner, const std
   clock.start();
   WaitUntil([&] { return reply_.Count() >= count || WaitStopped() || (ended && ended()); }, timeoutMs, owner);
   const bool answered = reply_.Count() >= count && !WaitStopped();
-  if (reply_.Count() < count) DrainReply(count - reply_.Count(), static_cast<int>(timeoutMs - clock.elapsed()));
+  if (reply_.Count() < count)
+    DrainReply(count - reply_.Count(), static_cast<int>(timeoutMs - clock.elapsed()), reply_.Count() > 0);
   return answered;
 }
 

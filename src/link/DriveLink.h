@@ -147,7 +147,8 @@ class DriveLink : public QObject {
   // exchange that asked may still send as it winds up; any other write first
   // waits (see BeforeWrite) until the drain is over, so the rest of the block
   // is neither scanned for drive messages nor taken for the new request's reply.
-  void DrainReply(int outstanding, int timeLeftMs);
+  // `begun`: part of the reply had come before.
+  void DrainReply(int outstanding, int timeLeftMs, bool begun = false);
   // A window's own requests outside any conversation (its text session's
   // queries, a status monitor's binary request) are made under the window's
   // asker number: a drain they armed does not hold that window's writes as it
@@ -337,6 +338,7 @@ class DriveLink : public QObject {
     bool line = false;      // the block is a text line: it ends with its CR
     qint64 deadlineMs = 0;  // the request's time is up (ms on rxClock_)
     qint64 lastMs = -1;     // the last byte dropped (-1: none yet)
+    bool begun = false;     // part of the block had come before the drain began
     qint64 blockMs = 0;     // the drain began, or the last byte of the block came
     QPointer<QObject> talk;  // the conversation whose request it was
     quint64 asker = 0;       // the window that asked outside any conversation (0: none)

@@ -1,6 +1,7 @@
 #include "link/IPTable.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <cmath>
@@ -80,21 +81,27 @@ IPTableResult IPTableLink::ReadIPtable(QByteArray& table) {
   Conversation talk(QStringLiteral("IP Table"));
   if (!talk.Taken()) return IPTableResult::NotSent;
   UdpReplies& r = udp_.Replies();
-  r.infoBytes = QByteArray(1, '\0');
+  r.ipTable.clear();
   if (!ValidIP(udp_.AddressText())) return IPTableResult::NotSent;
-  udp_.SendOK(UdpFrame(UdpOpReadIpTable));
+  const int before = udp_.Arrivals(UdpOpReadIpTable);
+  const bool sent = udp_.SendOK(UdpFrame(UdpOpReadIpTable));
+  QElapsedTimer clock;
+  clock.start();
   // A fixed pause: the drive answers at once or not at all.
   DelayMs(timings_.readPauseMs);
+  // Unanswered in its time: should the table still come, it is no later request's.
+  if (sent && udp_.Arrivals(UdpOpReadIpTable) == before)
+    udp_.DrainReply(UdpOpReadIpTable, static_cast<int>(timings_.readPauseMs - clock.elapsed()));
   if (talk.Cancelled()) {
     table = QByteArray(1, '\0');
     return IPTableResult::NoResponse;
   }
-  if (r.infoBytes.size() < kIPTableSize) {
+  if (r.ipTable.size() < kIPTableSize) {
     Tell(QStringLiteral("Read IP Table: No response from drive"));
     table = QByteArray(1, '\0');
     return IPTableResult::NoResponse;
   }
-  table = r.infoBytes.left(kIPTableSize);
+  table = r.ipTable.left(kIPTableSize);
   if (!IPTableSumOk(table)) {
     Tell(QStringLiteral("IPtable upload failed checksum"));
     table = QByteArray(1, '\0');

@@ -190,9 +190,15 @@ bool DrivePing::PingDrive() {
     Prompt::Message(QStringLiteral("Invalid drive IP address"), QString());
   } else {
     udp_.SetProbeTarget(QHostAddress(target));
-    udp_.SendOK(UdpFrame(UdpOpDiscover));
+    const int before = udp_.Arrivals(UdpOpDiscover);
+    const bool sent = udp_.SendOK(UdpFrame(UdpOpDiscover));
+    QElapsedTimer clock;
+    clock.start();
     DelayMs(probeWaitMs_);
     udp_.ClearProbeTarget();
+    // Unanswered in its time: should the answer still come, it is no later request's.
+    if (sent && udp_.Arrivals(UdpOpDiscover) == before)
+      udp_.DrainReply(UdpOpDiscover, static_cast<int>(probeWaitMs_ - clock.elapsed()));
     // What the ping found is told once the EtherNet/IP query after it is done.
     // Cancel ends the query (or the wait for the answer), never an answer that
     // came: it is what the user pinged for. Its absence is the exchange's own

@@ -156,7 +156,7 @@ bool UdpLink::SendOK(const QByteArray& datagram) {
   lastSendFailed_ = true;
   if (!DriveAddress(&to)) return false;
   if (!IsBound()) return false;
-  if (!WaitForDrain(datagram) || !IsBound()) return false;
+  if (!WaitForDrain(datagram, to) || !IsBound()) return false;
   lastSender_ = to;
   lastSendFailed_ = socket_->writeDatagram(datagram, to, config_.drivePort) != datagram.size();
   return !lastSendFailed_;
@@ -164,6 +164,7 @@ bool UdpLink::SendOK(const QByteArray& datagram) {
 
 bool UdpLink::SendTo(const QByteArray& datagram, const QHostAddress& to) {
   if (!IsBound() || to.isNull()) return false;
+  if (!WaitForDrain(datagram, to) || !IsBound()) return false;
   lastSender_ = to;
   return socket_->writeDatagram(datagram, to, config_.drivePort) == datagram.size();
 }
@@ -269,10 +270,11 @@ void UdpLink::HandleDatagram(const QByteArray& d, const QHostAddress& sender, ui
   const int opcode = UdpFrameOpcode(d);
   if (opcode < 0 || opcode > 99) return;
   if (!Accepts(opcode, sender, senderPort)) return;
-  if (Drained(opcode)) {
+  if (Drained(opcode, sender)) {
     NotifyWaiters();  // a request waiting for the drain to settle
     return;
   }
+  ++arrivals_[opcode];
   lastSender_ = sender;
   const int n = d.size();
   auto byte = [&](int i) { return static_cast<uint8_t>(d[i]); };
@@ -318,6 +320,8 @@ void UdpLink::HandleDatagram(const QByteArray& d, const QHostAddress& sender, ui
       if (n >= 3) replies_.idxData = QString::number(byte(2));
       break;
     case UdpOpReadIpTable:
+      if (!payload.isEmpty()) replies_.ipTable = payload;
+      break;
     case UdpOpDiscover:
       if (!payload.isEmpty()) {
         replies_.infoBytes = payload;
@@ -363,65 +367,90 @@ void UdpLink::HandleDatagram(const QByteArray& d, const QHostAddress& sender, ui
   NotifyWaiters();
 }
 
-void UdpLink::DrainReply(int opcode, int timeLeftMs) {
-  drain_.opcode = opcode;
-  drain_.left = 1;
-  drain_.deadlineMs = clock_.elapsed() + std::max(0, timeLeftMs);
-  drain_.lastMs = -1;
-  drain_.blockMs = clock_.elapsed();
-  drain_.talk = Conversation::Current();
+void UdpLink::DrainReply(int opcode, int timeLeftMs, const QHostAddress& to) {
+  QHostAddress drive;
+  if (!DriveAddress(&drive)) return;  // nothing from anywhere is taken
+  if (!to.isNull() && !to.isEqual(drive, QHostAddress::TolerantConversion)) return;
+  Drain& d = drains_[opcode];
+  d.from = drive;
+  d.left = 1;
+  d.deadlineMs = clock_.elapsed() + std::max(0, timeLeftMs);
+  d.lastMs = -1;
+  d.blockMs = clock_.elapsed();
+  d.talk = Conversation::Current();
 }
 
-bool UdpLink::WaitForDrain(const QByteArray& datagram) {
-  if (drain_.opcode < 0 || UdpFrameOpcode(datagram) != drain_.opcode) return true;
+bool UdpLink::Draining() const {
+  const qint64 now = clock_.elapsed();
+  return std::any_of(drains_.begin(), drains_.end(), [&](const auto& d) { return !DrainOver(d.second, now); });
+}
+
+UdpLink::Drain* UdpLink::DrainOf(int opcode, const QHostAddress& from) {
+  const auto it = drains_.find(opcode);
+  if (it == drains_.end() || !from.isEqual(it->second.from, QHostAddress::TolerantConversion)) return nullptr;
+  return &it->second;
+}
+
+bool UdpLink::WaitForDrain(const QByteArray& datagram, const QHostAddress& to) {
+  const int opcode = UdpFrameOpcode(datagram);
+  Drain* d = DrainOf(opcode, to);
+  if (!d) return true;
   QObject* talk = Conversation::Current();
-  if (!(talk && talk == drain_.talk.data())) {
+  if (!(talk && talk == d->talk.data())) {
     // Only a Cancel during this wait stops the request (a cancelled exchange winds up as usual).
     const bool cancelledBefore = Conversation::CurrentCancelled();
     const auto cancelled = [cancelledBefore] { return !cancelledBefore && Conversation::CurrentCancelled(); };
-    const auto settlesAt = [this] {
-      return DrainSettlesAt(drain_.left, drain_.deadlineMs, drain_.lastMs, drain_.blockMs, config_.drainQuietMs,
-                            config_.drainHoldMs);
-    };
     std::optional<Conversation::EarlierAnswerWait> earlier;
     for (;;) {
-      if (drain_.opcode < 0 || cancelled() || WaitsAborted()) break;
-      const qint64 left = settlesAt() - clock_.elapsed();
+      d = DrainOf(opcode, to);
+      if (!d || cancelled() || WaitsAborted()) break;
+      const qint64 left = DrainSettlesAt(d->left, d->deadlineMs, d->lastMs, d->blockMs, config_.drainQuietMs,
+                                         config_.drainHoldMs) -
+                          clock_.elapsed();
       if (left <= 0) break;
-      if (!earlier) earlier.emplace();
+      // Whether anything of the earlier answer has come yet.
+      const bool arriving = d->lastMs >= 0;
+      if (!earlier) earlier.emplace(arriving);
+      earlier->Arriving(arriving);
       // A reply that comes moves the moment: the wait ends to take the new one.
-      const qint64 seen = drain_.lastMs;
-      WaitUntil([this, &cancelled, seen] { return drain_.opcode < 0 || cancelled() || drain_.lastMs != seen; },
-                static_cast<int>(left));
+      const qint64 seen = d->lastMs;
+      WaitUntil(
+          [this, &cancelled, opcode, to, seen] {
+            const Drain* now = DrainOf(opcode, to);
+            return !now || cancelled() || now->lastMs != seen;
+          },
+          static_cast<int>(left));
     }
     if (cancelled()) return false;
   }
-  if (drain_.opcode < 0) return true;
+  d = DrainOf(opcode, to);
+  if (!d) return true;
   // A binary command that asks for no reply (the "n" after a fault clear)
   // leaves the old reply draining.
-  const bool asks = drain_.opcode != UdpOpBinaryCommand || (datagram.size() > 3 && datagram.at(3) != 0);
+  const bool asks = opcode != UdpOpBinaryCommand || (datagram.size() > 3 && datagram.at(3) != 0);
   if (!asks) return true;
   // A new request for the same reply: the old one is no longer waited for.
-  drain_.left = 0;
-  if (DrainOver(clock_.elapsed())) drain_.opcode = -1;
+  d->left = 0;
+  if (DrainOver(*d, clock_.elapsed())) drains_.erase(opcode);
   return true;
 }
 
-bool UdpLink::DrainOver(qint64 now) const {
-  if (drain_.left <= 0) return drain_.lastMs < 0 || now - drain_.lastMs >= config_.drainQuietMs;
-  return now - std::max(drain_.lastMs, drain_.deadlineMs) >= config_.drainHoldMs;
+bool UdpLink::DrainOver(const Drain& d, qint64 now) const {
+  if (d.left <= 0) return d.lastMs < 0 || now - d.lastMs >= config_.drainQuietMs;
+  return now - std::max(d.lastMs, d.deadlineMs) >= config_.drainHoldMs;
 }
 
-bool UdpLink::Drained(int opcode) {
-  if (opcode != drain_.opcode) return false;
+bool UdpLink::Drained(int opcode, const QHostAddress& sender) {
+  Drain* d = DrainOf(opcode, sender);
+  if (!d) return false;
   const qint64 now = clock_.elapsed();
-  if (DrainOver(now)) {
-    drain_.opcode = -1;
+  if (DrainOver(*d, now)) {
+    drains_.erase(opcode);
     return false;
   }
-  drain_.lastMs = now;
-  if (drain_.left > 0) drain_.blockMs = now;
-  --drain_.left;
+  d->lastMs = now;
+  if (d->left > 0) d->blockMs = now;
+  --d->left;
   return true;
 }
 

@@ -5,6 +5,8 @@
 //
 // Only datagrams from the drive address in use and the drive port are taken;
 // discovery and ping replies (opcode 99) are also taken from the probe target.
+// Each reply goes to the store of its own opcode: a request takes only a
+// reply of its own kind.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -12,7 +14,9 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
+#include <map>
 
 #include "link/LinkHooks.h"
 #include "link/UdpFrame.h"
@@ -44,7 +48,8 @@ struct UdpReplies {
   int slotCount = 0;        // datagram length - 5
   QString ackText;          // opcode 5: decimal text; 24/26/27/29/86: the character
   QByteArray binaryReply;   // payload of opcode 8
-  QByteArray infoBytes;     // payload of opcodes 23 and 99
+  QByteArray ipTable;       // payload of opcode 23 (the IP address table)
+  QByteArray infoBytes;     // payload of opcode 99 (ping and discovery)
   QHostAddress infoSender;  // who sent infoBytes
   QString eipReply;         // opcode 80
   int eipState = -1;        // opcode 81
@@ -124,9 +129,16 @@ class UdpLink : public QObject, public EthernetTransport {
   // been quiet for a moment, or when nothing came long past the request's
   // time. Another exchange's request with that opcode first waits until the
   // request's time is up or the reply came, and the quiet after it has
-  // passed, so the old reply is not taken for the new one's.
-  void DrainReply(int opcode, int timeLeftMs);
-  bool Draining() const { return drain_.opcode >= 0 && !DrainOver(clock_.elapsed()); }
+  // passed, so the old reply is not taken for the new one's; requests of
+  // another opcode do not wait. `to`: where the request went (a discovery
+  // probe); by default the drive address. A probe of another host than the
+  // drive needs none: the link takes no later answer from that host.
+  void DrainReply(int opcode, int timeLeftMs, const QHostAddress& to = QHostAddress());
+  bool Draining() const;
+  // How many datagrams of `opcode` have been taken so far (drained ones not
+  // counted): a request that notes the count before it asks sees whether its
+  // answer came.
+  int Arrivals(int opcode) const { return opcode >= 0 && opcode < kOpcodes ? arrivals_[opcode] : 0; }
 
   UdpReplies& Replies() { return replies_; }
   const UdpConfig& Config() const { return config_; }
@@ -159,13 +171,23 @@ class UdpLink : public QObject, public EthernetTransport {
   void OnReadyRead();
   bool Accepts(int opcode, const QHostAddress& sender, uint16_t port) const;
   bool DriveAddress(QHostAddress* out) const;
+  struct Drain {
+    QHostAddress from;      // who the drained reply comes from
+    int left = 0;           // replies still to come
+    qint64 deadlineMs = 0;  // the request's time is up (ms on clock_)
+    qint64 lastMs = -1;     // the last reply dropped (-1: none yet)
+    qint64 blockMs = 0;     // the drain began, or the reply came
+    QPointer<QObject> talk;  // the conversation whose request it was
+  };
   // True when the datagram belongs to a drained reply (and is dropped).
-  bool Drained(int opcode);
-  bool DrainOver(qint64 now) const;
-  // A request whose reply would be the drained one's waits, under the running
-  // conversation, for the drain to settle; false when that conversation's
-  // Cancel ended the wait (nothing is sent then).
-  bool WaitForDrain(const QByteArray& datagram);
+  bool Drained(int opcode, const QHostAddress& sender);
+  bool DrainOver(const Drain& d, qint64 now) const;
+  // The drain of `opcode`'s reply from `from` that is still on, if any.
+  Drain* DrainOf(int opcode, const QHostAddress& from);
+  // A request to `to` whose reply would be the drained one's waits, under the
+  // running conversation, for the drain to settle; false when that
+  // conversation's Cancel ended the wait (nothing is sent then).
+  bool WaitForDrain(const QByteArray& datagram, const QHostAddress& to);
 
   AppState& state_;
   UdpConfig config_;
@@ -182,14 +204,10 @@ class UdpLink : public QObject, public EthernetTransport {
   bool receiving_ = false;
   int arrivalHook_ = 0;
   QElapsedTimer clock_;
-  struct Drain {
-    int opcode = -1;  // -1: not draining
-    int left = 0;     // replies still to come
-    qint64 deadlineMs = 0;  // the request's time is up (ms on clock_)
-    qint64 lastMs = -1;     // the last reply dropped (-1: none yet)
-    qint64 blockMs = 0;     // the drain began, or the reply came
-    QPointer<QObject> talk;  // the conversation whose request it was
-  } drain_;
+  // By opcode: a request's reply drains whatever another kind's does.
+  std::map<int, Drain> drains_;
+  static constexpr int kOpcodes = 100;
+  std::array<int, kOpcodes> arrivals_{};
 };
 
 }  // namespace zq

@@ -21,6 +21,7 @@
 #include "link/UdpFrame.h"
 #include "model/ParameterImage.h"
 #include "support/display_pick.h"
+#include "support/form_checks.h"
 #include "support/user_input.h"
 #include "ui_KWLterm.h"
 #include "ui_MainForm.h"
@@ -270,11 +271,83 @@ TEST_F(NextExchangeAfterCancel, UdpWaitForTheLateImageSaysWhatItWaitsFor) {
   EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done) << prompt.Texts().join(" | ").toStdString();
   ASSERT_TRUE(look.done);
   EXPECT_TRUE(seenBeforeTheImage);
-  EXPECT_EQ(text, "Waiting for the drive ZQ5-48-IE at 127.0.0.1 to finish an earlier answer...");
+  EXPECT_EQ(text, "Waiting in case the drive ZQ5-48-IE at 127.0.0.1 still answers an earlier request...");
   EXPECT_EQ(requests, 2);
   EXPECT_DOUBLE_EQ(r.state().doc.Current().RunCurrent, 2.5);
   EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
   udpDrive.answerOut = nullptr;
+}
+
+// Download clicked at once after the Cancel, the late image a second behind
+// and in two pieces 1.5 s apart: while nothing of it has come, the wait window
+// says the program waits in case the drive still answers the earlier request;
+// once its first piece is in, that it waits for the end of that answer. Each
+// text fits the window. An answer cut short before its time-out is one under
+// way from the start.
+TEST_F(NextExchangeAfterCancel, WaitWindowTellsNothingComeYetFromAnAnswerUnderWay) {
+  AppRun& r = StartDrive();
+  if (HasFailure()) return;
+  CancelTheUploadBeforeTheImage(1500, 1000);
+  if (HasFailure()) return;
+  struct Seen {
+    QString text;
+    bool pieceSent;
+    bool fits;
+  };
+  std::vector<Seen> seen;  // each text the wait window shows, as it changes
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    WaitWindow* wait = ShownWaitWindow();
+    if (!wait || (!seen.empty() && seen.back().text == wait->Text())) return;
+    seen.push_back({wait->Text(), firstPieceSent, static_cast<bool>(TextsFit(*wait))});
+  });
+  watch.start();
+  ClickAt(r.ui().Download);
+  watch.stop();
+  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(imageSent);
+
+  const QString place = QStringLiteral("%1 on port %2").arg(r.ui().ModelList->currentText(), r.ui().CommList->currentText());
+  const QString nothingYet = QStringLiteral("Waiting in case the drive %1 still answers an earlier request...").arg(place);
+  const QString underWay = QStringLiteral("Waiting for the drive %1 to finish an earlier answer...").arg(place);
+  std::vector<Seen> earlier;
+  for (const Seen& s : seen)
+    if (s.text.contains(QStringLiteral("earlier"))) earlier.push_back(s);
+  ASSERT_EQ(earlier.size(), 2u) << (seen.empty() ? std::string() : seen.back().text.toStdString());
+  EXPECT_EQ(earlier[0].text, nothingYet);
+  EXPECT_FALSE(earlier[0].pieceSent);
+  EXPECT_EQ(earlier[1].text, underWay);
+  EXPECT_TRUE(earlier[1].pieceSent);
+  for (const Seen& s : seen) EXPECT_TRUE(s.fits) << s.text.toStdString();
+
+  // Clear Fault's status question answered only in part (2 of its 4 bytes)
+  // by its time-out, Upload at once: the answer is under way from the start;
+  // Cancel in the wait ends the upload with nothing sent.
+  MenuTimings mt = menus().Timings();
+  mt.statusReplyMs = 600;
+  menus().SetTimings(mt);
+  serialDrive.SetReply(QByteArray("y\x80", 2), "00");
+  prompt.fallback.answer = PromptAnswer::Ok;
+  prompt.Clear();
+  serialDrive.ClearLog();
+  ClickDriveMenu(r.ui().MenuClearFault);
+  ASSERT_EQ(prompt.Texts().join(" | ").toStdString(), "Drive is not reporting whether or not the fault has been cleared.");
+  ASSERT_TRUE(WaitUntil([&] { return serialDrive.Commands().contains("n"); }, 3000));
+  const int sentBefore = static_cast<int>(serialDrive.Received().size());
+  prompt.Clear();
+  QString text;
+  DoWhen cancel([] { return ShownWaitWindow() != nullptr; },
+                [&] {
+                  text = ShownWaitWindow()->Text();
+                  ClickAt(ShownWaitWindow()->findChild<QPushButton*>("Cancel"));
+                });
+  ClickAt(r.ui().Upload);
+  ASSERT_TRUE(cancel.done);
+  EXPECT_EQ(text, underWay);
+  EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::NotRun);
+  EXPECT_EQ(serialDrive.Received().mid(sentBefore).toHex().toStdString(), "");
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
 }
 
 // The exchange that waits for the late image shows its wait window, and
@@ -324,8 +397,8 @@ TEST_P(CancelWhileItWaits, SendsNothingAndSaysNothing) {
   const bool imageWasOut = imageSent;
   ASSERT_TRUE(cancel.done);
   EXPECT_EQ(title, c.title);
-  // Nothing of this exchange has gone: the window says what it waits for.
-  EXPECT_EQ(text, QStringLiteral("Waiting for the drive %1 on port %2 to finish an earlier answer...")
+  // Nothing of this exchange has gone, nor of the late image: the window says what it waits for.
+  EXPECT_EQ(text, QStringLiteral("Waiting in case the drive %1 on port %2 still answers an earlier request...")
                       .arg(r.ui().ModelList->currentText(), r.ui().CommList->currentText()));
   EXPECT_FALSE(imageWasOut);  // the Cancel ended the wait, not the drain's end
   ASSERT_TRUE(WaitUntil([&] { return imageSent; }, 5000));

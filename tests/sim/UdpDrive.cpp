@@ -169,17 +169,38 @@ void UdpDrive::OnReadyRead() {
 }
 
 void UdpDrive::Answer(const QByteArray& d) {
-  auto send = [this, d] {
+  const int op = d.size() >= 2 ? static_cast<uint8_t>(d[0]) * 256 + static_cast<uint8_t>(d[1]) : -1;
+  for (Late& late : late_) {
+    if (late.opcode != op || !late.held.isEmpty()) continue;
+    late.held = d;
+    QTimer::singleShot(late.ms, this, [this, id = late.id] { SendLate(id); });
+    return;
+  }
+  auto send = [this, d, op] {
     SendToPeer(d);
     if (strayAfterReply) {
       strayAfterReply = false;
       SendToPeer(DriveFrame(0, QByteArray("\x12\x34", 2)));
     }
+    QList<int> behind;
+    for (const Late& late : late_)
+      if (late.behind == op && !late.held.isEmpty()) behind << late.id;
+    for (int id : behind) SendLate(id);
   };
   if (replyDelayMs > 0)
     QTimer::singleShot(replyDelayMs, this, [this, d, send] { SendAnswer(d, send); });
   else
     SendAnswer(d, send);
+}
+
+void UdpDrive::SendLate(int id) {
+  for (qsizetype i = 0; i < late_.size(); ++i) {
+    if (late_[i].id != id) continue;
+    const QByteArray d = late_.takeAt(i).held;
+    SendToPeer(d);
+    ++lateAnswersSent;
+    return;
+  }
 }
 
 void UdpDrive::SendAnswer(const QByteArray& d, const std::function<void()>& send) {

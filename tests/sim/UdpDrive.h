@@ -55,6 +55,13 @@ class UdpDrive : public QObject {
   bool clearHistoryOnO = true;
   // A drive that answers nothing at all (a pulled cable on the drive's side).
   bool silent = false;
+  // The answer to the next request of `opcode` goes `ms` after it, or right
+  // behind the drive's next answer to a request of `behind` (-1: none),
+  // whichever comes first: a late answer that lands in another request's wait.
+  // The answer is made when its request comes, from what the drive holds then.
+  void AnswerLate(int opcode, int ms, int behind = -1) { late_.push_back(Late{opcode, ms, behind, {}, ++lateIds_}); }
+  // Late answers sent so far.
+  int lateAnswersSent = 0;
   // When set, sends each answer in its stead, with its opcode: it calls
   // `send` once, now or later, and tests hold the process up around it.
   std::function<void(int opcode, const std::function<void()>& send)> answerOut;
@@ -152,6 +159,8 @@ class UdpDrive : public QObject {
   void SendAnswer(const QByteArray& d, const std::function<void()>& send);
   void HandleTools(int op, const QByteArray& d);
   void HandleText(const QByteArray& payload);
+  // Sends the late answer held with that id, if it has not gone yet.
+  void SendLate(int id);
 
   uint16_t port_ = 0;  // the port bound at construction, for Replug
   bool unplugged_ = false;
@@ -165,6 +174,15 @@ class UdpDrive : public QObject {
     int left;
   };
   QMap<QByteArray, Stray> strays_;
+  struct Late {
+    int opcode = -1;  // whose next answer is late
+    int ms = 0;
+    int behind = -1;
+    QByteArray held;  // the late answer, once its request came
+    int id = 0;
+  };
+  QList<Late> late_;  // those still to go
+  int lateIds_ = 0;
   QUdpSocket* socket_ = nullptr;
   QUdpSocket* foreign_ = nullptr;
   QHostAddress peer_;
