@@ -157,13 +157,13 @@ class JobRig : public RecordsRig {
   // The change the row leaves unsaved in the Velocity window.
   void MakeUnsaved(Unsaved unsaved) {
     if (unsaved == Unsaved::Nothing) return;
-    Do(Chain({ModeSteps("VelocityMode"), {Type(velocity.c_str(), "txtSpeed", unsaved == Unsaved::Stored ? "4.4" : "7.77")}}));
+    const char* speed = unsaved == Unsaved::Stored ? "4.4" : "7.77";
+    Do(Chain({ModeSteps("VelocityMode"), {Type(velocity.c_str(), "txtSpeed", speed)}}));
     if (unsaved == Unsaved::Stored) Do({Click(velocity.c_str(), "OK")});
     if (HasFatalFailure()) return;
     ASSERT_EQ(run->state().doc.DataChanged, unsaved == Unsaved::Stored);
     prompt.Clear();
   }
-
 };
 
 class ChosenEntry : public JobRig, public ::testing::WithParamInterface<Row> {

@@ -14,8 +14,8 @@
 //    everything is as it was after Enter (the interface, the model lists, the
 //    records and the window's change); the same with the change stored by OK
 //    but unsaved. Answered the other way, the answer that takes (OK, Yes),
-//    it went ahead: the program ended, or the change is neither in its window
-//    nor in the records any more;
+//    it went ahead: the program ended, or the records or the drive chosen
+//    are another's and a change stored on the record replaced is gone;
 //  * the command is none (Nothing: a click on the entry or option already
 //    chosen, the wheel over a closed list): nothing asked or said, and
 //    everything as it was, the change in its window or stored.
@@ -365,7 +365,8 @@ class DefaultAnswers : public PromptResponder {
     switch (request.kind) {
       case PromptKind::Message:
         reply.answer = request.defaultAnswer;
-        if (takes && Keeping(request)) reply.answer = request.buttons == PromptButtons::OkCancel ? PromptAnswer::Ok : PromptAnswer::Yes;
+        if (takes && Keeping(request))
+          reply.answer = request.buttons == PromptButtons::OkCancel ? PromptAnswer::Ok : PromptAnswer::Yes;
         break;
       case PromptKind::Input:
         reply.answer = PromptAnswer::Ok;
@@ -989,7 +990,8 @@ TEST_P(EveryCommand, KeepsTakesOrAsksFirst) {
       // another's (a window whose change the new records met keeps it and
       // says so, as after any change behind it).
       if (!run->endCodes.empty()) break;
-      EXPECT_FALSE(row.command == "File > Exit" || row.command == kCloseBox) << "the program did not end; said: " << said;
+      EXPECT_FALSE(row.command == "File > Exit" || row.command == kCloseBox)
+          << "the program did not end; said: " << said;
       EXPECT_FALSE(SameRecords(records, run->state().doc.Configs) && ChosenNow() == chosen)
           << "nothing was replaced; said: " << said;
       // The change stored on the command's record went with it.
