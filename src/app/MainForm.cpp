@@ -82,8 +82,13 @@ MainForm::MainForm(AppState& state, SettingsStore& settings, QWidget* parent)
   ui_->lblConfigName->installEventFilter(this);
   ui_->lblConfigName->setCursor(Qt::PointingHandCursor);
 
-  connect(ui_->optSerial, &QRadioButton::clicked, this, [this] { optSerial_Click(); });
-  connect(ui_->optEthernet, &QRadioButton::clicked, this, [this] { optEthernet_Click(); });
+  // A click on the option in use is no command: it stays chosen and nothing runs.
+  connect(ui_->optSerial, &QRadioButton::clicked, this, [this] {
+    if (!ethernetInUse_ || *ethernetInUse_) optSerial_Click();
+  });
+  connect(ui_->optEthernet, &QRadioButton::clicked, this, [this] {
+    if (!ethernetInUse_ || !*ethernetInUse_) optEthernet_Click();
+  });
   connect(ui_->ModelList, &QComboBox::activated, this, [this] { Call(hooks.modelListClick); });
   connect(ui_->eModelList, &QComboBox::activated, this, [this] { Call(hooks.eModelListClick); });
   connect(ui_->SubModelList, &QComboBox::activated, this, [this] { Call(hooks.subModelListClick); });
@@ -95,6 +100,10 @@ MainForm::MainForm(AppState& state, SettingsStore& settings, QWidget* parent)
     ShowHideConfigButtons();
     if (!ui_->MenuMultipleConfigs->isChecked()) state_.doc.CurrentConfigIndex = 0;
   });
+
+  // A wheel turned over a list on the way elsewhere neither takes the focus
+  // nor picks an entry (see eventFilter); an open or focused list takes it.
+  for (QComboBox* list : ui_->centralwidget->findChildren<QComboBox*>()) list->setFocusPolicy(Qt::StrongFocus);
 
   // Ctrl+T reaches the main window before any of its controls (see eventFilter).
   qApp->installEventFilter(this);
@@ -221,12 +230,14 @@ void MainForm::Form_Load() {
     Call(hooks.disableHotspots);
   });
   RunStep([this] {
+    // The list of the interface in use last: its model is the one selected,
+    // as the list shows it (a click on the entry shown runs nothing).
     if (ui_->optEthernet->isChecked()) {
-      SelectEntry(ui_->eModelList, 0, hooks.eModelListClick);
       SelectEntry(ui_->ModelList, 4, hooks.modelListClick);
+      SelectEntry(ui_->eModelList, 0, hooks.eModelListClick);
     } else {
-      SelectEntry(ui_->ModelList, 4, hooks.modelListClick);
       SelectEntry(ui_->eModelList, 0, hooks.eModelListClick);
+      SelectEntry(ui_->ModelList, 4, hooks.modelListClick);
     }
   });
   RunStep([this] { ui_->MenuFirmwareDownloader->setVisible(false); });
@@ -251,14 +262,16 @@ void MainForm::LoadCommList() {
 
 // ---- Captions and interface ----
 
-void MainForm::ShowIPTitleBar() {
-  setWindowTitle(ui_->txtIPComboBox->currentText() + QLatin1Char(' ') + ProgramTitle() +
-                 QStringLiteral("  V") + QString::fromStdString(state_.VersionString));
-}
+void MainForm::ShowIPTitleBar() { ShowLinkCaption(ui_->txtIPComboBox->currentText()); }
 
-void MainForm::ShowSerialTitleBar() {
-  setWindowTitle(ui_->CommList->currentText() + QLatin1Char(' ') + ProgramTitle() +
-                 QStringLiteral("  V") + QString::fromStdString(state_.VersionString));
+void MainForm::ShowSerialTitleBar() { ShowLinkCaption(ui_->CommList->currentText()); }
+
+void MainForm::ShowLinkCaption(const QString& link) {
+  QString caption = link + QLatin1Char(' ') + ProgramTitle() + QStringLiteral("  V") +
+                    QString::fromStdString(state_.VersionString);
+  // The file File > Save writes to stays named whatever the link.
+  if (!state_.ConfigFileName.empty()) caption += QStringLiteral(" - ") + QString::fromStdString(state_.ConfigFileName);
+  setWindowTitle(caption);
 }
 
 void MainForm::optSerial_Click() { SwitchInterface(false); }
@@ -557,6 +570,11 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     return QMainWindow::eventFilter(watched, event);
+  }
+  if (event->type() == QEvent::Wheel) {
+    auto* list = qobject_cast<QComboBox*>(watched);
+    if (list && list->window() == this && !list->hasFocus() && !list->isAncestorOf(QApplication::focusWidget()))
+      return true;
   }
   if (watched == ui_->lblConfigName && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

@@ -54,6 +54,8 @@ class MainForm : public QMainWindow, public ModelListView {
 
   // Empties the port list and has the link fill it again.
   void LoadCommList();
+  // The caption names the drive's address or port, and the file File > Save
+  // writes to when there is one.
   void ShowIPTitleBar();
   void ShowSerialTitleBar();
   // The interface switches: the caption, the model list of that interface, the
@@ -104,6 +106,7 @@ class MainForm : public QMainWindow, public ModelListView {
   void WatchReturnFromAway();
 
  private:
+  void ShowLinkCaption(const QString& link);
   bool CloseSequence();
   void SwitchInterface(bool ethernet);
   void RunStep(const std::function<void()>& step);

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <cmath>
+#include <utility>
 
 #include "app/Application.h"
 #include "app/MainForm.h"
@@ -72,14 +73,22 @@ QString MainFormModels::ListText(ModelListId list) const {
   return box->currentIndex() < 0 ? QString() : box->itemText(box->currentIndex());
 }
 
+void MainFormModels::UserMoved(ModelListId list) { userMoved_[static_cast<size_t>(list)] = true; }
+
+bool MainFormModels::TakeUserMove(ModelListId list) {
+  return std::exchange(userMoved_[static_cast<size_t>(list)], false);
+}
+
 int MainFormModels::ItemData(ModelListId list, int index) const { return List(list)->itemData(index).toInt(); }
 
 void MainFormModels::ClearList(ModelListId list) {
+  TakeUserMove(list);
   const QSignalBlocker block(List(list));
   List(list)->clear();
 }
 
 void MainFormModels::AddListItem(ModelListId list, const QString& text, int data) {
+  TakeUserMove(list);
   const QSignalBlocker block(List(list));
   List(list)->addItem(text, data);
   // Adding to an empty list must not select anything: selecting is the handlers' business.
@@ -87,6 +96,7 @@ void MainFormModels::AddListItem(ModelListId list, const QString& text, int data
 }
 
 void MainFormModels::SetListIndex(ModelListId list, int index) {
+  TakeUserMove(list);
   const QSignalBlocker block(List(list));
   List(list)->setCurrentIndex(index);
 }
@@ -292,15 +302,20 @@ void InstallModelSelection(Application& application) {
   h.eModelListClick = [models] { models->selection().eModelList_Click(SelectionTrigger::Program); };
   h.subModelListClick = [models] { models->selection().SubModelList_Click(SelectionTrigger::Program); };
   const struct {
-    QComboBox* list;
+    ModelListId id;
     void (ModelSelection::*click)(SelectionTrigger);
-  } lists[] = {{form.ui()->ModelList, &ModelSelection::ModelList_Click},
-               {form.ui()->eModelList, &ModelSelection::eModelList_Click},
-               {form.ui()->SubModelList, &ModelSelection::SubModelList_Click}};
+  } lists[] = {{ModelListId::Serial, &ModelSelection::ModelList_Click},
+               {ModelListId::Ethernet, &ModelSelection::eModelList_Click},
+               {ModelListId::SubModel, &ModelSelection::SubModelList_Click}};
   for (const auto& l : lists) {
-    QObject::disconnect(l.list, &QComboBox::activated, &form, nullptr);
-    QObject::connect(l.list, &QComboBox::activated, models,
-                     [models, click = l.click] { (models->selection().*click)(SelectionTrigger::User); });
+    QComboBox* list = models->List(l.id);
+    QObject::disconnect(list, &QComboBox::activated, &form, nullptr);
+    // The list emits "activated" for the entry it already showed as well;
+    // only a pick that moved it is a command.
+    QObject::connect(list, &QComboBox::currentIndexChanged, models, [models, id = l.id] { models->UserMoved(id); });
+    QObject::connect(list, &QComboBox::activated, models, [models, id = l.id, click = l.click] {
+      if (models->TakeUserMove(id)) (models->selection().*click)(SelectionTrigger::User);
+    });
   }
 }
 

@@ -6,6 +6,7 @@
 // fill when they install themselves.
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -99,14 +100,20 @@ class MainFormModels : public QObject, public ModelSelectionView {
   void SetMotorSliderMaxCurrent(bool integrated, int value) override;
   std::optional<bool> ActiveMotorDialogCustom() const override;
 
- private:
   QComboBox* List(ModelListId list) const;
+  // The user moved a list to another entry; taken by the "activated" that
+  // follows, so that a pick of the entry shown runs nothing.
+  void UserMoved(ModelListId list);
+  bool TakeUserMove(ModelListId list);
+
+ private:
   QAction* Menu(MenuEntry entry) const;
 
   MainForm& form_;
   AppState& app_;
   std::unique_ptr<Catalogue> catalogue_;
   std::unique_ptr<ModelSelection> selection_;
+  std::array<bool, 3> userMoved_{};
 };
 
 // Installs the catalogue and the model selection into the application.

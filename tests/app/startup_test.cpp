@@ -117,15 +117,16 @@ TEST_F(ShellTest, StartFormShowsTheVersionAndIsGoneOnceTheMainWindowIsUp) {
 }
 
 // The load sequence calls the subsystems in its fixed order, and the initial
-// model selection takes the list of the chosen interface first.
+// model selection takes the list of the chosen interface last: its model is
+// the one selected.
 TEST_F(ShellTest, LoadSequenceRunsTheSubsystemStepsInOrder) {
   struct Case {
     const char* optSerial;
     QStringList selections;
   };
   const Case cases[] = {
-      {"False", {"eModelList 0", "ModelList 4"}},
-      {"True", {"ModelList 4", "eModelList 0"}},
+      {"False", {"ModelList 4", "eModelList 0"}},
+      {"True", {"eModelList 0", "ModelList 4"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.optSerial);

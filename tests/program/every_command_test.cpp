@@ -10,9 +10,15 @@
 //  * the command takes the records (Takes): its result (the file, the
 //    report, the image the simulated drive got, the copied record) carries
 //    the change, or it asked first and Enter left everything as it was;
-//  * the command replaces the records (Replaces): everything is as it was
-//    after Enter (the interface, the model lists, the records and the
-//    window's change); the same with the change stored by OK but unsaved.
+//  * the command replaces the records (Replaces): it asked first, and
+//    everything is as it was after Enter (the interface, the model lists, the
+//    records and the window's change); the same with the change stored by OK
+//    but unsaved. Answered the other way, the answer that takes (OK, Yes),
+//    it went ahead: the program ended, or the records or the drive chosen
+//    are another's and a change stored on the record replaced is gone;
+//  * the command is none (Nothing: a click on the entry or option already
+//    chosen, the wheel over a closed list): nothing asked or said, and
+//    everything as it was, the change in its window or stored.
 //
 // The rows are the table of expectations below, one per command as the main
 // window names it (menu and entry text, or the control's name), on a drive
@@ -133,7 +139,11 @@ enum class Does {
   Keeps,     // neither takes nor replaces the records
   Takes,     // takes the records into its result
   Replaces,  // replaces or resets the records
+  Nothing,   // no command at all: asks, says and changes nothing
 };
+
+// How the questions are answered: Enter, or the answer that takes.
+enum class Answer { Enter, Takes };
 
 // Where the change is when the command is given: in a window on the
 // configuration selected, in a window on another configuration, or stored
@@ -169,6 +179,7 @@ struct Row {
   ChangeId change;
   At at;
   std::string name;
+  Answer answer = Answer::Enter;
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -205,7 +216,8 @@ class Table {
  public:
   // `command` on each drive kind, with the change in the Velocity window on
   // the configuration selected (a CANopen drive: its node-ID window); a
-  // command that replaces the records also with the change stored, one that
+  // command that replaces the records, or is none, also with the change
+  // stored; one that replaces them also answered the way that takes; one that
   // takes them on the serial drive also with the I/O and the KWL window
   // changed, and with a KWL window opened only to look.
   Table& Add(const std::string& command, Does does, std::vector<Kind> kinds, const std::string& variant = "",
@@ -213,14 +225,17 @@ class Table {
     for (const Kind& k : kinds) {
       const ChangeId plain = k.change;
       std::vector<std::pair<ChangeId, At>> ways = {{plain, at}};
-      if (does == Does::Replaces && at == At::Selected) ways.push_back({plain, At::Stored});
+      if ((does == Does::Replaces || does == Does::Nothing) && at == At::Selected) ways.push_back({plain, At::Stored});
       if (does == Does::Takes && k.name == std::string(kSerial.name))
         for (ChangeId c : {ChangeId::IO, ChangeId::KWL, ChangeId::VelocityKwlLooked}) ways.push_back({c, at});
-      for (const auto& [change, where] : ways) {
-        Row r{command, variant, does, k, change, where, ""};
-        r.name = TestName(std::string(k.name) + "_" + command + (variant.empty() ? "" : "_" + variant) + "_" +
-                          ChangeName(change) + AtName(where));
-        rows_.push_back(r);
+      for (const Answer answer : {Answer::Enter, Answer::Takes}) {
+        if (answer == Answer::Takes && does != Does::Replaces) continue;
+        for (const auto& [change, where] : ways) {
+          Row r{command, variant, does, k, change, where, "", answer};
+          r.name = TestName(std::string(k.name) + "_" + command + (variant.empty() ? "" : "_" + variant) + "_" +
+                            ChangeName(change) + AtName(where) + (answer == Answer::Takes ? "_Taken" : ""));
+          rows_.push_back(r);
+        }
       }
     }
     return *this;
@@ -231,6 +246,7 @@ class Table {
 // Variants of the lists, the configuration buttons and the grid.
 const char* const kAnother = "another entry";
 const char* const kSame = "the same entry again";
+const char* const kWheel = "the wheel over it closed";
 const char* const kNone = "NONE";
 const char* const kTyped = "an address typed and left";
 const char* const kSelectAnother = "select another";
@@ -244,7 +260,7 @@ const char* const kDragOntoWindows = "drag the selected onto the window's";
 const char* const kEachRow = "each row";
 
 std::vector<Row> Rows() {
-  const Does K = Does::Keeps, T = Does::Takes, R = Does::Replaces;
+  const Does K = Does::Keeps, T = Does::Takes, R = Does::Replaces, N = Does::Nothing;
   const std::vector<Kind> S = {kSerial}, E = {kEthernet}, SE = {kSerial, kEthernet};
   Table t;
   // File
@@ -289,19 +305,22 @@ std::vector<Row> Rows() {
       .Add("button Reconnect", K, S);
   // The lists and the interface
   t.Add("list ModelList", R, S, kAnother)
-      .Add("list ModelList", K, S, kSame)
+      .Add("list ModelList", N, S, kSame)
+      .Add("list ModelList", N, S, kWheel)
       .Add("list eModelList", R, E, kAnother)
-      .Add("list eModelList", K, E, kSame)
+      .Add("list eModelList", N, E, kSame)
+      .Add("list eModelList", N, E, kWheel)
       .Add("list SubModelList", R, {kIntegrated}, kAnother)
-      .Add("list SubModelList", K, {kIntegrated}, kSame)
+      .Add("list SubModelList", N, {kIntegrated}, kSame)
+      .Add("list SubModelList", N, {kIntegrated}, kWheel)
       .Add("list CommList", K, S, kSame)
       .Add("list CommList", K, S, kNone)
       .Add("list txtIPComboBox", K, E, kSame)
       .Add("list txtIPComboBox", K, E, kTyped)
       .Add("option optEthernet", R, S)
-      .Add("option optEthernet", K, E)
+      .Add("option optEthernet", N, E)
       .Add("option optSerial", R, E)
-      .Add("option optSerial", K, S);
+      .Add("option optSerial", N, S);
   // The configurations
   t.Add(kConfigurationButtons, K, {kSixteen}, kSelectAnother)
       .Add(kConfigurationButtons, K, {kSixteen}, kSelectSame)
@@ -346,6 +365,8 @@ class DefaultAnswers : public PromptResponder {
     switch (request.kind) {
       case PromptKind::Message:
         reply.answer = request.defaultAnswer;
+        if (takes && Keeping(request))
+          reply.answer = request.buttons == PromptButtons::OkCancel ? PromptAnswer::Ok : PromptAnswer::Yes;
         break;
       case PromptKind::Input:
         reply.answer = PromptAnswer::Ok;
@@ -365,12 +386,15 @@ class DefaultAnswers : public PromptResponder {
     }
     return reply;
   }
-  // A question was asked whose Enter keeps (Cancel or No).
+  // A question whose Enter keeps (Cancel or No).
+  static bool Keeping(const PromptRequest& r) {
+    return r.kind == PromptKind::Message && r.buttons != PromptButtons::Ok &&
+           (r.defaultAnswer == PromptAnswer::Cancel || r.defaultAnswer == PromptAnswer::No);
+  }
+  // Such a question was asked.
   bool AskedFirst() const {
     for (const PromptRequest& r : asked)
-      if (r.kind == PromptKind::Message && r.buttons != PromptButtons::Ok &&
-          (r.defaultAnswer == PromptAnswer::Cancel || r.defaultAnswer == PromptAnswer::No))
-        return true;
+      if (Keeping(r)) return true;
     return false;
   }
   std::string Said() const {
@@ -381,6 +405,8 @@ class DefaultAnswers : public PromptResponder {
   }
 
   QString openPath, savePath;
+  // Each question whose Enter keeps is answered the way that takes.
+  bool takes = false;
   std::vector<PromptRequest> asked;
 
  private:
@@ -755,6 +781,11 @@ class EveryCommand : public EveryCommandRig, public ::testing::WithParamInterfac
         ASSERT_EQ(box->text(), QStringLiteral("127.0.0.1"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QApplication::processEvents();
+      } else if (v == kWheel) {
+        // One notch towards the next entry, the list neither open nor focused.
+        ASSERT_LT(list->currentIndex() + 1, list->count()) << c.name << " shows its last entry";
+        ASSERT_FALSE(list->hasFocus()) << c.name << " has the focus";
+        WheelOver(list, -1);
       } else {
         int index = list->currentIndex();
         if (v == kAnother) index = (index + 1) % list->count();
@@ -878,6 +909,12 @@ TEST_P(EveryCommand, KeepsTakesOrAsksFirst) {
   targetBefore_ = records[row.variant == kDragFromWindows ? SelectedRecord() : 5];
   ClearResults();
   ASSERT_FALSE(HasFatalFailure());
+  if (row.answer == Answer::Takes) {
+    // What an upload or a restore's read-back brings: neither the change nor the record before it.
+    DriveConfig drive = recordBefore;
+    drive.Speed = 2.5;
+    serialDrive.id.image = udpDrive.image = ImageOf(run->state(), drive);
+  }
 
   std::string said, closed;
   bool asked = false;
@@ -885,6 +922,7 @@ TEST_P(EveryCommand, KeepsTakesOrAsksFirst) {
     DefaultAnswers answers;
     answers.openPath = Other();
     answers.savePath = SavedAs();
+    answers.takes = row.answer == Answer::Takes;
     Closer closer(Main());
     Give(*command);
     // What the command opened is closed; what it still does ends.
@@ -937,8 +975,30 @@ TEST_P(EveryCommand, KeepsTakesOrAsksFirst) {
     case Does::Keeps:
       keptAll(false);
       break;
-    case Does::Replaces:
+    case Does::Nothing:
+      EXPECT_EQ(said, "") << "no command, yet it spoke";
       keptAll(true);
+      break;
+    case Does::Replaces:
+      // Something is unsaved: it asks first.
+      EXPECT_TRUE(asked) << "it replaced or kept without asking; said: " << said;
+      if (row.answer == Answer::Enter) {
+        keptAll(true);
+        break;
+      }
+      // Taken: the program ended, or the records or the drive chosen are
+      // another's (a window whose change the new records met keeps it and
+      // says so, as after any change behind it).
+      if (!run->endCodes.empty()) break;
+      EXPECT_FALSE(row.command == "File > Exit" || row.command == kCloseBox)
+          << "the program did not end; said: " << said;
+      EXPECT_FALSE(SameRecords(records, run->state().doc.Configs) && ChosenNow() == chosen)
+          << "nothing was replaced; said: " << said;
+      // The change stored on the command's record went with it.
+      if (row.at == At::Stored) {
+        EXPECT_FALSE(change_.stored(run->state().doc.Configs[at], recordBefore))
+            << "the records still hold the change; said: " << said;
+      }
       break;
     case Does::Takes: {
       std::string what;

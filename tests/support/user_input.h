@@ -3,8 +3,10 @@
 // becomes the active one, and a click lands at the control's place, so a
 // covered or hidden control fails the test.
 #include <QApplication>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <functional>
@@ -62,6 +64,22 @@ inline void ClickThroughWindow(QWidget* control, std::optional<QPoint> at = std:
   ASSERT_TRUE(handle && handle->isVisible()) << top->objectName().toStdString();
   ASSERT_TRUE(handle->isExposed() || QTest::qWaitForWindowExposed(handle, 2000)) << top->objectName().toStdString();
   QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, control->mapTo(top, at.value_or(control->rect().center())));
+}
+
+// The mouse wheel turned `notches` notches (positive: away from the user)
+// with the pointer on the control's centre, as the window system hands it
+// over: through the platform window to whatever lies there, the focus given
+// as that widget's focus policy gives it on a wheel.
+inline void WheelOver(QWidget* control, int notches) {
+  QWidget* top = control->window();
+  QWindow* handle = top->windowHandle();
+  ASSERT_TRUE(handle && handle->isVisible()) << top->objectName().toStdString();
+  const QPointF at = control->mapTo(top, control->rect().center());
+  QWheelEvent wheel(at, handle->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QSpontaneKeyEvent::setSpontaneous(&wheel);
+  qApp->notify(handle, &wheel);
+  QApplication::processEvents();
 }
 
 // Runs `action` once `when` holds, checked every 10 ms from whatever event
