@@ -4,9 +4,13 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include "common/NumberText.h"
 
@@ -19,6 +23,7 @@ ConfigButton::ConfigButton(int index, QWidget* parent) : QLabel(parent), index_(
   setAcceptDrops(true);
   setPixmap(Picture(index, false));
   setScaledContents(true);
+  setPressed(false);
 }
 
 QPixmap ConfigButton::Picture(int k, bool pressed) {
@@ -45,6 +50,39 @@ QPixmap ConfigButton::Picture(int k, bool pressed) {
 void ConfigButton::setPressed(bool pressed) {
   pressed_ = pressed;
   setPixmap(Picture(index_, pressed));
+  // Tab reaches the group at the pressed button; a click gives any the focus.
+  setFocusPolicy(pressed ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void ConfigButton::keyPressEvent(QKeyEvent* e) {
+  if (e->modifiers() & ~Qt::KeypadModifier) return QLabel::keyPressEvent(e);
+  int k;
+  switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+      k = index_ - 1;
+      break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+      k = index_ + 1;
+      break;
+    default:
+      return QLabel::keyPressEvent(e);
+  }
+  // Past the first or the last button the keys do nothing.
+  if (k >= 0 && k < 16) emit chosen(k);
+  e->accept();
+}
+
+void ConfigButton::paintEvent(QPaintEvent* e) {
+  QLabel::paintEvent(e);
+  if (!hasFocus()) return;
+  QStylePainter p(this);
+  QStyleOptionFocusRect o;
+  o.initFrom(this);
+  o.rect = rect().adjusted(2, 2, -2, -2);
+  o.backgroundColor = pressed_ ? QColor(28, 45, 172) : QColor(212, 208, 200);
+  p.drawPrimitive(QStyle::PE_FrameFocusRect, o);
 }
 
 void ConfigButton::mousePressEvent(QMouseEvent* e) {
@@ -69,7 +107,7 @@ void ConfigButton::mouseMoveEvent(QMouseEvent* e) {
 void ConfigButton::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || !mouseDown_) return QLabel::mouseReleaseEvent(e);
   mouseDown_ = false;
-  if (rect().contains(e->position().toPoint())) emit dropped(index_, index_);
+  if (rect().contains(e->position().toPoint())) emit chosen(index_);
 }
 
 void ConfigButton::dragEnterEvent(QDragEnterEvent* e) {

@@ -1,7 +1,9 @@
 #pragma once
 // One of the 16 configuration buttons: a picture with the switch position's
-// hexadecimal digit, released or pressed. Dragging it onto another button asks
-// for a copy; a plain click arrives as a drop of the button onto itself.
+// hexadecimal digit, released or pressed. A click chooses it; dragging it onto
+// another button asks for a copy. The 16 are one stop of the Tab key, at the
+// pressed one, as a group of option buttons is: the arrow keys choose the
+// next one or the one before.
 #include <QLabel>
 #include <QPixmap>
 #include <QPoint>
@@ -24,8 +26,12 @@ class ConfigButton : public QLabel {
  signals:
   // `source` was dropped on `target`.
   void dropped(int target, int source);
+  // Configuration `k` was chosen with a click or a key.
+  void chosen(int k);
 
  protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QResizeEvent>
 
 #include "app/Calculator.h"
@@ -18,6 +19,14 @@ constexpr int kTwipsPerPixel = 15;
 // Border and caption of a framed window, for when the platform reports none.
 constexpr int kNominalFrameWidthTwips = 75;
 constexpr int kNominalFrameHeightTwips = 505;
+
+// Esc closes a help window as its close box does; it reaches the window
+// when the control with the focus leaves it.
+bool ClosedByEsc(QWidget* window, QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape || (event->modifiers() & ~Qt::KeypadModifier)) return false;
+  window->close();
+  return true;
+}
 
 void ShowModeless(QWidget* w) {
   PlaceOverMainWindowOnce(w);
@@ -48,6 +57,10 @@ void HelpScreen::resizeEvent(QResizeEvent* event) {
   if (isMinimized()) return;
   const int top = 360 / kTwipsPerPixel;
   ui_->HelpBrowser->setGeometry(0, top, width(), qMax(0, height() - top));
+}
+
+void HelpScreen::keyPressEvent(QKeyEvent* event) {
+  if (!ClosedByEsc(this, event)) QWidget::keyPressEvent(event);
 }
 
 HelpKWL::HelpKWL(const QString& programDir, QWidget* parent)
@@ -92,6 +105,10 @@ void HelpKWL::resizeEvent(QResizeEvent* event) {
 void HelpKWL::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange) LayOutFromWindow();
+}
+
+void HelpKWL::keyPressEvent(QKeyEvent* event) {
+  if (!ClosedByEsc(this, event)) QWidget::keyPressEvent(event);
 }
 
 HelpCenter::HelpCenter(const QString& programDir) : programDir_(programDir) {}

@@ -2,7 +2,8 @@
 // The two help windows and their owner. HelpScreen shows the pages of the
 // help folder (Index, Back, Close); HelpKWL shows the command reference and
 // opens the minimum-distance calculator. Both are created on first use and
-// only hidden by their buttons, so they keep their history and page.
+// only hidden by their buttons, their close box and Esc, so they keep their
+// history and page.
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -12,6 +13,8 @@ namespace Ui {
 class HelpScreen;
 class HelpKWL;
 }
+
+class QKeyEvent;
 
 namespace zq {
 
@@ -28,6 +31,7 @@ class HelpScreen : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   std::unique_ptr<Ui::HelpScreen> ui_;
@@ -51,6 +55,7 @@ class HelpKWL : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void LayOutFromWindow();

@@ -78,6 +78,7 @@ MainForm::MainForm(AppState& state, SettingsStore& settings, QWidget* parent)
   configSelect_[0]->setGeometry(624, 64, 24, 20);
   configSelect_[0]->hide();
   connect(configSelect_[0], &ConfigButton::dropped, this, &MainForm::ConfigSelect_DragDrop);
+  connect(configSelect_[0], &ConfigButton::chosen, this, &MainForm::SelectConfiguration);
 
   ui_->lblConfigName->installEventFilter(this);
   ui_->lblConfigName->setCursor(Qt::PointingHandCursor);
@@ -95,11 +96,8 @@ MainForm::MainForm(AppState& state, SettingsStore& settings, QWidget* parent)
   connect(ui_->CommList, &QComboBox::activated, this, [this] { Call(hooks.commListClick); });
   connect(ui_->txtIPComboBox, &QComboBox::activated, this, [this] { Call(hooks.txtIPComboBoxClick); });
   connect(ui_->MenuExit, &QAction::triggered, this, [this] { MenuExit_Click(); });
-  connect(ui_->MenuMultipleConfigs, &QAction::triggered, this, [this] {
-    // The action has already toggled its check mark.
-    ShowHideConfigButtons();
-    if (!ui_->MenuMultipleConfigs->isChecked()) state_.doc.CurrentConfigIndex = 0;
-  });
+  // The action has already toggled its check mark.
+  connect(ui_->MenuMultipleConfigs, &QAction::triggered, this, [this] { MultipleConfigsToggled(); });
 
   // A wheel turned over a list on the way elsewhere neither takes the focus
   // nor picks an entry (see eventFilter); an open or focused list takes it.
@@ -438,6 +436,7 @@ void MainForm::InitConfigButtons() {
     if (!configSelect_[i]) {
       configSelect_[i] = new ConfigButton(i, ui_->centralwidget);
       connect(configSelect_[i], &ConfigButton::dropped, this, &MainForm::ConfigSelect_DragDrop);
+      connect(configSelect_[i], &ConfigButton::chosen, this, &MainForm::SelectConfiguration);
     }
     const QRect prev = configSelect_[i - 1]->geometry();
     configSelect_[i]->setGeometry(prev.left(), prev.top() + 20, prev.width(), prev.height());
@@ -449,18 +448,28 @@ void MainForm::InitConfigButtons() {
 }
 
 void MainForm::ResetConfigSelection() {
-  state_.doc.CurrentConfigIndex = 0;
+  // The start-up's: no caption names a mode yet.
+  for (int i = 1; i < kConfigCount; ++i) ShowConfigButtonUp(i);
   ShowConfigButtonDown(0);
-  for (int i = 1; i < 16; ++i) ShowConfigButtonUp(i);
+}
+
+void MainForm::SelectConfiguration(int k) {
+  if (k < 0 || k >= kConfigCount) return;
+  // The keys move the focus with the selection; a click has put it there already.
+  bool focused = false;
+  for (const ConfigButton* b : configSelect_) focused = focused || (b && b->hasFocus());
+  for (int i = 0; i < kConfigCount; ++i)
+    if (i != k) ShowConfigButtonUp(i);
+  ShowConfigButtonDown(k);
+  // The caption under the Motion button names this record's mode, as the grid does.
+  Call(hooks.showMotionMode);
+  if (focused && configSelect_[k] && configSelect_[k]->isVisible()) configSelect_[k]->setFocus(Qt::OtherFocusReason);
 }
 
 void MainForm::ShowConfigButtonDown(int k) {
-  if (k < 0 || k > 15 || !configSelect_[k]) return;
-  configSelect_[k]->setPressed(true);
-  // The program's motor is the selected configuration's: a motor list the
-  // program fills gives the selected record that one.
-  if (k != state_.doc.CurrentConfigIndex) state_.CurrentMotorName = state_.doc.Configs[k].Motor.ListedName();
-  state_.doc.CurrentConfigIndex = k;
+  if (k < 0 || k >= kConfigCount) return;
+  if (configSelect_[k]) configSelect_[k]->setPressed(true);
+  state_.SelectConfiguration(k);
   Call(hooks.summarizeAll);
   ShowConfigName();
 }
@@ -504,10 +513,7 @@ void MainForm::ShowHideConfigButtons() {
 void MainForm::ConfigSelect_DragDrop(int target, int source) {
   if (target < 0 || target > 15 || source < 0 || source > 15) return;
   if (source == target) {
-    ShowConfigButtonUp(state_.doc.CurrentConfigIndex);
-    ShowConfigButtonDown(target);
-    // The caption under the Motion button names this record's mode, as the grid does.
-    Call(hooks.showMotionMode);
+    SelectConfiguration(target);
     return;
   }
   auto& configs = state_.doc.Configs;
@@ -555,8 +561,13 @@ void MainForm::lblConfigName_Click() {
 
 void MainForm::MenuMultipleConfigs_Click() {
   ui_->MenuMultipleConfigs->setChecked(!ui_->MenuMultipleConfigs->isChecked());
+  MultipleConfigsToggled();
+}
+
+void MainForm::MultipleConfigsToggled() {
   ShowHideConfigButtons();
-  if (!ui_->MenuMultipleConfigs->isChecked()) state_.doc.CurrentConfigIndex = 0;
+  // A document of one configuration has configuration 0 alone.
+  if (!ui_->MenuMultipleConfigs->isChecked()) SelectConfiguration(0);
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {

@@ -78,7 +78,12 @@ class MainForm : public QMainWindow, public ModelListView {
 
   // The 16 configuration buttons.
   void InitConfigButtons();
+  // The buttons at start-up: configuration 0 selected.
   void ResetConfigSelection();
+  // Selects configuration k as a click on its button does (the buttons, the
+  // program's motor, the summary, the name and mode captions); every change
+  // of the selection on the main window comes here.
+  void SelectConfiguration(int k);
   void ShowConfigButtonDown(int k);
   void ShowConfigButtonUp(int k);
   // Shows the current configuration's name, cut with an ellipsis when it is
@@ -108,6 +113,7 @@ class MainForm : public QMainWindow, public ModelListView {
  private:
   void ShowLinkCaption(const QString& link);
   bool CloseSequence();
+  void MultipleConfigsToggled();
   void SwitchInterface(bool ethernet);
   void RunStep(const std::function<void()>& step);
   static void Call(const std::function<void()>& hook) {

@@ -96,11 +96,11 @@ float TransferWiring::DriveMaxCurrent() const {
 
 bool TransferWiring::MultipleConfigsChecked() const { return form_.ui()->MenuMultipleConfigs->isChecked(); }
 
-void TransferWiring::ResetConfigSelection() { form_.ResetConfigSelection(); }
+void TransferWiring::ResetConfigSelection() { form_.SelectConfiguration(0); }
 
 void TransferWiring::KeepSixteenConfigurations(int selected) {
   form_.ui()->MenuMultipleConfigs->setChecked(true);
-  form_.state().doc.CurrentConfigIndex = selected;
+  form_.SelectConfiguration(selected);
   form_.ShowHideConfigButtons();
 }
 

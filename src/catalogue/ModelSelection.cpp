@@ -290,7 +290,7 @@ void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
   SelectionScope scope(*this);
   if (!MayGoAhead(ModelListId::Serial)) return;
   const bool fromIntegrated = DriveIsKOB(app_) || DriveIsDAV(app_);
-  app_.doc.CurrentConfigIndex = 0;
+  app_.SelectConfiguration(0);
   view_.SetMotionEnabled(true);
   view_.SetMotionFace(MotionFace::MotionUp);
   if (link_ && link_->CommPortOpen()) link_->SilentCheckDrive();
@@ -420,7 +420,7 @@ void ModelSelection::eModelList_Click(SelectionTrigger trigger) {
   SelectionScope scope(*this);
   if (!MayGoAhead(ModelListId::Ethernet)) return;
   const bool fromIntegrated = DriveIsKOB(app_) || DriveIsDAV(app_);
-  app_.doc.CurrentConfigIndex = 0;
+  app_.SelectConfiguration(0);
   view_.SetMotionEnabled(true);
   view_.SetMotionFace(MotionFace::MotionUp);
 

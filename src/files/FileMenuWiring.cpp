@@ -60,7 +60,7 @@ class MainWindowFileHost : public ConfigFileHost {
   void SetMultipleConfigs(bool checked) override {
     Find<QAction>("MenuMultipleConfigs")->setChecked(checked);
     // A document of one configuration has configuration 0 alone.
-    if (!checked) form_.state().doc.CurrentConfigIndex = 0;
+    if (!checked) form_.SelectConfiguration(0);
     form_.ShowHideConfigButtons();
   }
 

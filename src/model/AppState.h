@@ -86,6 +86,17 @@ struct AppState {
   int NoiseFilterPrescaler = 0;  // of the last KOB11 noise-filter search
   std::string CurrentMotorName;  // catalogue motor of the selected configuration
 
+  // Makes configuration k (0..15) the selected one; every change of the
+  // selection comes here. The program's motor is the selected
+  // configuration's: a motor list the program fills gives the selected
+  // record that one, so a motor chosen for the configuration left never
+  // reaches the one selected now.
+  void SelectConfiguration(int k) {
+    if (k == doc.CurrentConfigIndex) return;
+    CurrentMotorName = doc.Configs.at(static_cast<size_t>(k)).Motor.ListedName();
+    doc.CurrentConfigIndex = k;
+  }
+
   // Program identity and folders, built at start-up.
   std::string VersionString;     // "3.3.10"
   std::string ProgramFolder;     // folder of the program file, no trailing separator

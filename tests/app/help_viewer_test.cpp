@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -14,6 +16,7 @@
 #include "app/HelpWindows.h"
 #include "ui_HelpKWL.h"
 #include "support/form_checks.h"
+#include "support/user_input.h"
 #include "ui_HelpScreen.h"
 
 namespace {
@@ -84,6 +87,62 @@ TEST_F(HelpViewer, CloseHidesAndKeepsTheHistory) {
   EXPECT_FALSE(center->Screen()->isVisible());
   center->ShowHelp(center->HelpPath() + "second.html");
   EXPECT_TRUE(center->Screen()->isVisible());
+  center->Screen()->ui()->btnBack->click();
+  EXPECT_TRUE(Shown().contains("First page"));
+}
+
+// Esc closes either help window as its close box does, whichever of its
+// controls has the focus; another key does not. Opened again, it shows the
+// page and history it had.
+TEST_F(HelpViewer, EscClosesEitherWindowAndItOpensAgainWhereItWas) {
+  struct Case {
+    const char* name;
+    std::function<QWidget*()> open;
+    std::function<QWidget*()> control;  // the control given the focus
+  };
+  const QString first = center->HelpPath() + "first.html";
+  const QString second = center->HelpPath() + "second.html";
+  auto openHelp = [&](const QString& page) -> QWidget* {
+    center->ShowHelp(page);
+    return center->Screen();
+  };
+  auto openKwl = [&]() -> QWidget* {
+    center->ShowKwlHelp();
+    return center->Kwl();
+  };
+  const Case cases[] = {
+      {"help, its page",
+       [&] {
+         openHelp(first);
+         return openHelp(second);
+       },
+       [&] { return center->Screen()->browser(); }},
+      {"help, its Back button", [&] { return openHelp(second); }, [&] { return center->Screen()->ui()->btnBack; }},
+      {"command reference, its page", openKwl, [&] { return center->Kwl()->browser(); }},
+      {"command reference, its calculator button", openKwl, [&] { return center->Kwl()->ui()->calc; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* window = c.open();
+    ASSERT_TRUE(window->isVisible());
+    QWidget* control = c.control();
+    zq::test::ActivateWindowOf(control);
+    if (HasFatalFailure()) return;
+    control->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), control);
+    const QString shown = window->findChild<zq::HelpBrowserView*>()->toPlainText();
+
+    QTest::keyClick(control, Qt::Key_A);
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(control, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+
+    EXPECT_EQ(c.open(), window);
+    EXPECT_EQ(window->findChild<zq::HelpBrowserView*>()->toPlainText(), shown);
+    window->close();
+  }
+  // The help window's history outlived its closings.
+  center->ShowHelp(second);
   center->Screen()->ui()->btnBack->click();
   EXPECT_TRUE(Shown().contains("First page"));
 }
