@@ -15,32 +15,71 @@
 # first, so none is left running alone at its end.
 cmake_minimum_required(VERSION 3.22)
 
-execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
+# The listing is read from gtest's XML form: the text form prints each
+# parameter after a "#" on the test's line, and a parameter may hold anything
+# (a "[" alone joins the lines after it into one entry of a CMake list).
+set(_xml_file "${CTEST_FILE}.listing.xml")
+file(REMOVE "${_xml_file}")
+execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests "--gtest_output=xml:${_xml_file}"
                 WORKING_DIRECTORY "${WORKING_DIR}"
                 TIMEOUT 60
                 OUTPUT_VARIABLE _listing
                 ERROR_VARIABLE _errors
                 RESULT_VARIABLE _result)
-if(NOT _result EQUAL 0)
-  file(REMOVE "${CTEST_FILE}")
+if(NOT _result EQUAL 0 OR NOT EXISTS "${_xml_file}")
+  file(REMOVE "${CTEST_FILE}" "${_xml_file}")
   message(FATAL_ERROR "Listing the tests of ${TEST_EXECUTABLE} failed (${_result}):\n${_listing}\n${_errors}")
 endif()
+file(READ "${_xml_file}" _xml)
+file(REMOVE "${_xml_file}")
 
-# Suites in the order the program runs them, each with its tests.
-string(REPLACE ";" "\\;" _listing "${_listing}")
-string(REPLACE "\n" ";" _lines "${_listing}")
+# A filter can name a test only when its name holds none of the characters a
+# filter or a CMake list reads otherwise: such a test would never run.
+macro(_zq_refuse _why)
+  file(REMOVE "${CTEST_FILE}")
+  message(FATAL_ERROR "Registering the tests of ${TEST_EXECUTABLE}: ${_why}")
+endmacro()
+set(_name_chars "A-Za-z0-9_/.")
+if(NOT _xml MATCHES "<testsuites tests=\"([0-9]+)\"")
+  _zq_refuse("the listing holds no count of tests")
+endif()
+set(_listed_count ${CMAKE_MATCH_1})
+string(REGEX MATCHALL "<testsuite " _all_suites "${_xml}")
+string(REGEX MATCHALL "<testcase " _all_cases "${_xml}")
+string(REGEX MATCHALL "<test(suite|case) name=\"[${_name_chars}]+\"" _entries "${_xml}")
+set(_suite_entries ${_entries})
+list(FILTER _suite_entries INCLUDE REGEX "^<testsuite ")
+list(LENGTH _all_suites _n_suites)
+list(LENGTH _all_cases _n_cases)
+list(LENGTH _entries _n_entries)
+list(LENGTH _suite_entries _n_suite_entries)
+math(EXPR _n_case_entries "${_n_entries} - ${_n_suite_entries}")
+if(NOT _n_suite_entries EQUAL _n_suites OR NOT _n_case_entries EQUAL _n_cases)
+  string(REGEX MATCH "<test(suite|case) name=\"[^\"]*[^${_name_chars}\"][^\"]*\"" _odd "${_xml}")
+  _zq_refuse("a filter cannot name ${_odd} (a name takes letters, digits, '_', '/' and '.')")
+endif()
+if(NOT _n_cases EQUAL _listed_count)
+  _zq_refuse("the listing counts ${_listed_count} tests and names ${_n_cases}")
+endif()
+
+# Suites in the order the program runs them, each with its tests; the tests
+# to run (all but the disabled ones) in _listed.
 set(_suites)
 set(_suite)
-foreach(_line IN LISTS _lines)
-  string(REGEX REPLACE " *#.*$" "" _line "${_line}")
-  if(_line MATCHES "^([^ ].*)\\.$")
+set(_listed)
+set(_disabled 0)
+foreach(_entry IN LISTS _entries)
+  if(_entry MATCHES "^<testsuite name=\"(.+)\"$")
     set(_suite "${CMAKE_MATCH_1}")
     list(APPEND _suites "${_suite}")
     set(_tests_of_${_suite})
-  elseif(_line MATCHES "^  ([^ ]+)$" AND _suite)
+  elseif(_entry MATCHES "^<testcase name=\"(.+)\"$" AND _suite)
     set(_test "${CMAKE_MATCH_1}")
-    if(NOT _test MATCHES "^DISABLED_" AND NOT _suite MATCHES "^(.*/)?DISABLED_")
+    if(_test MATCHES "^DISABLED_" OR _suite MATCHES "^(.*/)?DISABLED_")
+      math(EXPR _disabled "${_disabled} + 1")
+    else()
       list(APPEND _tests_of_${_suite} "${_test}")
+      list(APPEND _listed "${_suite}.${_test}")
     endif()
   endif()
 endforeach()
@@ -57,7 +96,12 @@ endif()
 
 set(_out "")
 # One CTest test: a name, the tests it runs, their cost.
+# A group's program fails unless each test its filter names ran to its end
+# (tests/support/run_to_the_end.cpp).
+set(_grouped)
 macro(_zq_add_group _name _filter _count _ms)
+  string(REPLACE ":" ";" _named "${_filter}")
+  list(APPEND _grouped ${_named})
   math(EXPR _whole "${_ms} / 1000")
   math(EXPR _tenths "${_ms} % 1000 / 100")
   string(APPEND _out
@@ -127,5 +171,28 @@ foreach(_suite IN LISTS _suites)
     _zq_add_group("${_name}" "${_filter}" ${_count} ${_group_ms})
   endwhile()
 endforeach()
+
+# Every test to run is in one group, and the groups name no other.
+list(LENGTH _listed _n_listed)
+list(LENGTH _grouped _n_grouped)
+math(EXPR _n_all "${_n_listed} + ${_disabled}")
+set(_unique ${_grouped})
+list(REMOVE_DUPLICATES _unique)
+list(LENGTH _unique _n_unique)
+set(_missing ${_listed})
+set(_extra ${_grouped})
+if(_n_grouped GREATER 0)
+  list(REMOVE_ITEM _missing ${_grouped})
+endif()
+if(_n_listed GREATER 0)
+  list(REMOVE_ITEM _extra ${_listed})
+endif()
+list(LENGTH _missing _n_missing)
+list(LENGTH _extra _n_extra)
+if(NOT _n_all EQUAL _listed_count OR NOT _n_grouped EQUAL _n_listed OR NOT _n_unique EQUAL _n_grouped
+   OR _n_missing GREATER 0 OR _n_extra GREATER 0)
+  _zq_refuse("the groups differ from the listing: ${_listed_count} tests listed, ${_disabled} disabled, "
+             "${_n_grouped} in groups (${_n_unique} different); in no group: ${_missing}; not listed: ${_extra}")
+endif()
 
 file(WRITE "${CTEST_FILE}" "${_out}")

@@ -17,6 +17,7 @@
 // answered Cancel, bit 7 the link starts in text (host) mode.
 #include <QApplication>
 #include <QHostAddress>
+#include <QWidget>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -196,9 +197,43 @@ void Dispatch(UdpLink& udp, const Record& r) {
 //   ASAN_OPTIONS=malloc_context_size=30:fast_unwind_on_malloc=0 for whole stacks.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=8:malloc_context_size=2"; }
 
+namespace {
+
+// The application ends before Qt's own statics do. At exit they go in the
+// reverse order of their making, and those made after the application (the
+// font cache of a window that showed, when the machine held the process past
+// the wait window's delay) would go before it: what the application frees
+// through them at its end would be left to the leak check, and the run would
+// fail on no finding. So the exit handler that ends the application is
+// registered again after each input that showed a window, after whatever the
+// window made.
+QApplication* application = nullptr;
+
+void EndApplication() {
+  delete application;
+  application = nullptr;
+}
+
+class ShownWindows : public QObject {
+ public:
+  using QObject::QObject;
+  bool shown = false;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) shown = true;
+    return false;
+  }
+};
+
+ShownWindows* shownWindows = nullptr;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(*argc, *argv);
+  application = new QApplication(*argc, *argv);
+  shownWindows = new ShownWindows(application);
+  application->installEventFilter(shownWindows);
+  std::atexit(&EndApplication);
   return 0;
 }
 
@@ -270,5 +305,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
   CheckRing(link.SerialRx());
   for (uint8_t b : link.Reply().Items()) Check(b <= 200);  // only the scanner fills the reply
+  if (shownWindows->shown) {
+    shownWindows->shown = false;
+    std::atexit(&EndApplication);
+  }
   return 0;
 }

@@ -59,6 +59,68 @@ TEST(DISABLED_TwoInOneProcess, SecondFindsNoneOfIt) {
   EXPECT_TRUE(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).startsWith(PrivateRoot() + QLatin1Char('/')));
 }
 
+// Run only by SharedProcess.ATimerLeftRunningFailsItsTestAndFiresInNoOther.
+// Timers no window owns: one with no context object, one owned by an object
+// the application holds, one of an object nothing holds. What fires before
+// the second test starts (a process held up past their time) is not counted.
+bool secondStarted = false;
+
+void Fired(const char* which) {
+  if (secondStarted) qputenv(which, "1");
+}
+
+class Ticker : public QObject {
+ protected:
+  void timerEvent(QTimerEvent*) override { Fired("ZQ_LONE_TIMER_FIRED"); }
+};
+
+TEST(DISABLED_TimersLeftBehind, FirstLeavesThreeTimersNoWindowOwns) {
+  QTimer::singleShot(100, [] { Fired("ZQ_CONTEXTLESS_TIMER_FIRED"); });
+  auto* owner = new QObject(qApp);
+  owner->setObjectName(QStringLiteral("LeftOwner"));
+  auto* timer = new QTimer(owner);
+  QObject::connect(timer, &QTimer::timeout, [] { Fired("ZQ_OWNED_TIMER_FIRED"); });
+  timer->start(100);
+  static Ticker* lone = new Ticker;  // held, so a leak check has nothing to say
+  lone->setObjectName(QStringLiteral("LoneTicker"));
+  lone->startTimer(100);
+}
+
+TEST(DISABLED_TimersLeftBehind, SecondSeesNoneOfThemFire) {
+  secondStarted = true;
+  const QDeadlineTimer until(400);
+  while (!until.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_TRUE(qgetenv("ZQ_CONTEXTLESS_TIMER_FIRED").isEmpty());
+  EXPECT_TRUE(qgetenv("ZQ_OWNED_TIMER_FIRED").isEmpty());
+  EXPECT_TRUE(qgetenv("ZQ_LONE_TIMER_FIRED").isEmpty());
+}
+
+QString RunInAProcess(const QString& filter, int* exitCode) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filter});
+  EXPECT_TRUE(child.waitForFinished(60000));
+  *exitCode = child.exitCode();
+  return QString::fromLocal8Bit(child.readAll());
+}
+
+// A timer left running fails the test that left it, naming its owner, and
+// fires in no later test; a single-shot timer goes silently.
+TEST(SharedProcess, ATimerLeftRunningFailsItsTestAndFiresInNoOther) {
+  int exitCode = 0;
+  const QString out = RunInAProcess(QStringLiteral("DISABLED_TimersLeftBehind.*"), &exitCode);
+  EXPECT_NE(exitCode, 0) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("[  FAILED  ] DISABLED_TimersLeftBehind.FirstLeavesThreeTimersNoWindowOwns ")))
+      << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("(100 ms) on QTimer in QObject \"LeftOwner\" in QApplication")))
+      << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("(100 ms) on QObject \"LoneTicker\":"))) << out.toStdString();
+  EXPECT_EQ(out.count(QStringLiteral("left a running timer")), 2) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("[       OK ] DISABLED_TimersLeftBehind.SecondSeesNoneOfThemFire ")))
+      << out.toStdString();
+}
+
 TEST(SharedProcess, EachTestStartsAsIfAlone) {
   QProcess child;
   child.setProcessChannelMode(QProcess::MergedChannels);

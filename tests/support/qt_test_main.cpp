@@ -2,15 +2,23 @@
 // offscreen unless a display platform was asked for, in a private set of user
 // folders (see isolation.h), with the program's font so forms are measured as
 // users see them.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmapCache>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "common/ProgramFont.h"
@@ -18,6 +26,9 @@
 #include "link/PortIo.h"
 #include "support/host_port_guard.h"
 #include "support/isolation.h"
+
+// Qt's table of hooks for tools (the objects made and destroyed).
+extern quintptr Q_CORE_EXPORT qtHookData[];
 
 namespace {
 
@@ -34,6 +45,111 @@ struct NoHostPorts : zq::PortProvider {
 
 std::unique_ptr<zq::PortProvider> MakeNoHostPorts() { return std::make_unique<NoHostPorts>(); }
 
+// The objects of the main thread alive now. Qt keeps no list of timers, and a
+// timer's owner need not be a window nor have a parent; Qt's hooks for tools
+// tell of every object made and destroyed.
+struct LiveObjects {
+  std::mutex mutex;
+  std::unordered_map<QObject*, bool> objects;  // true: Qt's own, made before the first test
+  std::thread::id mainThread;
+  quintptr nextAdd = 0;
+  quintptr nextRemove = 0;
+};
+
+LiveObjects& Live() {
+  static auto* live = new LiveObjects;  // still there for the objects destroyed at exit
+  return *live;
+}
+
+using ObjectHook = void (*)(QObject*);
+
+void ObjectMade(QObject* o) {
+  LiveObjects& live = Live();
+  if (std::this_thread::get_id() == live.mainThread) {
+    const std::lock_guard<std::mutex> lock(live.mutex);
+    live.objects[o] = false;
+  }
+  if (live.nextAdd) reinterpret_cast<ObjectHook>(live.nextAdd)(o);
+}
+
+void ObjectGone(QObject* o) {
+  LiveObjects& live = Live();
+  {
+    const std::lock_guard<std::mutex> lock(live.mutex);
+    live.objects.erase(o);
+  }
+  if (live.nextRemove) reinterpret_cast<ObjectHook>(live.nextRemove)(o);
+}
+
+// Indexes of Qt's hook table (stable since Qt 5.4).
+enum HookIndex { kHookDataVersion = 0, kHookDataSize = 1, kAddQObject = 3, kRemoveQObject = 4 };
+
+bool TrackObjects() {
+  if (qtHookData[kHookDataVersion] < 1 || qtHookData[kHookDataSize] <= kRemoveQObject) return false;
+  LiveObjects& live = Live();
+  live.mainThread = std::this_thread::get_id();
+  live.nextAdd = qtHookData[kAddQObject];
+  live.nextRemove = qtHookData[kRemoveQObject];
+  qtHookData[kAddQObject] = reinterpret_cast<quintptr>(&ObjectMade);
+  qtHookData[kRemoveQObject] = reinterpret_cast<quintptr>(&ObjectGone);
+  return true;
+}
+
+// Every object alive now is Qt's own.
+void MarkAllAsQts() {
+  LiveObjects& live = Live();
+  const std::lock_guard<std::mutex> lock(live.mutex);
+  for (auto& entry : live.objects) entry.second = true;
+}
+
+// The objects made since, that live in the main thread.
+std::vector<QObject*> TestsObjects() {
+  LiveObjects& live = Live();
+  const QThread* main = qApp->thread();
+  const std::lock_guard<std::mutex> lock(live.mutex);
+  std::vector<QObject*> objects;
+  for (const auto& [o, qts] : live.objects)
+    if (!qts && o->thread() == main) objects.push_back(o);
+  return objects;
+}
+
+QString Describe(const QObject* o) {
+  QString text;
+  for (const QObject* p = o; p; p = p->parent()) {
+    if (p != o) text += QStringLiteral(" in ");
+    text += QString::fromLatin1(p->metaObject()->className());
+    if (!p->objectName().isEmpty()) text += QStringLiteral(" \"%1\"").arg(p->objectName());
+  }
+  return text;
+}
+
+// Timers left when a test ends would fire in the next one. Single-shot timers
+// (QTimer::singleShot) go silently: most have a context object that went with
+// the test, and Qt keeps them until they are due. Any other timer left running
+// fails the test, named by its object, and is stopped.
+void ClearLeftTimers() {
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher) return;
+  const std::vector<QObject*> objects = TestsObjects();
+  // Qt parents single-shot timers to the thread's event dispatcher.
+  for (QObject* o : objects)
+    if (o->parent() == dispatcher && qstrcmp(o->metaObject()->className(), "QSingleShotTimer") == 0) delete o;
+  for (QObject* o : TestsObjects()) {
+    const QList<QAbstractEventDispatcher::TimerInfo> timers = dispatcher->registeredTimers(o);
+    if (timers.isEmpty()) continue;
+    QStringList intervals;
+    for (const auto& t : timers) intervals << QStringLiteral("%1 ms").arg(t.interval);
+    ADD_FAILURE() << "the test left a running timer (" << intervals.join(QStringLiteral(", ")).toStdString()
+                  << ") on " << Describe(o).toStdString()
+                  << ": it would fire in the next test; stop it or destroy its owner";
+    if (auto* timer = qobject_cast<QTimer*>(o)) {
+      timer->stop();
+    } else {
+      for (const auto& t : timers) o->killTimer(t.timerId);
+    }
+  }
+}
+
 // Several tests may share one process (the test run groups them to save the
 // start-up of a process per test). Each still starts as if alone: in user
 // folders and settings of its own, with the ports and font every test starts
@@ -41,10 +157,14 @@ std::unique_ptr<zq::PortProvider> MakeNoHostPorts() { return std::make_unique<No
 // the one before.
 class FreshStart : public ::testing::EmptyTestEventListener {
  public:
-  explicit FreshStart(QString root) : root_(std::move(root)) {}
+  FreshStart(QString root, bool trackTimers) : root_(std::move(root)), trackTimers_(trackTimers) {}
 
   void OnTestStart(const ::testing::TestInfo&) override {
-    if (count_++ == 0) return;  // the first has the process's own folders
+    if (count_++ == 0) {
+      // The first has the process's own folders.
+      if (trackTimers_) MarkAllAsQts();
+      return;
+    }
     const QString folder = root_ + QStringLiteral("/test-%1").arg(count_);
     if (!zq::test::IsolateProcess(folder)) {
       std::fprintf(stderr, "cannot make the private folders of the next test\n");
@@ -64,10 +184,12 @@ class FreshStart : public ::testing::EmptyTestEventListener {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+    if (trackTimers_) ClearLeftTimers();
   }
 
  private:
   QString root_;
+  bool trackTimers_;
   int count_ = 0;
 };
 
@@ -83,9 +205,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   zq::SetDefaultPortProviderMaker(&MakeNoHostPorts);
+  const bool trackTimers = TrackObjects();
   QApplication app(argc, argv);
   zq::UseProgramFont();
+  // Qt's pixmap cache keeps a timer of its own while it holds pictures: made
+  // now, it is one of Qt's objects, not one a test left.
+  QPixmapCache::setCacheLimit(QPixmapCache::cacheLimit());
   ::testing::InitGoogleTest(&argc, argv);
-  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart(root.path()));
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart(root.path(), trackTimers));
   return RUN_ALL_TESTS();
 }

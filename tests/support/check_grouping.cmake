@@ -1,0 +1,86 @@
+# The test run's registration on a small program (grouping_sample.cpp), run
+# as a test (cmake -P):
+# - every test the program lists is in a group and runs, whatever its printed
+#   parameter holds;
+# - a test that ends the process (status 0) fails its group, naming it;
+# - a group whose filter names a test the program lacks fails;
+# - a test name no filter can take stops the registration.
+#   SAMPLE        the sample program
+#   GROUP_SCRIPT  cmake/GroupTests.cmake
+#   CTEST         the ctest program
+#   WORK          a folder of its own
+cmake_minimum_required(VERSION 3.22)
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(_failures "")
+macro(_fail _what)
+  string(APPEND _failures "\n  ${_what}")
+endmacro()
+
+macro(_register _groups)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -D "TEST_EXECUTABLE=${SAMPLE}" -D "WORKING_DIR=${WORK}"
+                          -D "CTEST_FILE=${_groups}" -D "TIMES=${WORK}/no-times.txt" -D DEFAULT_MS=1000
+                          -D GROUP_MS=8000 -D LONG= -D ENVIRONMENT= -P "${GROUP_SCRIPT}"
+                  RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+endmacro()
+
+# Registration, and a run of what it registered, with a group that names a
+# test the program lacks beside it.
+_register("${WORK}/groups.cmake")
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "registering the sample's tests failed:\n${_out}")
+endif()
+file(WRITE "${WORK}/CTestTestfile.cmake"
+     "include([==[${WORK}/groups.cmake]==])\n"
+     "add_test(NamesAMissingTest [==[${SAMPLE}]==] --gtest_filter=After.One:After.Gone)\n")
+execute_process(COMMAND "${CTEST}" -V WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE _rc OUTPUT_VARIABLE _run
+                ERROR_VARIABLE _run)
+
+set(_ran)
+foreach(_i RANGE 0 7)
+  list(APPEND _ran "Parameters/Awkward.IsRegisteredAndRuns/${_i}")
+endforeach()
+list(APPEND _ran After.One After.Two EndsEarly.First)
+foreach(_test IN LISTS _ran)
+  string(FIND "${_run}" "[       OK ] ${_test} (" _at)
+  if(_at EQUAL -1)
+    _fail("${_test} did not run")
+  endif()
+endforeach()
+foreach(_test After.DISABLED_Off EndsEarly.Last QuickEnd.Last)
+  string(FIND "${_run}" "[       OK ] ${_test} (" _at)
+  if(NOT _at EQUAL -1)
+    _fail("${_test} ran")
+  endif()
+endforeach()
+# The groups that fail, and only those.
+string(REGEX MATCHALL "[0-9]+ - [^\n]* \\(Failed\\)" _failed "${_run}")
+string(REGEX REPLACE "[0-9]+ - ([^;]*) \\(Failed\\)" "\\1" _failed "${_failed}")
+list(SORT _failed)
+if(NOT _failed STREQUAL "EndsEarly.*;NamesAMissingTest;QuickEnd.*")
+  _fail("failed groups: '${_failed}', expected EndsEarly.*, NamesAMissingTest and QuickEnd.*")
+endif()
+foreach(_said "EndsEarly.ExitsWithStatusZero ended the process" "QuickEnd.QuickExitsWithStatusZero ended the process"
+              "the filter names After.Gone, a test this program does not have")
+  string(FIND "${_run}" "${_said}" _at)
+  if(_at EQUAL -1)
+    _fail("the run does not say \"${_said}\"")
+  endif()
+endforeach()
+
+# A name a filter cannot take.
+set(ENV{ZQ_SAMPLE_ODD_NAME} 1)
+_register("${WORK}/odd.cmake")
+unset(ENV{ZQ_SAMPLE_ODD_NAME})
+if(_rc EQUAL 0 OR EXISTS "${WORK}/odd.cmake")
+  _fail("a test named Odd.Name;with[ was registered")
+endif()
+string(FIND "${_out}" "Name;with[" _at)
+if(_at EQUAL -1)
+  _fail("registration's refusal does not name Odd.Name;with[:\n${_out}")
+endif()
+
+if(_failures)
+  message(FATAL_ERROR "${_failures}\n\nThe run of the sample's groups:\n${_run}")
+endif()
+message(STATUS "every test registered and run; the groups that end early or name a missing test fail")
