@@ -86,29 +86,36 @@ qint64 OtherThreadsQueuedMs() {
 
 // A thread of the test's own that wakes every few ms and adds up the gaps
 // between its wake-ups: the stretches the whole process was stopped, or this
-// thread was kept from running, as the machine did it.
+// thread was kept from running, as the machine did it. A gap under way when
+// it is read counts too (the process may go on and read it before this
+// thread has run again).
 class Witness {
  public:
-  Witness()
-      : thread_([this] {
-          auto last = std::chrono::steady_clock::now();
-          while (!stop_) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            const auto now = std::chrono::steady_clock::now();
-            const qint64 gap = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
-            if (gap > 20) missedMs_ += gap - 5;
-            last = now;
-          }
-        }) {}
+  Witness() {
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const qint64 now = NowMs();
+        missedMs_ += Missed(now - lastMs_);
+        lastMs_ = now;
+      }
+    });
+  }
   ~Witness() {
     stop_ = true;
     thread_.join();
   }
-  qint64 MissedMs() const { return missedMs_; }
+  qint64 MissedMs() const { return missedMs_ + Missed(NowMs() - lastMs_); }
 
  private:
+  static qint64 NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  static qint64 Missed(qint64 gap) { return gap > 20 ? gap - 5 : 0; }
   std::atomic<bool> stop_{false};
   std::atomic<qint64> missedMs_{0};
+  std::atomic<qint64> lastMs_{NowMs()};
   std::thread thread_;
 };
 
