@@ -53,7 +53,7 @@ class DriveRig : public AppTest {
     serialDrive.id.confirmCode = confirmCode.toLatin1();
     Make();
     auto ports = std::make_unique<RigPorts>();
-    if (withPort) ports->names = {serialDrive.PortName()};
+    if (withPort) ports->names = QStringList{serialDrive.PortName()} + morePorts;
     SerialLinkOf(run->form())->SetPortProvider(std::move(ports));
     return Go();
   }
@@ -149,6 +149,8 @@ class DriveRig : public AppTest {
   }
 
   QString confirmCode = QStringLiteral("0815");
+  // Ports listed after the simulated drive's (other drives' pseudo-terminals).
+  QStringList morePorts;
   sim::SimDrive serialDrive;
   sim::UdpDrive udpDrive{0};
 

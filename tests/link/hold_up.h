@@ -11,8 +11,10 @@
 // it there; the wake is posted behind them, so it runs in that same pass,
 // before the event loop polls the port again. `first`, when given, runs in
 // that pass just before the answer goes out (the user's click that came
-// before it). What is posted belongs to `owner` (the drive of the rig): a
-// test that ends before it runs leaves nothing to run on a rig that has gone.
+// before it); `after`, when given, runs at the end of the stop, as the waits
+// are about to wake (a test looks there at what reached the port). What is
+// posted belongs to `owner` (the drive of the rig): a test that ends before
+// it runs leaves nothing to run on a rig that has gone.
 #include <QByteArray>
 #include <QObject>
 #include <QThread>
@@ -25,23 +27,25 @@
 namespace zq::test {
 
 inline void HoldUpAround(QObject* owner, const std::function<void()>& send, int ms,
-                         const std::function<void()>& first = {}) {
-  QTimer::singleShot(0, owner, [send, ms, first] {
+                         const std::function<void()>& first = {}, const std::function<void()>& after = {}) {
+  QTimer::singleShot(0, owner, [send, ms, first, after] {
     if (first) first();
     send();
     QThread::msleep(static_cast<unsigned long>(ms));
+    if (after) after();
   });
   NotifyWaiters();
 }
 
 // For the serial drive's replyOut: holds up once, at the answer to `command`.
 inline std::function<void(const QByteArray&, const std::function<void()>&)> HoldUpAt(
-    QObject* owner, const QByteArray& command, int ms, const std::function<void()>& first = {}) {
+    QObject* owner, const QByteArray& command, int ms, const std::function<void()>& first = {},
+    const std::function<void()>& after = {}) {
   auto done = std::make_shared<bool>(false);
-  return [owner, command, ms, first, done](const QByteArray& answering, const std::function<void()>& send) {
+  return [owner, command, ms, first, after, done](const QByteArray& answering, const std::function<void()>& send) {
     if (*done || answering != command) return send();
     *done = true;
-    HoldUpAround(owner, send, ms, first);
+    HoldUpAround(owner, send, ms, first, after);
   };
 }
 

@@ -327,7 +327,10 @@ TEST(SerialTransfer, UploadRefusesShortOrOverlongImages) {
 }
 
 // The process held up past the upload's time limit right after the drive sent
-// its image: what came in time is what the upload judges.
+// its image: what came in time is what the upload judges. The answer has
+// reached the port by the time the waits wake (the drive is a device of its
+// own); a machine so loaded that the line had not handed it over by then
+// leaves nothing to judge, and the case runs again.
 TEST(SerialTransfer, UploadJudgesWhatCameInTimeWhenTheProcessWasHeldUp) {
   struct Case {
     const char* what;
@@ -341,17 +344,28 @@ TEST(SerialTransfer, UploadJudgesWhatCameInTimeWhenTheProcessWasHeldUp) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SerialTransferRig rig;
-    ASSERT_TRUE(rig.s.Ready());
-    rig.s.drive.id.image = sim::UdpDrive::CountingImage().left(c.size);
-    rig.s.drive.replyOut = test::HoldUpAt(&rig.s.drive, "u", test::FastTimings().serialUploadMs + 250);
-    rig.s.state.doc.DataChanged = true;
-    rig.s.prompts.Push(PromptAnswer::Ok);  // replace the unsaved changes
-    rig.transfer.Upload_Click();
-    EXPECT_EQ(rig.transfer.LastOutcome(), c.outcome);
-    EXPECT_EQ(rig.s.prompts.Titles().mid(1), c.titles);
-    EXPECT_EQ(rig.s.state.doc.DataChanged, c.outcome != TransferOutcome::Done);
-    EXPECT_EQ(rig.s.link->RThreshold(), 1);
+    std::string tries;
+    bool judged = false;
+    for (int run = 0; run < 5 && !judged; ++run) {
+      SerialTransferRig rig;
+      ASSERT_TRUE(rig.s.Ready());
+      rig.s.drive.id.image = sim::UdpDrive::CountingImage().left(c.size);
+      qint64 atPort = -1;
+      rig.s.drive.replyOut = test::HoldUpAt(&rig.s.drive, "u", test::FastTimings().serialUploadMs + 250, {},
+                                            [&] { atPort = rig.s.drive.WaitingAtProgram(); });
+      rig.s.state.doc.DataChanged = true;
+      rig.s.prompts.Push(PromptAnswer::Ok);  // replace the unsaved changes
+      rig.transfer.Upload_Click();
+      tries += " " + std::to_string(atPort);
+      if (atPort != c.size) continue;
+      judged = true;
+      EXPECT_EQ(rig.transfer.LastOutcome(), c.outcome);
+      EXPECT_EQ(rig.s.prompts.Titles().mid(1), c.titles);
+      EXPECT_EQ(rig.s.state.doc.DataChanged, c.outcome != TransferOutcome::Done);
+      EXPECT_EQ(rig.s.link->RThreshold(), 1);
+    }
+    if (!judged) GTEST_SKIP() << "test limit: the answer had not reached the port when the wait woke (bytes there:"
+                              << tries << ")";
   }
 }
 

@@ -5,6 +5,7 @@
 // while the UDP link is chosen.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 
@@ -173,18 +174,44 @@ TEST_P(FamilyZero, NoModelNumberNoPollingOnEitherLinkButButtonsStillSend) {
 
 TEST(FamilyZeroSerial, MoReplyInTwoPiecesIsStillReadWholeAndPutBackOnClosing) {
   // Each setting waits for its own whole reply: the rest of "MO" must not
-  // end the "AO" wait either.
-  MonitorRig rig(LinkKind::Serial);
-  rig.drive.splitTextReplyMs["MO"] = 150;
-  MonitorEngine& e = rig.Make(FamilyZeroProfile());
-  e.Activate();
-  EXPECT_EQ(e.SavedMO, "1");
-  EXPECT_EQ(e.SavedAO, "2");
-  EXPECT_EQ(e.SavedBO, "4");
-  rig.ClearLogs();
-  e.RequestClose();
-  ASSERT_TRUE(MonitorRig::Until([&] { return rig.finished; }));
-  EXPECT_EQ(rig.Commands(), (QList<QByteArray>{"MO1", "BO4", "AO2", "QT"}));
+  // end the "AO" wait either. The rest goes 150 ms after "MO=", inside the
+  // wait for it (300 ms); a machine that held this process (and the drive in
+  // it) until the wait was nearly over leaves nothing to judge, and the case
+  // runs again.
+  constexpr int kRestMs = 150;
+  std::string tries;
+  for (int run = 0; run < 5; ++run) {
+    MonitorRig rig(LinkKind::Serial);
+    rig.drive.splitTextReplyMs["MO"] = kRestMs;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 askedAt = -1, restAt = -1;
+    int pieces = 0;
+    rig.drive.replyOut = [&](const QByteArray& command, const std::function<void()>& send) {
+      send();
+      if (command == "MO" && ++pieces == 2) restAt = clock.elapsed();
+    };
+    MonitorEngine& e = rig.Make(FamilyZeroProfile());
+    e.Session().sent = [&](const QByteArray& text) {
+      if (text == "MO\r") askedAt = clock.elapsed();
+    };
+    e.Activate();
+    e.Session().sent = nullptr;
+    MonitorRig::Until([&] { return restAt >= 0; }, 2000);
+    const int waitMs = FamilyZeroProfile().queryTimeoutMs * 3 / 10;  // scaled as the rig scales it
+    tries += " " + std::to_string(restAt - askedAt);
+    if (askedAt < 0 || restAt < 0 || restAt - askedAt > waitMs - 50) continue;
+    EXPECT_EQ(e.SavedMO, "1");
+    EXPECT_EQ(e.SavedAO, "2");
+    EXPECT_EQ(e.SavedBO, "4");
+    rig.ClearLogs();
+    e.RequestClose();
+    ASSERT_TRUE(MonitorRig::Until([&] { return rig.finished; }));
+    EXPECT_EQ(rig.Commands(), (QList<QByteArray>{"MO1", "BO4", "AO2", "QT"}));
+    return;
+  }
+  GTEST_SKIP() << "test limit: the rest of the reply never reached the port inside the wait (ms after \"MO\":"
+               << tries << ")";
 }
 
 TEST(FamilyZeroSerial, AddressCharacterOnlyBeforeEnableAndDisable) {

@@ -5,6 +5,7 @@
 // setting, and the encoder frame by the catalogue.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 
@@ -13,6 +14,7 @@
 #include "monitor/ExecStatusFlexIO.h"
 #include "monitor_rig.h"
 #include "support/form_checks.h"
+#include "support/hold_ups.h"
 #include "ui_ExecStatusFlexIO.h"
 
 using namespace zq;
@@ -236,15 +238,39 @@ TEST_P(FlexIO, WindowShowsPointsByDirectionAndItsButtonsSendHostReadyFirst) {
 
   w.Engine().Timer1.stop();
   MonitorRig::Until([&] { return !w.Engine().Busy(); });
+  // The quarter second is the program's own: the gap between its writes,
+  // timed as they go out (the drive's end reads lines a held-up process
+  // wrote apart all at once). A write goes out when its time has come; only
+  // a process held up between that moment and the write's end can make the
+  // gap look shorter, and such a click is made again.
+  QElapsedTimer clock;
+  clock.start();
+  QList<QPair<QByteArray, qint64>> written;
+  w.Engine().Session().sent = [&](const QByteArray& text) { written.append({text, clock.elapsed()}); };
   for (auto [button, command] : {std::pair{ui.HI_1, "IH2"}, std::pair{ui.LO_0, "IL1"}}) {
-    rig->ClearLogs();
-    ClickAt(button);
-    MonitorRig::Until([&] { return rig->Commands().size() >= 2; }, 5000);
-    EXPECT_EQ(rig->Commands(), (QList<QByteArray>{"HR", command}));
-    const QList<qint64> t = rig->Times();
-    ASSERT_GE(t.size(), 2);
-    EXPECT_GE(GapWithHolds(0, 1), 250 - 70);
+    SCOPED_TRACE(command);
+    std::string tries;
+    bool judged = false;
+    for (int click = 0; click < 3 && !judged; ++click) {
+      rig->ClearLogs();
+      written.clear();
+      const HoldUps held;
+      ClickAt(button);
+      MonitorRig::Until([&] { return rig->Commands().size() >= 2; }, 5000);
+      EXPECT_EQ(rig->Commands(), (QList<QByteArray>{"HR", command}));
+      ASSERT_EQ(written.size(), 2);
+      ASSERT_EQ(written[0].first, "HR\r");
+      ASSERT_EQ(written[1].first, QByteArray(command) + '\r');
+      const qint64 gap = written[1].second - written[0].second;
+      judged = gap >= 250 - 70 || held.HeldMs() < 250 - gap - 40;
+      if (judged) {
+        EXPECT_GE(gap, 250 - 70) << "the process was held " << held.HeldMs() << " ms";
+      }
+      tries += " " + std::to_string(gap) + "/" + std::to_string(held.HeldMs());
+    }
+    if (!judged) GTEST_SKIP() << "test limit: the machine held the process at every click (gap/held ms:" << tries << ")";
   }
+  w.Engine().Session().sent = nullptr;
   rig->ClearLogs();
   CloseWindow();
   EXPECT_EQ(rig->Commands(), Closing());

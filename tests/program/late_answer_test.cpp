@@ -168,6 +168,55 @@ TEST_F(LateAnswer, AlarmHistoryAfterItsTimeOutThenUpload) {
   EXPECT_TRUE(window == nullptr || !window->isVisible());
 }
 
+// The same late history, and a moment behind it more bytes of the drive's
+// (less than the quiet a write waits for): the upload's first command reaches
+// the drive only once the line has been quiet that moment after the last of
+// them, not after the history alone.
+TEST_F(LateAnswer, AlarmHistoryAfterItsTimeOutWithMoreBehindItThenUpload) {
+  AppRun& r = Begin();
+  if (HasFailure()) return;
+  serialDrive.id.alarmHistory = kHistory;
+  std::function<void()> history;
+  serialDrive.replyOut = [&](const QByteArray& command, const std::function<void()>& send) {
+    if (command == "a") {
+      history = send;
+      return;
+    }
+    send();
+    delivered << command;
+  };
+  ClickDriveMenu(r.ui().MenuHistory);
+  ASSERT_EQ(prompt.Texts(), QStringList{kHistoryNotAnswered});
+  ASSERT_TRUE(history);
+  constexpr int kBehindMs = 120;
+  qint64 historyAtMs = -1, behindAtMs = -1;
+  serialDrive.ClearLog();
+  logClock.start();
+  QTimer::singleShot(kLateMs - 400, &serialDrive, [&] {
+    history();
+    historyAtMs = logClock.elapsed();
+    QTimer::singleShot(kBehindMs, &serialDrive, [&] {
+      serialDrive.Send(QByteArray("\x00\x00\x00\x00", 4));
+      serialDrive.ReachedProgram(2000);
+      behindAtMs = logClock.elapsed();
+      delivered << "a";
+    });
+  });
+  UploadAndLetTheLateAnswerCome("a");
+  // The bytes behind the history came well inside the quiet after it; a
+  // machine that held this process (and the drive in it) past that leaves
+  // nothing to judge.
+  if (behindAtMs - historyAtMs > kBehindMs + 50)
+    GTEST_SKIP() << "test limit: the drive's last bytes went " << behindAtMs - historyAtMs
+                 << " ms after its history, the machine held the process";
+  ExpectThePlainUploadAndNothingElse({kHistoryNotAnswered});
+  const QList<qint64> times = serialDrive.CommandTimes();
+  ASSERT_GT(times.size(), atUpload);
+  EXPECT_GE(times[atUpload], behindAtMs + 150) << "the upload's first command came " << times[atUpload] - behindAtMs
+                                               << " ms after the drive's last bytes, "
+                                               << times[atUpload] - historyAtMs << " ms after its history";
+}
+
 // A status monitor's opening cancelled while the drive takes long over its
 // output setting; Upload a moment later. The drive answers in order: the
 // setting before anything asked after it.

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -85,6 +86,12 @@ bool SimDrive::ReachedProgram(int ms) const {
   if (slave_ < 0) return false;
   pollfd p{slave_, POLLIN, 0};
   return ::poll(&p, 1, ms) > 0 && (p.revents & POLLIN);
+}
+
+qint64 SimDrive::WaitingAtProgram() const {
+  int n = 0;
+  if (slave_ < 0 || ::ioctl(slave_, FIONREAD, &n) != 0) return -1;
+  return n;
 }
 
 void SimDrive::Send(const QByteArray& bytes) {

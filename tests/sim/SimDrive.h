@@ -123,6 +123,9 @@ class SimDrive : public QObject {
   // Waits up to `ms` until the program's end of the line has bytes to read
   // (the terminal hands written bytes over a moment later); false if none.
   bool ReachedProgram(int ms) const;
+  // How many bytes wait at the program's end of the line, not yet read (-1:
+  // unknown).
+  qint64 WaitingAtProgram() const;
 
  signals:
   void command(const QByteArray& cmd);
