@@ -84,7 +84,7 @@ TEST(InterfaceChoice, NoSelectedModelRunsNoListHandler) {
   EXPECT_EQ(rig.view.Count("eModelList_Click") + rig.view.Count("ModelList_Click"), 0);
 }
 
-TEST(AddressBox, PickingAnotherEntryClearsTheMotorSummaryOnce) {
+TEST(UdpAddressBox, PickingAnotherEntryClearsTheMotorSummaryOnce) {
   ChoiceRig rig;
   rig.s.view.ethernet = true;
   rig.choice.optEthernet_Click();
@@ -103,7 +103,7 @@ TEST(AddressBox, PickingAnotherEntryClearsTheMotorSummaryOnce) {
   EXPECT_TRUE(rig.s.prompts.Texts().isEmpty());
 }
 
-TEST(AddressBox, LeavingItChecksTheAddressBeforeSaving) {
+TEST(UdpAddressBox, LeavingItChecksTheAddressBeforeSaving) {
   ChoiceRig rig;
   rig.s.view.ethernet = true;
   rig.choice.optEthernet_Click();
