@@ -1,10 +1,10 @@
 // Over UDP, a request that the drive acknowledges (a Download of a record,
 // the IP table's Write to Drive) or whose answer names the drive's kind (the
-// EtherNet/IP query) given up unanswered, and another at once: the drive's
-// late answer to the first lands in the second's wait. The second judges
-// only its own answer: a late ACK of a download never makes a refused or
-// unanswered one a success, nor answers an IP table write, and the other way
-// round.
+// EtherNet/IP query) given up unanswered (timed out or cancelled), and another
+// at once: the drive's late answer to the first lands in the second's wait.
+// The second judges only its own answer: a late ACK of a download never makes
+// a refused or unanswered one a success, nor answers an IP table write, and
+// the other way round.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 
 #include "app/EthernetToolsWiring.h"
 #include "common/Conversation.h"
+#include "common/WaitWindow.h"
 #include "drive_rig.h"
 #include "link/IPDialog.h"
 #include "link/IPTable.h"
@@ -43,8 +44,8 @@ const char* const kTableUnanswered = "The IP table download was not acknowledged
 
 // Download: the File/Download button. TableWrite: Drive > Edit IP Address
 // Table..., Write to Drive. Ping: Drive > Ping Drive, whose EtherNet/IP query
-// is the late one.
-enum class Request { Download, TableWrite, Ping };
+// is the late one; PingCancelled: the same, Cancel clicked while that query waits.
+enum class Request { Download, TableWrite, Ping, PingCancelled };
 
 struct LateCase {
   const char* name;
@@ -73,13 +74,15 @@ const LateCase kCases[] = {
     // The late answer says no EtherNet/IP (the drive's was not up yet); the
     // drive the download then asks says it has.
     {"PingThenDownload", Request::Ping, Request::Download, Reply::Normal, UdpOpEipQuery, ""},
+    {"CancelledPingThenDownload", Request::PingCancelled, Request::Download, Reply::Normal, UdpOpEipQuery, ""},
 };
 
 int OpcodeOf(Request r) {
   switch (r) {
     case Request::Download: return UdpOpDownloadImage;
     case Request::TableWrite: return UdpOpWriteIpTable;
-    case Request::Ping: return UdpOpEipQuery;
+    case Request::Ping:
+    case Request::PingCancelled: return UdpOpEipQuery;
   }
   return -1;
 }
@@ -144,7 +147,25 @@ class LateUdpAcknowledgement : public DriveRig, public ::testing::WithParamInter
       case Request::Ping:
         ClickDriveMenu(run->ui().MenuPingDrive);
         break;
+      case Request::PingCancelled: {
+        // Time enough to see the wait and click Cancel on a loaded machine.
+        TransferOf(run->form())->udp().SetReplyWaitMs(2000);
+        udpDrive.ClearLog();
+        DoWhen cancel([&] { return !udpDrive.ReceivedWith(UdpOpEipQuery).isEmpty() && ShownWait(); },
+                      [&] { ClickAt(ShownWait()->findChild<QPushButton*>(QStringLiteral("Cancel"))); });
+        ClickDriveMenu(run->ui().MenuPingDrive);
+        EXPECT_TRUE(cancel.done);
+        TransferOf(run->form())->udp().SetReplyWaitMs(400);
+        break;
+      }
     }
+  }
+
+  // The wait window on screen, if any.
+  static WaitWindow* ShownWait() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* wait = qobject_cast<WaitWindow*>(w); wait && wait->isVisible()) return wait;
+    return nullptr;
   }
 
   EthernetToolsWiring* tools = nullptr;
@@ -160,7 +181,8 @@ TEST_P(LateUdpAcknowledgement, TheNextRequestJudgesOnlyItsOwnAnswer) {
 
   // The first request, its answer late: the drive acknowledges a good image
   // or table; its EtherNet/IP is not up at the time of the Ping.
-  udpDrive.eipText = c.first == Request::Ping ? "none" : "EIP";
+  const bool ping = c.first == Request::Ping || c.first == Request::PingCancelled;
+  udpDrive.eipText = ping ? "none" : "EIP";
   udpDrive.AnswerLate(OpcodeOf(c.first), kLateMs, c.behind);
   Give(c.first);
   switch (c.first) {
@@ -172,6 +194,8 @@ TEST_P(LateUdpAcknowledgement, TheNextRequestJudgesOnlyItsOwnAnswer) {
       EXPECT_EQ(Said(), kTableUnanswered);
       break;
     case Request::Ping:
+    case Request::PingCancelled:
+      // A Cancel ends the query, never the answer the Ping got.
       EXPECT_EQ(Said(), PingMessage(udpDrive.discoverPayload).toStdString());
       break;
   }
@@ -197,6 +221,40 @@ TEST_P(LateUdpAcknowledgement, TheNextRequestJudgesOnlyItsOwnAnswer) {
   ASSERT_TRUE(WaitUntil([&] { return udpDrive.lateAnswersSent == 1; }, kLateMs + 3000));
   Settle(300);
   EXPECT_EQ(prompt.Texts().size(), said) << Said();
+  EXPECT_FALSE(Conversation::Running());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+class CancelledEipQuery : public LateUdpAcknowledgement {};
+
+// Drive > Edit IP Address Table... asks the drive first; a drive that does not
+// answer is waited for, and the user cancels. Opened again at once, the table
+// waits for the cancelled query's answer before it asks anew, and says so; a
+// Cancel of that wait sends nothing and says nothing.
+TEST_F(CancelledEipQuery, TheNextWaitsForItsAnswerAndItsCancelSaysNothing) {
+  AppRun& r = Begin();
+  if (HasFailure()) return;
+  TransferOf(r.form())->udp().SetReplyWaitMs(2000);  // time enough to see the wait and cancel it
+  udpDrive.eipText.clear();
+  udpDrive.ClearLog();
+  const QString place = QStringLiteral("ZQ5-48-IIP at 127.0.0.1");
+  const QStringList waits = {QStringLiteral("Waiting for the drive %1 to answer...").arg(place),
+                             QStringLiteral("Waiting in case the drive %1 still answers an earlier request...").arg(place)};
+  for (const QString& expected : waits) {
+    SCOPED_TRACE(expected.toStdString());
+    QString seen;
+    DoWhen cancel([&] { return ShownWait(); },
+                  [&] {
+                    seen = ShownWait()->Text();
+                    ClickAt(ShownWait()->findChild<QPushButton*>(QStringLiteral("Cancel")));
+                  });
+    ClickDriveMenu(r.ui().MenuIPtable);
+    EXPECT_TRUE(cancel.done);
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(tools->ipDialog().isVisible());
+    EXPECT_EQ(Said(), "");
+  }
+  EXPECT_EQ(udpDrive.ReceivedWith(UdpOpEipQuery).size(), 1);
   EXPECT_FALSE(Conversation::Running());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
