@@ -115,7 +115,9 @@ class UdpLink : public QObject, public EthernetTransport {
   // The same; the wait for the answer also ends as soon as `abandon` holds
   // (the asking window is closing): the answer then counts as not come.
   // Without `tellSendFailure` a query that cannot be sent is not told: the
-  // caller reads LastSendFailed and says it in its own words.
+  // caller reads LastSendFailed and says it in its own words. A query left
+  // unanswered (time-out, Cancel, abandoned) drains its answer, as every
+  // request does.
   bool QueryEIP(const std::function<bool()>& abandon, bool tellSendFailure = true);
   bool QueryEIPState(const std::function<bool()>& abandon, bool tellSendFailure = true);
 
