@@ -12,12 +12,14 @@
 #include <QPushButton>
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <ostream>
 
 #include "app/drive_rig.h"
 #include "common/Conversation.h"
 #include "link/UdpFrame.h"
 #include "monitor/MonitorWindow.h"
+#include "support/hold_ups.h"
 #include "support/param_name.h"
 #include "support/user_input.h"
 #include "ui_MainForm.h"
@@ -99,10 +101,12 @@ TEST_P(EipPoll, NoPollGoesWhileAnEarlierOnesAnswerMayStillCome) {
   // Past the late answer, two polls after it: Close.
   bool playEnabled = false;
   int valuePolls = 0;
+  // The close's own time: without the stretches the process was held off.
   QElapsedTimer closing;
+  std::optional<HoldUps> heldWhileClosing;
   qint64 closeMs = -1;
   QObject::connect(window.data(), &MonitorWindow::closed, &udpDrive, [&] {
-    if (closing.isValid()) closeMs = closing.elapsed();
+    if (heldWhileClosing) closeMs = closing.elapsed() - heldWhileClosing->HeldMs();
   });
   DoWhen close(
       [&] {
@@ -116,6 +120,7 @@ TEST_P(EipPoll, NoPollGoesWhileAnEarlierOnesAnswerMayStillCome) {
         valuePolls = static_cast<int>(udpDrive.textLines.size() - linesBefore);
         playEnabled = window->findChild<QPushButton*>("Play")->isEnabled();
         closing.start();
+        heldWhileClosing.emplace();
         ClickAt(window->findChild<QPushButton*>("OK"));
       });
   prompt.Clear();
