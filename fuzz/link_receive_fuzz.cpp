@@ -156,7 +156,7 @@ void ScanAlone(const std::vector<Record>& records) {
 
 bool SameStores(const UdpReplies& a, const UdpReplies& b) {
   return a.uploadImage == b.uploadImage && a.uploadCount == b.uploadCount && a.slotBytes == b.slotBytes &&
-         a.slotCount == b.slotCount && a.ackText == b.ackText && a.binaryReply == b.binaryReply &&
+         a.slotCount == b.slotCount && a.acks == b.acks && a.binaryReply == b.binaryReply &&
          a.infoBytes == b.infoBytes && a.eipReply == b.eipReply && a.eipState == b.eipState &&
          a.udpText == b.udpText && a.udpAckNak == b.udpAckNak && a.mainEEdata == b.mainEEdata &&
          a.idxData == b.idxData;

@@ -121,18 +121,24 @@ IPTableResult IPTableLink::DownloadIPtable(const QByteArray& table) {
     Tell(QStringLiteral("Can't send download packet to drive"));
     return IPTableResult::NotSent;
   }
-  r.ackText.clear();
-  WaitUntil([&r] { return !r.ackText.isEmpty(); }, timings_.ackWaitMs);
-  if (r.ackText.isEmpty()) {
+  // Only an answer of its own kind, come after it went, is the write's answer.
+  r.acks.erase(UdpOpWriteIpTable);
+  QElapsedTimer clock;
+  clock.start();
+  WaitUntil([&r] { return r.acks.count(UdpOpWriteIpTable) > 0; }, timings_.ackWaitMs);
+  if (!r.acks.count(UdpOpWriteIpTable)) {
+    // Should the answer still come, it is no later request's.
+    udp_.DrainReply(UdpOpWriteIpTable, static_cast<int>(timings_.ackWaitMs - clock.elapsed()));
     Tell(QStringLiteral("The IP table download was not acknowledged."), QString(), PromptIcon::Question);
     return IPTableResult::NoResponse;
   }
-  const int code = r.ackText.at(0).unicode();
-  if (r.ackText.size() == 1 && code == cmd::kAck) {
+  const QString ack = r.acks[UdpOpWriteIpTable];
+  const int code = ack.at(0).unicode();
+  if (ack.size() == 1 && code == cmd::kAck) {
     Tell(QStringLiteral("IP address table saved to drive.  Addresses become active on next power cycle."));
     return IPTableResult::Done;
   }
-  if (r.ackText.size() == 1 && code == cmd::kNak) {
+  if (ack.size() == 1 && code == cmd::kNak) {
     Tell(QStringLiteral("Checksum error.  The IP table did not download correctly."),
          QStringLiteral("Checksum Error"));
     return IPTableResult::Nak;

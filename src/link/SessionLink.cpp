@@ -43,12 +43,19 @@ void SessionLink::SetHostMode(bool on) { state_.guards.HostMode = on; }
 
 bool SessionLink::HostMode() const { return state_.guards.HostMode; }
 
+// A poll behind one the drive has not answered yet skips its turn while that
+// answer may still come, rather than wait for it: the session's next tick asks
+// again, and polls never pile up behind a silent drive.
 bool SessionLink::QueryEIP(const std::function<bool()>& abandon) {
-  return IsEthernet() && udp_ ? udp_->QueryEIP(abandon, false) : false;
+  if (!IsEthernet() || !udp_ || udp_->HoldsBack(UdpOpEipQuery)) return false;
+  return udp_->QueryEIP(abandon, false);
 }
 
 bool SessionLink::QueryEIPState(const std::function<bool()>& abandon) {
-  return IsEthernet() && udp_ ? udp_->QueryEIPState(abandon, false) : false;
+  if (!IsEthernet() || !udp_) return false;
+  // Skipped, it counts as unanswered: still connected.
+  if (udp_->HoldsBack(UdpOpEipState)) return true;
+  return udp_->QueryEIPState(abandon, false);
 }
 
 bool SessionLink::LastUdpSendFailed() const { return udp_ && udp_->LastSendFailed(); }

@@ -51,6 +51,9 @@ class SessionLink {
   // EtherNet/IP presence and connection state (false at once on the serial
   // link); their waits end early when `abandon` holds. A query that cannot be
   // sent is not told here: LastUdpSendFailed says so, and the session tells.
+  // While an earlier query's answer may still come, the next one of its kind
+  // is not sent: the EtherNet/IP query then says no, the state query
+  // connected, as when unanswered.
   bool QueryEIP(const std::function<bool()>& abandon = nullptr);
   bool QueryEIPState(const std::function<bool()>& abandon = nullptr);
   // The last UDP packet could not be sent (bad address, socket not bound,

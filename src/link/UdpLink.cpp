@@ -7,6 +7,7 @@
 #include <QUdpSocket>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "common/Conversation.h"
 #include "common/FormRegistry.h"
@@ -223,10 +224,12 @@ bool UdpLink::QueryEIP(const std::function<bool()>& abandon, bool tellSendFailur
   if ((isEthernet_ && !isEthernet_()) || Conversation::CurrentCancelled()) return false;
   replies_.eipReply.clear();
   if (!SendOK(UdpFrame(UdpOpEipQuery))) {
-    if (tellSendFailure) Prompt::Message(QStringLiteral("Can't send EIP query command packet to drive"), QString());
+    // Cancelled while an earlier answer drained: nothing went, nothing is said.
+    if (tellSendFailure && !Conversation::CurrentCancelled())
+      Prompt::Message(QStringLiteral("Can't send EIP query command packet to drive"), QString());
     return false;
   }
-  WaitUntil([&] { return !replies_.eipReply.isEmpty() || (abandon && abandon()); }, config_.replyWaitMs);
+  if (!AwaitAnswer(UdpOpEipQuery, Arrivals(UdpOpEipQuery), abandon)) return false;
   return replies_.eipReply.trimmed().contains(QStringLiteral("IP"));
 }
 
@@ -234,13 +237,24 @@ bool UdpLink::QueryEIPState(const std::function<bool()>& abandon, bool tellSendF
   if (Conversation::CurrentCancelled()) return true;
   replies_.eipState = -1;
   if (!SendOK(UdpFrame(UdpOpEipState))) {
-    if (tellSendFailure)
+    if (tellSendFailure && !Conversation::CurrentCancelled())
       Prompt::Message(QStringLiteral("Can't send EIP state query command packet to drive"), QString());
     return false;
   }
-  WaitUntil([&] { return replies_.eipState != -1 || (abandon && abandon()); }, config_.replyWaitMs);
+  AwaitAnswer(UdpOpEipState, Arrivals(UdpOpEipState), abandon);
   // No answer counts as connected: callers keep polling rather than drop the link.
   return replies_.eipState != 0;
+}
+
+bool UdpLink::AwaitAnswer(int opcode, int before, const std::function<bool()>& abandon) {
+  QElapsedTimer clock;
+  clock.start();
+  const auto answered = [this, opcode, before] { return Arrivals(opcode) != before; };
+  WaitUntil([&] { return answered() || (abandon && abandon()); }, config_.replyWaitMs);
+  if (answered()) return true;
+  // Timed out, cancelled or given up: should it still come, it is no later request's answer.
+  DrainReply(opcode, static_cast<int>(config_.replyWaitMs - clock.elapsed()));
+  return false;
 }
 
 void UdpLink::OnReadyRead() {
@@ -290,8 +304,8 @@ void UdpLink::HandleDatagram(const QByteArray& d, const QHostAddress& sender, ui
     }
     case UdpOpDownloadImage:
       if (n >= 3) {
-        replies_.ackText = QString::number(byte(2));
-        replies_.udpAckNak = replies_.ackText;
+        replies_.acks[opcode] = QString::number(byte(2));
+        replies_.udpAckNak = replies_.acks[opcode];
       }
       break;
     case UdpOpUploadImage:
@@ -333,7 +347,7 @@ void UdpLink::HandleDatagram(const QByteArray& d, const QHostAddress& sender, ui
     case UdpOpUnitTest27:
     case UdpOpPtpControl:
     case UdpOpReflash:
-      replies_.ackText = n >= 3 ? QString(QChar(byte(2))) : QStringLiteral("?");
+      replies_.acks[opcode] = n >= 3 ? QString(QChar(byte(2))) : QStringLiteral("?");
       break;
     case UdpOpReadConfigSlot:
       if (n >= 5) {
@@ -386,9 +400,27 @@ bool UdpLink::Draining() const {
 }
 
 UdpLink::Drain* UdpLink::DrainOf(int opcode, const QHostAddress& from) {
+  return const_cast<Drain*>(std::as_const(*this).DrainOf(opcode, from));
+}
+
+const UdpLink::Drain* UdpLink::DrainOf(int opcode, const QHostAddress& from) const {
   const auto it = drains_.find(opcode);
   if (it == drains_.end() || !from.isEqual(it->second.from, QHostAddress::TolerantConversion)) return nullptr;
   return &it->second;
+}
+
+qint64 UdpLink::SettlesAt(const Drain& d) const {
+  return DrainSettlesAt(d.left, d.deadlineMs, d.lastMs, d.blockMs, config_.drainQuietMs, config_.drainHoldMs);
+}
+
+bool UdpLink::HoldsBack(int opcode) const {
+  QHostAddress drive;
+  if (!DriveAddress(&drive)) return false;
+  const Drain* d = DrainOf(opcode, drive);
+  if (!d) return false;
+  QObject* talk = Conversation::Current();
+  if (talk && talk == d->talk.data()) return false;
+  return SettlesAt(*d) > clock_.elapsed();
 }
 
 bool UdpLink::WaitForDrain(const QByteArray& datagram, const QHostAddress& to) {
@@ -404,9 +436,7 @@ bool UdpLink::WaitForDrain(const QByteArray& datagram, const QHostAddress& to) {
     for (;;) {
       d = DrainOf(opcode, to);
       if (!d || cancelled() || WaitsAborted()) break;
-      const qint64 left = DrainSettlesAt(d->left, d->deadlineMs, d->lastMs, d->blockMs, config_.drainQuietMs,
-                                         config_.drainHoldMs) -
-                          clock_.elapsed();
+      const qint64 left = SettlesAt(*d) - clock_.elapsed();
       if (left <= 0) break;
       // Whether anything of the earlier answer has come yet.
       const bool arriving = d->lastMs >= 0;

@@ -46,7 +46,9 @@ struct UdpReplies {
   int uploadCount = 0;      // its length
   QByteArray slotBytes;     // opcode-25 reply: element 0 is 0, then bytes 6 onward
   int slotCount = 0;        // datagram length - 5
-  QString ackText;          // opcode 5: decimal text; 24/26/27/29/86: the character
+  // The one-byte answers, by opcode: a download's (5) as the byte's decimal
+  // text, the others' (24, 26, 27, 29, 86) as the character.
+  std::map<int, QString> acks;
   QByteArray binaryReply;   // payload of opcode 8
   QByteArray ipTable;       // payload of opcode 23 (the IP address table)
   QByteArray infoBytes;     // payload of opcode 99 (ping and discovery)
@@ -113,7 +115,9 @@ class UdpLink : public QObject, public EthernetTransport {
   // The same; the wait for the answer also ends as soon as `abandon` holds
   // (the asking window is closing): the answer then counts as not come.
   // Without `tellSendFailure` a query that cannot be sent is not told: the
-  // caller reads LastSendFailed and says it in its own words.
+  // caller reads LastSendFailed and says it in its own words. A query left
+  // unanswered (time-out, Cancel, abandoned) drains its answer, as every
+  // request does.
   bool QueryEIP(const std::function<bool()>& abandon, bool tellSendFailure = true);
   bool QueryEIPState(const std::function<bool()>& abandon, bool tellSendFailure = true);
 
@@ -135,6 +139,10 @@ class UdpLink : public QObject, public EthernetTransport {
   // drive needs none: the link takes no later answer from that host.
   void DrainReply(int opcode, int timeLeftMs, const QHostAddress& to = QHostAddress());
   bool Draining() const;
+  // A request of `opcode` to the drive would wait now for an earlier one's
+  // answer to drain (outside a conversation, or in another than the one that
+  // armed it).
+  bool HoldsBack(int opcode) const;
   // How many datagrams of `opcode` have been taken so far (drained ones not
   // counted): a request that notes the count before it asks sees whether its
   // answer came.
@@ -182,8 +190,14 @@ class UdpLink : public QObject, public EthernetTransport {
   // True when the datagram belongs to a drained reply (and is dropped).
   bool Drained(int opcode, const QHostAddress& sender);
   bool DrainOver(const Drain& d, qint64 now) const;
+  qint64 SettlesAt(const Drain& d) const;
   // The drain of `opcode`'s reply from `from` that is still on, if any.
   Drain* DrainOf(int opcode, const QHostAddress& from);
+  const Drain* DrainOf(int opcode, const QHostAddress& from) const;
+  // Waits for the answer to the request of `opcode` just sent, `before`
+  // answers of its kind having come until then; the wait also ends when
+  // `abandon` holds. Unanswered, its answer is drained should it still come.
+  bool AwaitAnswer(int opcode, int before, const std::function<bool()>& abandon);
   // A request to `to` whose reply would be the drained one's waits, under the
   // running conversation, for the drain to settle; false when that
   // conversation's Cancel ended the wait (nothing is sent then).

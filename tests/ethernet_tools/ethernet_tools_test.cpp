@@ -150,6 +150,9 @@ TEST_F(EthernetToolsOnMainForm, IpTableWaitsVisiblyForASilentDrive) {
   ASSERT_TRUE(r.ui().optEthernet->isChecked());
   r.ui().txtIPComboBox->setEditText(QStringLiteral("127.0.0.1"));
   udp->SetReplyWaitMs(1500);
+  // The cancelled query's answer may still come for a while, and the next
+  // query waits for it first: here it starts once that time is up.
+  udp->SetDrainHoldMs(300);
   udpDrive.silent = true;
   IPDialog& d = tools->ipDialog();
   const QString text =
@@ -157,6 +160,7 @@ TEST_F(EthernetToolsOnMainForm, IpTableWaitsVisiblyForASilentDrive) {
 
   for (const bool cancel : {true, false}) {
     SCOPED_TRACE(cancel ? "Cancel" : "no answer");
+    ASSERT_TRUE(WaitUntil([&] { return !udp->Draining(); }, 5000));
     d.hide();
     prompt.Clear();
     QString seenTitle, seenText;

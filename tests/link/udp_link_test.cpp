@@ -267,13 +267,13 @@ TEST(UdpDispatch, StoresEachOpcodeWhereItsSenderLooks) {
   feed(Bytes({0, 0, 0x12, 0x34}));
   EXPECT_EQ(r.udpText, "3412");
   feed(Bytes({0, 5, 6}));
-  EXPECT_EQ(r.ackText, "6");
+  EXPECT_EQ(r.acks[5], "6");
   feed(Bytes({0, 5, 21}));
-  EXPECT_EQ(r.ackText, "21");
+  EXPECT_EQ(r.acks[5], "21");
   feed(Bytes({0, 24, 6}));
-  EXPECT_EQ(r.ackText, QString(QChar(6)));
+  EXPECT_EQ(r.acks[24], QString(QChar(6)));
   feed(Bytes({0, 26}));
-  EXPECT_EQ(r.ackText, "?");
+  EXPECT_EQ(r.acks[26], "?");
   feed(Bytes({0, 6}));
   EXPECT_EQ(r.uploadCount, 0);
   feed(Bytes({0, 8, 1, 2, 3}));
@@ -329,9 +329,9 @@ TEST(UdpDispatch, TakesDatagramsOnlyFromTheDriveInUse) {
       {"other host", QHostAddress(QStringLiteral("127.0.0.2")), rig.drive.Port(), false},
   };
   for (const Case& c : cases) {
-    r.ackText.clear();
+    r.acks.clear();
     rig.link->HandleDatagram(Bytes({0, 5, 6}), c.from, c.port);
-    EXPECT_EQ(!r.ackText.isEmpty(), c.taken) << c.what;
+    EXPECT_EQ(r.acks.count(5) > 0, c.taken) << c.what;
   }
 
   // Discovery replies come from the probed host as well.
@@ -344,18 +344,18 @@ TEST(UdpDispatch, TakesDatagramsOnlyFromTheDriveInUse) {
   EXPECT_EQ(r.infoSender, probed);
   // ... but nothing else from it.
   rig.link->HandleDatagram(Bytes({0, 5, 21}), probed, rig.drive.Port());
-  EXPECT_NE(r.ackText, "21");
+  EXPECT_NE(r.acks[5], "21");
 
   // End to end: a datagram from another port of this PC is dropped.
   rig.drive.SendToPeer(Bytes({0, 5, 6}));  // teaches the drive our port
   rig.link->SendOK(UdpFrame(UdpOpEipState));
   ASSERT_TRUE(DriveGot(rig.drive, 1));
-  r.ackText.clear();
+  r.acks.clear();
   rig.drive.SendForeign(Bytes({0, 5, 21}));
   DelayMs(50);
-  EXPECT_TRUE(r.ackText.isEmpty());
+  EXPECT_EQ(r.acks.count(5), 0u);
   rig.drive.SendToPeer(Bytes({0, 5, 6}));
-  EXPECT_TRUE(WaitUntil([&] { return r.ackText == "6"; }, 1000));
+  EXPECT_TRUE(WaitUntil([&] { return r.acks[5] == "6"; }, 1000));
 }
 
 namespace {

@@ -169,6 +169,7 @@ void UdpDrive::OnReadyRead() {
 }
 
 void UdpDrive::Answer(const QByteArray& d) {
+  answered_ = true;
   const int op = d.size() >= 2 ? static_cast<uint8_t>(d[0]) * 256 + static_cast<uint8_t>(d[1]) : -1;
   for (Late& late : late_) {
     if (late.opcode != op || !late.held.isEmpty()) continue;
@@ -217,6 +218,17 @@ void UdpDrive::SendAnswer(const QByteArray& d, const std::function<void()>& send
 void UdpDrive::Handle(const QByteArray& d) {
   if (d.size() < 2) return;
   const int op = static_cast<uint8_t>(d[0]) * 256 + static_cast<uint8_t>(d[1]);
+  answered_ = false;
+  HandleRequest(op, d);
+  if (answered_) return;
+  // Unanswered: the late answers meant for its wait go now.
+  QList<int> behind;
+  for (const Late& late : late_)
+    if (late.behind == op && !late.held.isEmpty()) behind << late.id;
+  for (int id : behind) SendLate(id);
+}
+
+void UdpDrive::HandleRequest(int op, const QByteArray& d) {
   if (op == 7) HandleText(d.mid(2));
   emit datagramReceived(op);
   if (silent) return;

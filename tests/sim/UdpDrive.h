@@ -56,8 +56,9 @@ class UdpDrive : public QObject {
   // A drive that answers nothing at all (a pulled cable on the drive's side).
   bool silent = false;
   // The answer to the next request of `opcode` goes `ms` after it, or right
-  // behind the drive's next answer to a request of `behind` (-1: none),
-  // whichever comes first: a late answer that lands in another request's wait.
+  // behind the drive's next answer to a request of `behind` (-1: none), right
+  // after that request when the drive does not answer it, whichever comes
+  // first: a late answer that lands in another request's wait.
   // The answer is made when its request comes, from what the drive holds then.
   void AnswerLate(int opcode, int ms, int behind = -1) { late_.push_back(Late{opcode, ms, behind, {}, ++lateIds_}); }
   // Late answers sent so far.
@@ -154,6 +155,7 @@ class UdpDrive : public QObject {
  private:
   void OnReadyRead();
   void Handle(const QByteArray& d);
+  void HandleRequest(int op, const QByteArray& d);
   void Answer(const QByteArray& d);
   // Sends an answer through answerOut, when set.
   void SendAnswer(const QByteArray& d, const std::function<void()>& send);
@@ -182,6 +184,7 @@ class UdpDrive : public QObject {
     int id = 0;
   };
   QList<Late> late_;  // those still to go
+  bool answered_ = false;  // the request being handled got an answer
   int lateIds_ = 0;
   QUdpSocket* socket_ = nullptr;
   QUdpSocket* foreign_ = nullptr;
