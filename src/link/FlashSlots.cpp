@@ -93,7 +93,11 @@ TransferOutcome ConfigTransfer::UDPuploadFlashConfig(int configNum) {
   QElapsedTimer clock;
   clock.start();
   bool late = false;
+  bool cancelled = false;
   for (;;) {
+    // The user's Cancel comes before a reply the loop has not taken yet.
+    cancelled = Conversation::CurrentCancelled();
+    if (cancelled) break;
     late = clock.elapsed() > timings_.slotReadMs;
     // A reply that came in time counts, even when its notice is not in yet.
     if (late) TakeWhatHasArrived();
@@ -101,6 +105,15 @@ TransferOutcome ConfigTransfer::UDPuploadFlashConfig(int configNum) {
     if (r.slotCount >= 256) late = false;
     if (r.slotCount >= 256 || late) break;
     WaitUntil([&] { return r.slotCount >= 256; }, static_cast<int>(timings_.slotReadMs + 1 - clock.elapsed()));
+  }
+  if (cancelled) {
+    // Nothing is taken or said; what the drive still sends for it is dropped.
+    udp_.DrainReply(UdpOpReadConfigSlot, static_cast<int>(timings_.slotReadMs - clock.elapsed()));
+    r.slotCount = 0;
+    r.slotBytes.clear();
+    bar.SetFill(0);
+    bar.HideProgBar();
+    return TransferOutcome::NotRun;
   }
   if (late) {
     // A reply that comes after the time-out is dropped.

@@ -240,6 +240,7 @@ TEST_P(UdpDrain, LateReplyIsDroppedAndNoticesStillTaken) {
   if (c.opcode == UdpOpUploadImage) {
     rig.transfer.Upload_Click();
   } else {
+    Conversation talk(QStringLiteral("Read Slot"));
     rig.transfer.UDPuploadFlashConfig(3);
   }
   ASSERT_TRUE(WaitUntil([&] { return sent; }, c.lateMs + 3000));
@@ -262,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UdpCase{"UploadImageFourSecondsAfterTheRequest", UdpOpUploadImage, 4000, false,
                               {"Tuner Upload Problem 0 1"}},
                       UdpCase{"SlotReadReplyAfter2500ms", UdpOpReadConfigSlot, 2500, false,
-                              {"Tuner Upload Problem 0 1"}}),
+                              {"Tuner Upload Problem 0 1"}},
+                      UdpCase{"SlotReadCancelAtOnceReplyAfter600ms", UdpOpReadConfigSlot, 600, true, {}}),
     [](const ::testing::TestParamInfo<UdpCase>& info) { return std::string(info.param.what); });
 
 // Another upload right after a Cancel: the image the drive still sends for the
