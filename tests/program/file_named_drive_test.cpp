@@ -39,20 +39,6 @@ QByteArray WithLine(QByteArray file, int line, const QByteArray& text) {
 
 class NamedDrive : public ProgramRig {
  protected:
-  void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(out.write(bytes), bytes.size());
-  }
-  static QByteArray Contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-  int ButtonsShown() {
-    int shown = 0;
-    for (int k = 0; k < kConfigCount; ++k) shown += run->form().configButton(k)->isVisible() ? 1 : 0;
-    return shown;
-  }
   // File > Open with the mouse, OK to the question about unsaved records
   // when there is one; what was said.
   QStringList OpenThroughMenu(const QString& path) {
@@ -90,7 +76,7 @@ TEST_P(FileFrom, AVersion3_0FileOpensAsTheSerialDriveItsEntryNames) {
   QByteArray file = FileFixture("v3_0_11.zq");
   ASSERT_EQ(file.split('\n').value(1).trimmed(), "6,\"; drive model\"");
   const QString path = dir.filePath(QStringLiteral("three.zq"));
-  WriteBytes(path, WithLine(file, 1, "5,\"; drive model\""));
+  WriteFileBytes(path, WithLine(file, 1, "5,\"; drive model\""));
 
   const QStringList said = OpenThroughMenu(path);
   ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();  // the file chooser alone
@@ -117,7 +103,7 @@ TEST_P(FileFrom, AVersion1FileOpensAsTheDriveItsCodeNames) {
   AppRun& r = GetParam().before.ethernet ? StartEthernet() : StartSerial();
   SelectDrive(r, GetParam().before);
   const QString path = dir.filePath(QStringLiteral("v1.cnf"));
-  WriteBytes(path, FileFixture("v1_2_0.zq"));
+  WriteFileBytes(path, FileFixture("v1_2_0.zq"));
 
   const QStringList said = OpenThroughMenu(path);
   ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();  // the file chooser alone
@@ -142,7 +128,7 @@ TEST_F(NamedDrive, AFileRefusedForItsSubModelLeavesASixteenConfigurationJob) {
   QByteArray saved;
   ASSERT_NO_FATAL_FAILURE(WriteAsSixteenConfigurations(job, SaveAs(r, job), &saved));
   ASSERT_EQ(OpenThroughMenu(job).size(), 1);
-  ASSERT_EQ(ButtonsShown(), kConfigCount);
+  ASSERT_EQ(ConfigButtonsShown(*run), kConfigCount);
   Click(r.form().configButton(5));
   ASSERT_EQ(r.state().doc.CurrentConfigIndex, 5);
   prompt.PushText(QStringLiteral("2500"));
@@ -155,7 +141,7 @@ TEST_F(NamedDrive, AFileRefusedForItsSubModelLeavesASixteenConfigurationJob) {
   const int kob = r.ui().eModelList->findText(QStringLiteral("KOB2321"));
   ASSERT_GE(kob, 0);
   const QString path = dir.filePath(QStringLiteral("kob.zq"));
-  WriteBytes(path, WithLine(WithLine(saved, 2, "40"), 3, QByteArray::number(kob) + ",\"; drive model\""));
+  WriteFileBytes(path, WithLine(WithLine(saved, 2, "40"), 3, QByteArray::number(kob) + ",\"; drive model\""));
   const QStringList said = OpenThroughMenu(path);
   // The question about the unsaved change, the file chooser, the message.
   ASSERT_EQ(said.size(), 3) << said.join(" | ").toStdString();
@@ -163,7 +149,7 @@ TEST_F(NamedDrive, AFileRefusedForItsSubModelLeavesASixteenConfigurationJob) {
                          "\nLine 3: sub-model entry 40 does not exist for this model.");
   ExpectSame(before, HeldBy(r));
   EXPECT_TRUE(r.ui().MenuMultipleConfigs->isChecked());
-  EXPECT_EQ(ButtonsShown(), kConfigCount);
+  EXPECT_EQ(ConfigButtonsShown(*run), kConfigCount);
   EXPECT_TRUE(r.form().configButton(5)->pressed());
   EXPECT_TRUE(r.ui().IO->isVisible());
   EXPECT_TRUE(r.ui().optEthernet->isChecked());
@@ -172,7 +158,7 @@ TEST_F(NamedDrive, AFileRefusedForItsSubModelLeavesASixteenConfigurationJob) {
 
   const QStringList told = Save(r);
   EXPECT_EQ(told, QStringList{"Data saved to file: " + job});
-  const QByteArray written = Contents(job);
+  const QByteArray written = FileContents(job);
   EXPECT_EQ(written.split('\n').value(4).trimmed(), "#TRUE#");
   cfgfile::ReadResult back;
   try {

@@ -138,6 +138,20 @@ class LateAnswer : public ProgramRig {
   qsizetype atUpload = 0;
   QElapsedTimer logClock;
   qint64 lateAtMs = -1;
+
+  // The drive keeps its answer to "a" back until `history` sends it; the
+  // other answers go at once.
+  void HoldBackTheHistory(std::function<void()>& history) {
+    serialDrive.id.alarmHistory = kHistory;
+    serialDrive.replyOut = [this, &history](const QByteArray& command, const std::function<void()>& send) {
+      if (command == "a") {
+        history = send;
+        return;
+      }
+      send();
+      delivered << command;
+    };
+  }
 };
 
 // The alarm history answered a second after the program said the drive does
@@ -145,16 +159,8 @@ class LateAnswer : public ProgramRig {
 TEST_F(LateAnswer, AlarmHistoryAfterItsTimeOutThenUpload) {
   AppRun& r = Begin();
   if (HasFailure()) return;
-  serialDrive.id.alarmHistory = kHistory;
   std::function<void()> history;
-  serialDrive.replyOut = [&](const QByteArray& command, const std::function<void()>& send) {
-    if (command == "a") {
-      history = send;
-      return;
-    }
-    send();
-    delivered << command;
-  };
+  HoldBackTheHistory(history);
   ClickDriveMenu(r.ui().MenuHistory);
   ASSERT_EQ(prompt.Texts(), QStringList{kHistoryNotAnswered});
   ASSERT_TRUE(history);
@@ -175,16 +181,8 @@ TEST_F(LateAnswer, AlarmHistoryAfterItsTimeOutThenUpload) {
 TEST_F(LateAnswer, AlarmHistoryAfterItsTimeOutWithMoreBehindItThenUpload) {
   AppRun& r = Begin();
   if (HasFailure()) return;
-  serialDrive.id.alarmHistory = kHistory;
   std::function<void()> history;
-  serialDrive.replyOut = [&](const QByteArray& command, const std::function<void()>& send) {
-    if (command == "a") {
-      history = send;
-      return;
-    }
-    send();
-    delivered << command;
-  };
+  HoldBackTheHistory(history);
   ClickDriveMenu(r.ui().MenuHistory);
   ASSERT_EQ(prompt.Texts(), QStringList{kHistoryNotAnswered});
   ASSERT_TRUE(history);

@@ -40,12 +40,6 @@ class OpenedDrive : public ProgramRig {
       if (run->form().configButton(k)->pressed()) out += QString::number(k, 16).toUpper();
     return out;
   }
-  // How many of the 16 buttons the user sees, and whether the name label shows.
-  int ButtonsShown() {
-    int shown = 0;
-    for (int k = 0; k < kConfigCount; ++k) shown += run->form().configButton(k)->isVisible() ? 1 : 0;
-    return shown;
-  }
   // The selected drive saved, then written back as a file of 16 configurations
   // (`record` changes the records before the save) and opened.
   QString OpenSixteen(const std::function<void(cfgfile::Records&)>& records = nullptr) {
@@ -54,17 +48,8 @@ class OpenedDrive : public ProgramRig {
     const QByteArray saved = SaveAs(*run, path);
     WriteAsSixteenConfigurations(path, saved);
     OpenFile(*run, path);
-    EXPECT_EQ(ButtonsShown(), kConfigCount);
+    EXPECT_EQ(ConfigButtonsShown(*run), kConfigCount);
     return path;
-  }
-  static void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(out.write(bytes), bytes.size());
-  }
-  static QByteArray Contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 };
 
@@ -97,7 +82,7 @@ TEST_P(OneConfigurationFile, HidesTheSixteenButtons) {
   if (*GetParam().modelLine) {
     QList<QByteArray> lines = oneBytes.split('\n');
     lines[3] = QByteArray(GetParam().modelLine) + "\r";
-    WriteBytes(one, lines.join('\n'));
+    WriteFileBytes(one, lines.join('\n'));
   }
   OpenSixteen();
   if (HasFatalFailure()) return;
@@ -107,7 +92,7 @@ TEST_P(OneConfigurationFile, HidesTheSixteenButtons) {
   OpenFile(r, one);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_FALSE(r.ui().MenuMultipleConfigs->isChecked());
-  EXPECT_EQ(ButtonsShown(), 0);
+  EXPECT_EQ(ConfigButtonsShown(*run), 0);
   EXPECT_FALSE(r.ui().lblConfigName->isVisible());
   EXPECT_EQ(r.state().doc.CurrentConfigIndex, 0);
 
@@ -123,7 +108,7 @@ TEST_P(OneConfigurationFile, HidesTheSixteenButtons) {
   AppRun& next = StartEthernet();
   OpenFile(next, again);
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(ButtonsShown(), 0);
+  EXPECT_EQ(ConfigButtonsShown(*run), 0);
   EXPECT_EQ(next.state().doc.CurrentConfigIndex, 0);
   EXPECT_EQ(next.state().doc.Configs[0].TxDelay, 7);
   EXPECT_EQ(next.state().doc.Configs[0].OpMode, static_cast<int32_t>(OpModeCode::KwlMode));
@@ -183,7 +168,7 @@ TEST_P(CountKept, ReplacingOneOfSixteenConfigurationsKeepsThem) {
   others[target] = before[target];
   EXPECT_TRUE(SameRecords(before, others)) << "another configuration changed";
   EXPECT_TRUE(r.ui().MenuMultipleConfigs->isChecked()) << told.toStdString();
-  EXPECT_EQ(ButtonsShown(), kConfigCount);
+  EXPECT_EQ(ConfigButtonsShown(*run), kConfigCount);
   EXPECT_TRUE(r.ui().lblConfigName->isVisible());
   EXPECT_EQ(r.state().doc.CurrentConfigIndex, target);
   EXPECT_EQ(Pressed(), QString::number(target, 16).toUpper());
@@ -249,7 +234,7 @@ TEST_P(RefusedFile, NothingChangesAndTheMessageSaysWhy) {
   const QByteArray saved = SaveAs(first, dir.filePath(QStringLiteral("ie.zq")));
   ASSERT_EQ(saved.split('\n').value(3).trimmed(), "0,\"; drive model\"");
   const QString path = dir.filePath(QStringLiteral("named.zq"));
-  WriteBytes(path, GetParam().file(saved));
+  WriteFileBytes(path, GetParam().file(saved));
 
   AppRun& r = StartSerial();
   SelectDrive(r, Serial("KOB1101", "00"));
@@ -296,7 +281,7 @@ TEST_P(OldFileDrive, OpensAsTheDriveItNames) {
   AppRun& r = GetParam().ethernet ? StartEthernet() : StartSerial();
   SelectDrive(r, GetParam().drive);
   const QString path = dir.filePath(QStringLiteral("old.cnf"));
-  WriteBytes(path, OldFile(5));
+  WriteFileBytes(path, OldFile(5));
   OpenFile(r, path);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(r.ui().optSerial->isChecked());
@@ -373,7 +358,7 @@ TEST_F(OpenedDrive, ASaveOntoAFullDiskSaysTheDiskIsFull) {
     ASSERT_FALSE(prompt.Texts().isEmpty());
     EXPECT_EQ(prompt.Texts().last(), "Error saving file: " + path +
                                          "\nThe file could not be written completely (No space left on device)");
-    EXPECT_EQ(Contents(path), old);
+    EXPECT_EQ(FileContents(path), old);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"job.zq"});
     EXPECT_TRUE(r.state().doc.DataChanged);
     EXPECT_EQ(r.form().windowTitle(), caption);

@@ -75,6 +75,24 @@ inline QStringList MessagesOf(const ScriptedPrompt& prompt) {
   return said;
 }
 
+// How many of the 16 configuration buttons the user sees.
+inline int ConfigButtonsShown(AppRun& run) {
+  int shown = 0;
+  for (int k = 0; k < kConfigCount; ++k) shown += run.form().configButton(k)->isVisible() ? 1 : 0;
+  return shown;
+}
+
+// A file the test writes for the program to open, and what the program wrote.
+inline void WriteFileBytes(const QString& path, const QByteArray& bytes) {
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(out.write(bytes), bytes.size());
+}
+inline QByteArray FileContents(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Opens the list (an editable one at its arrow) with a click and takes entry
 // `index` in it with the keys, whatever the program then makes of the pick.
 inline void PickInList(QComboBox* list, int index) {

@@ -95,6 +95,11 @@ class SelectedConfigurationRig : public ProgramRig {
 
   // Ethernet KEVA5-48E with its 16 configurations shown; E selected and
   // given the other motor in the Motor window.
+  // The Motor window opened from the main window, with a value typed in it.
+  QWidget* MotorWindowHoldingAChange() {
+    PerformAll(Main(), QString(), {Click("", "Motor"), Type(kMotorWindow, "txtIdlePercent", "40")});
+    return HasFatalFailure() ? nullptr : Window(kMotorWindow);
+  }
   AppRun& StartWithEsMotor() {
     AppRun& r = StartEthernet();
     PerformAll(Main(), QString(), {Pick("", "eModelList", "KEVA5-48E")});
@@ -208,9 +213,8 @@ using SelectedConfigurationWindows = SelectedConfigurationRig;
 TEST_F(SelectedConfigurationWindows, AMotorWindowKeptOnEStoresThereAndTheProgramsMotorIsZeros) {
   AppRun& r = StartWithEsMotor();
   if (HasFailure()) return;
-  PerformAll(Main(), QString(), {Click("", "Motor"), Type(kMotorWindow, "txtIdlePercent", "40")});
-  if (HasFatalFailure()) return;
-  QWidget* motor = Window(kMotorWindow);
+  QWidget* motor = MotorWindowHoldingAChange();
+  if (!motor) return;
   const QString title = motor->windowTitle();
   ClickSixteenConfigurations();
   if (HasFatalFailure()) return;
@@ -326,9 +330,8 @@ class SelectedConfigurationAway : public SelectedConfigurationRig, public ::test
 TEST_P(SelectedConfigurationAway, AWindowHoldingAChangeKeepsItsConfigurationAndSaysSo) {
   AppRun& r = StartWithEsMotor();
   if (HasFailure()) return;
-  PerformAll(Main(), QString(), {Click("", "Motor"), Type(kMotorWindow, "txtIdlePercent", "40")});
-  if (HasFatalFailure()) return;
-  QWidget* motor = Window(kMotorWindow);
+  QWidget* motor = MotorWindowHoldingAChange();
+  if (!motor) return;
   const QString title = motor->windowTitle();
   prompt.Clear();
   if (GetParam().byKey) {
