@@ -76,7 +76,10 @@ class NextExchangeAfterCancel : public DriveRig {
   // Cancel, in two pieces `gapMs` apart. Returns when the upload has ended.
   // The moments hang on the test's own steps, so a held-up machine cannot
   // bring the image before the Cancel or leave "u" to a drive without the hook.
-  void CancelTheUploadBeforeTheImage(int gapMs, int lateMs = 600) {
+  // `firstPieceWhen`: past `lateMs`, the image's first piece waits until it
+  // holds (a held-up process sees each moment it waits for before the piece).
+  void CancelTheUploadBeforeTheImage(int gapMs, int lateMs = 600,
+                                     const std::function<bool()>& firstPieceWhen = nullptr) {
     bool asked = false;
     serialDrive.replyOut = [&asked](const QByteArray& command, const std::function<void()>& send) {
       if (command != "u") return send();
@@ -84,24 +87,30 @@ class NextExchangeAfterCancel : public DriveRig {
     };
     DoWhen cancel(
         [&asked] { return asked && ShownProgressCancel(); },
-        [this, gapMs, lateMs] {
+        [this, gapMs, lateMs, firstPieceWhen] {
           ClickAt(ShownProgressCancel());
-          QTimer::singleShot(lateMs, &serialDrive, [this, gapMs] {
-            serialDrive.Send(lateImage.left(60));
-            firstPieceSent = true;
-            QTimer::singleShot(gapMs, &serialDrive, [this] {
-              serialDrive.Send(lateImage.mid(60));
-              imageSent = true;
-              imageAtMs = logClock.elapsed();
-              sinceImage.start();
-            });
-          });
+          QTimer::singleShot(lateMs, &serialDrive, [this, gapMs, firstPieceWhen] { SendTheImage(gapMs, firstPieceWhen); });
         });
     ClickAt(run->ui().Upload);
     serialDrive.replyOut = nullptr;
     ASSERT_TRUE(cancel.done);
     ASSERT_EQ(transfer().LastOutcome(), TransferOutcome::NotRun);
     ASSERT_FALSE(firstPieceSent);
+  }
+  // The late image in two pieces `gapMs` apart, the first once `when` holds.
+  void SendTheImage(int gapMs, const std::function<bool()>& when) {
+    if (when && !when()) {
+      QTimer::singleShot(10, &serialDrive, [this, gapMs, when] { SendTheImage(gapMs, when); });
+      return;
+    }
+    serialDrive.Send(lateImage.left(60));
+    firstPieceSent = true;
+    QTimer::singleShot(gapMs, &serialDrive, [this] {
+      serialDrive.Send(lateImage.mid(60));
+      imageSent = true;
+      imageAtMs = logClock.elapsed();
+      sinceImage.start();
+    });
   }
   // The records as images, for comparing them whole.
   QList<QByteArray> Records() const {
@@ -287,14 +296,20 @@ TEST_F(NextExchangeAfterCancel, UdpWaitForTheLateImageSaysWhatItWaitsFor) {
 TEST_F(NextExchangeAfterCancel, WaitWindowTellsNothingComeYetFromAnAnswerUnderWay) {
   AppRun& r = StartDrive();
   if (HasFailure()) return;
-  CancelTheUploadBeforeTheImage(1500, 1000);
-  if (HasFailure()) return;
   struct Seen {
     QString text;
     bool pieceSent;
     bool fits;
   };
   std::vector<Seen> seen;  // each text the wait window shows, as it changes
+  // The first piece comes once the watch below has seen the window say that
+  // nothing has come.
+  CancelTheUploadBeforeTheImage(1500, 1000, [&seen] {
+    for (const Seen& s : seen)
+      if (s.text.contains(QStringLiteral("in case"))) return true;
+    return false;
+  });
+  if (HasFailure()) return;
   QTimer watch;
   watch.setInterval(10);
   QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -314,7 +329,9 @@ TEST_F(NextExchangeAfterCancel, WaitWindowTellsNothingComeYetFromAnAnswerUnderWa
   std::vector<Seen> earlier;
   for (const Seen& s : seen)
     if (s.text.contains(QStringLiteral("earlier"))) earlier.push_back(s);
-  ASSERT_EQ(earlier.size(), 2u) << (seen.empty() ? std::string() : seen.back().text.toStdString());
+  QStringList texts;
+  for (const Seen& s : seen) texts << s.text;
+  ASSERT_EQ(earlier.size(), 2u) << texts.join(" | ").toStdString();
   EXPECT_EQ(earlier[0].text, nothingYet);
   EXPECT_FALSE(earlier[0].pieceSent);
   EXPECT_EQ(earlier[1].text, underWay);
