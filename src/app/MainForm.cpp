@@ -97,7 +97,8 @@ MainForm::MainForm(AppState& state, SettingsStore& settings, QWidget* parent)
   connect(ui_->txtIPComboBox, &QComboBox::activated, this, [this] { Call(hooks.txtIPComboBoxClick); });
   connect(ui_->MenuExit, &QAction::triggered, this, [this] { MenuExit_Click(); });
   // The action has already toggled its check mark.
-  connect(ui_->MenuMultipleConfigs, &QAction::triggered, this, [this] { MultipleConfigsToggled(); });
+  connect(ui_->MenuMultipleConfigs, &QAction::triggered, this,
+          [this] { ShowConfigurationCount(ui_->MenuMultipleConfigs->isChecked(), state_.doc.CurrentConfigIndex); });
 
   // A wheel turned over a list on the way elsewhere neither takes the focus
   // nor picks an entry (see eventFilter); an open or focused list takes it.
@@ -560,14 +561,14 @@ void MainForm::lblConfigName_Click() {
 }
 
 void MainForm::MenuMultipleConfigs_Click() {
-  ui_->MenuMultipleConfigs->setChecked(!ui_->MenuMultipleConfigs->isChecked());
-  MultipleConfigsToggled();
+  ShowConfigurationCount(!ui_->MenuMultipleConfigs->isChecked(), state_.doc.CurrentConfigIndex);
 }
 
-void MainForm::MultipleConfigsToggled() {
-  ShowHideConfigButtons();
+void MainForm::ShowConfigurationCount(bool sixteen, int selected) {
+  ui_->MenuMultipleConfigs->setChecked(sixteen);
   // A document of one configuration has configuration 0 alone.
-  if (!ui_->MenuMultipleConfigs->isChecked()) SelectConfiguration(0);
+  SelectConfiguration(sixteen ? selected : 0);
+  ShowHideConfigButtons();
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {

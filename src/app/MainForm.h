@@ -84,6 +84,9 @@ class MainForm : public QMainWindow, public ModelListView {
   // program's motor, the summary, the name and mode captions); every change
   // of the selection on the main window comes here.
   void SelectConfiguration(int k);
+  // The 16-configurations check and the buttons: 16 with `selected` chosen,
+  // or one configuration, 0.
+  void ShowConfigurationCount(bool sixteen, int selected);
   void ShowConfigButtonDown(int k);
   void ShowConfigButtonUp(int k);
   // Shows the current configuration's name, cut with an ellipsis when it is
@@ -113,7 +116,6 @@ class MainForm : public QMainWindow, public ModelListView {
  private:
   void ShowLinkCaption(const QString& link);
   bool CloseSequence();
-  void MultipleConfigsToggled();
   void SwitchInterface(bool ethernet);
   void RunStep(const std::function<void()>& step);
   static void Call(const std::function<void()>& hook) {

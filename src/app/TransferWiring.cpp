@@ -99,9 +99,7 @@ bool TransferWiring::MultipleConfigsChecked() const { return form_.ui()->MenuMul
 void TransferWiring::ResetConfigSelection() { form_.SelectConfiguration(0); }
 
 void TransferWiring::KeepSixteenConfigurations(int selected) {
-  form_.ui()->MenuMultipleConfigs->setChecked(true);
-  form_.SelectConfiguration(selected);
-  form_.ShowHideConfigButtons();
+  form_.ShowConfigurationCount(true, selected);
 }
 
 void TransferWiring::RefreshModelSelection() {

@@ -58,10 +58,7 @@ class MainWindowFileHost : public ConfigFileHost {
     MainForm::SelectEntry(Find<QComboBox>("CommList"), index, form_.hooks.commListClick);
   }
   void SetMultipleConfigs(bool checked) override {
-    Find<QAction>("MenuMultipleConfigs")->setChecked(checked);
-    // A document of one configuration has configuration 0 alone.
-    if (!checked) form_.SelectConfiguration(0);
-    form_.ShowHideConfigButtons();
+    form_.ShowConfigurationCount(checked, form_.state().doc.CurrentConfigIndex);
   }
 
   int MapFileDriveCode(int code) const override { return zq::MapFileDriveCode(code); }
