@@ -116,23 +116,16 @@ IPTableResult IPTableLink::DownloadIPtable(const QByteArray& table) {
   if (!talk.Taken()) return IPTableResult::NotSent;
   // The table goes to the drive: the write runs to its end.
   talk.GoOnToTheEnd();
-  UdpReplies& r = udp_.Replies();
   if (!udp_.SendOK(IPTableWriteDatagram(table))) {
     Tell(QStringLiteral("Can't send download packet to drive"));
     return IPTableResult::NotSent;
   }
-  // Only an answer of its own kind, come after it went, is the write's answer.
-  r.acks.erase(UdpOpWriteIpTable);
-  QElapsedTimer clock;
-  clock.start();
-  WaitUntil([&r] { return r.acks.count(UdpOpWriteIpTable) > 0; }, timings_.ackWaitMs);
-  if (!r.acks.count(UdpOpWriteIpTable)) {
-    // Should the answer still come, it is no later request's.
-    udp_.DrainReply(UdpOpWriteIpTable, static_cast<int>(timings_.ackWaitMs - clock.elapsed()));
+  const std::optional<QString> answer = udp_.AwaitAck(UdpOpWriteIpTable, timings_.ackWaitMs);
+  if (!answer) {
     Tell(QStringLiteral("The IP table download was not acknowledged."), QString(), PromptIcon::Question);
     return IPTableResult::NoResponse;
   }
-  const QString ack = r.acks[UdpOpWriteIpTable];
+  const QString& ack = *answer;
   const int code = ack.at(0).unicode();
   if (ack.size() == 1 && code == cmd::kAck) {
     Tell(QStringLiteral("IP address table saved to drive.  Addresses become active on next power cycle."));

@@ -259,24 +259,16 @@ TransferOutcome ConfigTransfer::JudgeDownloadReply(int code, int ackStepMs) {
 
 TransferOutcome ConfigTransfer::SendForVerdict(const QByteArray& datagram,
                                                const std::function<int(const QString&)>& codeOf, int ackStepMs) {
-  // Only an answer of the request's own kind, come after it went, is its answer.
-  const int opcode = UdpFrameOpcode(datagram);
-  UdpReplies& r = udp_.Replies();
   if (!udp_.SendOK(datagram)) {
     Prompt::Message(Q("Can't send download packet to drive"), QString());
     return TransferOutcome::NotSent;
   }
-  r.acks.erase(opcode);
-  QElapsedTimer clock;
-  clock.start();
-  WaitUntil([&] { return r.acks.count(opcode) > 0; }, timings_.ackWaitMs);
-  if (!r.acks.count(opcode)) {
-    // Should the answer still come, it is no later request's.
-    udp_.DrainReply(opcode, static_cast<int>(timings_.ackWaitMs - clock.elapsed()));
+  const std::optional<QString> ack = udp_.AwaitAck(UdpFrameOpcode(datagram), timings_.ackWaitMs);
+  if (!ack) {
     Prompt::Message(Q("The download was not acknowledged."), QString(), PromptButtons::Ok, PromptIcon::Question);
     return TransferOutcome::NoReply;
   }
-  return JudgeDownloadReply(codeOf(r.acks[opcode]), ackStepMs);
+  return JudgeDownloadReply(codeOf(*ack), ackStepMs);
 }
 
 void ConfigTransfer::ProgressSteps(int stepMs) {

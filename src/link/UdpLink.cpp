@@ -229,7 +229,7 @@ bool UdpLink::QueryEIP(const std::function<bool()>& abandon, bool tellSendFailur
       Prompt::Message(QStringLiteral("Can't send EIP query command packet to drive"), QString());
     return false;
   }
-  if (!AwaitAnswer(UdpOpEipQuery, Arrivals(UdpOpEipQuery), abandon)) return false;
+  if (!AwaitAnswer(UdpOpEipQuery, abandon)) return false;
   return replies_.eipReply.trimmed().contains(QStringLiteral("IP"));
 }
 
@@ -241,12 +241,24 @@ bool UdpLink::QueryEIPState(const std::function<bool()>& abandon, bool tellSendF
       Prompt::Message(QStringLiteral("Can't send EIP state query command packet to drive"), QString());
     return false;
   }
-  AwaitAnswer(UdpOpEipState, Arrivals(UdpOpEipState), abandon);
+  AwaitAnswer(UdpOpEipState, abandon);
   // No answer counts as connected: callers keep polling rather than drop the link.
   return replies_.eipState != 0;
 }
 
-bool UdpLink::AwaitAnswer(int opcode, int before, const std::function<bool()>& abandon) {
+std::optional<QString> UdpLink::AwaitAck(int opcode, int timeoutMs) {
+  replies_.acks.erase(opcode);
+  QElapsedTimer clock;
+  clock.start();
+  WaitUntil([this, opcode] { return replies_.acks.count(opcode) > 0; }, timeoutMs);
+  const auto it = replies_.acks.find(opcode);
+  if (it != replies_.acks.end()) return it->second;
+  DrainReply(opcode, static_cast<int>(timeoutMs - clock.elapsed()));
+  return std::nullopt;
+}
+
+bool UdpLink::AwaitAnswer(int opcode, const std::function<bool()>& abandon) {
+  const int before = Arrivals(opcode);
   QElapsedTimer clock;
   clock.start();
   const auto answered = [this, opcode, before] { return Arrivals(opcode) != before; };

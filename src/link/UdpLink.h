@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "link/LinkHooks.h"
 #include "link/UdpFrame.h"
@@ -120,6 +121,10 @@ class UdpLink : public QObject, public EthernetTransport {
   // request does.
   bool QueryEIP(const std::function<bool()>& abandon, bool tellSendFailure = true);
   bool QueryEIPState(const std::function<bool()>& abandon, bool tellSendFailure = true);
+  // The one-byte answer (acks) to the request of `opcode` just sent, come
+  // after it went; none within `timeoutMs`, and should it still come, it is
+  // no later request's answer.
+  std::optional<QString> AwaitAck(int opcode, int timeoutMs);
 
   // The send procedures and identification use the link through these.
   void UDPSendKWL(const QByteArray& text) override;
@@ -194,10 +199,10 @@ class UdpLink : public QObject, public EthernetTransport {
   // The drain of `opcode`'s reply from `from` that is still on, if any.
   Drain* DrainOf(int opcode, const QHostAddress& from);
   const Drain* DrainOf(int opcode, const QHostAddress& from) const;
-  // Waits for the answer to the request of `opcode` just sent, `before`
-  // answers of its kind having come until then; the wait also ends when
-  // `abandon` holds. Unanswered, its answer is drained should it still come.
-  bool AwaitAnswer(int opcode, int before, const std::function<bool()>& abandon);
+  // Waits for the answer to the request of `opcode` just sent; the wait also
+  // ends when `abandon` holds. Unanswered, its answer is drained should it
+  // still come.
+  bool AwaitAnswer(int opcode, const std::function<bool()>& abandon);
   // A request to `to` whose reply would be the drained one's waits, under the
   // running conversation, for the drain to settle; false when that
   // conversation's Cancel ended the wait (nothing is sent then).
