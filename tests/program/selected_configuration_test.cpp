@@ -243,6 +243,55 @@ TEST_F(SelectedConfigurationWindows, AMotorWindowKeptOnEStoresThereAndTheProgram
   EXPECT_EQ(MotorWindowShows(), Trimmed(kFirstMotor));
 }
 
+// The Motion window on a 16-configuration job names no configuration while it
+// is on the one selected: opened on one configuration and then on another
+// (closed between, or kept open while another button is clicked), its title
+// is its own.
+struct MotionTitleRow {
+  const char* name;
+  int first;          // the configuration it is first opened on
+  int then;           // the one selected next
+  bool closeBetween;  // closed before the next is selected, and opened again
+};
+
+void PrintTo(const MotionTitleRow& r, std::ostream* os) { *os << r.name; }
+
+class MotionWindowTitle : public SelectedConfigurationRig, public ::testing::WithParamInterface<MotionTitleRow> {};
+
+TEST_P(MotionWindowTitle, NamesNoConfigurationWhileOnTheSelectedOne) {
+  const MotionTitleRow& row = GetParam();
+  const char* const kMenu = "MotionMenu";
+  AppRun& r = StartEthernet();
+  PerformAll(Main(), QString(), {Pick("", "eModelList", "KEVA5-48E")});
+  prompt.Clear();
+  ClickSixteenConfigurations();
+  if (HasFatalFailure()) return;
+  Click(r.form().configButton(row.first));
+  PerformAll(Main(), QString(), {Click("", "Motion")});
+  if (HasFatalFailure()) return;
+  QWidget* menu = Window(kMenu);
+  ASSERT_TRUE(menu && menu->isVisible());
+  const QString own = QStringLiteral("Motion Control Mode");
+  EXPECT_EQ(menu->windowTitle(), own);
+  if (row.closeBetween) PerformAll(Main(), QString(), {Click(kMenu, "Cancel")});
+  Click(r.form().configButton(row.then));
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(r.state().doc.CurrentConfigIndex, row.then);
+  if (row.closeBetween) PerformAll(Main(), QString(), {Click("", "Motion")});
+  if (HasFatalFailure()) return;
+  QApplication::processEvents();
+  ASSERT_TRUE(menu->isVisible());
+  EXPECT_EQ(menu->windowTitle(), own);
+  NoPrompts("another configuration selected");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MotionWindowTitle,
+                         ::testing::Values(MotionTitleRow{"ZeroThenFiveClosedBetween", 0, 5, true},
+                                           MotionTitleRow{"ZeroThenFiveKeptOpen", 0, 5, false},
+                                           MotionTitleRow{"FiveThenZeroClosedBetween", 5, 0, true},
+                                           MotionTitleRow{"FiveThenZeroKeptOpen", 5, 0, false}),
+                         [](const ::testing::TestParamInfo<MotionTitleRow>& i) { return std::string(i.param.name); });
+
 // ---- the keyboard ---------------------------------------------------------------------------
 
 // Tab goes round the main window's controls and stops at the 16 buttons once

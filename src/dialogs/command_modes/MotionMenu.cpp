@@ -53,6 +53,8 @@ void MotionMenu::SetHeight(int twips, int cancelTopTwips) {
 }
 
 void MotionMenu::Form_Activate() {
+  // It shows the selected record's mode: the record it was opened on.
+  PinCurrentRecord();
   AppState& app = state();
   const bool serial = !InterfaceIsEthernet(app);
   QPushButton* program = programButton_;
