@@ -225,8 +225,8 @@ void MainFormModels::EnableDialog(const std::string& name) {
   if (hooks.enableDialog) hooks.enableDialog(name);
 }
 
-void MainFormModels::LoadMotorList() {
-  if (hooks.loadMotorList) hooks.loadMotorList();
+void MainFormModels::LoadMotorList(bool freshRecords) {
+  if (hooks.loadMotorList) hooks.loadMotorList(freshRecords);
 }
 
 void MainFormModels::SetMotorList(const std::string& partNo) {

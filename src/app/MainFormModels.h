@@ -35,7 +35,7 @@ struct ModelSelectionHooks {
   std::function<QString()> motionSummary;
   // Dialogs.
   std::function<void(const std::string& name)> enableDialog;
-  std::function<void()> loadMotorList;
+  std::function<void(bool freshRecords)> loadMotorList;
   std::function<void(const std::string& partNo)> setMotorList;
   std::function<void()> loadMotorInfo;
   std::function<void()> putStartMotors;
@@ -92,7 +92,7 @@ class MainFormModels : public QObject, public ModelSelectionView {
   void SummarizeAll() override;
   void RefillOpenForms() override;
   void EnableDialog(const std::string& name) override;
-  void LoadMotorList() override;
+  void LoadMotorList(bool freshRecords = false) override;
   void SetMotorList(const std::string& partNo) override;
   void LoadMotorInfo() override;
   void PutStartMotors() override;

@@ -263,7 +263,7 @@ void ModelSelection::CommonEnd(bool serial, bool fromIntegrated) {
   LimitIdleCurrent(app_.doc.Current());
   view_.AdjustSubModelWidth();
   if (!DriveIsKOB(app_) && !DriveIsDAV(app_)) {
-    view_.LoadMotorList();
+    view_.LoadMotorList(recordsReset_ || startMotors);
     // The list may have given record 0 another motor (or its row for this
     // drive's supply): a fresh set carries that one in every record.
     if (recordsReset_ || startMotors) GiveEveryRecordFirstMotor(app_);

@@ -98,7 +98,9 @@ class ModelSelectionView {
   // --- dialogs ---
   // Enables the dialog form of that name (created on first use).
   virtual void EnableDialog(const std::string& name) { (void)name; }
-  virtual void LoadMotorList() {}                          // the motor dialog's list
+  // The motor dialog's list; `freshRecords`: the records were just reset, so
+  // a motor of theirs that the new list does not offer gives way to its first.
+  virtual void LoadMotorList(bool freshRecords = false) { (void)freshRecords; }
   virtual void SetMotorList(const std::string& partNo) { (void)partNo; }
   virtual void LoadMotorInfo() {}                          // the integrated motor dialog
   // Every record's catalogue motor, and the motor name, as the start-up left them.

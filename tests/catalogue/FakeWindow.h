@@ -117,7 +117,7 @@ class FakeWindow : public ModelSelectionView, public ModelListView {
   void SummarizeIO() override { ++ioSummaries; }
   void SummarizeAll() override { ++wholeSummaries; }
   void EnableDialog(const std::string& name) override { enabledDialogs.insert(name); }
-  void LoadMotorList() override { ++motorListLoads; }
+  void LoadMotorList(bool) override { ++motorListLoads; }
   void SetMotorList(const std::string& part) override { motorListSelections.push_back(part); }
   void LoadMotorInfo() override { ++motorInfoLoads; }
   std::optional<int> MotorSliderMaxCurrent(bool integrated) const override { return slider[integrated ? 1 : 0]; }

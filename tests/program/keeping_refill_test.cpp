@@ -162,7 +162,7 @@ TEST_F(KeepingRefill, TheProgramsMotorStaysTheSelectedConfigurationsThroughTheRe
   ASSERT_NE(list, nullptr);
   QString other;
   for (int i = 0; i < list->count() && other.isEmpty(); ++i)
-    if (!list->itemText(i).contains(QString::fromStdString(drives))) other = list->itemText(i);
+    if (list->itemText(i) != QString::fromStdString(drives).trimmed()) other = list->itemText(i);
   ASSERT_FALSE(other.isEmpty()) << "one motor listed";
   Do({Pick("MotorDialog", "MotorList", other.toStdString()), Click("MotorDialog", "OK")});
   ASSERT_FALSE(HasFatalFailure());

@@ -250,5 +250,33 @@ TEST_F(MotorAfterPicks, AChosenMotorCarriesOverToAnotherSeparateMotorModel) {
   EXPECT_EQ(now.LeadangleRps, chosen.LeadangleRps);
 }
 
+// A model pick that resets the records gives them a motor of the new drive's
+// list: where the list does not offer the motor the records had (a 24 V motor
+// on a 48 V drive, a two-phase motor on a three-phase one), its first entry,
+// one whole catalogue row, shown selected in the Motor window and named by the
+// summary; the program's motor is that one too.
+class MotorOfTheNewDrive : public MotorAfterPicks {};
+
+TEST_F(MotorOfTheNewDrive, IsOneItsListOffers) {
+  AppRun& r = StartSerial();
+  prompt.fallback.answer = PromptAnswer::Ok;
+  for (const char* model : {"ZQ2-24-Z", "ZQ3P-220", "ZQ5-48-I", "ZQ3P-220-I", "ZQ2-24-Z"}) {
+    SCOPED_TRACE(model);
+    PerformAll(Main(), QString(), {Choose("", "ModelList", model), Click("", "Motor")});
+    if (HasFatalFailure()) return;
+    auto* list = MotorWindow()->findChild<QComboBox*>(QStringLiteral("MotorList"));
+    ASSERT_NE(list, nullptr);
+    const QString motor = QString::fromStdString(r.state().doc.Configs[0].Motor.ListedName());
+    EXPECT_GE(list->currentIndex(), 0) << motor.toStdString() << " is not in the list";
+    EXPECT_EQ(list->currentText(), motor);
+    PerformAll(Main(), QString(), {Click(kMotorForm, "Cancel")});
+    if (HasFatalFailure()) return;
+    for (const DriveConfig& c : r.state().doc.Configs) EXPECT_EQ(c.Motor.PartNoX, r.state().doc.Configs[0].Motor.PartNoX);
+    ExpectCatalogueMotors(r.state().doc.Configs);
+    EXPECT_EQ(MotorListEntry(QString::fromStdString(r.state().CurrentMotorName)), motor);
+    EXPECT_TRUE(SummaryCells(r.ui().Summary).join(QLatin1Char('\n')).contains(QStringLiteral("Motor: ") + motor));
+  }
+}
+
 }  // namespace
 }  // namespace zq::test

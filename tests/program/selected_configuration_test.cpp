@@ -23,8 +23,8 @@ namespace zq::test {
 namespace {
 
 const char* const kMotorWindow = "MotorDialog";
-const std::string kFirstMotor = " CV17-1S";  // the motor a fresh KEVA5-48E job carries
-const std::string kOtherMotor = " CV17-2S";
+const std::string kFirstMotor = " CV17-2S";  // the motor a fresh KEVA5-48E job carries (its list's first)
+const std::string kOtherMotor = " CV23-1S";
 
 // How configuration E is left before the next model is picked.
 enum class Leave {

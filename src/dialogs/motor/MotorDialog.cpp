@@ -99,7 +99,7 @@ QStringList MotorDialog::ListEntries() const {
 
 bool MotorDialog::ProgramCallWhileOpen() const { return isVisible() && !filling_; }
 
-void MotorDialog::LoadMotorList(int motorTable) {
+void MotorDialog::LoadMotorList(int motorTable, bool freshRecords) {
   (void)motorTable;
   const bool open = ProgramCallWhileOpen();
   // The entry the open window shows, chosen again in the new list.
@@ -142,7 +142,9 @@ void MotorDialog::LoadMotorList(int motorTable) {
     Prompt::Message(QStringLiteral("Invalid property value"), QString());
     return;
   }
+  freshRecords_ = freshRecords;
   SetMotorList(QString::fromStdString(state().CurrentMotorName));
+  freshRecords_ = false;
 }
 
 void MotorDialog::SetMotorList(const QString& mtrname) {
@@ -152,9 +154,13 @@ void MotorDialog::SetMotorList(const QString& mtrname) {
     // behind it, never by a fill of its own that drops the user's changes.
     DriveConfig& current = state().doc.Current();
     const QStringList entries = ListEntries();
-    const int index = FindMotorEntry(entries, mtrname);
+    int index = FindMotorEntry(entries, mtrname);
+    const bool first = index < 0 && freshRecords_ && !entries.isEmpty();
+    if (first) index = 0;
     if (!MotorListEntry(QString::fromStdString(current.Motor.PartNoX)).isEmpty() && index >= 0)
       TakeListedMotor(entries[index], current);
+    // The program's motor is the selected configuration's.
+    if (first) state().CurrentMotorName = current.Motor.ListedName();
     return;
   }
   PinCurrentRecord();
@@ -168,14 +174,19 @@ void MotorDialog::SetMotorList(const QString& mtrname) {
     UpdateCurrentRange();
     return;
   }
-  // At start-up a record without a motor takes the first entry; a record's
-  // own motor that the list does not offer is kept, never swapped for another.
-  if (index < 0 && recordMotor.isEmpty() && !entries.isEmpty()) index = 0;
+  // At start-up a record without a motor takes the first entry, and so does a
+  // record just reset for another drive whose list does not offer its motor
+  // (a two-phase motor on a three-phase drive); a record's own motor from a
+  // file or a drive is kept, never swapped for another.
+  const bool first = index < 0 && (recordMotor.isEmpty() || freshRecords_) && !entries.isEmpty();
+  if (first) index = 0;
   listFilling_ = true;
   ui.MotorList->setCurrentIndex(index);
   listFilling_ = false;
   ui.MotorList->setPlaceholderText(index < 0 ? recordMotor : QString());
   MotorList_Click();
+  // The program's motor is the selected configuration's.
+  if (first && freshRecords_) state().CurrentMotorName = Record().Motor.ListedName();
 }
 
 void MotorDialog::TakeListedMotor(const QString& entry, DriveConfig& r) {

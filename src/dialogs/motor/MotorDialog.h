@@ -54,7 +54,9 @@ class MotorDialog : public SettingsForm {
   // selects the current record's motor. A record without a catalogue motor
   // takes the first entry at start-up only; later it shows none.
   // The argument is not used (every caller passes 1).
-  void LoadMotorList(int motorTable = 1);
+  // `freshRecords`: the records were just reset (a model pick); a motor of
+  // theirs the list does not offer gives way to the list's first entry.
+  void LoadMotorList(int motorTable = 1, bool freshRecords = false);
   // Selects the entry of a part number and runs the list's selection. While
   // the window is open, the current record takes that motor and the window
   // is left to the record watch's keeping refill.
@@ -115,7 +117,8 @@ class MotorDialog : public SettingsForm {
   bool initVarFlag_ = false;
   bool listFilling_ = false;
   bool filling_ = false;  // ShowMotorSettings runs
-  bool startUpLoad_ = false;  // FormLoad runs: a record without a motor gets the list's
+  bool startUpLoad_ = false;
+  bool freshRecords_ = false;  // LoadMotorList runs after a reset of the records  // FormLoad runs: a record without a motor gets the list's
   // The catalogue gave no motor table: said once, as the catalogue does not
   // change while the program runs.
   bool noMotorTableTold_ = false;

@@ -91,8 +91,8 @@ MotorAdvanceDialogKBO23* MotorWindows::smoothingDialog() {
 // The model selection fills the motor windows' lists and currents: the
 // program's doing, not the user's.
 
-void MotorWindows::LoadMotorList() {
-  if (MotorDialog* d = motorDialog()) d->ChangedByProgram([d] { d->LoadMotorList(1); });
+void MotorWindows::LoadMotorList(bool freshRecords) {
+  if (MotorDialog* d = motorDialog()) d->ChangedByProgram([d, freshRecords] { d->LoadMotorList(1, freshRecords); });
 }
 
 void MotorWindows::SetMotorList(const std::string& partNo) {
@@ -178,7 +178,7 @@ void InstallMotorWindows(Application& app) {
   };
   if (MainFormModels* models = ModelsOf(form)) {
     ModelSelectionHooks& h = models->hooks;
-    h.loadMotorList = [w] { w->LoadMotorList(); };
+    h.loadMotorList = [w](bool freshRecords) { w->LoadMotorList(freshRecords); };
     h.setMotorList = [w](const std::string& partNo) { w->SetMotorList(partNo); };
     h.loadMotorInfo = [w] { w->LoadMotorInfo(); };
     h.putStartMotors = [w] { w->PutStartMotors(); };

@@ -42,7 +42,7 @@ class MotorWindows : public QObject {
   MotorAdvanceDialogKBO23* smoothingDialog();
 
   // ---- calls from the model selection, the image decoder and the limiter ----
-  void LoadMotorList();
+  void LoadMotorList(bool freshRecords = false);
   void SetMotorList(const std::string& partNo);
   void LoadMotorInfo();
   // The motors the start-up's motor window gives the records (kept once it
