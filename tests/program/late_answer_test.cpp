@@ -139,9 +139,10 @@ class LateAnswer : public ProgramRig {
   QElapsedTimer logClock;
   qint64 lateAtMs = -1;
 
-  // The drive keeps its answer to "a" back until `history` sends it; the
-  // other answers go at once.
-  void HoldBackTheHistory(std::function<void()>& history) {
+  // Drive > Alarm History, the drive keeping its answer back until `history`
+  // sends it (its other answers go at once): the program says the drive does
+  // not answer.
+  void AskTheHistoryHeldBack(AppRun& r, std::function<void()>& history) {
     serialDrive.id.alarmHistory = kHistory;
     serialDrive.replyOut = [this, &history](const QByteArray& command, const std::function<void()>& send) {
       if (command == "a") {
@@ -151,6 +152,9 @@ class LateAnswer : public ProgramRig {
       send();
       delivered << command;
     };
+    ClickDriveMenu(r.ui().MenuHistory);
+    ASSERT_EQ(prompt.Texts(), QStringList{kHistoryNotAnswered});
+    ASSERT_TRUE(history);
   }
 };
 
@@ -160,10 +164,8 @@ TEST_F(LateAnswer, AlarmHistoryAfterItsTimeOutThenUpload) {
   AppRun& r = Begin();
   if (HasFailure()) return;
   std::function<void()> history;
-  HoldBackTheHistory(history);
-  ClickDriveMenu(r.ui().MenuHistory);
-  ASSERT_EQ(prompt.Texts(), QStringList{kHistoryNotAnswered});
-  ASSERT_TRUE(history);
+  AskTheHistoryHeldBack(r, history);
+  if (HasFatalFailure()) return;
   QTimer::singleShot(kLateMs - 400, &serialDrive, [&] {
     history();
     delivered << "a";
@@ -182,10 +184,8 @@ TEST_F(LateAnswer, AlarmHistoryAfterItsTimeOutWithMoreBehindItThenUpload) {
   AppRun& r = Begin();
   if (HasFailure()) return;
   std::function<void()> history;
-  HoldBackTheHistory(history);
-  ClickDriveMenu(r.ui().MenuHistory);
-  ASSERT_EQ(prompt.Texts(), QStringList{kHistoryNotAnswered});
-  ASSERT_TRUE(history);
+  AskTheHistoryHeldBack(r, history);
+  if (HasFatalFailure()) return;
   constexpr int kBehindMs = 120;
   qint64 historyAtMs = -1, behindAtMs = -1;
   serialDrive.ClearLog();
