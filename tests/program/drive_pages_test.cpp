@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -189,11 +191,6 @@ class DrivePages : public ProgramRig, public ::testing::WithParamInterface<Stret
     } else {
       for (const char* words : {"V DC", "V+", "V-"})
         EXPECT_TRUE(t.text.contains(QLatin1String(words))) << at << "does not say \"" << words << "\"";
-      for (const char* words : {"mains", "neutral", "L and N"})
-        EXPECT_FALSE(t.text.contains(QLatin1String(words), Qt::CaseInsensitive))
-            << at << "tells a " << v << " V DC drive \"" << words << "\": " << t.text.toStdString();
-      EXPECT_FALSE(QRegularExpression(QStringLiteral("\\bAC\\b")).match(t.text).hasMatch())
-          << at << "tells a " << v << " V DC drive of AC: " << t.text.toStdString();
     }
   }
 
@@ -210,8 +207,6 @@ class DrivePages : public ProgramRig, public ::testing::WithParamInterface<Stret
       for (const QString& fixed : d.ipFixed)
         EXPECT_TRUE(t.text.contains(fixed)) << at << "does not say \"" << fixed.toStdString() << "\"";
     } else {
-      EXPECT_FALSE(QRegularExpression(QStringLiteral("\\b(rotary|address) switch")).match(t.text).hasMatch())
-          << at << "tells of an address switch";
       EXPECT_FALSE(t.text.contains(QLatin1String("position"), Qt::CaseInsensitive))
           << at << "tells of switch positions";
       for (const QString& caption : d.ipCaptions)
@@ -295,18 +290,46 @@ class DrivePages : public ProgramRig, public ::testing::WithParamInterface<Stret
     Perform(&run->form(), form, Click(nullptr, "HelpButton"));
     if (::testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(help.ScreenCreated() && help.Screen()->isVisible()) << d.what << ": Help showed no page";
-    ++opened_;
-    CheckCanOpen(d, Read(*help.Screen()->browser()));
+    CheckPage(d, Read(*help.Screen()->browser()));
     help.Screen()->hide();
     Perform(&run->form(), form, Click(nullptr, "Close"));
     QApplication::processEvents();
     prompt.Clear();
   }
 
+  // Every page the drive opens: what it tells a drive of another supply or
+  // without an address switch, and the checks of its subject.
+  void CheckPage(const Shown& d, const Page& page) {
+    ++opened_;
+    const std::string at = d.what + " " + page.file.toStdString() + ": ";
+    ASSERT_FALSE(page.common.contains(QLatin1String("Help page not found"))) << at;
+    const Told t = TellsTo(page, d.row->model);
+    if (!Mains(d.row->volts)) {
+      for (const char* words : {"mains", "neutral", "L and N"})
+        EXPECT_FALSE(t.text.contains(QLatin1String(words), Qt::CaseInsensitive))
+            << at << "tells a " << d.row->volts << " V DC drive \"" << words << "\": " << t.text.toStdString();
+      EXPECT_FALSE(QRegularExpression(QStringLiteral("\\bAC\\b")).match(t.text).hasMatch())
+          << at << "tells a " << d.row->volts << " V DC drive of AC: " << t.text.toStdString();
+    }
+    if (!d.ipSwitch) {
+      EXPECT_FALSE(QRegularExpression(QStringLiteral("\\b(rotary|address) switch")).match(t.text).hasMatch())
+          << at << "tells of an address switch";
+    }
+    const QString& f = page.file;
+    if (f.startsWith(QLatin1String("ConnectingPower")) || f.startsWith(QLatin1String("ConnectingACPower")) ||
+        f.startsWith(QLatin1String("Connecting_a_Power_Supply")))
+      CheckSupply(d, page);
+    else if (f.startsWith(QLatin1String("IPswitch")))
+      CheckEthernet(d, page);
+    else if (f.startsWith(QLatin1String("Hardware_CANopen")))
+      CheckCanOpen(d, page);
+  }
+
   void LookAtPicture(Shown& d) {
     PicturePanel& panel = *PictureOf(run->form());
     HelpCenter& help = *HelpOf(run->form());
-    for (Area a : {Area::HSPowerSupply, Area::HSACPower, Area::HSenet, Area::HSCANopen}) {
+    for (int i = 0; i < kAreaCount; ++i) {
+      const Area a = static_cast<Area>(i);
       if (!panel.area(a).Available()) continue;
       if (a == Area::HSenet && d.row->ethernet && !d.ipWindowSeen) {
         LookAtIpTable(d);
@@ -315,21 +338,52 @@ class DrivePages : public ProgramRig, public ::testing::WithParamInterface<Stret
       if (help.ScreenCreated()) help.Screen()->hide();
       Perform(&run->form(), QString(), Click(nullptr, AreaName(a)));
       if (::testing::Test::HasFatalFailure()) return;
-      ASSERT_TRUE(help.ScreenCreated() && help.Screen()->isVisible()) << d.what << ": " << AreaName(a)
-                                                                      << " showed no page";
-      ++opened_;
-      const Page page = Read(*help.Screen()->browser());
-      ASSERT_FALSE(page.common.contains(QLatin1String("Help page not found"))) << d.what << ": " << AreaName(a);
-      if (a == Area::HSPowerSupply || a == Area::HSACPower) CheckSupply(d, page);
-      else if (a == Area::HSenet) CheckEthernet(d, page);
-      else CheckCanOpen(d, page);
+      if (!help.ScreenCreated() || !help.Screen()->isVisible()) continue;  // an area that explains nothing
+      CheckPage(d, Read(*help.Screen()->browser()));
       help.Screen()->hide();
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+
+  // The record windows of the main window's buttons, and the pages their
+  // Help and Wiring buttons open.
+  void LookAtWindows(const Shown& d) {
+    HelpCenter& help = *HelpOf(run->form());
+    for (QWidget* button : {static_cast<QWidget*>(run->ui().Motor), static_cast<QWidget*>(run->ui().IO),
+                            static_cast<QWidget*>(run->ui().Encoder)}) {
+      if (!button->isVisible() || !button->isEnabled()) continue;
+      QSet<QWidget*> before;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) before.insert(w);
+      Click(button);
+      if (::testing::Test::HasFatalFailure()) return;
+      QApplication::processEvents();
+      QWidget* window = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !before.contains(w) && w != (help.ScreenCreated() ? help.Screen() : nullptr))
+          window = w;
+      if (!window) continue;
+      for (const char* name : {"Help", "HelpButton", "Wiring"}) {
+        auto* b = window->findChild<QPushButton*>(QLatin1String(name));
+        if (!b || !b->isVisible() || !b->isEnabled()) continue;
+        if (help.ScreenCreated()) help.Screen()->hide();
+        Click(b);
+        if (::testing::Test::HasFatalFailure()) return;
+        if (!help.ScreenCreated() || !help.Screen()->isVisible()) continue;
+        ++fromWindows_;
+        CheckPage(d, Read(*help.Screen()->browser()));
+        help.Screen()->hide();
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+      window->close();
+      QApplication::processEvents();
+      prompt.Clear();
     }
   }
 
   std::vector<Listed> rows_;
   std::set<int> mainsVolts_, dcVolts_;
-  int opened_ = 0;
+  int opened_ = 0, fromWindows_ = 0;
 };
 
 TEST_P(DrivePages, ToldAsTheCatalogueAndTheWindowsSay) {
@@ -362,9 +416,12 @@ TEST_P(DrivePages, ToldAsTheCatalogueAndTheWindowsSay) {
       ASSERT_FALSE(HasFatalFailure());
       LookAtPicture(d);
       ASSERT_FALSE(HasFatalFailure());
+      LookAtWindows(d);
+      ASSERT_FALSE(HasFatalFailure());
     }
   }
   EXPECT_GT(opened_, 0);
+  EXPECT_GT(fromWindows_, 0) << "no record window's Help or Wiring button opened a page";
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, DrivePages, ::testing::ValuesIn(Stretches()),
