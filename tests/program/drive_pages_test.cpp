@@ -1,10 +1,11 @@
-// The help pages about the drive itself (its supply, its Ethernet port, its
-// CANopen port) read by every drive that opens them: each catalogue model of
-// both lists, with each of its sub-models, clicks every such area of its
-// picture and the Help button of its node-ID window. What the page tells that
-// drive (the text for every drive and the parts whose heading names it) says
-// what the catalogue and the drive's own windows say, and nothing of another
-// kind of drive.
+// The help pages as every drive that opens them reads them: each catalogue
+// model of both lists, with each of its sub-models, clicks every area of its
+// picture, the Help button of its node-ID window and the Help and Wiring
+// buttons of the windows its Motor, I/O and Encoder buttons open. What a page
+// tells that drive (the text for every drive and the parts whose heading names
+// it) says its supply as the catalogue gives it, its address switch or none
+// and its node ID range as its own windows show them, and nothing of a mains
+// supply or an address switch it has not.
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
