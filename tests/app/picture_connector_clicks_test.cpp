@@ -117,7 +117,7 @@ TEST_F(ConnectorClicks, SerialKeva5ShowsItsRs232AndEthernetPages) {
     const char* page;
     const char* heading;
   } ports[] = {{"RS-232", "Hardware_RS232.html", "RS-232 port"},
-               {"ETHERNET", "IPswitch.html", "Ethernet port and IP address switch"}};
+               {"ETHERNET", "IPswitch.html", "Ethernet port and IP address"}};
   for (const auto& port : ports) {
     const zqpic::Part* part = nullptr;
     for (const zqpic::Part& p : l.parts)

@@ -174,7 +174,7 @@ std::vector<Row> Rows() {
       {"NodeId_KEVA6", Serial("KEVA6-C-220"), Main("Motion"), "CANopenNodeIDSelect", "HelpButton",
        "Hardware_CANopen.html", {"Drive > Set Node ID Range..."}},
       {"NodeId_DAV", Serial("DAV2431C", "00"), Main("Motion"), "CANopenNodeIDSelectDAV", "HelpButton",
-       "Hardware_CANopen.html", {"Node ID", "1 to 127", "12.5 kbps"}},
+       "Hardware_CANopen.html", {"Node ID", "0 to 127", "12.5 kbps"}, {"1 to 127"}},
       {"NodeId_KOB", Serial("KOB2431C", "00"), Main("Motion"), "CANopenNodeIDSelect", "HelpButton",
        "Hardware_CANopen_KOB.html", {"Node ID Range", "CANopen terminal"}, {"two CANopen connectors"}},
       {"NodeId_KOB17", Serial("KOB1731C", "00"), Main("Motion"), "CANopenNodeIDSelect", "HelpButton",
