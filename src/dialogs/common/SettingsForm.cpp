@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "common/DialogHelpers.h"
 #include "common/FormRegistry.h"
+#include "common/ReadingOrder.h"
 #include "common/RecordWatch.h"
 #include "model/RecordFields.h"
 
@@ -355,6 +357,17 @@ void SettingsForm::showEvent(QShowEvent* e) {
     CenterOnMainForm(this);
   }
   if (!shown_) RunActivate();
+  // After the fill and Activate() have hidden what the drive does not offer,
+  // and before the window takes the focus: its first control in reading order.
+  if (layout()) layout()->activate();
+  OrderTabsByPlace(this);
+}
+
+bool SettingsForm::focusNextPrevChild(bool next) {
+  QWidget* to = NextInReadingOrder(this, focusWidget(), next);
+  if (!to) return QDialog::focusNextPrevChild(next);
+  to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 void SettingsForm::hideEvent(QHideEvent* e) {
