@@ -127,18 +127,6 @@ QList<QWidget*> ReadingOrder(QWidget* window) {
   return order;
 }
 
-void OrderTabsByPlace(QWidget* window) {
-  QList<QWidget*> order = ReadingOrder(window);
-  for (qsizetype i = 0; i < order.size(); ++i) {
-    const QList<QAbstractButton*> options = OptionsOf(order[i]);
-    QAbstractButton* chosen = ChosenOf(options);
-    if (!chosen || chosen == order[i]) continue;
-    const qsizetype at = order.indexOf(chosen);
-    if (at > i) order.move(at, i);
-  }
-  for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-}
-
 QWidget* NextInReadingOrder(QWidget* window, QWidget* from, bool next) {
   const QList<QWidget*> order = ReadingOrder(window);
   const qsizetype n = order.size();

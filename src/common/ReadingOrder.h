@@ -20,20 +20,16 @@ namespace zq {
 //    the column beside it, a row of buttons left to right;
 //  * pieces no cut parts (they overlap) are read by top edge, then left edge;
 //  * hidden controls follow the shown ones of their container, as created
-//    (they take their place by position once shown: see OrderTabsByPlace).
+//    (they take their place by position once shown: see NextInReadingOrder).
 QList<QWidget*> ReadingOrder(QWidget* window);
-
-// Sets the focus chain of `window` to ReadingOrder(), where the focus goes
-// when the window opens. A group of options is one stop: its chosen option
-// takes the group's first place in the chain (Qt's own Tab enters a group at
-// the first option of the chain, chosen or not).
-void OrderTabsByPlace(QWidget* window);
 
 // The control Tab (`next`) or Shift+Tab moves the focus to from `from` in
 // reading order: shown, usable, taking Tab; of a group of options only the
 // chosen one (any when none is chosen), never one of `from`'s own group. Read
 // at the press, so controls shown, hidden or moved since take the place they
-// stand in. nullptr when no control takes Tab.
+// stand in. `from` nullptr: the first (last) such control; nullptr when no
+// control takes Tab. (Qt's own focus chain is left as it is: its setTabOrder
+// cannot move a control behind the chain's last one.)
 QWidget* NextInReadingOrder(QWidget* window, QWidget* from, bool next);
 
 }  // namespace zq

@@ -358,9 +358,20 @@ void SettingsForm::showEvent(QShowEvent* e) {
   }
   if (!shown_) RunActivate();
   // After the fill and Activate() have hidden what the drive does not offer,
-  // and before the window takes the focus: its first control in reading order.
+  // and before the window takes the focus: its first control in reading
+  // order that is no button, unless the fill chose one (a focused button
+  // would take Enter from OK; with only buttons, QDialog focuses OK).
   if (layout()) layout()->activate();
-  OrderTabsByPlace(this);
+  QWidget* chosen = focusWidget();
+  if (!chosen || !chosen->isVisibleTo(this) || !chosen->isEnabled()) {
+    QWidget* first = NextInReadingOrder(this, nullptr, true);
+    for (QWidget* w = first; qobject_cast<QPushButton*>(w);) {
+      w = NextInReadingOrder(this, w, true);
+      if (w == first) break;
+      if (!qobject_cast<QPushButton*>(w)) first = w;
+    }
+    if (first && !qobject_cast<QPushButton*>(first)) first->setFocus(Qt::TabFocusReason);
+  }
 }
 
 bool SettingsForm::focusNextPrevChild(bool next) {
