@@ -360,7 +360,8 @@ void SettingsForm::showEvent(QShowEvent* e) {
   // After the fill and Activate() have hidden what the drive does not offer,
   // and before the window takes the focus: its first control in reading
   // order that is no button, unless the fill chose one (a focused button
-  // would take Enter from OK; with only buttons, QDialog focuses OK).
+  // would take Enter from OK; with only buttons, QDialog focuses OK), as
+  // the window coming to the front gives it (a box keeps its text in view).
   if (layout()) layout()->activate();
   QWidget* chosen = focusWidget();
   if (!chosen || !chosen->isVisibleTo(this) || !chosen->isEnabled()) {
@@ -370,7 +371,7 @@ void SettingsForm::showEvent(QShowEvent* e) {
       if (w == first) break;
       if (!qobject_cast<QPushButton*>(w)) first = w;
     }
-    if (first && !qobject_cast<QPushButton*>(first)) first->setFocus(Qt::TabFocusReason);
+    if (first && !qobject_cast<QPushButton*>(first)) first->setFocus(Qt::ActiveWindowFocusReason);
   }
 }
 
