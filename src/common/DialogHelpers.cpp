@@ -110,7 +110,9 @@ double LimitValue(const QLineEdit* box, double lowest, double highest) {
 }
 
 void SelectAllText(QLineEdit* box) {
-  if (box) box->setSelection(0, box->text().size());
+  // Selected from the end back to the start: the cursor stays at the start,
+  // so a text longer than the box shows its start, as before the focus came.
+  if (box) box->setSelection(box->text().size(), -box->text().size());
 }
 
 void PressAfterLeavingBox(QPushButton* button) {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "common/DialogHelpers.h"
 #include "common/FormRegistry.h"
+#include "common/ReadingOrder.h"
 #include "common/RecordWatch.h"
 #include "model/RecordFields.h"
 
@@ -355,6 +357,29 @@ void SettingsForm::showEvent(QShowEvent* e) {
     CenterOnMainForm(this);
   }
   if (!shown_) RunActivate();
+  // After the fill and Activate() have hidden what the drive does not offer,
+  // and before the window takes the focus: its first control in reading
+  // order that is no button, unless the fill chose one (a focused button
+  // would take Enter from OK; with only buttons, QDialog focuses OK), as
+  // the window coming to the front gives it (a box keeps its text in view).
+  if (layout()) layout()->activate();
+  QWidget* chosen = focusWidget();
+  if (!chosen || !chosen->isVisibleTo(this) || !chosen->isEnabled()) {
+    QWidget* first = NextInReadingOrder(this, nullptr, true);
+    for (QWidget* w = first; qobject_cast<QPushButton*>(w);) {
+      w = NextInReadingOrder(this, w, true);
+      if (w == first) break;
+      if (!qobject_cast<QPushButton*>(w)) first = w;
+    }
+    if (first && !qobject_cast<QPushButton*>(first)) first->setFocus(Qt::ActiveWindowFocusReason);
+  }
+}
+
+bool SettingsForm::focusNextPrevChild(bool next) {
+  QWidget* to = NextInReadingOrder(this, focusWidget(), next);
+  if (!to) return QDialog::focusNextPrevChild(next);
+  to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 void SettingsForm::hideEvent(QHideEvent* e) {

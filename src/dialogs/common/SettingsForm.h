@@ -52,6 +52,9 @@
 //  * each opening puts the focus where the first opening put it: a hidden
 //    form forgets its focus, so the window's first control in tab order (or
 //    the control the fill chose) takes it again, not the button that closed it;
+//  * Tab and Shift+Tab follow the reading order of the controls as shown,
+//    read at each press, and a showing starts at the first of them
+//    (common/ReadingOrder.h): no form lists a tab order;
 //  * what the user changed: StoreInto() is the one place that says what OK
 //    stores. The kit runs it dry on a scratch copy (right after each fill, and
 //    whenever asked) and compares: the user's changes are what OK would store
@@ -211,6 +214,8 @@ class SettingsForm : public QDialog, public RecordWindow {
   void FinishOk(int renewals);
 
   void showEvent(QShowEvent* e) override;
+  // Tab and Shift+Tab follow the controls' reading order (common/ReadingOrder.h).
+  bool focusNextPrevChild(bool next) override;
   void hideEvent(QHideEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
