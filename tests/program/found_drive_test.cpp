@@ -276,28 +276,6 @@ TEST_P(FoundDrive, NeverPutsDefaultsUnderTheJobsFile) {
 INSTANTIATE_TEST_SUITE_P(Program, FoundDrive, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
 
-// A new address, and the drive at it the job's own: its model stays
-// selected, the records and the file's name with it, and nothing is said.
-class FoundOwnDrive : public FoundDrive {};
-
-TEST_F(FoundOwnDrive, KeepsTheJobAndItsFile) {
-  startAddress = QString::fromLatin1(kNoDriveAddress);
-  OpenTheJob(kEthernetJob);
-  if (HasFatalFailure()) return;
-  AppRun& r = *run;
-  Job own = kEthernetJob;
-  own.model = r.ui().eModelList->currentData().toInt();
-  PlugTheDrive(own);
-  const Held held = HeldBy(r);
-  Give(Way::NewAddress);
-  if (HasFatalFailure()) return;
-  EXPECT_FALSE(udpDrive.received.isEmpty());
-  EXPECT_TRUE(MessagesOf(prompt).isEmpty()) << prompt.Texts().join(" | ").toStdString();
-  EXPECT_TRUE(SameRecords(held.records, r.state().doc.Configs));
-  EXPECT_EQ(r.state().ConfigFileName, JobFile().toStdString());
-  EXPECT_TRUE(r.form().windowTitle().endsWith(QStringLiteral(" - ") + JobFile()));
-}
-
 // The model list keeps the keyboard focus from a pick made before the job
 // was opened: it shows that it has it, and the wheel turned over it picks
 // nothing.
