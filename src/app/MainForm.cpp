@@ -94,7 +94,11 @@ MainForm::MainForm(AppState& state, SettingsStore& settings, QWidget* parent)
   connect(ui_->eModelList, &QComboBox::activated, this, [this] { Call(hooks.eModelListClick); });
   connect(ui_->SubModelList, &QComboBox::activated, this, [this] { Call(hooks.subModelListClick); });
   connect(ui_->CommList, &QComboBox::activated, this, [this] { Call(hooks.commListClick); });
-  connect(ui_->txtIPComboBox, &QComboBox::activated, this, [this] { Call(hooks.txtIPComboBoxClick); });
+  // The box also reports an address typed that its history holds once the
+  // focus has left it: that is leaving the box (see eventFilter), not a pick.
+  connect(ui_->txtIPComboBox, &QComboBox::activated, this, [this] {
+    if (ui_->txtIPComboBox->hasFocus()) Call(hooks.txtIPComboBoxClick);
+  });
   connect(ui_->MenuExit, &QAction::triggered, this, [this] { MenuExit_Click(); });
   // The action has already toggled its check mark.
   connect(ui_->MenuMultipleConfigs, &QAction::triggered, this,
@@ -585,8 +589,19 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::Wheel) {
     auto* list = qobject_cast<QComboBox*>(watched);
-    if (list && list->window() == this && !list->hasFocus() && !list->isAncestorOf(QApplication::focusWidget()))
+    // The wheel never picks a drive: a model list picks by a click in its
+    // open list or a key while it has the focus.
+    if (list && list->window() == this &&
+        (IsModelList(list) || (!list->hasFocus() && !list->isAncestorOf(QApplication::focusWidget()))))
       return true;
+  }
+  // A model list that holds the keys shows it, also after a mouse pick.
+  if (event->type() == QEvent::FocusIn) {
+    auto* list = qobject_cast<QComboBox*>(watched);
+    if (list && list->window() == this && IsModelList(list)) {
+      setAttribute(Qt::WA_KeyboardFocusChange, true);
+      list->update();
+    }
   }
   if (watched == ui_->lblConfigName && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -664,6 +679,10 @@ void MainForm::AddressBoxLeft() {
     else
       SaveStartupSettings();
   });
+}
+
+bool MainForm::IsModelList(const QObject* list) const {
+  return list == ui_->ModelList || list == ui_->eModelList || list == ui_->SubModelList;
 }
 
 bool MainForm::UserLeftAddressBox(Qt::FocusReason reason) const {

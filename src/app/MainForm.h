@@ -104,6 +104,8 @@ class MainForm : public QMainWindow, public ModelListView {
  protected:
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The serial or Ethernet model list or the sub-model list.
+  bool IsModelList(const QObject* list) const;
   // The focus left the address box the way a user leaves it.
   bool UserLeftAddressBox(Qt::FocusReason reason) const;
   // Runs the address box's leaving handling once the user's click that left

@@ -66,6 +66,7 @@ class MainFormModels : public QObject, public ModelSelectionView {
   void SetListIndex(ModelListId list, int index) override;
   void SetSubModelListVisible(bool visible) override;
   void AdjustSubModelWidth() override;
+  void ShowCaption() override;
   void ShowBackground(int family) override;
   void MoveLines(int family) override;
   void MoveHotSpots(int family) override;

@@ -53,6 +53,7 @@ TransferWiring::TransferWiring(MainForm& form, DriveLink& serial)
       choice_.optSerial_Click();
     showLocalAddress();
   };
+  h.setRemoteHost = [this](const QString& address) { choice_.StartWithAddress(address); };
   h.txtIPComboBoxClick = [this, ui, showLocalAddress] {
     choice_.txtIPComboBox_Click(ui->txtIPComboBox->currentIndex());
     showLocalAddress();

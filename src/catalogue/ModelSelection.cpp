@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 #include "common/Prompt.h"
 #include "common/RecordGates.h"
@@ -116,7 +117,20 @@ QString ModelSelection::ResetQuestion() {
 
 QString ModelSelection::ResetTitle() { return QStringLiteral("Drive Model"); }
 
+QString ModelSelection::FileLeftText(const QString& drive, const QString& file) {
+  return QStringLiteral("The connected drive is a %1.  All configurations were reset to the defaults of this "
+                        "drive.  The file %2 was not changed; File > Save asks for a new file name.")
+      .arg(drive, file);
+}
+
 void ModelSelection::ResetRecords() {
+  // The defaults are not what the file holds: Save no longer writes to it.
+  if (!app_.ConfigFileName.empty()) {
+    if (trigger_ == SelectionTrigger::Program && userChange_ == 0)
+      fileLeft_ = QString::fromStdString(app_.ConfigFileName);
+    app_.ConfigFileName.clear();
+    view_.ShowCaption();
+  }
   InitVars(app_);
   // What was unsaved went with the answer that took the reset (or there was
   // none): the model's defaults are nothing to ask about again.
@@ -195,12 +209,25 @@ void ModelSelection::NoteShown() {
   selShown_ = app_.sel;
 }
 
-bool ModelSelection::ChangeModel(const std::function<void()>& change) {
+bool ModelSelection::ChangeModel(const std::function<void()>& change, SelectionTrigger trigger) {
   BeginProgramChange();
   const bool go = app_.guards.Busy || MayResetRecords();
-  if (go) change();
+  if (go) {
+    if (trigger == SelectionTrigger::User) ++userChange_;
+    change();
+    if (trigger == SelectionTrigger::User) --userChange_;
+  }
   EndProgramChange();
   return go;
+}
+
+void ModelSelection::TellFileLeft() {
+  if (fileLeft_.isEmpty()) return;
+  const QString file = std::exchange(fileLeft_, QString());
+  QString drive = SelectedModelText();
+  const QString sub = view_.ListText(ModelListId::SubModel);
+  if ((DriveIsKOB(app_) || DriveIsDAV(app_) || DriveIsKEVA5CN(app_)) && !sub.isEmpty()) drive += QLatin1Char('-') + sub;
+  Prompt::Message(FileLeftText(drive, file), QString(), PromptButtons::Ok, PromptIcon::Information);
 }
 
 void ModelSelection::DialogPair(const char* velocity, const char* pulseDir) {
@@ -287,7 +314,7 @@ void ModelSelection::OptionLookups(int index) {
 // --- selection handlers ---
 
 void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
-  SelectionScope scope(*this);
+  SelectionScope scope(*this, trigger);
   if (!MayGoAhead(ModelListId::Serial)) return;
   const bool fromIntegrated = DriveIsKOB(app_) || DriveIsDAV(app_);
   app_.SelectConfiguration(0);
@@ -417,7 +444,7 @@ void ModelSelection::ModelList_Click(SelectionTrigger trigger) {
 }
 
 void ModelSelection::eModelList_Click(SelectionTrigger trigger) {
-  SelectionScope scope(*this);
+  SelectionScope scope(*this, trigger);
   if (!MayGoAhead(ModelListId::Ethernet)) return;
   const bool fromIntegrated = DriveIsKOB(app_) || DriveIsDAV(app_);
   app_.SelectConfiguration(0);
@@ -484,8 +511,8 @@ void ModelSelection::SubModelPicture(const QString& name) {
   }
 }
 
-void ModelSelection::SubModelList_Click(SelectionTrigger) {
-  SelectionScope scope(*this);
+void ModelSelection::SubModelList_Click(SelectionTrigger trigger) {
+  SelectionScope scope(*this, trigger);
   const int index = view_.ListIndex(ModelListId::SubModel);
   if (index < 0) return;  // nothing chosen
   if (!MayGoAhead(ModelListId::SubModel)) return;
@@ -657,7 +684,7 @@ void ModelSelection::ShowSubModels(const QStringList& parts, bool keva5, Selecti
 }
 
 void ModelSelection::ShowKobDriveInfo(SelectionTrigger trigger) {
-  SelectionScope scope(*this);
+  SelectionScope scope(*this, trigger);
   if (DriveIsKOB17(app_)) view_.SetMenuEnabled(MenuEntry::Terminal, app_.fw.FirmwareVersion != 1.0);
   view_.SetMotionFace(DriveIsKOBCanOpen(app_) ? MotionFace::CANopenUp : MotionFace::MotionUpDD);
   ShowSubModels(catalogue_.KobPartList(), false, trigger);
@@ -667,7 +694,7 @@ void ModelSelection::ShowKobDriveInfo(SelectionTrigger trigger) {
 }
 
 void ModelSelection::ShowKEVA5CNDriveInfo(SelectionTrigger trigger) {
-  SelectionScope scope(*this);
+  SelectionScope scope(*this, trigger);
   view_.SetMotionFace(DriveIsCanOpen(app_) ? MotionFace::CANopenUp : MotionFace::MotionUp);
   ShowSubModels(catalogue_.Keva5PartList(), true, trigger);
   view_.MoveHotSpots(static_cast<int>(F::KEVA5CN));

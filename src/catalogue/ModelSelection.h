@@ -54,6 +54,8 @@ class ModelSelectionView {
   virtual void SetListIndex(ModelListId list, int index) = 0;
   virtual void SetSubModelListVisible(bool visible) { (void)visible; }
   virtual void AdjustSubModelWidth() {}
+  // The caption, which names the file the records belong to (when they do).
+  virtual void ShowCaption() {}
 
   // --- drive picture ---
   virtual void ShowBackground(int family) { (void)family; }
@@ -205,31 +207,45 @@ class ModelSelection {
     selShown_ = app_.sel;
   }
   void EndProgramChange() {
-    if (depth_ > 0 && --depth_ == 0) NoteShown();
+    if (depth_ > 0 && --depth_ == 0) {
+      NoteShown();
+      TellFileLeft();
+    }
   }
   // A change of model the program makes by itself that asks before its
   // selections begin (an interface switch): `change` runs as one program
   // change once the reset question, when anything is unsaved, is answered
-  // OK; its selections keep to that answer. False: nothing ran.
-  bool ChangeModel(const std::function<void()>& change);
+  // OK; its selections keep to that answer. False: nothing ran. `trigger`:
+  // whose command the change is (an interface switch is the user's).
+  bool ChangeModel(const std::function<void()>& change, SelectionTrigger trigger = SelectionTrigger::User);
+
+  // Told when the program itself reset records that came from a file.
+  static QString FileLeftText(const QString& drive, const QString& file);
 
  private:
   // One selection (a model with its sub-model) asks at most once about a reset.
   class SelectionScope {
    public:
-    explicit SelectionScope(ModelSelection& s) : s_(s) {
-      ++s_.selecting_;
+    SelectionScope(ModelSelection& s, SelectionTrigger trigger) : s_(s) {
+      if (s_.selecting_++ == 0) s_.trigger_ = trigger;
       s_.BeginProgramChange();
     }
     ~SelectionScope() {
       s_.EndProgramChange();
-      if (--s_.selecting_ == 0) s_.NoteShown();
+      if (--s_.selecting_ == 0) {
+        s_.NoteShown();
+        // Before whatever the change goes on to ask (an upload offer).
+        s_.TellFileLeft();
+      }
     }
    private:
     ModelSelection& s_;
   };
 
   void ResetRecords();
+  // Once a change has ended: the message about the file the reset records
+  // left, when the program itself reset them.
+  void TellFileLeft();
   // Whether a selection in `list` of its entry shown resets the records now
   // (never while Busy; a sub-model's not while Downloading either).
   bool SelectionResets(ModelListId list) const;
@@ -285,6 +301,13 @@ class ModelSelection {
   // Selections running (a model's runs its sub-model's).
   int selecting_ = 0;
   std::optional<bool> resetAnswer_;
+  // Who started the outermost selection running; an interface switch makes
+  // every selection of its change the user's.
+  SelectionTrigger trigger_ = SelectionTrigger::Program;
+  int userChange_ = 0;
+  // The file the records came from, when the program itself reset them in
+  // this change.
+  QString fileLeft_;
   // The records were reset in this change: once record 0 has its motor, the
   // others take it too.
   bool recordsReset_ = false;

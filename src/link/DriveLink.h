@@ -214,6 +214,10 @@ class DriveLink : public QObject {
   QString GetMinorRev();
   int IdentifiedModel = 0;
   int ReconnectedModel = 0;
+  // The drive address whose drive answered the last identification (at start
+  // the address the program starts with; empty when the drive asked last gave
+  // no answer): leaving the address box on it again is no command.
+  QString IdentifiedAddress;
 
   // The KEVA6 model query: "HR", then "MN" with the link in text mode. Returns
   // the reply byte taken back out of the ring, or 0 when none came in time.

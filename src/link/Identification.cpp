@@ -299,6 +299,9 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
   const bool eip = ethernet_->QueryEIP();
   if (WaitStopped()) return result;
   reply_.Renew();
+  // An address whose drive does not answer is no identified one.
+  const QString address = ethernet_->DriveAddressText();
+  IdentifiedAddress.clear();
   ethernet_->UDP_ACLcommand(cmd::Identify, 2, reply_);
   if (WaitStopped()) return DriveAnswer{};
   // Over UDP the exchange gives the whole reply or nothing.
@@ -307,6 +310,7 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
     result.silent = true;
     return result;
   }
+  IdentifiedAddress = address;
   TakeIdentity(result, false);
   if (WaitStopped()) return DriveAnswer{};
   if (eip) IdentifiedModel = selector_->EIPmodel(IdentifiedModel);

@@ -41,7 +41,16 @@ void InterfaceChoice::IdentifyAtAddress() {
   serial_.CheckDrive(true, false, true);
 }
 
+bool InterfaceChoice::AddressInUse(const QString& text) const {
+  return !serial_.IdentifiedAddress.isEmpty() && text == serial_.IdentifiedAddress;
+}
+
 void InterfaceChoice::txtIPComboBox_Click(int index) {
+  // The address already in use picked again: nothing to ask or change.
+  if (AddressInUse(udp_.AddressText())) {
+    LastIPIndex = index;
+    return;
+  }
   IdentifyAtAddress();
   view_.ShowIPTitleBar();
   if (index != LastIPIndex) {
@@ -50,7 +59,13 @@ void InterfaceChoice::txtIPComboBox_Click(int index) {
   }
 }
 
+void InterfaceChoice::StartWithAddress(const QString& text) {
+  serial_.IdentifiedAddress = ValidIP(text) ? text : QString();
+}
+
 void InterfaceChoice::txtIPComboBox_LostFocus(const QString& text) {
+  // Passing through the box, or typing the address over itself, is no command.
+  if (AddressInUse(text)) return;
   if (!ValidIP(text)) {
     Prompt::Message(QStringLiteral("Invalid IP address.  Example of a valid address: 192.168.0.20"), QString());
     return;

@@ -38,8 +38,11 @@ class InterfaceChoice {
   void optSerial_Click();
   // An address was picked from the history (its list index).
   void txtIPComboBox_Click(int index);
-  // The user left the address box with `text` in it.
+  // The user left the address box with `text` in it. Both are commands only
+  // for an address other than the one in use.
   void txtIPComboBox_LostFocus(const QString& text);
+  // The address the program starts with is the one in use.
+  void StartWithAddress(const QString& text);
 
   // List index of the address box at the last pick that changed it.
   int LastIPIndex = 0;
@@ -47,6 +50,9 @@ class InterfaceChoice {
  private:
   // Identifies the drive at the address in the box, quietly.
   void IdentifyAtAddress();
+  // `text` is the address whose drive was identified last (or the one the
+  // program started with).
+  bool AddressInUse(const QString& text) const;
 
   DriveLink& serial_;
   UdpLink& udp_;

@@ -69,10 +69,6 @@ class SessionLink {
   // The main window's firmware label and its beep.
   std::function<void(const QString&)> setDriveVersion;
   std::function<void()> beep;
-  // Shows the serial model list's row of a model number as selected, without
-  // running the list's handler (the records stay as they are); nothing when
-  // the catalogue does not list the model.
-  std::function<void(int modelNumber)> showSerialModelRow;
 
  private:
   AppState& state_;

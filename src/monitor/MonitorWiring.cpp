@@ -8,7 +8,6 @@
 #include "app/SerialLinkWiring.h"
 #include "app/TransferWiring.h"
 #include "common/FormRegistry.h"
-#include "app/MainFormModels.h"
 #include "monitor/ExecStatus.h"
 #include "monitor/ExecStatusDD.h"
 #include "monitor/ExecStatusFlexIO.h"
@@ -36,14 +35,6 @@ MonitorWiring::MonitorWiring(Application& app)
   link_ = std::make_unique<SessionLink>(app.state(), serial->link(), transfer ? &transfer->udp() : nullptr);
   link_->setDriveVersion = [serial](const QString& text) { serial->SetDriveVersionText(text); };
   link_->beep = [serial] { serial->Beep(); };
-  MainForm* form = &form_;
-  link_->showSerialModelRow = [form](int modelNumber) {
-    MainFormModels* models = ModelsOf(*form);
-    if (!models) return;
-    bool found = false;
-    const int row = models->catalogue().GetDriveIndex(modelNumber, false, &found);
-    if (found) models->SetListIndex(ModelListId::Serial, row);
-  };
 
   DialogHost& host = MainWindowHostOf(form_);
   FormRegistry& forms = FormRegistry::instance();

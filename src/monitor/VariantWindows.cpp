@@ -79,15 +79,14 @@ int ExecStatusKEVA::GetModelNum(MonitorEngine& e) {
   // Exactly one byte: a reply of two or more is not the model number.
   const std::optional<TextSession::Reply> r = e.AskModelNumber([](const QByteArray& b) { return b.size() == 1; });
   if (!r) return s.sel.ModelNumber;
+  // The answer lays out this window only: the model selected, its lists and
+  // records stay as they are (a monitor only looks).
+  int model = s.sel.ModelNumber;
   if (r->complete && r->text.size() == 1) {
-    if (const std::optional<int> keva6 = Keva6ModelOfMNReply(static_cast<uint8_t>(r->text.at(0))))
-      s.sel.ModelNumber = *keva6;
-    // Only on the serial link: over UDP the serial list's row for this model
-    // would say nothing about the drive in use, so no list changes.
-    if (!e.Link().IsEthernet() && e.Link().showSerialModelRow) e.Link().showSerialModelRow(s.sel.ModelNumber);
+    if (const std::optional<int> keva6 = Keva6ModelOfMNReply(static_cast<uint8_t>(r->text.at(0)))) model = *keva6;
   }
   e.Session().Renew();
-  return s.sel.ModelNumber;
+  return model;
 }
 
 int ExecStatusKEVA::GetSubModelNum(MonitorEngine& e) {

@@ -113,6 +113,7 @@ TEST_P(AddressBoxLeft, BadAddressIsRefusedOnceAndNothingIsKept) {
 }
 
 TEST_P(AddressBoxLeft, GoodAddressIsKeptAndItsDriveIdentified) {
+  startAddress = QString::fromLatin1(kNoDriveAddress);  // 127.0.0.1 is a new address
   AppRun& r = StartEthernet();
   ASSERT_EQ(Stored("DriveIPAddrIndex"), "<none>");
   // The drive at the address is the one selected: its identification selects nothing.
@@ -160,9 +161,10 @@ TEST_F(AddressBox, ChoosingTheSerialLinkLeavesTheAddressAlone) {
   EXPECT_TRUE(udpDrive.received.isEmpty());
 }
 
-// A click on a button that leaves the box, its press held for a moment as a
-// user's is: the click is the button's (its exchange runs), and the drive at
-// the address is identified once that exchange has ended.
+// A click on a button that leaves the box on a new address, its press held
+// for a moment as a user's is: the click is the button's (its exchange runs
+// and identifies the drive at the address), and leaving the box asks the
+// drive nothing more once that exchange has ended.
 struct ButtonCase {
   const char* what;
   QPushButton* Ui::MainForm::*button;
@@ -175,6 +177,7 @@ class AddressBoxLeftByAClick : public AddressBox, public ::testing::WithParamInt
 
 TEST_P(AddressBoxLeftByAClick, TheClickIsTakenAndTheDriveIdentifiedAfterIt) {
   const ButtonCase& c = GetParam();
+  startAddress = QString::fromLatin1(kNoDriveAddress);  // 127.0.0.1 is a new address
   AppRun& r = StartEthernet();
   udpDrive.modelNumber = static_cast<uint8_t>(r.ui().eModelList->currentData().toInt());
   udpDrive.eipText = "none";
@@ -201,13 +204,15 @@ TEST_P(AddressBoxLeftByAClick, TheClickIsTakenAndTheDriveIdentifiedAfterIt) {
   udpDrive.replyDelayMs = 0;  // an answer on its way still comes late
   QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
 
-  ASSERT_TRUE(WaitUntil([&] { return Identified() && !Conversation::Running(); }, 8000))
+  ASSERT_TRUE(WaitUntil([&] { return transfer().LastOutcome() == TransferOutcome::Done && !Conversation::Running(); },
+                        8000))
       << prompt.Texts().join(" | ").toStdString();
-  Settle(100);
+  Settle(300);
+  EXPECT_FALSE(Conversation::Running());
   EXPECT_EQ(askedWhileHeld, 0);
   EXPECT_FALSE(button->isDown());
   EXPECT_EQ(transfer().LastOutcome(), TransferOutcome::Done) << prompt.Texts().join(" | ").toStdString();
-  // The button's exchange went first, the identification after it.
+  // The button's exchange identified the drive; nothing asked it after.
   int firstTransfer = -1, lastIdentify = -1;
   for (int i = 0; i < udpDrive.received.size(); ++i) {
     const QByteArray& d = udpDrive.received[i];
@@ -215,7 +220,8 @@ TEST_P(AddressBoxLeftByAClick, TheClickIsTakenAndTheDriveIdentifiedAfterIt) {
     if (UdpFrameOpcode(d) == UdpOpBinaryCommand && d.mid(2, 1) == "C") lastIdentify = i;
   }
   EXPECT_GE(firstTransfer, 0);
-  EXPECT_GT(lastIdentify, firstTransfer);
+  EXPECT_GE(lastIdentify, 0);
+  EXPECT_LT(lastIdentify, firstTransfer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, AddressBoxLeftByAClick,
@@ -279,6 +285,7 @@ TEST_F(AddressBox, EtherNetIPDriveGetsItsOwnSubModel) {
     udpDrive.modelNumber = static_cast<uint8_t>(c.reported);
     udpDrive.yValues[0x90] = static_cast<uint16_t>(c.driveSubId);
     r.state().doc.DataChanged = false;
+    AskNoDriveAddress();  // 127.0.0.1 is a new address
     udpDrive.ClearLog();
     prompt.Clear();
 
@@ -349,6 +356,7 @@ TEST_F(AddressBox, SubModelTheEthernetListLacksIsNamedAndNothingIsSent) {
       EXPECT_TRUE(r.state().doc.DataChanged);
     };
 
+    AskNoDriveAddress();  // 127.0.0.1 is a new address
     TypeAddress(QStringLiteral("127.0.0.1"));
     prompt.Clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -397,6 +405,7 @@ class AddressBoxAway : public AddressBox, public ::testing::WithParamInterface<A
 
 TEST_P(AddressBoxAway, AnotherProgramLeavesNothingAndTheProgramsOwnWindowsStillLeave) {
   const AwayCase& c = GetParam();
+  startAddress = QString::fromLatin1(kNoDriveAddress);  // 127.0.0.1 is a new address
   AppRun& r = StartEthernet();
   udpDrive.modelNumber = static_cast<uint8_t>(r.ui().eModelList->currentData().toInt());
   udpDrive.eipText = "none";
@@ -494,6 +503,7 @@ TEST_F(AddressBox, ARefusedAddressFromOlderSettingsIsDropped) {
 // The drive at the address is asked in an exchange of its own: its wait
 // window comes up, and a click on the main window meanwhile starts nothing.
 TEST_F(AddressBox, ItsDriveIsAskedInAnExchangeOfItsOwn) {
+  startAddress = QString::fromLatin1(kNoDriveAddress);  // 127.0.0.1 is a new address
   AppRun& r = StartEthernet();
   udpDrive.modelNumber = static_cast<uint8_t>(r.ui().eModelList->currentData().toInt());
   udpDrive.eipText = "none";

@@ -4,7 +4,9 @@
 // with every wait shortened.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +16,8 @@
 #include <stdexcept>
 
 #include "app/MenuCommands.h"
+#include "common/Conversation.h"
+#include "support/user_input.h"
 #include "app/SerialLinkWiring.h"
 #include "app/TransferWiring.h"
 #include "app_fixture.h"
@@ -58,14 +62,16 @@ class DriveRig : public AppTest {
     return Go();
   }
 
-  // Ethernet: the UDP drive on 127.0.0.1, no serial port.
+  // Ethernet: the UDP drive on 127.0.0.1, no serial port. The address box
+  // starts on `startAddress`, its history holding 127.0.0.1 as well.
   AppRun& StartEthernet() {
     {
       SettingsStore s(SettingsFile());
       s.Save(QStringLiteral("Startup"), QStringLiteral("DI Zavodizuzaze Dialog"), QStringLiteral("NoShow"));
       s.Save(QStringLiteral("Startup"), QStringLiteral("optSerial"), QStringLiteral("False"));
       for (int i = 0; i < 10; ++i)
-        s.Save(QStringLiteral("Startup"), QStringLiteral("DRIVEIPAddr%1").arg(i), QStringLiteral("127.0.0.1"));
+        s.Save(QStringLiteral("Startup"), QStringLiteral("DRIVEIPAddr%1").arg(i),
+               i == 0 ? startAddress : QStringLiteral("127.0.0.1"));
       s.Save(QStringLiteral("Drive"), QStringLiteral("ConfirmCode"), confirmCode);
     }
     Make();
@@ -74,6 +80,19 @@ class DriveRig : public AppTest {
     t->udp().SetDrivePort(udpDrive.Port());
     t->udp().SetReplyWaitMs(400);
     return Go();
+  }
+
+  // The address box left on an address where no drive answers (as a user
+  // leaves it after typing a wrong one): 127.0.0.1 is a new address again.
+  void AskNoDriveAddress() {
+    QComboBox* box = run->ui().txtIPComboBox;
+    ActivateWindowOf(box);
+    ClickAt(box->lineEdit());
+    ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }, 2000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), kNoDriveAddress);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(WaitUntil([&] { return link().IdentifiedAddress.isEmpty() && !Conversation::Running(); }, 5000));
   }
 
   MenuCommands& menus() { return *MenuCommandsOf(run->form()); }
@@ -149,6 +168,9 @@ class DriveRig : public AppTest {
   }
 
   QString confirmCode = QStringLiteral("0815");
+  // A loopback address where no drive listens.
+  static constexpr const char* kNoDriveAddress = "127.0.0.9";
+  QString startAddress = QStringLiteral("127.0.0.1");
   // Ports listed after the simulated drive's (other drives' pseudo-terminals).
   QStringList morePorts;
   sim::SimDrive serialDrive;

@@ -180,13 +180,16 @@ TEST_F(ResetQuestion, EthernetIdentificationAsksOnce) {
   StartEthernet();
   udpDrive.eipText = "none";  // not an EtherNet/IP drive
   for (const DriveCase& c : kEthernetDrives) {
-    // Leaving the address box identifies the drive at that address.
+    // Leaving the address box on a new address identifies the drive at it.
     Check(c, [this](AppRun& r) {
-      udpDrive.ClearLog();
+      AskNoDriveAddress();
       QComboBox* box = r.ui().txtIPComboBox;
       ActivateWindowOf(box);
       ClickAt(box->lineEdit());
       ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }, 2000));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("127.0.0.1"));
+      udpDrive.ClearLog();
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       // "C", the revision letter and the sub-model.
       ASSERT_TRUE(WaitUntil([&] { return udpDrive.ReceivedWith(UdpOpBinaryCommand).size() >= 3; }, 3000))

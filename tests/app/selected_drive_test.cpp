@@ -131,10 +131,13 @@ class SelectedDrive : public DriveRig, public ::testing::WithParamInterface<std:
       case Path::AddressPick: {
         ClickIntoAddressBox();
         QComboBox* box = ui.txtIPComboBox;
-        // The history list opened from the keyboard, its entry taken with Enter.
+        // The history list opened from the keyboard, the drive's address
+        // (after the one the box started on) taken with Enter.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
         EXPECT_TRUE(WaitUntil([&] { return box->view()->isVisible(); }, 2000));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(box->currentText(), "127.0.0.1");
         EXPECT_TRUE(WaitUntil([&] { return UdpIdentified() && !Conversation::Running(); }, 5000));
         Settle();
         return {};
@@ -149,6 +152,8 @@ class SelectedDrive : public DriveRig, public ::testing::WithParamInterface<std:
         return {kSerialDownloadNote};
       case Path::AddressLeft:
         ClickIntoAddressBox();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("127.0.0.1"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_TRUE(WaitUntil([&] { return UdpIdentified() && !Conversation::Running(); }, 5000));
         Settle();
@@ -162,6 +167,8 @@ class SelectedDrive : public DriveRig, public ::testing::WithParamInterface<std:
 
 TEST_P(SelectedDrive, IdentifyingItAgainKeepsTheRecordsAndAsksNothing) {
   const auto& [c, saved] = GetParam();
+  // The drive at an address other than the one the box starts on.
+  if (c.path == Path::AddressPick || c.path == Path::AddressLeft) startAddress = QString::fromLatin1(kNoDriveAddress);
   AppRun& r = c.ethernet ? StartEthernet() : StartSerial();
   RegisterMonitors();
   Select(c);

@@ -35,9 +35,11 @@ struct ChoiceRig {
   UdpLink udp{s.state, test::LoopbackConfig(udpDrive.Port())};
   View view;
   InterfaceChoice choice{*s.link, udp, view};
+  // What the address box holds.
+  QString address = QStringLiteral("127.0.0.1");
   ChoiceRig() {
     udp.SetSettingsProbe([] { return true; });
-    udp.SetAddressSource([] { return QStringLiteral("127.0.0.1"); });
+    udp.SetAddressSource([this] { return address; });
     s.link->SetEthernet(&udp);
   }
 };
@@ -91,15 +93,22 @@ TEST(UdpAddressBox, PickingAnotherEntryClearsTheMotorSummaryOnce) {
   rig.view.calls.clear();
   struct Step {
     int index;
-    int cleared;  // motor summary clears so far
+    const char* address;  // the entry's
+    int cleared;          // motor summary clears so far
+    int asked;            // identifications of the drive at 127.0.0.1 so far
   };
-  for (const Step& st : {Step{0, 0}, Step{2, 1}, Step{2, 1}, Step{1, 2}}) {
+  // 127.0.0.9: no drive answers there.
+  for (const Step& st : {Step{0, "127.0.0.1", 0, 1}, Step{2, "127.0.0.9", 1, 1}, Step{2, "127.0.0.9", 1, 1},
+                         Step{1, "127.0.0.1", 2, 2}, Step{1, "127.0.0.1", 2, 2}}) {
+    rig.address = QString::fromLatin1(st.address);
     rig.choice.txtIPComboBox_Click(st.index);
     EXPECT_EQ(rig.view.Count("clearMotor"), st.cleared) << st.index;
+    // A pick identifies the drive at the address quietly ("C" over UDP),
+    // unless its drive is the one identified last.
+    EXPECT_EQ(rig.udpDrive.ReceivedWith(UdpOpBinaryCommand).count(QByteArray("\x00\x08\x43\x02", 4)), st.asked)
+        << st.index;
   }
   EXPECT_EQ(rig.choice.LastIPIndex, 1);
-  // Each pick identifies the drive at the address quietly ("C" over UDP).
-  EXPECT_EQ(rig.udpDrive.ReceivedWith(UdpOpBinaryCommand).count(QByteArray("\x00\x08\x43\x02", 4)), 4);
   EXPECT_TRUE(rig.s.prompts.Texts().isEmpty());
 }
 
@@ -118,4 +127,28 @@ TEST(UdpAddressBox, LeavingItChecksTheAddressBeforeSaving) {
   EXPECT_TRUE(rig.s.prompts.Texts().isEmpty());
   EXPECT_EQ(rig.view.calls.front(), "save");
   EXPECT_FALSE(rig.udpDrive.ReceivedWith(UdpOpBinaryCommand).isEmpty());
+}
+
+// Leaving the box on the address whose drive answered last, or on the one
+// the program started with, is no command: nothing is saved or asked.
+TEST(UdpAddressBox, LeavingItOnTheAddressInUseDoesNothing) {
+  for (const bool started : {true, false}) {
+    SCOPED_TRACE(started ? "the address started with" : "the address identified");
+    ChoiceRig rig;
+    rig.s.view.ethernet = true;
+    rig.choice.optEthernet_Click();
+    if (started) {
+      rig.choice.StartWithAddress(QStringLiteral("127.0.0.1"));
+    } else {
+      rig.choice.txtIPComboBox_LostFocus(QStringLiteral("127.0.0.1"));
+      ASSERT_FALSE(rig.udpDrive.ReceivedWith(UdpOpBinaryCommand).isEmpty());
+    }
+    rig.view.calls.clear();
+    rig.udpDrive.ClearLog();
+    rig.choice.txtIPComboBox_LostFocus(QStringLiteral("127.0.0.1"));
+    rig.choice.txtIPComboBox_Click(rig.choice.LastIPIndex);
+    EXPECT_TRUE(rig.udpDrive.received.isEmpty());
+    EXPECT_EQ(rig.view.calls, std::vector<std::string>{});
+    EXPECT_TRUE(rig.s.prompts.Texts().isEmpty());
+  }
 }

@@ -358,14 +358,22 @@ TEST_P(Program, PullingTheCableMidCycleEndsTheMonitorAndTheMainWindowGoesOn) {
 
 class OnSerial : public DriveRig {};
 
-TEST_F(OnSerial, KevaMonitorShowsTheDrivesModelRowButKeepsTheRecords) {
+// The monitor's model answer lays out its own window only: the list, the
+// selection and the records go on naming the drive selected, whatever model
+// the drive names (another one, or its own).
+class KevaMonitorModelAnswer : public DriveRig, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KevaMonitorModelAnswer, LeavesTheSelectedModelShown) {
+  const bool anotherModel = GetParam();
   AppRun& r = StartSerial();
   EXPECT_TRUE(kMonitorsInstalledForWindow);
   const int index = r.ui().ModelList->findText(QStringLiteral("KEVA5-48"));
   ASSERT_GE(index, 0);
   MainForm::SelectEntry(r.ui().ModelList, index, r.form().hooks.modelListClick);
+  const int model = r.state().sel.ModelNumber;
   serialDrive.persona.enabled = true;
-  serialDrive.persona.modelByte = 'z';  // the drive says it is model 74
+  // 'z': model 74, a KEVA6-Z-220.
+  serialDrive.persona.modelByte = anotherModel ? 'z' : static_cast<char>('0' + model);
   r.state().doc.Configs[5].ConfigName = "mine";
   r.state().doc.DataChanged = true;
   const std::string before = Records(r.state());
@@ -381,14 +389,20 @@ TEST_F(OnSerial, KevaMonitorShowsTheDrivesModelRowButKeepsTheRecords) {
   r.ui().MenuIOStatus->setEnabled(true);
   r.ui().MenuIOStatus->trigger();  // returns when the monitor has closed
   EXPECT_TRUE(whileOpen.done);
-  EXPECT_TRUE(prompt.Texts().isEmpty());
-  EXPECT_EQ(r.state().sel.ModelNumber, 74);
-  EXPECT_EQ(shownRow, "KEVA6-Z-220");
-  // The list only shows the row: no model selection ran, the records stay.
+  DelayMs(100);
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(shownRow, "KEVA5-48");
+  EXPECT_EQ(r.ui().ModelList->currentText(), "KEVA5-48");
+  EXPECT_EQ(r.state().sel.ModelNumber, model);
   EXPECT_EQ(r.state().sel.DriveFamily, family);
   EXPECT_EQ(Records(r.state()), before);
   EXPECT_TRUE(r.state().doc.DataChanged);
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, KevaMonitorModelAnswer, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return std::string(i.param ? "AnotherModel" : "ItsOwnModel");
+                         });
 
 // A greeting that comes while the monitor's opening asks the drive waits for
 // that exchange's end; by then the monitor owns the link in text mode, and the

@@ -50,7 +50,6 @@ class Variants : public ::testing::TestWithParam<LinkKind> {
     state().doc.Configs[3].ConfigName = "kept";
     state().doc.DataChanged = true;
     records = Records(state());
-    rig->link->showSerialModelRow = [this](int m) { rowsShown << m; };
   }
   void TearDown() override {
     delete window.data();
@@ -100,7 +99,6 @@ class Variants : public ::testing::TestWithParam<LinkKind> {
   std::unique_ptr<VariantHost> host;
   QPointer<MonitorWindow> window;
   std::string records;
-  QList<int> rowsShown;
   bool closed = false;
 };
 
@@ -251,33 +249,30 @@ TEST_P(Variants, KevaModelNumberAnswerAndTheSerialModelList) {
     const char* what;
     QByteArray mn;     // the drive's answer to "MN"
     bool canOpen;
-    int model;         // ModelNumber afterwards
-    QList<int> rows;   // rows shown in the serial model list
+    int model;         // the model the window lays out for
   };
   const Case cases[] = {
-      {"y is model 73", "y", false, 73, {73}},
-      {"code 123 leaves the model", "{", false, 43, {43}},
-      {"two bytes are not taken", "yy", false, 43, {}},
-      {"no answer", "", false, 43, {}},
-      {"CANopen asks nothing", "y", true, 43, {}},
+      {"y is model 73", "y", false, 73},
+      {"code 123 leaves the model", "{", false, 43},
+      {"two bytes are not taken", "yy", false, 43},
+      {"no answer", "", false, 43},
+      {"CANopen asks nothing", "y", true, 43},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     rig->ClearLogs();
     // A new list, not an emptied one: Qt 6.4 compares an emptied list with an
     // empty new one by memcmp on a null pointer (undefined behaviour).
-    rowsShown = QList<int>();
     state().sel.ModelNumber = 43;
     state().sel.DriveFamily = c.canOpen ? DriveFamilyCode::KEVA6CANopen : DriveFamilyCode::KEVA6;
     rig->Persona().mnReply = c.mn;
     rig->Persona().modelByte = 0;
     ExecStatusKEVA& w = Open<ExecStatusKEVA>();
     ASSERT_TRUE(MonitorRig::Until([&] { return Cycled("AL"); }, 6000));
-    EXPECT_EQ(state().sel.ModelNumber, c.model);
+    // The answer lays out the window; the model selected stays.
+    EXPECT_EQ(state().sel.ModelNumber, 43);
     EXPECT_EQ(w.Engine().DriveModelNum, c.model);
     EXPECT_EQ(rig->Commands().contains("MN"), !c.canOpen);
-    // Over UDP no list follows the drive.
-    EXPECT_EQ(rowsShown, rig->Serial() ? c.rows : QList<int>());
     // 73 lays out as 43 does: all sixteen inputs, OUT1..OUT4 and Y1..Y3.
     EXPECT_TRUE(Shown("INlo_0"));
     EXPECT_TRUE(Shown("HI_6"));
@@ -776,7 +771,7 @@ TEST_P(Variants, KevaStartsAgainWhenActiveAgainWithTheSameLayoutAndRecords) {
   ASSERT_TRUE(MonitorRig::Until([&] { return From("MN").contains("AL"); }, 6000));
   EXPECT_EQ(w.ui().XLabel_9->text(), first);
   EXPECT_TRUE(Shown("INlo_15"));
-  EXPECT_EQ(rowsShown.size(), rig->Serial() ? 2 : 0);
+  EXPECT_EQ(state().sel.ModelNumber, 81);
   EXPECT_FALSE(rig->Commands().contains("MO"));  // the settings of the opening are kept
   Close();
   ExpectRecordsUntouched();

@@ -1,10 +1,11 @@
 // A click on the interface option, the model or the sub-model already chosen
-// is no command, nor is the mouse wheel turned over a list the user has not
-// opened or focused: nothing is asked or said, and the records, the count of
+// is no command, nor is the mouse wheel turned over a model list, focused or
+// not: nothing is asked or said, and the records, the count of
 // configurations, the one selected, the caption and every window stay as
 // they were, whatever is unsaved. A pick of another entry still selects it:
-// at once with nothing unsaved, after the reset question otherwise. The
-// caption names the file File > Save writes to.
+// at once with nothing unsaved, after the reset question otherwise; the
+// records it resets no longer belong to the job's file. The caption names
+// the file File > Save writes to.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -236,8 +237,10 @@ TEST_P(ChosenEntry, IsNoCommandAndAnotherIsPickedOrAskedAbout) {
   if (HasFatalFailure()) return;
   const QStringList said = prompt.Texts();
 
-  const bool asks = row.another && row.unsaved != Unsaved::Nothing;
-  if (row.another && !asks) {
+  // The wheel picks nothing, whatever list it turns over.
+  const bool command = row.another && row.way != Way::FocusedWheel;
+  const bool asks = command && row.unsaved != Unsaved::Nothing;
+  if (command && !asks) {
     // Nothing to lose: selected at once and the records reset to the model's defaults.
     EXPECT_EQ(said, QStringList()) << said.join(" | ").toStdString();
     if (row.way == Way::Option) {
@@ -250,9 +253,10 @@ TEST_P(ChosenEntry, IsNoCommandAndAnotherIsPickedOrAskedAbout) {
     InitVars(defaults);
     EXPECT_EQ(r.state().doc.Configs[5].ConfigName, defaults.doc.Configs[5].ConfigName);
     EXPECT_NE(r.state().doc.Configs[0].Speed, 3.3);
-    // The file is still the one Save writes to, and the caption says so.
-    EXPECT_EQ(r.state().ConfigFileName, JobFile().toStdString());
-    EXPECT_TRUE(CaptionNames(r.form().windowTitle(), JobFile()));
+    // The defaults are not the job's: the caption names no file, and Save
+    // asks for one. The user's own pick is told nothing more.
+    EXPECT_EQ(r.state().ConfigFileName, "");
+    EXPECT_FALSE(r.form().windowTitle().contains(JobFile())) << r.form().windowTitle().toStdString();
     return;
   }
   if (asks) {
@@ -304,22 +308,27 @@ TEST_F(SaveFileCaption, NamesTheFileThroughPortAndInterfaceChanges) {
   EXPECT_TRUE(r.form().windowTitle().startsWith(port + QLatin1Char(' ')));
   EXPECT_TRUE(CaptionNames(r.form().windowTitle(), JobFile()));
 
-  // Another interface, nothing unsaved: the records are its model's, the file the same.
+  // File > Save writes to the file the caption names.
+  prompt.Clear();
+  EXPECT_EQ(Save(r), QStringList{QStringLiteral("Data saved to file: ") + JobFile()});
+
+  // Another interface, nothing unsaved: the records are its model's
+  // defaults, which the file did not give: the caption names no file, and
+  // File > Save asks for one as Save As does.
+  const QByteArray job = FileContents(JobFile());
   prompt.Clear();
   Click(ui.optEthernet);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(ui.optEthernet->isChecked());
-  EXPECT_TRUE(CaptionNames(r.form().windowTitle(), JobFile()));
-  const int model = r.state().sel.ModelNumber;
-
-  // File > Save writes to the file the caption names.
+  EXPECT_FALSE(r.form().windowTitle().contains(JobFile())) << r.form().windowTitle().toStdString();
+  EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
   prompt.Clear();
-  const QStringList said = Save(r);
-  EXPECT_EQ(said, QStringList{QStringLiteral("Data saved to file: ") + JobFile()});
-  OpenFile(r, JobFile());
-  if (HasFatalFailure()) return;
-  EXPECT_TRUE(ui.optEthernet->isChecked());
-  EXPECT_EQ(r.state().sel.ModelNumber, model);
+  prompt.PushText(std::nullopt);  // the file chooser cancelled
+  ClickMenuEntry(ui.MenuFile, ui.MenuSave);
+  QApplication::processEvents();
+  ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(prompt.Requests().front().kind, PromptKind::SaveFile);
+  EXPECT_EQ(FileContents(JobFile()), job);
 }
 
 // The start selects the model each list shows, the one of the interface in

@@ -492,6 +492,8 @@ TEST_P(StrayByteInModeAnswer, IsNoRestartWhileTheDrivesOwnGreetingIsOne) {
   using namespace restart_in_program;
   const auto [kind, c] = GetParam();
   const bool serial = kind == LinkKind::Serial;
+  // The drive's address is a new one for the box.
+  if (c.addressEntered && !serial) startAddress = QString::fromLatin1(kNoDriveAddress);
   AppRun& r = serial ? StartSerial() : StartEthernet();
   EXPECT_TRUE(installed);
   // The drive connected is the model picked, firmware code 7.
@@ -504,11 +506,14 @@ TEST_P(StrayByteInModeAnswer, IsNoRestartWhileTheDrivesOwnGreetingIsOne) {
   persona.enabled = true;
   persona.controlMode = 7;
   if (c.addressEntered && !serial) {
-    // The address box left with Tab: the drive at the address is identified.
+    // The drive's address typed and the box left with Tab: the drive at the
+    // address is identified.
     QWidget* box = r.ui().txtIPComboBox;
     ActivateWindowOf(&r.form());
     box->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(box, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("127.0.0.1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(WaitUntil([&] { return udpDrive.BinaryLetters().contains('C') && !Conversation::Running(); }, 5000));
     DelayMs(100);
   }
