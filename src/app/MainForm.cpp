@@ -234,14 +234,21 @@ void MainForm::Form_Load() {
   });
   RunStep([this] {
     // The list of the interface in use last: its model is the one selected,
-    // as the list shows it (a click on the entry shown runs nothing).
+    // as the list shows it (a click on the entry shown runs nothing). Neither
+    // selection is a choice of motor: the program's motor stays unnamed, so
+    // each drive selected until a motor is chosen gets the first entry of its
+    // own list, never one a list of the start-up gave.
+    const std::string noMotorChosen = state_.CurrentMotorName;
     if (ui_->optEthernet->isChecked()) {
       SelectEntry(ui_->ModelList, 4, hooks.modelListClick);
+      state_.CurrentMotorName = noMotorChosen;
       SelectEntry(ui_->eModelList, 0, hooks.eModelListClick);
     } else {
       SelectEntry(ui_->eModelList, 0, hooks.eModelListClick);
+      state_.CurrentMotorName = noMotorChosen;
       SelectEntry(ui_->ModelList, 4, hooks.modelListClick);
     }
+    state_.CurrentMotorName = noMotorChosen;
   });
   RunStep([this] { ui_->MenuFirmwareDownloader->setVisible(false); });
 }
@@ -527,9 +534,7 @@ void MainForm::ConfigSelect_DragDrop(int target, int source) {
   // refuses a value nothing is copied.
   if (configs[target].Unconfigured) {
     if (!TakeWindowChanges(source)) return;
-    configs[target] = configs[source];
-    configs[target].Unconfigured = false;
-    state_.doc.DataChanged = true;
+    CopyConfiguration(source, target);
     Prompt::Message(QStringLiteral("Configuration %1 copied to configuration %2.")
                         .arg(ConfigurationLetter(source), ConfigurationLetter(target)),
                     ProgramTitle(), PromptButtons::Ok);
@@ -542,9 +547,17 @@ void MainForm::ConfigSelect_DragDrop(int target, int source) {
                        PromptAnswer::Cancel) != PromptAnswer::Ok)
     return;
   if (!TakeWindowChanges(source)) return;
+  CopyConfiguration(source, target);
+}
+
+void MainForm::CopyConfiguration(int source, int target) {
+  auto& configs = state_.doc.Configs;
   configs[target] = configs[source];
   configs[target].Unconfigured = false;
   state_.doc.DataChanged = true;
+  // A copy onto the selected configuration replaces the selected record: the
+  // program's motor is the copy's from now on, as a click on it would make it.
+  if (target == state_.doc.CurrentConfigIndex) state_.SelectConfiguration(target, /*recordReplaced=*/true);
 }
 
 void MainForm::lblConfigName_Click() {

@@ -96,6 +96,8 @@ class MainForm : public QMainWindow, public ModelListView {
   void ShowHideConfigButtons();
   void lblConfigName_Click();
   void ConfigSelect_DragDrop(int target, int source);
+  // Configuration `source` copied over `target`.
+  void CopyConfiguration(int source, int target);
   void MenuMultipleConfigs_Click();
   ConfigButton* configButton(int k) const { return configSelect_.at(k); }
 

@@ -97,6 +97,8 @@ float TransferWiring::DriveMaxCurrent() const {
 
 bool TransferWiring::MultipleConfigsChecked() const { return form_.ui()->MenuMultipleConfigs->isChecked(); }
 
+bool TransferWiring::MultipleConfigsOffered() const { return form_.ui()->MenuMultipleConfigs->isVisible(); }
+
 void TransferWiring::ResetConfigSelection() { form_.SelectConfiguration(0); }
 
 void TransferWiring::KeepSixteenConfigurations(int selected) {

@@ -34,6 +34,7 @@ class TransferWiring : public QObject, public TransferHost, public InterfaceView
   void ResolveIOConflicts() override;
   float DriveMaxCurrent() const override;
   bool MultipleConfigsChecked() const override;
+  bool MultipleConfigsOffered() const override;
   void ResetConfigSelection() override;
   void KeepSixteenConfigurations(int selected) override;
   ImageDecodeHooks* DecodeHooks() override { return this; }

@@ -376,6 +376,8 @@ void ConfigTransfer::Upload_Click() {
   // With the rotary switch choosing among 16 configurations the image goes
   // into configuration 0, whichever is selected.
   const bool sixteen = host_->MultipleConfigsChecked();
+  const int model = state_.sel.ModelNumber;
+  const int subModel = state_.sel.SubModelID;
   if (!MayReplaceChangedRecords(sixteen ? 0 : state_.doc.CurrentConfigIndex)) {
     state_.guards.Busy = false;
     return;
@@ -389,9 +391,13 @@ void ConfigTransfer::Upload_Click() {
     SerialUpload();
   }
   // The upload replaces configuration 0 of the 16 at most, as its question
-  // said: the document keeps them, whatever model the drive's identification
-  // selected on the way.
-  if (sixteen && !host_->MultipleConfigsChecked()) host_->KeepSixteenConfigurations(0);
+  // said: the document keeps them while the drive is of the job's model or
+  // of one that offers 16 configurations. A drive of another model without
+  // them leaves the one configuration uploaded, which the user could not
+  // switch back from 16.
+  const bool sameModel = state_.sel.ModelNumber == model && state_.sel.SubModelID == subModel;
+  if (sixteen && !host_->MultipleConfigsChecked() && (sameModel || host_->MultipleConfigsOffered()))
+    host_->KeepSixteenConfigurations(0);
   state_.guards.Busy = false;
 }
 

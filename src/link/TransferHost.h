@@ -24,6 +24,8 @@ class TransferHost {
   virtual float DriveMaxCurrent() const { return 1e9f; }
   // "16 Configurations Selected by Rotary Switch" is checked.
   virtual bool MultipleConfigsChecked() const { return false; }
+  // The selected model offers that entry.
+  virtual bool MultipleConfigsOffered() const { return false; }
   virtual void ResetConfigSelection() {}
   // The 16 configurations shown again (checked), `selected` the one chosen:
   // a model handler run on the way hides them, and an upload replaces one of

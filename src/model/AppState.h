@@ -90,9 +90,11 @@ struct AppState {
   // selection comes here. The program's motor is the selected
   // configuration's: a motor list the program fills gives the selected
   // record that one, so a motor chosen for the configuration left never
-  // reaches the one selected now.
-  void SelectConfiguration(int k) {
-    if (k == doc.CurrentConfigIndex) return;
+  // reaches the one selected now. `recordReplaced`: the selected record was
+  // just replaced (a copy onto it), so its motor is taken although the
+  // selection stays.
+  void SelectConfiguration(int k, bool recordReplaced = false) {
+    if (k == doc.CurrentConfigIndex && !recordReplaced) return;
     CurrentMotorName = doc.Configs.at(static_cast<size_t>(k)).Motor.ListedName();
     doc.CurrentConfigIndex = k;
   }

@@ -278,5 +278,66 @@ TEST_F(MotorOfTheNewDrive, IsOneItsListOffers) {
   }
 }
 
+// A fresh start, before any motor is chosen: the records of the drive
+// selected (the Ethernet list's model, the drive Reconnect identifies on the
+// serial port, a model the user picks next) hold the first entry of that
+// drive's motor list, whatever the lists selected on the way gave; the Motor
+// window and the summary show it.
+struct FreshStart {
+  const char* name;
+  bool ethernet;
+  int driveOnThePort;   // identified with Reconnect; 0: none asked
+  const char* picked;   // then picked on the list of the interface chosen; nullptr: none
+  const char* model;    // what that list shows at the end
+};
+
+using FreshStartMotor = MotorOfTheNewDrive;
+
+TEST_F(FreshStartMotor, IsTheFirstEntryOfTheSelectedDrivesList) {
+  for (const FreshStart& start : {FreshStart{"Ethernet", true, 0, nullptr, "ZQ5-48-IE"},
+                                  FreshStart{"Serial", false, 0, nullptr, "ZQ5-48-I"},
+                                  FreshStart{"SerialZq224SOnThePort", false, 20, nullptr, "ZQ2-24S"},
+                                  FreshStart{"SerialZq548IOnThePort", false, 24, nullptr, "ZQ5-48-I"},
+                                  FreshStart{"SerialZq780IOnThePort", false, 27, nullptr, "ZQ7-80-I"},
+                                  FreshStart{"SerialThenZq224ZPicked", false, 0, "ZQ2-24-Z", "ZQ2-24-Z"}}) {
+    SCOPED_TRACE(start.name);
+    AppRun& r = start.ethernet ? StartEthernet() : StartSerial();
+    NoPrompts("the start");
+    if (start.driveOnThePort) {
+      serialDrive.id.model = start.driveOnThePort;
+      prompt.fallback.answer = PromptAnswer::Cancel;  // the offer to upload
+      Click(r.ui().Reconnect);
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(WaitUntil([&] { return link().IdentifiedModel == start.driveOnThePort; }, 3000));
+      QApplication::processEvents();
+      EXPECT_EQ(prompt.Texts(), QStringList{" Drive connected.Do you want to upload data from drive?"});
+      prompt.Clear();
+    }
+    if (start.picked)
+      PerformAll(Main(), QString(), {Choose("", start.ethernet ? "eModelList" : "ModelList", start.picked)});
+    if (HasFatalFailure()) return;
+    NoPrompts("the model selected");
+    const QComboBox* models = start.ethernet ? r.ui().eModelList : r.ui().ModelList;
+    EXPECT_EQ(r.form().IsEthernet(), start.ethernet);
+    EXPECT_EQ(models->currentText().toStdString(), start.model);
+    EXPECT_EQ(r.state().sel.ModelNumber, models->currentData().toInt());
+
+    PerformAll(Main(), QString(), {Click("", "Motor")});
+    if (HasFatalFailure()) return;
+    auto* list = MotorWindow()->findChild<QComboBox*>(QStringLiteral("MotorList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->count(), 0);
+    const QString first = list->itemText(0);
+    EXPECT_EQ(list->currentIndex(), 0) << list->currentText().toStdString() << " shown, not " << first.toStdString();
+    PerformAll(Main(), QString(), {Click(kMotorForm, "Cancel")});
+    if (HasFatalFailure()) return;
+    for (const DriveConfig& c : r.state().doc.Configs)
+      EXPECT_EQ(MotorListEntry(QString::fromStdString(c.Motor.PartNoX)), first);
+    ExpectCatalogueMotors(r.state().doc.Configs);
+    EXPECT_TRUE(SummaryCells(r.ui().Summary).contains(QStringLiteral("0,0: Motor: ") + first))
+        << SummaryCells(r.ui().Summary).join(" | ").toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace zq::test

@@ -120,6 +120,7 @@ struct CountRow {
   const char* name;
   Replacer command;
   int driveModel;  // what the drive on the line says it is
+  bool sixteenKept = true;
 };
 
 void PrintTo(const CountRow& r, std::ostream* os) { *os << r.name; }
@@ -128,7 +129,7 @@ class CountKept : public OpenedDrive, public ::testing::WithParamInterface<Count
 
 INSTANTIATE_TEST_SUITE_P(Commands, CountKept,
                          ::testing::Values(CountRow{"Upload", Replacer::Upload, 25},
-                                           CountRow{"UploadFromAnotherModel", Replacer::Upload, 29},
+                                           CountRow{"UploadFromAnotherModel", Replacer::Upload, 29, false},
                                            CountRow{"FactoryRestore", Replacer::Restore, 25}),
                          [](const auto& info) { return ParamName(info.param.name); });
 
@@ -136,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(Commands, CountKept,
 // chosen, its Motor window open: Upload (OK to replacing configuration 0)
 // puts the drive's record into configuration 0, a factory restore into E;
 // the 16 buttons stay, the one the command replaced is chosen, and the file
-// saved after holds 16 configurations.
+// saved after holds 16 configurations. An Upload from a drive of another
+// model whose Drive menu does not offer the 16 (no serial model's does)
+// leaves one configuration, the one uploaded: no buttons, and the file saved
+// holds one.
 TEST_P(CountKept, ReplacingOneOfSixteenConfigurationsKeepsThem) {
   const CountRow& row = GetParam();
   AppRun& r = StartSerial();
@@ -167,13 +171,13 @@ TEST_P(CountKept, ReplacingOneOfSixteenConfigurationsKeepsThem) {
   auto others = r.state().doc.Configs;
   others[target] = before[target];
   EXPECT_TRUE(SameRecords(before, others)) << "another configuration changed";
-  EXPECT_TRUE(r.ui().MenuMultipleConfigs->isChecked()) << told.toStdString();
-  EXPECT_EQ(ConfigButtonsShown(*run), kConfigCount);
-  EXPECT_TRUE(r.ui().lblConfigName->isVisible());
+  EXPECT_EQ(r.ui().MenuMultipleConfigs->isChecked(), row.sixteenKept) << told.toStdString();
+  EXPECT_EQ(ConfigButtonsShown(*run), row.sixteenKept ? kConfigCount : 0);
+  EXPECT_EQ(r.ui().lblConfigName->isVisible(), row.sixteenKept);
   EXPECT_EQ(r.state().doc.CurrentConfigIndex, target);
   EXPECT_EQ(Pressed(), QString::number(target, 16).toUpper());
   const QByteArray saved = SaveAs(r, dir.filePath(QStringLiteral("after.zq")));
-  EXPECT_EQ(saved.split('\n').value(4).trimmed(), "#TRUE#");
+  EXPECT_EQ(saved.split('\n').value(4).trimmed(), row.sixteenKept ? "#TRUE#" : "#FALSE#");
 }
 
 // ---- the drive a file names --------------------------------------------------

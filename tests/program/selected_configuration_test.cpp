@@ -16,6 +16,7 @@
 #include "common/FormRegistry.h"
 #include "program/form_steps.h"
 #include "program/program_rig.h"
+#include "program/records_rig.h"
 #include "program/user_look.h"
 #include "ui_MainForm.h"
 
@@ -42,7 +43,7 @@ struct LeaveRow {
 
 void PrintTo(const LeaveRow& r, std::ostream* os) { *os << r.name; }
 
-class SelectedConfigurationRig : public ProgramRig {
+class SelectedConfigurationRig : public RecordsRig {
  protected:
   QWidget* Main() { return &run->form(); }
   Ui::MainForm& ui() { return run->ui(); }
@@ -203,6 +204,75 @@ INSTANTIATE_TEST_SUITE_P(Leave, SelectedConfiguration,
                                            LeaveRow{"UploadUnansweredOnE", false, Leave::UploadUnanswered},
                                            LeaveRow{"ZeroClickedFirstThenSwitchedOff", true, Leave::SwitchedOff}),
                          [](const ::testing::TestParamInfo<LeaveRow>& i) { return std::string(i.param.name); });
+
+// A configuration dragged onto another with the mouse: configuration 3
+// given the other motor, 0 selected, 3 dropped on `target` and the copy
+// taken. Onto the selected configuration the program's motor is the copy's:
+// the summary and the Motor window show it, and the next model's fresh set
+// carries it in every record; onto another one it stays 0's own.
+struct CopyTargetRow {
+  const char* name;
+  int target;
+  bool targetConfigured;  // the target holds settings: the copy is asked about, not told
+  const std::string* motorAfter;
+};
+
+void PrintTo(const CopyTargetRow& r, std::ostream* os) { *os << r.name; }
+
+class CopyOntoConfiguration : public SelectedConfigurationRig, public ::testing::WithParamInterface<CopyTargetRow> {};
+
+TEST_P(CopyOntoConfiguration, TheProgramsMotorIsTheSelectedConfigurationsAsTheCopyLeftIt) {
+  const CopyTargetRow& row = GetParam();
+  const std::string motor = Trimmed(*row.motorAfter);
+  AppRun& r = StartEthernet();
+  PerformAll(Main(), QString(), {Pick("", "eModelList", "KEVA5-48E")});
+  prompt.Clear();
+  ClickSixteenConfigurations();
+  if (HasFatalFailure()) return;
+  SelectConfig(3);
+  if (HasFatalFailure()) return;
+  PerformAll(Main(), QString(),
+             {Click("", "Motor"), Pick(kMotorWindow, "MotorList", Trimmed(kOtherMotor)), Click(kMotorWindow, "OK")});
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(r.state().doc.Configs[3].Motor.PartNoX, kOtherMotor);
+  SelectConfig(row.target);
+  if (row.targetConfigured)
+    PerformAll(Main(), QString(),
+               {Click("", "Motor"), Type(kMotorWindow, "txtIdlePercent", "40"), Click(kMotorWindow, "OK")});
+  SelectConfig(0);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(r.state().doc.Configs[static_cast<size_t>(row.target)].Unconfigured, !row.targetConfigured);
+  EXPECT_EQ(Trimmed(r.state().CurrentMotorName), Trimmed(kFirstMotor));
+  NoPrompts("configuration 3's motor chosen");
+
+  DragConfigButton(3, row.target);
+  if (HasFatalFailure()) return;
+  QApplication::processEvents();
+  const QString said = row.targetConfigured
+                           ? CopyQuestion(3, row.target)
+                           : QStringLiteral("Configuration 3 copied to configuration %1.").arg(row.target, 0, 16);
+  EXPECT_EQ(prompt.Texts(), QStringList{said});
+  prompt.Clear();
+  EXPECT_EQ(r.state().doc.Configs[static_cast<size_t>(row.target)].Motor.PartNoX, kOtherMotor);
+  EXPECT_EQ(r.state().doc.CurrentConfigIndex, 0);
+  EXPECT_EQ(Trimmed(r.state().CurrentMotorName), motor);
+  EXPECT_EQ(SummaryMotor(), "0,0: Motor: " + motor);
+
+  PickTheNextModel();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(r.state().doc.CurrentConfigIndex, 0);
+  EXPECT_EQ(Trimmed(r.state().CurrentMotorName), motor);
+  EXPECT_EQ(RecordMotors(), Every(*row.motorAfter));
+  EXPECT_EQ(SummaryMotor(), "0,0: Motor: " + motor);
+  EXPECT_EQ(MotorWindowShows(), motor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, CopyOntoConfiguration,
+                         ::testing::Values(CopyTargetRow{"OntoTheSelected", 0, false, &kOtherMotor},
+                                           CopyTargetRow{"OntoTheSelectedAsked", 0, true, &kOtherMotor},
+                                           CopyTargetRow{"OntoAnother", 5, false, &kFirstMotor},
+                                           CopyTargetRow{"OntoAnotherAsked", 5, true, &kFirstMotor}),
+                         [](const ::testing::TestParamInfo<CopyTargetRow>& i) { return std::string(i.param.name); });
 
 using SelectedConfigurationWindows = SelectedConfigurationRig;
 

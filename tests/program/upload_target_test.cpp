@@ -13,7 +13,9 @@
 
 #include "app/ConfigButton.h"
 #include "link/UdpFrame.h"
+#include "model/DriveFamilies.h"
 #include "model/KevaImage.h"
+#include "model/ParameterImage.h"
 #include "program/form_steps.h"
 #include "program/program_rig.h"
 #include "program/user_look.h"
@@ -203,6 +205,78 @@ TEST_F(UploadTarget, OneConfigurationUploadsIntoConfigurationZeroWithoutAsking) 
   others[0] = before[0];
   EXPECT_TRUE(SameRecords(before, others));
 }
+
+// A 16-configuration KEVA5-48E job with configuration F selected; Upload from
+// the drive at the address, the replacing of configuration 0 taken. A drive
+// of the job's model, or of another model whose Drive menu offers the 16
+// configurations, leaves the 16; a drive of a model without that entry
+// leaves one configuration, the one uploaded: the entry neither checked nor
+// shown, no buttons, configuration 0 selected, and Save writes one
+// configuration.
+struct CountRowOfUpload {
+  const char* name;
+  const char* driveModel;  // the Ethernet list's entry of the drive at the address
+  bool sixteenKept;
+};
+
+void PrintTo(const CountRowOfUpload& r, std::ostream* os) { *os << r.name; }
+
+class UploadCount : public UploadTarget, public ::testing::WithParamInterface<CountRowOfUpload> {};
+
+TEST_P(UploadCount, SixteenConfigurationsStayWhereTheDrivesModelOffersThem) {
+  const CountRowOfUpload& row = GetParam();
+  AppRun& r = StartEthernet();
+  // The image a drive of that model holds.
+  SelectDrive(r, Ethernet(row.driveModel));
+  const DriveSelection drivesModel = r.state().sel;
+  drives = r.state().doc.Configs[0];
+  drives.RunCurrent = 1.5;
+  drives.StallDetect = !drives.StallDetect;
+  AppState copy = r.state();
+  const ImageBuildResult built =
+      DriveIsKEVA(copy) ? BuildDownloadImageKEVA(copy, drives) : BuildDownloadImage(copy, drives);
+  ASSERT_TRUE(built.ok()) << built.Message();
+  udpDrive.image = QByteArray(reinterpret_cast<const char*>(built.image.data()), static_cast<int>(built.image.size()));
+  udpDrive.modelNumber = static_cast<uint8_t>(drivesModel.ModelNumber);
+  udpDrive.yValues[0x90] = static_cast<uint16_t>(drivesModel.SubModelID);
+  udpDrive.eipText = "none";
+
+  SelectDrive(r, Ethernet("KEVA5-48E"));
+  ActivateWindowOf(Main());
+  ClickMenuEntry(r.ui().MenuDrive, r.ui().MenuMultipleConfigs);
+  QApplication::processEvents();
+  ASSERT_TRUE(r.ui().MenuMultipleConfigs->isChecked());
+  Click(r.form().configButton(15));
+  ASSERT_EQ(r.state().doc.CurrentConfigIndex, 15);
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Ok;
+
+  ClickAt(r.ui().Upload);
+  QApplication::processEvents();
+  ASSERT_EQ(TransferOf(r.form())->transfer().LastOutcome(), TransferOutcome::Done)
+      << prompt.Texts().join(" | ").toStdString();
+  ASSERT_FALSE(prompt.Texts().isEmpty());
+  EXPECT_EQ(prompt.Texts().first(),
+            QStringLiteral("The drive's configuration will replace configuration 0, not the selected configuration "
+                           "F.  Do you really want to upload and replace configuration 0?"));
+  prompt.Clear();
+  EXPECT_EQ(r.ui().eModelList->currentText().toStdString(), row.driveModel);
+  ExpectDrivesRecord(r.state().doc.Configs[0]);
+  EXPECT_EQ(r.state().doc.CurrentConfigIndex, 0);
+  EXPECT_EQ(r.ui().MenuMultipleConfigs->isChecked(), row.sixteenKept);
+  EXPECT_EQ(r.ui().MenuMultipleConfigs->isVisible(), row.sixteenKept);
+  EXPECT_EQ(ConfigButtonsShown(r), row.sixteenKept ? kConfigCount : 0);
+  EXPECT_EQ(r.ui().lblConfigName->isVisible(), row.sixteenKept);
+  EXPECT_EQ(Pressed(), "0");
+  const QByteArray saved = SaveAs(r, dir.filePath(QStringLiteral("uploaded.zq")));
+  EXPECT_EQ(saved.split('\n').value(4).trimmed(), row.sixteenKept ? "#TRUE#" : "#FALSE#");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, UploadCount,
+                         ::testing::Values(CountRowOfUpload{"OfTheJobsModel", "KEVA5-48E", true},
+                                           CountRowOfUpload{"OfAnotherModelWithSixteen", "KEVA5-48IP", true},
+                                           CountRowOfUpload{"OfAModelWithoutSixteen", "ZQ5-48-IE", false}),
+                         [](const ::testing::TestParamInfo<CountRowOfUpload>& i) { return std::string(i.param.name); });
 
 // Restore Factory Defaults reads the drive back into the configuration
 // selected: the same question names it after the drive has answered, before
