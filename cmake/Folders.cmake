@@ -34,6 +34,18 @@ function(zq_test_code_options target)
   endif()
 endfunction()
 
+# The Qt test programs parse the GoogleTest, Qt Test and widget headers once for
+# all of them: every one reuses the header precompiled in tests/support (the
+# same flags and definitions, so the compiler takes it). -DZQ_TEST_PCH=OFF
+# compiles them without it, e.g. to find a test file that lacks an include.
+option(ZQ_TEST_PCH "Test programs share one precompiled header" ON)
+function(zq_test_headers target)
+  if(ZQ_TEST_PCH)
+    target_precompile_headers(${target} REUSE_FROM zq_test_pch)
+  endif()
+  target_link_libraries(${target} PRIVATE Qt6::Test)
+endfunction()
+
 # One test executable per test folder, every TEST registered with CTest.
 # Tests run offscreen with no display and find the built data beside the program.
 function(zq_folder_tests name)
@@ -54,6 +66,7 @@ function(zq_folder_tests name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} zq_qt_test_main GTest::gtest GTest::gmock)
+    zq_test_headers(${name})
   else()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   endif()

@@ -11,6 +11,9 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$PWD")}"
   export CCACHE_NOHASHDIR=1
+  # ccache compiles a unit that uses a precompiled header (the test programs')
+  # without caching it unless told these checks may be relaxed.
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 fi
 # Ninja schedules the many small moc and uic steps better than make; a folder
 # configured earlier keeps the generator it was made with.

@@ -2,6 +2,8 @@
 
 #include "model/Windows1252.h"
 
+#include <QList>
+
 namespace zq {
 
 namespace {
