@@ -45,34 +45,43 @@ struct StoreCase {
   const char* name;
   int opcode;
   QByteArray datagram;
-  // Where the answer lands, read after it came.
-  std::function<bool(const UdpReplies&)> stored;
+  // The store of its kind, as text, and what it holds once the answer came.
+  std::function<QString(const UdpReplies&)> store;
+  QString stored;
 };
 
 void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
 
 const QByteArray kPayload = Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
 
+QString Hex(const QByteArray& b) { return QString::fromLatin1(b.toHex()); }
+
 std::vector<StoreCase> Cases() {
+  const QString payload = Hex(kPayload);
   return {
       {"IpTable", UdpOpReadIpTable, UdpFrame(UdpOpReadIpTable, kPayload),
-       [](const UdpReplies& r) { return r.ipTable == kPayload; }},
+       [](const UdpReplies& r) { return Hex(r.ipTable); }, payload},
       {"Discovery", UdpOpDiscover, UdpFrame(UdpOpDiscover, kPayload),
-       [](const UdpReplies& r) {
-         return r.infoBytes == kPayload && r.infoSender.isEqual(QHostAddress(QHostAddress::LocalHost));
-       }},
+       [](const UdpReplies& r) { return Hex(r.infoBytes) + QStringLiteral(" from ") + r.infoSender.toString(); },
+       payload + QStringLiteral(" from 127.0.0.1")},
       {"Presence", UdpOpEipQuery, UdpFrame(UdpOpEipQuery, QByteArray("EIP")),
-       [](const UdpReplies& r) { return r.eipReply == QStringLiteral("EIP"); }},
+       [](const UdpReplies& r) { return r.eipReply; }, QStringLiteral("EIP")},
       {"State", UdpOpEipState, UdpFrame(UdpOpEipState, Bytes({0})),
-       [](const UdpReplies& r) { return r.eipState == 0; }},
+       [](const UdpReplies& r) { return QString::number(r.eipState); }, QStringLiteral("0")},
       {"BinaryReply", UdpOpBinaryCommand, UdpFrame(UdpOpBinaryCommand, kPayload),
-       [](const UdpReplies& r) { return r.binaryReply == kPayload; }},
+       [](const UdpReplies& r) { return Hex(r.binaryReply); }, payload},
       {"SlotRead", UdpOpReadConfigSlot, UdpFrame(UdpOpReadConfigSlot, kPayload),
-       [](const UdpReplies& r) { return r.slotCount == kPayload.size() - 3; }},
+       [](const UdpReplies& r) { return QString::number(r.slotCount) + QLatin1Char(' ') + Hex(r.slotBytes); },
+       QStringLiteral("9 00") + Hex(kPayload.mid(4))},
       {"Image", UdpOpUploadImage, UdpFrame(UdpOpUploadImage, kPayload),
-       [](const UdpReplies& r) { return r.uploadImage == kPayload; }},
+       [](const UdpReplies& r) { return QString::number(r.uploadCount) + QLatin1Char(' ') + Hex(r.uploadImage); },
+       QStringLiteral("12 ") + payload},
       {"SlotWriteAck", UdpOpWriteConfigSlot, UdpFrame(UdpOpWriteConfigSlot, Bytes({6})),
-       [](const UdpReplies& r) { return r.acks.count(UdpOpWriteConfigSlot) > 0; }},
+       [](const UdpReplies& r) {
+         const auto it = r.acks.find(UdpOpWriteConfigSlot);
+         return it == r.acks.end() ? QString() : Hex(it->second.toLatin1());
+       },
+       QStringLiteral("06")},
   };
 }
 
@@ -92,7 +101,7 @@ TEST_P(LateStore, WhileDrainedItIsStoredNowhereAndCountsNot) {
   const QString stores = Stores(rig.link->Replies());
   const std::vector<int> arrivals = ArrivalsOfEveryKind(*rig.link);
   FromTheDrive(c.datagram);
-  EXPECT_EQ(Stores(rig.link->Replies()), stores);
+  EXPECT_EQ(Stores(rig.link->Replies()).toStdString(), stores.toStdString());
   EXPECT_EQ(ArrivalsOfEveryKind(*rig.link), arrivals);
 }
 
@@ -104,15 +113,16 @@ TEST_P(LateStore, AfterTheDrainsHoldItGoesToItsOwnStoreOnly) {
   rig.link->DrainReply(c.opcode, 0);
   ASSERT_TRUE(WaitUntil([&] { return !rig.link->Draining(); }, 3000));
   std::vector<int> arrivals = ArrivalsOfEveryKind(*rig.link);
+  const UdpReplies before = rig.link->Replies();
   FromTheDrive(c.datagram);
-  EXPECT_TRUE(c.stored(rig.link->Replies())) << Stores(rig.link->Replies()).toStdString();
   ++arrivals[static_cast<size_t>(c.opcode)];
   EXPECT_EQ(ArrivalsOfEveryKind(*rig.link), arrivals);
+  EXPECT_EQ(c.store(rig.link->Replies()).toStdString(), c.stored.toStdString());
   // No other kind's store took it.
-  UdpReplies fresh;
   for (const StoreCase& other : Cases()) {
-    if (other.opcode != c.opcode && !other.stored(fresh)) {
-      EXPECT_FALSE(other.stored(rig.link->Replies())) << "also stored as " << other.name;
+    if (other.opcode != c.opcode) {
+      EXPECT_EQ(other.store(rig.link->Replies()).toStdString(), other.store(before).toStdString())
+          << "the store of " << other.name;
     }
   }
 }
