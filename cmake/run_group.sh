@@ -7,13 +7,16 @@
 #   run_group.sh COUNT PROGRAM ARGUMENTS...
 want=$1
 shift
+# The output is kept in a file that is gone from its folder at once: a group
+# killed at its time-out leaves nothing behind.
 log=$(mktemp "${TMPDIR:-/tmp}/zq-group-XXXXXX") || exit 1
-trap 'rm -f "$log"' EXIT
-"$@" | tee "$log"
+exec 3<>"$log"
+rm -f "$log"
+"$@" 3>&- | tee /dev/fd/3
 status=${PIPESTATUS[0]}
 # gtest's summary: "[  PASSED  ] N tests.", then "[  SKIPPED ] N tests, listed
 # below:" when some skipped. The last one counts: a program prints one a pass.
-counts=$(grep -a -E '^\[  (PASSED  |SKIPPED )\] [0-9]+ tests?[.,]' "$log")
+counts=$(grep -a -E '^\[  (PASSED  |SKIPPED )\] [0-9]+ tests?[.,]' /dev/fd/3)
 passed=0
 skipped=0
 summed=no
