@@ -2,7 +2,6 @@
 // to 127.0.0.0/8: the scan's targets are cut to a few loopback hosts and
 // checked before anything is sent.
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -15,6 +14,7 @@
 #include "link/Ping.h"
 #include "udp_test_support.h"
 #include "support/form_checks.h"
+#include "support/run_time.h"
 
 using namespace zq;
 using zq::test::UdpRig;
@@ -265,11 +265,11 @@ TEST(DiscoveryScan, SilentOtherHostsHoldNoPingOfTheDriveBack) {
 
   DrivePing ping{*rig.link, [] { return false; }};
   ping.SetProbeWaitMs(400);
-  QElapsedTimer took;
-  took.start();
+  zq::test::RunTime took;
+  took.Restart();
   EXPECT_TRUE(ping.PingDrive());
   // Held back, it would wait the drain's hold of 5 s first.
-  EXPECT_LT(took.elapsed(), 3500);
+  EXPECT_LT(took.Ms(), 3500);
   EXPECT_EQ(rig.prompts.Titles().value(0), QStringLiteral("Ping Message"));
 }
 

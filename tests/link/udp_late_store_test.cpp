@@ -140,7 +140,8 @@ TEST(UdpStatePoll, AnUnansweredPollsLateAnswerIsNoLaterPolls) {
   EXPECT_TRUE(rig.link->QueryEIPState());  // no answer counts as connected
   const int before = rig.link->Arrivals(UdpOpEipState);
   ASSERT_TRUE(WaitUntil([&] { return rig.drive.lateAnswersSent == 1; }, 5000));
-  DelayMs(100);
+  // Time for the answer to come in: were it taken, it would show at once.
+  WaitUntil([&] { return rig.link->Replies().eipState != -1; }, 1000);
   EXPECT_EQ(rig.link->Replies().eipState, -1);
   EXPECT_EQ(rig.link->Arrivals(UdpOpEipState), before);
 
