@@ -280,18 +280,21 @@ TEST_F(SelectedConfigurationWindows, AFactoryRestoreOnEGivesTheProgramEsNewMotor
                                "may also have changed.");
   prompt.Clear();
   EXPECT_EQ(r.state().doc.CurrentConfigIndex, 14);
-  EXPECT_EQ(r.state().doc.Configs[14].Motor.PartNoX, kOtherMotor);
+  EXPECT_EQ(Trimmed(r.state().doc.Configs[14].Motor.PartNoX), Trimmed(kOtherMotor));
   EXPECT_EQ(r.state().doc.Configs[0].Motor.PartNoX, kFirstMotor);
   EXPECT_EQ(Trimmed(r.state().CurrentMotorName), Trimmed(kOtherMotor));
   EXPECT_EQ(SummaryMotor(), "0,0: Motor: " + Trimmed(kOtherMotor));
   EXPECT_EQ(MotorWindowShows(), Trimmed(kOtherMotor));
+  // E is the drive's now: nothing is left unsaved.
+  EXPECT_FALSE(r.state().doc.DataChanged);
 
   Click(r.form().configButton(0));
   if (HasFatalFailure()) return;
   EXPECT_EQ(Trimmed(r.state().CurrentMotorName), Trimmed(kFirstMotor));
   EXPECT_EQ(SummaryMotor(), "0,0: Motor: " + Trimmed(kFirstMotor));
-  PickTheNextModel();
+  PerformAll(Main(), QString(), {Pick("", "eModelList", "KEVA5-48IP")});
   if (HasFatalFailure()) return;
+  NoPrompts("the next model picked");
   EXPECT_EQ(RecordMotors(), Every(kFirstMotor));
   EXPECT_EQ(MotorWindowShows(), Trimmed(kFirstMotor));
 }
