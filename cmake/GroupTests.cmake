@@ -75,7 +75,9 @@ foreach(_entry IN LISTS _entries)
     set(_tests_of_${_suite})
   elseif(_entry MATCHES "^<testcase name=\"(.+)\"$" AND _suite)
     set(_test "${CMAKE_MATCH_1}")
-    if(_test MATCHES "^DISABLED_" OR _suite MATCHES "^(.*/)?DISABLED_")
+    # As gtest reads it: a suite or test name that begins with DISABLED_ or
+    # holds "/DISABLED_" (after a prefix, or a parameter's printed name).
+    if(_suite MATCHES "^DISABLED_|/DISABLED_" OR _test MATCHES "^DISABLED_|/DISABLED_")
       math(EXPR _disabled "${_disabled} + 1")
     else()
       list(APPEND _tests_of_${_suite} "${_test}")
@@ -95,9 +97,16 @@ if(EXISTS "${TIMES}")
 endif()
 
 set(_out "")
-# One CTest test: a name, the tests it runs, their cost.
-# A group's program fails unless each test its filter names ran to its end
-# (tests/support/run_to_the_end.cpp).
+# One CTest test: a name, the tests it runs, their cost. It runs through
+# run_group.sh, which passes it only when the program exits with status 0 and
+# gtest's own summary counts every test its filter names as passed or
+# skipped: a test that ends the process in any way leaves no such summary.
+# (tests/support/run_to_the_end.cpp names the test that ended it.)
+find_program(_bash bash)
+if(NOT _bash)
+  _zq_refuse("no bash to run the groups with")
+endif()
+set(_runner "${CMAKE_CURRENT_LIST_DIR}/run_group.sh")
 set(_grouped)
 macro(_zq_add_group _name _filter _count _ms)
   string(REPLACE ":" ";" _named "${_filter}")
@@ -105,7 +114,8 @@ macro(_zq_add_group _name _filter _count _ms)
   math(EXPR _whole "${_ms} / 1000")
   math(EXPR _tenths "${_ms} % 1000 / 100")
   string(APPEND _out
-         "add_test([==[${_name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${_filter}]==])\n"
+         "add_test([==[${_name}]==] [==[${_bash}]==] [==[${_runner}]==] ${_count} [==[${TEST_EXECUTABLE}]==]"
+         " [==[--gtest_filter=${_filter}]==])\n"
          "set_tests_properties([==[${_name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
          " ENVIRONMENT [==[${ENVIRONMENT}]==] COST ${_whole}.${_tenths}")
   # A test that skips itself makes its test skipped only when it runs alone:

@@ -205,9 +205,12 @@ namespace {
 // the wait window's delay) would go before it: what the application frees
 // through them at its end would be left to the leak check, and the run would
 // fail on no finding. So the exit handler that ends the application is
-// registered again after each input that showed a window, after whatever the
-// window made.
+// registered once more after the first input that showed a window, after
+// whatever the window made; later windows find those statics made. Once is
+// enough: handlers registered after every such input would pile up over a
+// long run.
 QApplication* application = nullptr;
+bool registeredAfterAWindow = false;
 
 void EndApplication() {
   delete application;
@@ -305,8 +308,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
   CheckRing(link.SerialRx());
   for (uint8_t b : link.Reply().Items()) Check(b <= 200);  // only the scanner fills the reply
-  if (shownWindows->shown) {
-    shownWindows->shown = false;
+  if (shownWindows->shown && !registeredAfterAWindow) {
+    registeredAfterAWindow = true;
     std::atexit(&EndApplication);
   }
   return 0;

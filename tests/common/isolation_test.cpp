@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -61,8 +62,9 @@ TEST(DISABLED_TwoInOneProcess, SecondFindsNoneOfIt) {
 
 // Run only by SharedProcess.ATimerLeftRunningFailsItsTestAndFiresInNoOther.
 // Timers no window owns: one with no context object, one owned by an object
-// the application holds, one of an object nothing holds. What fires before
-// the second test starts (a process held up past their time) is not counted.
+// the application holds, one of an object nothing holds, one of the
+// application itself (made before the first test). What fires before the
+// second test starts (a process held up past their time) is not counted.
 bool secondStarted = false;
 
 void Fired(const char* which) {
@@ -74,7 +76,18 @@ class Ticker : public QObject {
   void timerEvent(QTimerEvent*) override { Fired("ZQ_LONE_TIMER_FIRED"); }
 };
 
-TEST(DISABLED_TimersLeftBehind, FirstLeavesThreeTimersNoWindowOwns) {
+// The application's own timer events with the id the first test started.
+int applicationTimer = 0;
+class ApplicationTicks : public QObject {
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == qApp && e->type() == QEvent::Timer && static_cast<QTimerEvent*>(e)->timerId() == applicationTimer)
+      Fired("ZQ_APPLICATION_TIMER_FIRED");
+    return false;
+  }
+};
+
+TEST(DISABLED_TimersLeftBehind, FirstLeavesFourTimersNoWindowOwns) {
   QTimer::singleShot(100, [] { Fired("ZQ_CONTEXTLESS_TIMER_FIRED"); });
   auto* owner = new QObject(qApp);
   owner->setObjectName(QStringLiteral("LeftOwner"));
@@ -84,6 +97,9 @@ TEST(DISABLED_TimersLeftBehind, FirstLeavesThreeTimersNoWindowOwns) {
   static Ticker* lone = new Ticker;  // held, so a leak check has nothing to say
   lone->setObjectName(QStringLiteral("LoneTicker"));
   lone->startTimer(100);
+  static ApplicationTicks* ticks = new ApplicationTicks;
+  qApp->installEventFilter(ticks);
+  applicationTimer = qApp->startTimer(50);
 }
 
 TEST(DISABLED_TimersLeftBehind, SecondSeesNoneOfThemFire) {
@@ -93,6 +109,7 @@ TEST(DISABLED_TimersLeftBehind, SecondSeesNoneOfThemFire) {
   EXPECT_TRUE(qgetenv("ZQ_CONTEXTLESS_TIMER_FIRED").isEmpty());
   EXPECT_TRUE(qgetenv("ZQ_OWNED_TIMER_FIRED").isEmpty());
   EXPECT_TRUE(qgetenv("ZQ_LONE_TIMER_FIRED").isEmpty());
+  EXPECT_TRUE(qgetenv("ZQ_APPLICATION_TIMER_FIRED").isEmpty());
 }
 
 QString RunInAProcess(const QString& filter, int* exitCode) {
@@ -111,12 +128,13 @@ TEST(SharedProcess, ATimerLeftRunningFailsItsTestAndFiresInNoOther) {
   int exitCode = 0;
   const QString out = RunInAProcess(QStringLiteral("DISABLED_TimersLeftBehind.*"), &exitCode);
   EXPECT_NE(exitCode, 0) << out.toStdString();
-  EXPECT_TRUE(out.contains(QStringLiteral("[  FAILED  ] DISABLED_TimersLeftBehind.FirstLeavesThreeTimersNoWindowOwns ")))
+  EXPECT_TRUE(out.contains(QStringLiteral("[  FAILED  ] DISABLED_TimersLeftBehind.FirstLeavesFourTimersNoWindowOwns ")))
       << out.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("(100 ms) on QTimer in QObject \"LeftOwner\" in QApplication")))
       << out.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("(100 ms) on QObject \"LoneTicker\":"))) << out.toStdString();
-  EXPECT_EQ(out.count(QStringLiteral("left a running timer")), 2) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("(50 ms) on QApplication:"))) << out.toStdString();
+  EXPECT_EQ(out.count(QStringLiteral("left a running timer")), 3) << out.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("[       OK ] DISABLED_TimersLeftBehind.SecondSeesNoneOfThemFire ")))
       << out.toStdString();
 }

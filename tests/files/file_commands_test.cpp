@@ -747,6 +747,8 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadChangesNothing) {
        nullptr},
       {"sub-model index beyond the list", replaced("#FALSE#\r\n-1\r\n12,", "#FALSE#\r\n9\r\n7,"),
        "Error: couldn't read config file.  {file}\nLine 3: sub-model entry 9 does not exist for this model.", nullptr},
+      {"sub-model index just past the list of 4", replaced("#FALSE#\r\n-1\r\n12,", "#FALSE#\r\n4\r\n7,"),
+       "Error: couldn't read config file.  {file}\nLine 3: sub-model entry 4 does not exist for this model.", nullptr},
       {"serial port index beyond the list", QByteArray(oldFile).replace("\r\n1\r\n3,3,3", "\r\n5\r\n3,3,3"),
        "Error: couldn't read config file.  {file}\nLine 21: serial port entry 5 does not exist.", nullptr},
       {"drive model not in the list", oldFile,

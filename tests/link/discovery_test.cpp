@@ -11,8 +11,10 @@
 
 #include "common/Wait.h"
 #include "link/Discovery.h"
+#include "link/Ping.h"
 #include "udp_test_support.h"
 #include "support/form_checks.h"
+#include "support/run_time.h"
 
 using namespace zq;
 using zq::test::UdpRig;
@@ -233,6 +235,42 @@ TEST(DiscoveryScan, LateAnswerOfAnotherHostIsNotTaken) {
   rig.discovery.DiscoverDrives(QStringLiteral("127.0.0.9"), QStringLiteral("255.255.255.0"));
   EXPECT_EQ(rig.discovery.FoundCount(), 0);
   rig.Progress().findChild<QPushButton*>("DriveDiscCancel")->click();
+}
+
+// The drive (host 1) answers after its probe's time and its drain's hold, in
+// the probe of host 2: that answer is the drive's, not host 2's, which stays
+// unfound.
+TEST(DiscoveryScan, TheDrivesAnswerInAnotherHostsProbeIsNotThatHosts) {
+  DiscoveryRig rig;
+  rig.link->SetDrainHoldMs(0);
+  rig.drive.replyDelayMs = kProbeWaitMs * 3 / 2;
+  rig.discovery.DiscoverDrives(QStringLiteral("127.0.0.9"), QStringLiteral("255.255.255.0"));
+  EXPECT_EQ(rig.drive.ReceivedWith(UdpOpDiscover).size(), 1);
+  EXPECT_EQ(rig.link->Arrivals(UdpOpDiscover), 1);  // taken, not drained
+  EXPECT_EQ(rig.discovery.FoundCount(), 0);
+  rig.Progress().findChild<QPushButton*>("DriveDiscCancel")->click();
+}
+
+// Unanswered probes of other hosts hold nothing back on the drive in the
+// address box: a Ping right after the scan is answered at once.
+TEST(DiscoveryScan, SilentOtherHostsHoldNoPingOfTheDriveBack) {
+  DiscoveryRig rig;
+  rig.discovery.SetTargetSource([](const QString&) {
+    return QStringList{QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3")};
+  });
+  rig.discovery.DiscoverDrives(QStringLiteral("127.0.0.9"), QStringLiteral("255.255.255.0"));
+  EXPECT_EQ(rig.discovery.FoundCount(), 0);
+  rig.Progress().findChild<QPushButton*>("DriveDiscCancel")->click();
+  EXPECT_FALSE(rig.link->HoldsBack(UdpOpDiscover));
+
+  DrivePing ping{*rig.link, [] { return false; }};
+  ping.SetProbeWaitMs(400);
+  zq::test::RunTime took;
+  took.Restart();
+  EXPECT_TRUE(ping.PingDrive());
+  // Held back, it would wait the drain's hold of 5 s first.
+  EXPECT_LT(took.Ms(), 3500);
+  EXPECT_EQ(rig.prompts.Titles().value(0), QStringLiteral("Ping Message"));
 }
 
 TEST(NetworkInterfaceChoice, ListsUsableInterfacesAndChecksTheMask) {

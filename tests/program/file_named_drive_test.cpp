@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <ostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -117,12 +119,33 @@ TEST_P(FileFrom, AVersion1FileOpensAsTheDriveItsCodeNames) {
 
 // KEVA5-48E: a job of 16 configurations from its file, configuration 5
 // chosen and changed (not saved). File > Open of a file naming the Ethernet
-// KOB2321 with sub-model entry 40, which that model does not list: the
-// message names the line, and the job stays as it was: the 16 buttons, the
-// configuration chosen, the I/O button, the caption, the records and the
-// unsaved mark. The next Save writes the job, 16 configurations.
-TEST_F(NamedDrive, AFileRefusedForItsSubModelLeavesASixteenConfigurationJob) {
+// KOB2321 with a sub-model entry that model does not list (40, or the one
+// just past its list): the message names the line, and the job stays as it
+// was: the 16 buttons, the configuration chosen, the I/O button, the caption,
+// the records and the unsaved mark. The next Save writes the job, 16
+// configurations.
+struct SubModelRow {
+  const char* name;
+  int entry;  // -1: the one just past the list
+};
+
+void PrintTo(const SubModelRow& row, std::ostream* os) { *os << row.name; }
+
+class RefusedSubModel : public NamedDrive, public ::testing::WithParamInterface<SubModelRow> {};
+
+INSTANTIATE_TEST_SUITE_P(NamedDrive, RefusedSubModel,
+                         ::testing::Values(SubModelRow{"Forty", 40}, SubModelRow{"JustPastTheList", -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(RefusedSubModel, AFileRefusedForItsSubModelLeavesASixteenConfigurationJob) {
   AppRun& r = StartEthernet();
+  int entry = GetParam().entry;
+  if (entry < 0) {
+    // As many as the KOB2321's sub-model list holds.
+    SelectDrive(r, Ethernet("KOB2321"));
+    entry = r.ui().SubModelList->count();
+    ASSERT_GT(entry, 0);
+  }
   SelectDrive(r, Ethernet("KEVA5-48E"));
   const QString job = dir.filePath(QStringLiteral("job.zq"));
   QByteArray saved;
@@ -141,12 +164,13 @@ TEST_F(NamedDrive, AFileRefusedForItsSubModelLeavesASixteenConfigurationJob) {
   const int kob = r.ui().eModelList->findText(QStringLiteral("KOB2321"));
   ASSERT_GE(kob, 0);
   const QString path = dir.filePath(QStringLiteral("kob.zq"));
-  WriteFileBytes(path, WithLine(WithLine(saved, 2, "40"), 3, QByteArray::number(kob) + ",\"; drive model\""));
+  WriteFileBytes(path, WithLine(WithLine(saved, 2, QByteArray::number(entry)), 3,
+                                QByteArray::number(kob) + ",\"; drive model\""));
   const QStringList said = OpenThroughMenu(path);
   // The question about the unsaved change, the file chooser, the message.
   ASSERT_EQ(said.size(), 3) << said.join(" | ").toStdString();
   EXPECT_EQ(said[2], "Error: couldn't read config file.  " + path +
-                         "\nLine 3: sub-model entry 40 does not exist for this model.");
+                         QStringLiteral("\nLine 3: sub-model entry %1 does not exist for this model.").arg(entry));
   ExpectSame(before, HeldBy(r));
   EXPECT_TRUE(r.ui().MenuMultipleConfigs->isChecked());
   EXPECT_EQ(ConfigButtonsShown(*run), kConfigCount);

@@ -118,6 +118,10 @@ TEST_P(OwnGreeting, IsTheGreetingOfTheDriveIdentifiedOnThePortInUse) {
   ASSERT_TRUE(quit.done);
   EXPECT_EQ(afterGreeting, c.restart ? SelfTestRestartedText() : kMoving);
   // The restart's answer "00" goes to the drive that restarted, and only then.
+  // The program's last writes reach the drive a pass of the loop or more after
+  // the window went: judged once they are there.
+  if (c.restart) WaitUntil([&] { return drive.Commands().contains("00"); }, 3000);
+  EXPECT_TRUE(drive.WritesSettled()) << "the program kept writing to the drive";
   EXPECT_EQ(drive.Commands().contains("00"), c.restart) << drive.Commands().join(' ').toStdString();
   EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
 }

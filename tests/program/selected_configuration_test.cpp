@@ -14,6 +14,7 @@
 
 #include "app/ConfigButton.h"
 #include "common/FormRegistry.h"
+#include "model/KevaImage.h"
 #include "program/form_steps.h"
 #include "program/program_rig.h"
 #include "program/records_rig.h"
@@ -309,6 +310,61 @@ TEST_F(SelectedConfigurationWindows, AMotorWindowKeptOnEStoresThereAndTheProgram
 
   PickTheNextModel();
   if (HasFatalFailure()) return;
+  EXPECT_EQ(RecordMotors(), Every(kFirstMotor));
+  EXPECT_EQ(MotorWindowShows(), Trimmed(kFirstMotor));
+}
+
+// Drive > Restore Factory Defaults on E of 16, its replacement of E taken:
+// the drive's record goes into E, and the program's motor is E's new motor,
+// as the summary and the Motor window show; configuration 0 keeps its own,
+// which is the program's motor once 0 is clicked and which the next model's
+// fresh set carries.
+TEST_F(SelectedConfigurationWindows, AFactoryRestoreOnEGivesTheProgramEsNewMotorAndZeroKeepsItsOwn) {
+  const std::string kThirdMotor = " CV23-2S";
+  AppRun& r = StartWithEsMotor();
+  if (HasFailure()) return;
+  // The drive holds E's record as it is now, with the other motor; E then
+  // gets a third one here.
+  {
+    AppState copy = r.state();
+    DriveConfig drives = copy.doc.Configs[14];
+    const ImageBuildResult built = BuildDownloadImageKEVA(copy, drives);
+    ASSERT_TRUE(built.ok()) << built.Message();
+    udpDrive.image = QByteArray(reinterpret_cast<const char*>(built.image.data()), static_cast<int>(built.image.size()));
+  }
+  udpDrive.modelNumber = 79;
+  udpDrive.eipText = "none";  // answered at once, not an EtherNet/IP drive
+  PerformAll(Main(), QString(),
+             {Click("", "Motor"), Pick(kMotorWindow, "MotorList", Trimmed(kThirdMotor)), Click(kMotorWindow, "OK")});
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(r.state().doc.Configs[14].Motor.PartNoX, kThirdMotor);
+  ASSERT_EQ(Trimmed(r.state().CurrentMotorName), Trimmed(kThirdMotor));
+  NoPrompts("E's third motor chosen");
+
+  prompt.Push(PromptAnswer::Ok);  // erase the drive
+  prompt.Push(PromptAnswer::Ok);  // replace configuration E
+  ClickDriveMenu(ui().MenuRestore);
+  QApplication::processEvents();
+  ASSERT_EQ(prompt.Texts().size(), 3) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(prompt.Texts()[2], "All drive settings have been reset to the factory defaults.  Your motor selection "
+                               "may also have changed.");
+  prompt.Clear();
+  EXPECT_EQ(r.state().doc.CurrentConfigIndex, 14);
+  EXPECT_EQ(Trimmed(r.state().doc.Configs[14].Motor.PartNoX), Trimmed(kOtherMotor));
+  EXPECT_EQ(r.state().doc.Configs[0].Motor.PartNoX, kFirstMotor);
+  EXPECT_EQ(Trimmed(r.state().CurrentMotorName), Trimmed(kOtherMotor));
+  EXPECT_EQ(SummaryMotor(), "0,0: Motor: " + Trimmed(kOtherMotor));
+  EXPECT_EQ(MotorWindowShows(), Trimmed(kOtherMotor));
+  // E is the drive's now: nothing is left unsaved.
+  EXPECT_FALSE(r.state().doc.DataChanged);
+
+  Click(r.form().configButton(0));
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Trimmed(r.state().CurrentMotorName), Trimmed(kFirstMotor));
+  EXPECT_EQ(SummaryMotor(), "0,0: Motor: " + Trimmed(kFirstMotor));
+  PerformAll(Main(), QString(), {Pick("", "eModelList", "KEVA5-48IP")});
+  if (HasFatalFailure()) return;
+  NoPrompts("the next model picked");
   EXPECT_EQ(RecordMotors(), Every(kFirstMotor));
   EXPECT_EQ(MotorWindowShows(), Trimmed(kFirstMotor));
 }

@@ -94,6 +94,30 @@ qint64 SimDrive::WaitingAtProgram() const {
   return n;
 }
 
+qint64 SimDrive::WaitingAtDrive() const {
+  int n = 0;
+  if (master_ < 0 || ::ioctl(master_, FIONREAD, &n) != 0) return -1;
+  return n;
+}
+
+bool SimDrive::WritesSettled(int ms) const {
+  qsizetype seen = received_.size();
+  int quietPasses = 0;
+  QElapsedTimer quiet;
+  quiet.start();
+  return WaitUntil(
+      [&] {
+        if (received_.size() != seen || WaitingAtDrive() != 0) {
+          seen = received_.size();
+          quietPasses = 0;
+          quiet.restart();
+          return false;
+        }
+        return ++quietPasses >= 20 && quiet.elapsed() >= 200;
+      },
+      ms);
+}
+
 void SimDrive::Send(const QByteArray& bytes) {
   if (master_ < 0) return;
   sentBytes_ += bytes.size();

@@ -126,6 +126,14 @@ class SimDrive : public QObject {
   // How many bytes wait at the program's end of the line, not yet read (-1:
   // unknown).
   qint64 WaitingAtProgram() const;
+  // How many bytes the program wrote that wait at the drive's end, not yet
+  // read (-1: unknown).
+  qint64 WaitingAtDrive() const;
+  // Waits up to `ms` until what the program writes has reached the drive and
+  // been taken: nothing new arrived nor waits for a while of the event loop
+  // running (passes of it as well as time, so a process held up meanwhile
+  // still runs them). False when bytes kept coming.
+  bool WritesSettled(int ms = 5000) const;
 
  signals:
   void command(const QByteArray& cmd);

@@ -2,7 +2,9 @@
 # as a test (cmake -P):
 # - every test the program lists is in a group and runs, whatever its printed
 #   parameter holds;
-# - a test that ends the process (status 0) fails its group, naming it;
+# - a test that ends the process (status 0) fails its group, naming it where
+#   an exit handler runs; one that calls _exit(0) fails it all the same;
+# - a test a parameter's printed name disables is in no group;
 # - a group whose filter names a test the program lacks fails;
 # - a test name no filter can take stops the registration.
 #   SAMPLE        the sample program
@@ -40,14 +42,14 @@ set(_ran)
 foreach(_i RANGE 0 7)
   list(APPEND _ran "Parameters/Awkward.IsRegisteredAndRuns/${_i}")
 endforeach()
-list(APPEND _ran After.One After.Two EndsEarly.First)
+list(APPEND _ran After.One After.Two EndsEarly.First FastEnd.First Names/Named.RunsUnlessDisabled/On)
 foreach(_test IN LISTS _ran)
   string(FIND "${_run}" "[       OK ] ${_test} (" _at)
   if(_at EQUAL -1)
     _fail("${_test} did not run")
   endif()
 endforeach()
-foreach(_test After.DISABLED_Off EndsEarly.Last QuickEnd.Last)
+foreach(_test After.DISABLED_Off EndsEarly.Last QuickEnd.Last FastEnd.Last Names/Named.RunsUnlessDisabled/DISABLED_Off)
   string(FIND "${_run}" "[       OK ] ${_test} (" _at)
   if(NOT _at EQUAL -1)
     _fail("${_test} ran")
@@ -57,11 +59,12 @@ endforeach()
 string(REGEX MATCHALL "[0-9]+ - [^\n]* \\(Failed\\)" _failed "${_run}")
 string(REGEX REPLACE "[0-9]+ - ([^;]*) \\(Failed\\)" "\\1" _failed "${_failed}")
 list(SORT _failed)
-if(NOT _failed STREQUAL "EndsEarly.*;NamesAMissingTest;QuickEnd.*")
-  _fail("failed groups: '${_failed}', expected EndsEarly.*, NamesAMissingTest and QuickEnd.*")
+if(NOT _failed STREQUAL "EndsEarly.*;FastEnd.*;NamesAMissingTest;QuickEnd.*")
+  _fail("failed groups: '${_failed}', expected EndsEarly.*, FastEnd.*, NamesAMissingTest and QuickEnd.*")
 endif()
 foreach(_said "EndsEarly.ExitsWithStatusZero ended the process" "QuickEnd.QuickExitsWithStatusZero ended the process"
-              "the filter names After.Gone, a test this program does not have")
+              "the filter names After.Gone, a test this program does not have"
+              "the program ended without gtest's summary")
   string(FIND "${_run}" "${_said}" _at)
   if(_at EQUAL -1)
     _fail("the run does not say \"${_said}\"")

@@ -1,12 +1,14 @@
 // A small test program for the check of the test run's own registration
 // (check_grouping.cmake); it is not run as tests of its own. Its printed
 // parameters hold what the listing's text form and CMake lists read
-// otherwise, and two of its tests end the process in the middle of a group.
+// otherwise, three of its tests end the process in the middle of a group, and
+// one parameter's name disables its test.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +38,19 @@ TEST(EndsEarly, Last) { SUCCEED(); }
 
 TEST(QuickEnd, QuickExitsWithStatusZero) { std::quick_exit(0); }
 TEST(QuickEnd, Last) { SUCCEED(); }
+
+// No exit handler runs: only the summary's absence tells.
+TEST(FastEnd, First) { SUCCEED(); }
+TEST(FastEnd, UnderscoreExitsWithStatusZero) { _exit(0); }
+TEST(FastEnd, Last) { SUCCEED(); }
+
+// gtest disables a test whose parameter's name begins with DISABLED_.
+class Named : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Named, RunsUnlessDisabled) { EXPECT_EQ(GetParam(), "On"); }
+
+INSTANTIATE_TEST_SUITE_P(Names, Named, ::testing::Values(std::string("On"), std::string("DISABLED_Off")),
+                         [](const auto& info) { return info.param; });
 
 class Plain : public ::testing::Test {
   void TestBody() override {}

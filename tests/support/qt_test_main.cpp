@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <utility>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -102,6 +104,17 @@ void MarkAllAsQts() {
   for (auto& entry : live.objects) entry.second = true;
 }
 
+// Qt's own objects of the main thread.
+std::vector<QObject*> QtsObjects() {
+  LiveObjects& live = Live();
+  const QThread* main = qApp->thread();
+  const std::lock_guard<std::mutex> lock(live.mutex);
+  std::vector<QObject*> objects;
+  for (const auto& [o, qts] : live.objects)
+    if (qts && o->thread() == main) objects.push_back(o);
+  return objects;
+}
+
 // The objects made since, that live in the main thread.
 std::vector<QObject*> TestsObjects() {
   LiveObjects& live = Live();
@@ -123,10 +136,30 @@ QString Describe(const QObject* o) {
   return text;
 }
 
+// The timers Qt's own objects run before the first test: theirs for good.
+using TimerKey = std::pair<const QObject*, int>;
+std::set<TimerKey>& QtsTimers() {
+  static auto* timers = new std::set<TimerKey>;
+  return *timers;
+}
+
+void NoteQtsTimers() {
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher) return;
+  for (QObject* o : QtsObjects())
+    for (const auto& t : dispatcher->registeredTimers(o)) QtsTimers().insert({o, t.timerId});
+}
+
+// Qt's caches that run a timer of their own while they hold anything, stop it
+// themselves, and take no other: the pixmap cache's flush.
+bool KeepsItsOwnTimer(const QObject* o) { return qstrcmp(o->metaObject()->className(), "QPMCache") == 0; }
+
 // Timers left when a test ends would fire in the next one. Single-shot timers
 // (QTimer::singleShot) go silently: most have a context object that went with
 // the test, and Qt keeps them until they are due. Any other timer left running
-// fails the test, named by its object, and is stopped.
+// fails the test, named by its object, and is stopped: on an object the test
+// made, and on one made before the first test (the application, a Qt object)
+// unless it ran then already.
 void ClearLeftTimers() {
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   if (!dispatcher) return;
@@ -134,8 +167,12 @@ void ClearLeftTimers() {
   // Qt parents single-shot timers to the thread's event dispatcher.
   for (QObject* o : objects)
     if (o->parent() == dispatcher && qstrcmp(o->metaObject()->className(), "QSingleShotTimer") == 0) delete o;
-  for (QObject* o : TestsObjects()) {
-    const QList<QAbstractEventDispatcher::TimerInfo> timers = dispatcher->registeredTimers(o);
+  std::vector<QObject*> owners = TestsObjects();
+  for (QObject* o : QtsObjects())
+    if (!KeepsItsOwnTimer(o)) owners.push_back(o);
+  for (QObject* o : owners) {
+    QList<QAbstractEventDispatcher::TimerInfo> timers = dispatcher->registeredTimers(o);
+    timers.removeIf([o](const auto& t) { return QtsTimers().count({o, t.timerId}) > 0; });
     if (timers.isEmpty()) continue;
     QStringList intervals;
     for (const auto& t : timers) intervals << QStringLiteral("%1 ms").arg(t.interval);
@@ -162,7 +199,10 @@ class FreshStart : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     if (count_++ == 0) {
       // The first has the process's own folders.
-      if (trackTimers_) MarkAllAsQts();
+      if (trackTimers_) {
+        MarkAllAsQts();
+        NoteQtsTimers();
+      }
       return;
     }
     const QString folder = root_ + QStringLiteral("/test-%1").arg(count_);
