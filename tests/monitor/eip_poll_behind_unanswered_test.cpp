@@ -104,9 +104,14 @@ TEST_P(EipPoll, NoPollGoesWhileAnEarlierOnesAnswerMayStillCome) {
   // The close's own time: without the stretches the process was held off.
   QElapsedTimer closing;
   std::optional<HoldUps> heldWhileClosing;
-  qint64 closeMs = -1;
+  // The held-off estimate may run a few ms past the close's own time: a close
+  // quicker than that counts as 0.
+  qint64 closeMs = 0;
+  bool closedSeen = false;
   QObject::connect(window.data(), &MonitorWindow::closed, &udpDrive, [&] {
-    if (heldWhileClosing) closeMs = closing.elapsed() - heldWhileClosing->HeldMs();
+    if (!heldWhileClosing) return;
+    closedSeen = true;
+    closeMs = std::max<qint64>(0, closing.elapsed() - heldWhileClosing->HeldMs());
   });
   DoWhen close(
       [&] {
@@ -139,7 +144,7 @@ TEST_P(EipPoll, NoPollGoesWhileAnEarlierOnesAnswerMayStillCome) {
   EXPECT_TRUE(playEnabled);
   // The monitor went on meanwhile, and closed at once.
   EXPECT_GE(valuePolls, 3) << valuePolls;
-  EXPECT_GE(closeMs, 0);
+  EXPECT_TRUE(closedSeen);
   EXPECT_LT(closeMs, 1000) << "polls at " << ::testing::PrintToString(polls);
   Settle(200);
   EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
