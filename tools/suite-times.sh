@@ -13,7 +13,15 @@ grep -q '^\[       OK \]' "$log" || { echo "$log holds no passed test: run the w
 {
   echo "# program suite milliseconds-per-test (tools/suite-times.sh; a parallel run's times)"
   awk '
-    /^Command: "/ { program = $2; gsub(/"/, "", program); sub(/.*\//, "", program) }
+    # The program is the first word of the command named test_*: groups run
+    # through a wrapper (cmake/run_group.sh) or a folder check.
+    /^Command: "/ {
+      program = ""
+      for (i = 2; i <= NF && program == ""; i++) {
+        w = $i; gsub(/"/, "", w); sub(/.*\//, "", w)
+        if (w ~ /^test_/) program = w
+      }
+    }
     /^\[       OK \] .* \([0-9]+ ms\)$/ {
       name = $4; ms = $(NF - 1); sub(/^\(/, "", ms)
       suite = name; sub(/\.[^.]*$/, "", suite)

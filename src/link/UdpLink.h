@@ -157,6 +157,7 @@ class UdpLink : public QObject, public EthernetTransport {
   const UdpConfig& Config() const { return config_; }
   void SetReplyWaitMs(int ms) { config_.replyWaitMs = ms; }
   void SetDrainHoldMs(int ms) { config_.drainHoldMs = ms; }
+  int DrainHoldMs() const { return config_.drainHoldMs; }
   // Tests point the link at a simulated drive on another port.
   void SetDrivePort(uint16_t port) { config_.drivePort = port; }
   // Tests bind elsewhere than the program's range (0: any free port), so test

@@ -91,8 +91,15 @@ class DriveRig : public AppTest {
     ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }, 2000));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), kNoDriveAddress);
+    // Nothing answers there late: the drain of the unanswered question need
+    // not hold the next one back for the full hold.
+    UdpLink& udp = TransferOf(run->form())->udp();
+    const int holdMs = udp.DrainHoldMs();
+    udp.SetDrainHoldMs(300);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(WaitUntil([&] { return link().IdentifiedAddress.isEmpty() && !Conversation::Running(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !udp.Draining(); }, 5000));
+    udp.SetDrainHoldMs(holdMs);
   }
 
   MenuCommands& menus() { return *MenuCommandsOf(run->form()); }
