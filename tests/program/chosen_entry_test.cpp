@@ -126,23 +126,14 @@ class JobRig : public RecordsRig {
   // The drive of the job selected; its records as an upload leaves them (not
   // the model's defaults), saved as a job and opened again from its file.
   void OpenTheJob(const Job& job) {
-    AppRun& r = job.drive.ethernet ? StartEthernet() : StartSerial();
-    SelectDrive(r, job.drive);
-    if (HasFatalFailure()) return;
+    AppRun& r = SaveAndReopenJob(job.drive, job.sixteen, JobFile(), [](AppState& s) {
+      for (DriveConfig& c : s.doc.Configs) c.Speed = 3.3;
+      s.doc.Configs[5].ConfigName = "Station 5";
+      s.doc.Configs[5].Unconfigured = false;
+    });
+    if (HasFailure()) return;
     Ui::MainForm& ui = r.ui();
-    if (job.sixteen) {
-      ClickMenuEntry(ui.MenuDrive, ui.MenuMultipleConfigs);
-      QApplication::processEvents();
-      ASSERT_TRUE(ui.MenuMultipleConfigs->isChecked());
-    }
     AppState& s = r.state();
-    for (DriveConfig& c : s.doc.Configs) c.Speed = 3.3;
-    s.doc.Configs[5].ConfigName = "Station 5";
-    s.doc.Configs[5].Unconfigured = false;
-    s.doc.DataChanged = false;
-    SaveAs(r, JobFile());
-    OpenFile(r, JobFile());
-    if (HasFatalFailure()) return;
     if (job.sixteen) {
       ASSERT_TRUE(ui.MenuMultipleConfigs->isChecked());
       SelectConfig(5);

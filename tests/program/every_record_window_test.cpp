@@ -392,18 +392,9 @@ class EveryRecordWindow : public RecordWindowRig, public ::testing::WithParamInt
 
 TEST_P(EveryRecordWindow, AnUntouchedOkKeepsEveryValueTheWindowOffers) {
   ASSERT_TRUE(kProgramInstalled);
-  {
-    AppRun& r = Start();
-    QComboBox* list = GetParam().ethernet ? r.ui().eModelList : r.ui().ModelList;
-    if (list->findText(QString::fromStdString(GetParam().model)) < 0)
-      GTEST_SKIP() << GetParam().model << " is not on the model list of this version";
-  }
-  Select("");
-  ASSERT_FALSE(HasFatalFailure());
-  // The sub-models that change the windows on offer, each once.
   QStringList subModels;
-  for (int i = 0; i < run->ui().SubModelList->count(); ++i) subModels << run->ui().SubModelList->itemText(i);
-  if (subModels.isEmpty()) subModels << QString();
+  if (!StartOnTheDrive(subModels)) GTEST_SKIP() << GetParam().model << " is not on the model list of this version";
+  ASSERT_FALSE(HasFatalFailure());
   // The windows the drive offers the user tell sub-models apart: each
   // sub-model picked in turn in one program, as a user tries them.
   std::set<std::vector<QString>> seen;

@@ -101,22 +101,12 @@ class FoundDrive : public ProgramRig, public ::testing::WithParamInterface<Row> 
   // The job's drive selected, its records changed and saved as a job, and
   // opened again from its file: nothing unsaved.
   void OpenTheJob(const Job& job) {
-    AppRun& r = job.drive.ethernet ? StartEthernet() : StartSerial();
-    SelectDrive(r, job.drive);
-    if (HasFatalFailure()) return;
-    Ui::MainForm& ui = r.ui();
-    if (job.sixteen) {
-      ClickMenuEntry(ui.MenuDrive, ui.MenuMultipleConfigs);
-      QApplication::processEvents();
-      ASSERT_TRUE(ui.MenuMultipleConfigs->isChecked());
-    }
+    AppRun& r = SaveAndReopenJob(job.drive, job.sixteen, JobFile(), [](AppState& s) {
+      s.doc.Configs[5].ConfigName = "Station 5";
+      s.doc.Configs[5].Unconfigured = false;
+    });
+    if (HasFailure()) return;
     AppState& s = r.state();
-    s.doc.Configs[5].ConfigName = "Station 5";
-    s.doc.Configs[5].Unconfigured = false;
-    s.doc.DataChanged = false;
-    SaveAs(r, JobFile());
-    OpenFile(r, JobFile());
-    if (HasFatalFailure()) return;
     ASSERT_FALSE(s.doc.DataChanged);
     ASSERT_EQ(s.ConfigFileName, JobFile().toStdString());
     ASSERT_TRUE(r.form().windowTitle().endsWith(QStringLiteral(" - ") + JobFile()));

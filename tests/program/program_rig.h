@@ -226,6 +226,28 @@ class ProgramRig : public DriveRig {
     return saved.readAll();
   }
 
+  // A job as a user makes one: the drive selected (its 16 configurations
+  // switched on where `sixteen`), the records as `edit` leaves them, saved to
+  // `path` and opened again from it, so nothing is unsaved.
+  AppRun& SaveAndReopenJob(const Drive& d, bool sixteen, const QString& path,
+                           const std::function<void(AppState&)>& edit) {
+    AppRun& r = d.ethernet ? StartEthernet() : StartSerial();
+    SelectDrive(r, d);
+    if (::testing::Test::HasFatalFailure()) return r;
+    Ui::MainForm& ui = r.ui();
+    if (sixteen) {
+      ClickMenuEntry(ui.MenuDrive, ui.MenuMultipleConfigs);
+      QApplication::processEvents();
+      EXPECT_TRUE(ui.MenuMultipleConfigs->isChecked());
+    }
+    AppState& s = r.state();
+    edit(s);
+    s.doc.DataChanged = false;
+    SaveAs(r, path);
+    OpenFile(r, path);
+    return r;
+  }
+
   // File > Open from the main window, the file dialog answered with `path`;
   // the one prompt on the way is the file choice.
   void OpenFile(AppRun& r, const QString& path) {

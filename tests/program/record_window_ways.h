@@ -65,6 +65,22 @@ class RecordWindowRig : public ProgramRig {
     prompt.Clear();
     return *r;
   }
+  // A fresh program on the drive, selected without a sub-model: false when
+  // this version's model list lacks the drive. The sub-models to try, one
+  // empty entry for a drive without them.
+  bool StartOnTheDrive(QStringList& subModels) {
+    const DriveKind& k = TheKind();
+    {
+      AppRun& r = Start();
+      QComboBox* list = k.ethernet ? r.ui().eModelList : r.ui().ModelList;
+      if (list->findText(QString::fromStdString(k.model)) < 0) return false;
+    }
+    Select("");
+    subModels.clear();
+    for (int i = 0; i < run->ui().SubModelList->count(); ++i) subModels << run->ui().SubModelList->itemText(i);
+    if (subModels.isEmpty()) subModels << QString();
+    return true;
+  }
   AppRun& Begin(const std::string& subModel) {
     Start();
     return Select(subModel);

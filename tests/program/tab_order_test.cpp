@@ -182,17 +182,9 @@ class TabOrder : public RecordWindowRig, public ::testing::WithParamInterface<Dr
 
 TEST_P(TabOrder, EveryRecordWindowReadsInOrder) {
   ASSERT_TRUE(kProgramInstalled);
-  {
-    AppRun& r = Start();
-    QComboBox* list = GetParam().ethernet ? r.ui().eModelList : r.ui().ModelList;
-    if (list->findText(QString::fromStdString(GetParam().model)) < 0)
-      GTEST_SKIP() << GetParam().model << " is not on the model list of this version";
-  }
-  Select("");
-  ASSERT_FALSE(HasFatalFailure());
   QStringList subModels;
-  for (int i = 0; i < run->ui().SubModelList->count(); ++i) subModels << run->ui().SubModelList->itemText(i);
-  if (subModels.isEmpty()) subModels << QString();
+  if (!StartOnTheDrive(subModels)) GTEST_SKIP() << GetParam().model << " is not on the model list of this version";
+  ASSERT_FALSE(HasFatalFailure());
   for (const QString& sub : subModels) {
     SCOPED_TRACE(GetParam().model + " " + sub.toStdString());
     PickSubModel(sub);
