@@ -104,27 +104,18 @@ void MarkAllAsQts() {
   for (auto& entry : live.objects) entry.second = true;
 }
 
-// Qt's own objects of the main thread.
-std::vector<QObject*> QtsObjects() {
+// The main thread's objects: Qt's own (`qts`) or those made since.
+std::vector<QObject*> MainThreadObjects(bool qts) {
   LiveObjects& live = Live();
   const QThread* main = qApp->thread();
   const std::lock_guard<std::mutex> lock(live.mutex);
   std::vector<QObject*> objects;
-  for (const auto& [o, qts] : live.objects)
-    if (qts && o->thread() == main) objects.push_back(o);
+  for (const auto& [o, isQts] : live.objects)
+    if (isQts == qts && o->thread() == main) objects.push_back(o);
   return objects;
 }
-
-// The objects made since, that live in the main thread.
-std::vector<QObject*> TestsObjects() {
-  LiveObjects& live = Live();
-  const QThread* main = qApp->thread();
-  const std::lock_guard<std::mutex> lock(live.mutex);
-  std::vector<QObject*> objects;
-  for (const auto& [o, qts] : live.objects)
-    if (!qts && o->thread() == main) objects.push_back(o);
-  return objects;
-}
+std::vector<QObject*> QtsObjects() { return MainThreadObjects(true); }
+std::vector<QObject*> TestsObjects() { return MainThreadObjects(false); }
 
 QString Describe(const QObject* o) {
   QString text;
