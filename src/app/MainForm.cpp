@@ -239,16 +239,17 @@ void MainForm::Form_Load() {
     // each drive selected until a motor is chosen gets the first entry of its
     // own list, never one a list of the start-up gave.
     const std::string noMotorChosen = state_.CurrentMotorName;
+    auto select = [this, &noMotorChosen](QComboBox* list, int index, const std::function<void()>& click) {
+      SelectEntry(list, index, click);
+      state_.CurrentMotorName = noMotorChosen;
+    };
     if (ui_->optEthernet->isChecked()) {
-      SelectEntry(ui_->ModelList, 4, hooks.modelListClick);
-      state_.CurrentMotorName = noMotorChosen;
-      SelectEntry(ui_->eModelList, 0, hooks.eModelListClick);
+      select(ui_->ModelList, 4, hooks.modelListClick);
+      select(ui_->eModelList, 0, hooks.eModelListClick);
     } else {
-      SelectEntry(ui_->eModelList, 0, hooks.eModelListClick);
-      state_.CurrentMotorName = noMotorChosen;
-      SelectEntry(ui_->ModelList, 4, hooks.modelListClick);
+      select(ui_->eModelList, 0, hooks.eModelListClick);
+      select(ui_->ModelList, 4, hooks.modelListClick);
     }
-    state_.CurrentMotorName = noMotorChosen;
   });
   RunStep([this] { ui_->MenuFirmwareDownloader->setVisible(false); });
 }
@@ -275,6 +276,12 @@ void MainForm::LoadCommList() {
 void MainForm::ShowIPTitleBar() { ShowLinkCaption(ui_->txtIPComboBox->currentText()); }
 
 void MainForm::ShowSerialTitleBar() { ShowLinkCaption(ui_->CommList->currentText()); }
+
+void MainForm::ShowCaption() {
+  // On Ethernet the caption names the drive address in use, not a port.
+  if (IsEthernet()) ShowIPTitleBar();
+  else ShowSerialTitleBar();
+}
 
 void MainForm::ShowLinkCaption(const QString& link) {
   QString caption = link + QLatin1Char(' ') + ProgramTitle() + QStringLiteral("  V") +

@@ -58,6 +58,8 @@ class MainForm : public QMainWindow, public ModelListView {
   // writes to when there is one.
   void ShowIPTitleBar();
   void ShowSerialTitleBar();
+  // The caption of the interface in use.
+  void ShowCaption();
   // The interface switches: the caption, the model list of that interface, the
   // link. A switch resets the records: asked first while anything is unsaved
   // (hooks.changeModel), and its Cancel keeps the interface in use.

@@ -111,10 +111,7 @@ void MainFormModels::AdjustSubModelWidth() {
   ui->SubModelList->resize(TwipsToPixels(975), ui->SubModelList->height());
 }
 
-void MainFormModels::ShowCaption() {
-  if (form_.IsEthernet()) form_.ShowIPTitleBar();
-  else form_.ShowSerialTitleBar();
-}
+void MainFormModels::ShowCaption() { form_.ShowCaption(); }
 
 void MainFormModels::ShowBackground(int family) {
   if (form_.hooks.showBackground) form_.hooks.showBackground(family);

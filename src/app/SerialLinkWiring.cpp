@@ -86,9 +86,7 @@ void SerialLinkWiring::SetReconnectEnabled(bool on) { form_.ui()->Reconnect->set
 void SerialLinkWiring::ShowSerialTitleBar(const QString& port) {
   const int index = form_.ui()->CommList->findText(port);
   if (index >= 0) ShowPortChosen(index);
-  // On Ethernet the caption names the drive address in use, not a port.
-  if (form_.ui()->optEthernet->isChecked()) form_.ShowIPTitleBar();
-  else form_.ShowSerialTitleBar();
+  form_.ShowCaption();
 }
 
 void SerialLinkWiring::ClearMotorSummary() {
