@@ -766,7 +766,7 @@ TEST(ConfigFileFormat, TextsWithOtherCharactersReadBackAsWritten) {
   const char* names[] = {
       "a, b; c",
       "caret ^ and ^' and ^^",
-      "Gr\xc3\xb6\xc3\x9f" "e \xe2\x82\xac \xc2\xb1",  // Windows-1252 beyond ASCII too
+      ("Gr\xc3\xb6\xc3\x9f" "e \xe2\x82\xac \xc2\xb1"),  // Windows-1252 beyond ASCII too
       "  blanks kept  ",
       "",
   };

@@ -550,7 +550,7 @@ TEST(IPDialogWindow, EnterInABoxPressesOkAndEscCancel) {
 TEST(IPDialogNoSwitchWindow, ReadShowsSwitchPositionOneOnly) {
   IPTableRig rig;
   QByteArray t = Repeat({192, 168, 0, 40});
-  t[4] = 172;
+  t[4] = char(172);
   t[5] = 16;
   t[6] = 1;
   t[7] = 2;

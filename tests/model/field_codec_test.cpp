@@ -97,7 +97,8 @@ TEST(FieldCodec, PackedFloatBothWays) {
 
 TEST(FieldCodec, ThirteenCharacterText) {
   EXPECT_EQ(Text13Bytes("AB"), (Bytes{'A', 'B', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}));
-  EXPECT_EQ(Text13Bytes("ABCDEFGHIJKLMNOP"), Bytes("ABCDEFGHIJKLM", "ABCDEFGHIJKLM" + 13));
+  const std::string first13 = "ABCDEFGHIJKLM";
+  EXPECT_EQ(Text13Bytes("ABCDEFGHIJKLMNOP"), Bytes(first13.begin(), first13.end()));
   EXPECT_EQ(Text13Bytes(""), Bytes(13, ' '));
   Bytes img;
   PutText13(img, " X");

@@ -482,8 +482,9 @@ TEST_P(Variants, IntegratedOutputButtons) {
     ExecStatusKOB& w = Open<ExecStatusKOB>();
     ASSERT_TRUE(MonitorRig::Until([&] { return Cycled("IT"); }, 6000));
     Quiet(w);
-    for (auto [button, sent] : {std::pair<QPushButton*, Cmds>{w.ui().HI_4, {"AO3", "MO3", "BO3", "IHY1"}},
-                                std::pair<QPushButton*, Cmds>{w.ui().LO_4, {"AO3", "MO3", "BO3", "ILY1"}}}) {
+    for (const auto& [button, expected] : {std::pair<QPushButton*, Cmds>{w.ui().HI_4, {"AO3", "MO3", "BO3", "IHY1"}},
+                                           std::pair<QPushButton*, Cmds>{w.ui().LO_4, {"AO3", "MO3", "BO3", "ILY1"}}}) {
+      const Cmds& sent = expected;  // a lambda below captures it
       rig->ClearLogs();
       ClickAt(button);
       MonitorRig::Until([&] { return rig->Commands().size() >= sent.size(); }, 1000);

@@ -49,7 +49,7 @@ struct Watch {
       mark = static_cast<int>(sent.size());
     };
     // The rig still counts what went out, so it can tell when the drive has it all.
-    session.sent = [this, &rig, counted = session.sent](const QByteArray& text) {
+    session.sent = [this, counted = session.sent](const QByteArray& text) {
       if (counted) counted(text);
       for (const QByteArray& line : text.split('\r'))
         if (!line.isEmpty()) sent.append(line);

@@ -235,7 +235,8 @@ void TakeWayOut(WizardRig& rig, Harmonizer& h, Way way) {
 }
 
 TEST_P(HarmonizerWayOut, EndsWithTheStopCommandAndNoMotionAfterIt) {
-  const auto [kind, way, stage] = GetParam();
+  const auto& [kind, wayParam, stage] = GetParam();
+  const Way way = wayParam;  // a lambda below captures it
   WizardRig rig(kind);
   const QList<QByteArray> quit = rig.Serial() ? QList<QByteArray>{"QT"} : QList<QByteArray>{};
   if (stage == Stage::Activating) rig.Persona().silentOn = {"HG"};

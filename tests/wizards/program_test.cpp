@@ -342,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(Table, WizardRestartInProgram,
 
 TEST_P(WizardRestartInProgram, NoValueFoundBeforeTheRestartReachesTheRecord) {
   using namespace restart_in_program;
-  const auto [kind, after] = GetParam();
+  const auto& [kind, afterParam] = GetParam();
+  const AfterRestart after = afterParam;  // a lambda below captures it
   const bool serial = kind == LinkKind::Serial;
   AppRun& r = serial ? StartSerial() : StartEthernet();
   EXPECT_TRUE(installed);

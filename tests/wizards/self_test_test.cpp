@@ -141,7 +141,8 @@ using WayCase = std::tuple<LinkKind, Way, Stage>;
 class SelfTestWayOut : public ::testing::TestWithParam<WayCase> {};
 
 TEST_P(SelfTestWayOut, EndsWithTheStopCommandAndNoMotionAfterIt) {
-  const auto [kind, way, stage] = GetParam();
+  const auto& [kind, wayParam, stage] = GetParam();
+  const Way way = wayParam;  // a lambda below captures it
   WizardRig rig(kind);
   rig.Persona().controlMode = 7;
   const double scale = 0.3;
