@@ -1,3 +1,20 @@
+# A target with no Qt classes or forms among its sources runs no moc or uic.
+# That step waits until every library the target links is built, while its
+# compile needs only the form headers those libraries generate (public, see
+# zq_folder_library): the build starts each unit as soon as it can.
+function(zq_generate_only_when_needed target)
+  foreach(_f IN LISTS ARGN)
+    if(_f MATCHES "\\.(ui|qrc)$")
+      return()
+    endif()
+    file(STRINGS ${_f} _qt_class REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+    if(_qt_class)
+      return()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+endfunction()
+
 # One static library per source folder. Sources (.cpp, .h, .ui) are picked up by
 # glob so that adding a file needs no edit here; CONFIGURE_DEPENDS re-globs on build.
 function(zq_folder_library name)
@@ -18,11 +35,14 @@ function(zq_folder_library name)
     return()
   endif()
   add_library(${name} STATIC ${_src})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # Its generated form headers are public too: the test programs reach the
+  # forms' controls through them.
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/include)
   set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
+  zq_generate_only_when_needed(${name} ${_src})
 endfunction()
 
 # A test program's own code is glue around the program's: unoptimised it
@@ -58,6 +78,8 @@ function(zq_folder_tests name)
     return()
   endif()
   add_executable(${name} ${_src} $<TARGET_OBJECTS:zq_host_port_guard>)
+  file(GLOB _forms ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+  zq_generate_only_when_needed(${name} ${_src} ${_forms})
   # Test files are small beside the GoogleTest, Qt Test and widget headers each
   # one parses: eight to a unit parse them half as often as four, and the
   # units still outnumber the cores.
@@ -97,8 +119,9 @@ function(zq_group_tests target)
               -D "CTEST_FILE=${_base}_groups.cmake"
               -D "TIMES=${_times}"
               -D "DEFAULT_MS=${_default_ms}"
-              -D "GROUP_MS=8000"
+              -D "GROUP_MS=16000"
               -D "LONG=${ARG_LONG}"
+              -D PACK=ON
               -D "ENVIRONMENT=QT_QPA_PLATFORM=offscreen"
               -P ${PROJECT_SOURCE_DIR}/cmake/GroupTests.cmake
       VERBATIM)

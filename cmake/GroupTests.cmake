@@ -7,9 +7,13 @@
 #   WORKING_DIR      where it runs
 #   CTEST_FILE       the file written
 #   TIMES            tests/suite_times.txt: milliseconds a test of a suite takes
+#                    (Suite.Test: one test that runs alone)
 #   DEFAULT_MS       the same for a suite the file does not name
 #   GROUP_MS         the time a group aims at
 #   LONG             a pattern of tests that each run alone
+#   PACK             ON: suites that fit in one group share a process with the
+#                    suites beside them, up to GROUP_MS (a process's start and
+#                    first window cost more than most small suites themselves)
 #   ENVIRONMENT      set for every test
 # A group's COST is its time in seconds: a parallel run starts the long ones
 # first, so none is left running alone at its end.
@@ -126,6 +130,31 @@ macro(_zq_add_group _name _filter _count _ms)
   string(APPEND _out ")\n")
 endmacro()
 
+# Whole suites waiting to share one group: their tests, names and time.
+set(_pack)
+set(_pack_names)
+set(_pack_ms 0)
+macro(_zq_flush_pack)
+  if(_pack)
+    list(LENGTH _pack _count)
+    list(LENGTH _pack_names _n_names)
+    list(JOIN _pack ":" _filter)
+    if(_count EQUAL 1)
+      set(_name "${_pack}")
+    elseif(_n_names EQUAL 1)
+      set(_name "${_pack_names}.*")
+    else()
+      list(GET _pack_names 0 _first)
+      list(GET _pack_names -1 _last)
+      set(_name "${_first}.* to ${_last}.* (${_n_names} suites)")
+    endif()
+    _zq_add_group("${_name}" "${_filter}" ${_count} ${_pack_ms})
+  endif()
+  set(_pack)
+  set(_pack_names)
+  set(_pack_ms 0)
+endmacro()
+
 foreach(_suite IN LISTS _suites)
   if(DEFINED _ms_of_${_suite})
     set(_per ${_ms_of_${_suite}})
@@ -138,7 +167,12 @@ foreach(_suite IN LISTS _suites)
   set(_short)
   foreach(_test IN LISTS _tests_of_${_suite})
     if(LONG AND "${_suite}.${_test}" MATCHES "${LONG}")
-      _zq_add_group("${_suite}.${_test}" "${_suite}.${_test}" 1 ${_per})
+      # Its own time when known: the long ones start first, the longest first.
+      if(DEFINED "_ms_of_${_suite}.${_test}")
+        _zq_add_group("${_suite}.${_test}" "${_suite}.${_test}" 1 ${_ms_of_${_suite}.${_test}})
+      else()
+        _zq_add_group("${_suite}.${_test}" "${_suite}.${_test}" 1 ${_per})
+      endif()
     else()
       list(APPEND _short "${_suite}.${_test}")
     endif()
@@ -155,6 +189,19 @@ foreach(_suite IN LISTS _suites)
     set(_fit 32)
   endif()
   math(EXPR _groups "(${_n} + ${_fit} - 1) / ${_fit}")
+  if(PACK AND _groups EQUAL 1)
+    math(EXPR _suite_ms "${_n} * ${_per}")
+    list(LENGTH _pack _in_pack)
+    math(EXPR _pack_after "${_pack_ms} + ${_suite_ms}")
+    math(EXPR _count_after "${_in_pack} + ${_n}")
+    if(_pack_after GREATER GROUP_MS OR _count_after GREATER 32)
+      _zq_flush_pack()
+    endif()
+    list(APPEND _pack ${_short})
+    list(APPEND _pack_names "${_suite}")
+    math(EXPR _pack_ms "${_pack_ms} + ${_suite_ms}")
+    continue()
+  endif()
   # Groups of even size: 9 tests at 8 to a group run as 5 and 4, not 8 and 1.
   math(EXPR _size "(${_n} + ${_groups} - 1) / ${_groups}")
   set(_k 0)
@@ -181,6 +228,7 @@ foreach(_suite IN LISTS _suites)
     _zq_add_group("${_name}" "${_filter}" ${_count} ${_group_ms})
   endwhile()
 endforeach()
+_zq_flush_pack()
 
 # Every test to run is in one group, and the groups name no other.
 list(LENGTH _listed _n_listed)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes tests/suite_times.txt from the last CTest run of a build folder: for
 # each test program and suite, the milliseconds one of its tests took on
-# average. The test run uses it only to size its groups of tests and to start
+# average, and for each test that ran alone (the long ones, whose times differ
+# by drive) its own milliseconds, keyed Suite.Test. The test run uses it only to size its groups of tests and to start
 # the long ones first (cmake/GroupTests.cmake); a suite it does not name gets
 # its folder's estimate. Run after a full ./test.sh on a quiet machine:
 #   tools/suite-times.sh [build folder]
@@ -17,6 +18,12 @@ grep -q '^\[       OK \]' "$log" || { echo "$log holds no passed test: run the w
     # through a wrapper (cmake/run_group.sh) or a folder check.
     /^Command: "/ {
       program = ""
+      # run_group.sh COUNT PROGRAM ...: a group of one test.
+      alone = 0
+      for (i = 2; i < NF; i++) {
+        w = $i; gsub(/"/, "", w)
+        if (w ~ /run_group\.sh$/) { c = $(i + 1); gsub(/"/, "", c); alone = (c == "1") }
+      }
       for (i = 2; i <= NF && program == ""; i++) {
         w = $i; gsub(/"/, "", w); sub(/.*\//, "", w)
         if (w ~ /^test_/) program = w
@@ -27,6 +34,7 @@ grep -q '^\[       OK \]' "$log" || { echo "$log holds no passed test: run the w
       suite = name; sub(/\.[^.]*$/, "", suite)
       if (program !~ /^test_/) next
       key = program " " suite; total[key] += ms; count[key]++
+      if (alone) { key = program " " name; total[key] += ms; count[key]++ }
     }
     END { for (k in total) printf "%s %d\n", k, total[k] / count[k] }
   ' "$log" | sort
