@@ -22,7 +22,7 @@ endmacro()
 macro(_register _groups)
   execute_process(COMMAND "${CMAKE_COMMAND}" -D "TEST_EXECUTABLE=${SAMPLE}" -D "WORKING_DIR=${WORK}"
                           -D "CTEST_FILE=${_groups}" -D "TIMES=${WORK}/no-times.txt" -D DEFAULT_MS=1000
-                          -D GROUP_MS=8000 -D LONG= -D ENVIRONMENT= -P "${GROUP_SCRIPT}"
+                          -D GROUP_MS=8000 -D LONG= -D ENVIRONMENT= ${ARGN} -P "${GROUP_SCRIPT}"
                   RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
 endmacro()
 
@@ -70,6 +70,37 @@ foreach(_said "EndsEarly.ExitsWithStatusZero ended the process" "QuickEnd.QuickE
     _fail("the run does not say \"${_said}\"")
   endif()
 endforeach()
+
+# Small suites packed into shared processes: every test still runs once, and
+# a test that ends the process fails the packed group it is in.
+file(MAKE_DIRECTORY "${WORK}/packed")
+_register("${WORK}/packed/groups.cmake" -D PACK=ON)
+if(NOT _rc EQUAL 0)
+  _fail("registering the sample's tests packed failed:\n${_out}")
+else()
+  file(COPY_FILE "${WORK}/packed/groups.cmake" "${WORK}/packed/CTestTestfile.cmake")
+  execute_process(COMMAND "${CTEST}" -V WORKING_DIRECTORY "${WORK}/packed" RESULT_VARIABLE _rc
+                  OUTPUT_VARIABLE _packed_run ERROR_VARIABLE _packed_run)
+  foreach(_test IN LISTS _ran)
+    string(FIND "${_packed_run}" "[       OK ] ${_test} (" _at)
+    if(_at EQUAL -1)
+      _fail("packed: ${_test} did not run")
+    endif()
+  endforeach()
+  string(REGEX MATCHALL "Test +#[0-9]+: " _packed "${_packed_run}")
+  list(LENGTH _packed _n_packed)
+  string(REGEX MATCHALL "[0-9]+ - [^\n]* \\(Failed\\)" _packed_failed "${_packed_run}")
+  string(REGEX REPLACE "[0-9]+ - ([^;]*) \\(Failed\\)" "\\1" _packed_failed "${_packed_failed}")
+  list(SORT _packed_failed)
+  # The listing's order: After, EndsEarly, QuickEnd, FastEnd, Parameters/Awkward,
+  # Names/Named; a second of each at eight seconds to a group.
+  if(NOT _packed_failed STREQUAL "After.* to QuickEnd.* (3 suites);FastEnd.*")
+    _fail("packed: failed groups '${_packed_failed}', expected After.* to QuickEnd.* (3 suites) and FastEnd.*")
+  endif()
+  if(NOT _n_packed EQUAL 4)
+    _fail("packed: ${_n_packed} groups ran, expected 4")
+  endif()
+endif()
 
 # A name a filter cannot take.
 set(ENV{ZQ_SAMPLE_ODD_NAME} 1)
