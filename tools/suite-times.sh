@@ -39,4 +39,5 @@ grep -q '^\[       OK \]' "$log" || { echo "$log holds no passed test: run the w
     END { for (k in total) printf "%s %d\n", k, total[k] / count[k] }
   ' "$log" | sort
 } > tests/suite_times.txt
-echo "tests/suite_times.txt: $(grep -vc '^#' tests/suite_times.txt) suites"
+echo "tests/suite_times.txt: $(grep -v '^#' tests/suite_times.txt | awk '$2 !~ /\./' | wc -l) suites," \
+     "$(grep -v '^#' tests/suite_times.txt | awk '$2 ~ /\./' | wc -l) tests that ran alone"
