@@ -1,7 +1,6 @@
-# A target with no Qt classes or forms among its sources runs no moc or uic.
-# That step waits until every library the target links is built, while its
-# compile needs only the form headers those libraries generate (public, see
-# zq_folder_library): the build starts each unit as soon as it can.
+# A target with no Qt classes or forms among its sources runs no moc or uic:
+# its units use the form headers its libraries generate (public, see
+# zq_folder_library) rather than generating them again.
 function(zq_generate_only_when_needed target)
   foreach(_f IN LISTS ARGN)
     if(_f MATCHES "\\.(ui|qrc)$")
