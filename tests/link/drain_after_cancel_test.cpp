@@ -182,6 +182,12 @@ TEST(DrainAfterCancel, SerialNextRequestRightAfterIsAnswered) {
       rig.s.drive.replyOut = nullptr;
       EXPECT_TRUE(rig.s.link->SilentCheckDrive(false).Answered());
     } else {
+      // The Cancel, not the limit, ends this wait. The simulated drive shares
+      // the program's thread, and on a loaded machine the progress window's
+      // first drawing kept it from reading "u" for a second: a longer limit
+      // keeps the request from timing out before the drive has it (the next
+      // request waits out the rest of it as the drain).
+      rig.UploadLimit(4000);
       rig.transfer.Upload_Click();
       ASSERT_EQ(rig.transfer.LastOutcome(), TransferOutcome::NotRun);
       rig.s.drive.replyOut = nullptr;
