@@ -26,6 +26,26 @@ macro(_register _groups)
                   RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
 endmacro()
 
+# Runs the groups a CTest file in `_dir` registers: the run's output in
+# `_output`, the names of the groups that failed, sorted, in `_failed_out`.
+macro(_run_groups _dir _output _failed_out)
+  execute_process(COMMAND "${CTEST}" -V WORKING_DIRECTORY "${_dir}" RESULT_VARIABLE _rc OUTPUT_VARIABLE ${_output}
+                  ERROR_VARIABLE ${_output})
+  string(REGEX MATCHALL "[0-9]+ - [^\n]* \\(Failed\\)" ${_failed_out} "${${_output}}")
+  string(REGEX REPLACE "[0-9]+ - ([^;]*) \\(Failed\\)" "\\1" ${_failed_out} "${${_failed_out}}")
+  list(SORT ${_failed_out})
+endmacro()
+
+# Fails unless each of the tests passed in the run's output; `_where` names the run.
+macro(_expect_ran _output _where)
+  foreach(_test IN LISTS _ran)
+    string(FIND "${${_output}}" "[       OK ] ${_test} (" _at)
+    if(_at EQUAL -1)
+      _fail("${_where}${_test} did not run")
+    endif()
+  endforeach()
+endmacro()
+
 # Registration, and a run of what it registered, with a group that names a
 # test the program lacks beside it.
 _register("${WORK}/groups.cmake")
@@ -35,20 +55,14 @@ endif()
 file(WRITE "${WORK}/CTestTestfile.cmake"
      "include([==[${WORK}/groups.cmake]==])\n"
      "add_test(NamesAMissingTest [==[${SAMPLE}]==] --gtest_filter=After.One:After.Gone)\n")
-execute_process(COMMAND "${CTEST}" -V WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE _rc OUTPUT_VARIABLE _run
-                ERROR_VARIABLE _run)
+_run_groups("${WORK}" _run _failed)
 
 set(_ran)
 foreach(_i RANGE 0 7)
   list(APPEND _ran "Parameters/Awkward.IsRegisteredAndRuns/${_i}")
 endforeach()
 list(APPEND _ran After.One After.Two EndsEarly.First FastEnd.First Names/Named.RunsUnlessDisabled/On)
-foreach(_test IN LISTS _ran)
-  string(FIND "${_run}" "[       OK ] ${_test} (" _at)
-  if(_at EQUAL -1)
-    _fail("${_test} did not run")
-  endif()
-endforeach()
+_expect_ran(_run "")
 foreach(_test After.DISABLED_Off EndsEarly.Last QuickEnd.Last FastEnd.Last Names/Named.RunsUnlessDisabled/DISABLED_Off)
   string(FIND "${_run}" "[       OK ] ${_test} (" _at)
   if(NOT _at EQUAL -1)
@@ -56,9 +70,6 @@ foreach(_test After.DISABLED_Off EndsEarly.Last QuickEnd.Last FastEnd.Last Names
   endif()
 endforeach()
 # The groups that fail, and only those.
-string(REGEX MATCHALL "[0-9]+ - [^\n]* \\(Failed\\)" _failed "${_run}")
-string(REGEX REPLACE "[0-9]+ - ([^;]*) \\(Failed\\)" "\\1" _failed "${_failed}")
-list(SORT _failed)
 if(NOT _failed STREQUAL "EndsEarly.*;FastEnd.*;NamesAMissingTest;QuickEnd.*")
   _fail("failed groups: '${_failed}', expected EndsEarly.*, FastEnd.*, NamesAMissingTest and QuickEnd.*")
 endif()
@@ -79,19 +90,10 @@ if(NOT _rc EQUAL 0)
   _fail("registering the sample's tests packed failed:\n${_out}")
 else()
   file(COPY_FILE "${WORK}/packed/groups.cmake" "${WORK}/packed/CTestTestfile.cmake")
-  execute_process(COMMAND "${CTEST}" -V WORKING_DIRECTORY "${WORK}/packed" RESULT_VARIABLE _rc
-                  OUTPUT_VARIABLE _packed_run ERROR_VARIABLE _packed_run)
-  foreach(_test IN LISTS _ran)
-    string(FIND "${_packed_run}" "[       OK ] ${_test} (" _at)
-    if(_at EQUAL -1)
-      _fail("packed: ${_test} did not run")
-    endif()
-  endforeach()
+  _run_groups("${WORK}/packed" _packed_run _packed_failed)
+  _expect_ran(_packed_run "packed: ")
   string(REGEX MATCHALL "Test +#[0-9]+: " _packed "${_packed_run}")
   list(LENGTH _packed _n_packed)
-  string(REGEX MATCHALL "[0-9]+ - [^\n]* \\(Failed\\)" _packed_failed "${_packed_run}")
-  string(REGEX REPLACE "[0-9]+ - ([^;]*) \\(Failed\\)" "\\1" _packed_failed "${_packed_failed}")
-  list(SORT _packed_failed)
   # The listing's order: After, EndsEarly, QuickEnd, FastEnd, Parameters/Awkward,
   # Names/Named; a second of each at eight seconds to a group.
   if(NOT _packed_failed STREQUAL "After.* to QuickEnd.* (3 suites);FastEnd.*")
