@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds into ${BUILD_DIR:-build}. Arguments go to the configure
 # step; BUILD_TARGETS (space-separated) builds only those targets and what they
-# need, e.g. BUILD_TARGETS=zqsetup for the program and its run-time files.
+# need, e.g. BUILD_TARGETS=zqsetup for the program and its run-time files;
+# JOBS caps the parallel compiles (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -30,4 +31,4 @@ fi
 cmake -S . -B "$BUILD_DIR" "${generator[@]}" "${compiler[@]}" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" "$@" >/dev/null
 targets=()
 for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
-cmake --build "$BUILD_DIR" -j"$(nproc)" "${targets[@]}"
+cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}" "${targets[@]}"
