@@ -121,9 +121,8 @@ QWidget* PieceIn(QWidget* container, QWidget* w) {
 // below, and `b` in another column beside them: the column is left before
 // it is read whole. Unless a row explains the step: `b` is on one line with
 // a piece of that column between `a` and `c` (a row read along, as a
-// grid's), or `a` is on one line with a piece that reaches over `b`, or `c`
-// with one that reaches under `b` (the column beside begins below a row
-// that spans both, or ends above one).
+// grid's), or a row spans both columns from the line of `a` to the line of
+// `c` (the column beside begins below it or ends above it).
 struct Column {
   QWidget* around = nullptr;  // the nearest container of `a` and `c`
   QRect a, c;                 // their pieces' places in it
@@ -142,14 +141,19 @@ struct Column {
     if (!around->isAncestorOf(b)) return {};
     const QRect rb = PieceIn(around, b)->geometry();
     if (OverlapX(rb, a) || OverlapX(rb, c)) return {};
-    for (QObject* o : around->children()) {
-      auto* x = qobject_cast<QWidget*>(o);
-      if (!x || x->isWindow() || !x->isVisible() || x->geometry().isEmpty()) continue;
-      const QRect rx = x->geometry();
-      if (OnOneLine(rx, rb) && (OverlapX(rx, a) || OverlapX(rx, c)) && rx.top() >= a.top() - kSlack &&
-          Bottom(rx) <= Bottom(c) + kSlack)
-        return {};
-      if ((OnOneLine(rx, a) || OnOneLine(rx, c)) && OverlapX(rx, rb)) return {};
+    std::vector<QRect> pieces;
+    for (QObject* o : around->children())
+      if (auto* x = qobject_cast<QWidget*>(o); x && !x->isWindow() && x->isVisible() && !x->geometry().isEmpty())
+        pieces.push_back(x->geometry());
+    auto inColumn = [&](const QRect& x) { return OverlapX(x, a) || OverlapX(x, c); };
+    for (const QRect& x : pieces) {
+      if (OnOneLine(x, rb) && inColumn(x) && x.top() >= a.top() - kSlack && Bottom(x) <= Bottom(c) + kSlack) return {};
+      // A row across both: on the line of `a` or of `c`, or between them.
+      if (!OverlapX(x, rb)) continue;
+      if (OnOneLine(x, a) || OnOneLine(x, c)) return {};
+      if (x.top() >= Bottom(a) - kSlack && Bottom(x) <= c.top() + kSlack)
+        for (const QRect& y : pieces)
+          if ((y == x || OnOneLine(y, x)) && inColumn(y)) return {};
     }
     return Named(b) + " beside the column";
   }
