@@ -137,7 +137,7 @@ struct Column {
     return pa != pc && OverlapX(column.a, column.c) && column.c.top() >= Bottom(column.a) - kSlack;
   }
 
-  std::string Left(QWidget* b) const {
+  std::string Beside(QWidget* b) const {
     if (!around->isAncestorOf(b)) return {};
     const QRect rb = PieceIn(around, b)->geometry();
     if (OverlapX(rb, a) || OverlapX(rb, c)) return {};
@@ -170,7 +170,7 @@ class Reading {
         if (a != c && Column::Of(cycle[a], cycle[c], column))
           for (size_t b = 0; b < n; ++b)
             if (b != a && b != c)
-              if (std::string why = column.Left(cycle[b]); !why.empty()) zigzags_.push_back({a, b, c, why});
+              if (std::string why = column.Beside(cycle[b]); !why.empty()) zigzags_.push_back({a, b, c, why});
   }
 
   std::vector<std::string> Misreadings(size_t start) const {
