@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace zq {
@@ -14,6 +15,9 @@ namespace {
 
 // Overlap a cut forgives: a label a pixel or two taller than its row.
 constexpr int kSlack = 2;
+// How far the tops, and the bottoms, of two pieces on one line may differ (a
+// text box beside its taller slider).
+constexpr int kAlign = 6;
 
 struct Piece {
   QRect place;               // in its container's coordinates
@@ -54,14 +58,60 @@ std::vector<std::vector<Piece>> Cut(std::vector<Piece> pieces, bool acrossRows) 
   return parts;
 }
 
+// Two pieces on one line, as a row of boxes or of buttons stands (a label,
+// its box and its slider).
+bool OneRow(const QRect& a, const QRect& b) {
+  return std::abs(a.top() - b.top()) <= kAlign && std::abs(a.bottom() - b.bottom()) <= kAlign;
+}
+
+// The columns of `pieces`, left to right: its parts where no piece crosses
+// a vertical line, joined across every line that would part a row of
+// controls (a row is read along; a label beside its box parts nothing).
+std::vector<std::vector<Piece>> Columns(const std::vector<Piece>& pieces) {
+  std::vector<std::vector<Piece>> columns;
+  std::vector<QRect> left;  // the places of the controls left of the line
+  for (std::vector<Piece>& part : Cut(pieces, /*acrossRows=*/false)) {
+    bool partsRow = false;
+    for (const Piece& b : part)
+      for (const QRect& a : left) partsRow = partsRow || (!b.controls.isEmpty() && OneRow(a, b.place));
+    for (const Piece& p : part)
+      if (!p.controls.isEmpty()) left.push_back(p.place);
+    if (columns.empty() || !partsRow) columns.emplace_back();
+    for (Piece& p : part) columns.back().push_back(std::move(p));
+  }
+  return columns;
+}
+
 void Order(std::vector<Piece> pieces, QList<QWidget*>& out) {
   if (pieces.size() == 1) {
     out << pieces.front().controls;
     return;
   }
-  for (bool acrossRows : {true, false}) {
-    std::vector<std::vector<Piece>> parts = Cut(pieces, acrossRows);
-    if (parts.size() < 2) continue;
+  // A column is read whole, top to bottom, before the one on its right.
+  if (std::vector<std::vector<Piece>> columns = Columns(pieces); columns.size() > 1) {
+    for (std::vector<Piece>& column : columns) Order(std::move(column), out);
+    return;
+  }
+  // Else bands, top to bottom. Bands that columns run through (the line
+  // between them is only a gap in a column's stack, as under a check box
+  // beside a taller group box) are read together, by their columns.
+  if (std::vector<std::vector<Piece>> bands = Cut(pieces, /*acrossRows=*/true); bands.size() > 1) {
+    std::vector<Piece> run;
+    for (std::vector<Piece>& band : bands) {
+      std::vector<Piece> joined = run;
+      joined.insert(joined.end(), band.begin(), band.end());
+      if (!run.empty() && Columns(joined).size() < 2) {
+        Order(std::move(run), out);
+        run = std::move(band);
+      } else {
+        run = std::move(joined);
+      }
+    }
+    Order(std::move(run), out);
+    return;
+  }
+  // One row: left to right.
+  if (std::vector<std::vector<Piece>> parts = Cut(pieces, /*acrossRows=*/false); parts.size() > 1) {
     for (std::vector<Piece>& part : parts) Order(std::move(part), out);
     return;
   }

@@ -1,13 +1,16 @@
 // Tab and Shift+Tab on a form of the kit whose controls were made in another
 // order than they stand: the focus reads the form as shown, a group's
 // controls together, a group of options as one stop at its chosen option,
-// and a control shown later at its own place.
+// and a control shown later at its own place; a column is read whole before
+// the one beside it, a grid of buttons row by row.
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,113 @@ TEST_F(KitTabOrder, AControlShownLaterTakesItsPlaceAndAnotherChoiceTakesTheStop)
   EXPECT_EQ(Walk(2), (Names{"Reveal", "Late"}));
   EXPECT_EQ(Walk(3, /*back=*/true), (Names{"Reveal", "Third", "OK"}));
 }
+
+// A form of the kit laid out by a case, its controls made where the case puts them.
+class ShapedForm : public SettingsForm {
+ public:
+  explicit ShapedForm(DialogHost& host) : SettingsForm(host, QStringLiteral("EncoderDialog"), CancelRule::Hide) {
+    resize(400, 300);
+  }
+  template <class T>
+  T* Add(const char* name, QRect place, QWidget* parent = nullptr) {
+    auto* w = new T(parent ? parent : this);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(place);
+    return w;
+  }
+};
+
+struct Layout {
+  const char* name;
+  std::function<void(ShapedForm&)> build;
+  std::string opening;  // the control the opening gives the focus
+  Names tab;            // where each Tab from there goes, round to the opening control
+};
+
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
+
+std::vector<Layout> Layouts() {
+  return {
+      // Three check boxes stacked on the left; a group box beside the first
+      // two ends where the third begins; OK and Cancel under the group box.
+      {"StackBesideAShorterGroup",
+       [](ShapedForm& f) {
+         f.Add<QPushButton>("Cancel", {300, 100, 80, 26});
+         f.Add<QPushButton>("OK", {210, 100, 80, 26});
+         auto* right = f.Add<QGroupBox>("Right", {210, 10, 180, 48});
+         f.Add<QLineEdit>("Upper", {10, 20, 100, 22}, right);
+         f.Add<QCheckBox>("Third", {10, 58, 180, 20});
+         f.Add<QCheckBox>("Second", {10, 34, 180, 20});
+         f.Add<QCheckBox>("First", {10, 10, 180, 20});
+       },
+       "First",
+       {"Second", "Third", "Upper", "OK", "Cancel", "First"}},
+      // A box across the top; two group boxes stacked on the left; OK,
+      // Cancel and Help stacked beside them, Help level with the lower group.
+      {"ButtonColumnBesideTwoGroups",
+       [](ShapedForm& f) {
+         f.Add<QPushButton>("Help", {300, 102, 80, 24});
+         f.Add<QPushButton>("Cancel", {300, 78, 80, 24});
+         f.Add<QPushButton>("OK", {300, 50, 80, 24});
+         auto* lower = f.Add<QGroupBox>("Lower", {10, 104, 180, 40});
+         f.Add<QLineEdit>("LowerBox", {10, 14, 100, 22}, lower);
+         auto* upper = f.Add<QGroupBox>("Upper", {10, 40, 180, 60});
+         f.Add<QLineEdit>("UpperBox", {10, 20, 100, 22}, upper);
+         f.Add<QLineEdit>("Top", {10, 10, 380, 20});
+       },
+       "Top",
+       {"UpperBox", "LowerBox", "OK", "Cancel", "Help", "Top"}},
+      // Two rows of four buttons beside a label as tall as both, a box under
+      // them: the rows in turn; the opening passes the buttons for the box,
+      // though they come first in the order they were made, too.
+      {"GridOfButtonsBesideItsLabel",
+       [](ShapedForm& f) {
+         for (int i = 7; i >= 0; --i) {
+           const std::string name = "B" + std::to_string(i);
+           f.Add<QPushButton>(name.c_str(), {50 + 22 * (i % 4), i < 4 ? 10 : 32, 22, 22})->setFocusPolicy(Qt::TabFocus);
+         }
+         f.Add<QLineEdit>("Delay", {10, 64, 60, 20});
+         f.Add<QLabel>("Shown", {10, 10, 36, 44});
+       },
+       "Delay",
+       {"B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7", "Delay"}},
+  };
+}
+
+class KitReadingOrder : public KitTest, public ::testing::WithParamInterface<Layout> {
+ protected:
+  KitReadingOrder() : form(new ShapedForm(host)) { GetParam().build(*form); }
+  ~KitReadingOrder() override { delete form; }
+
+  ShapedForm* form;
+};
+
+TEST_P(KitReadingOrder, TabReadsColumnsWholeAndGridsByRows) {
+  const Layout& layout = GetParam();
+  form->ShowForm();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form, 5000));
+  QApplication::processEvents();
+  auto named = [](QWidget* w) { return w ? w->objectName().toStdString() : std::string("(none)"); };
+  EXPECT_EQ(named(QApplication::focusWidget()), layout.opening);
+  Names seen;
+  for (size_t i = 0; i < layout.tab.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    seen.push_back(named(QApplication::focusWidget()));
+  }
+  EXPECT_EQ(seen, layout.tab);
+  // Shift+Tab goes the same way back.
+  Names back(layout.tab.rbegin() + 1, layout.tab.rend());
+  back.push_back(layout.opening);
+  seen.clear();
+  for (size_t i = 0; i < back.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    seen.push_back(named(QApplication::focusWidget()));
+  }
+  EXPECT_EQ(seen, back);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, KitReadingOrder, ::testing::ValuesIn(Layouts()),
+                         [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zq::test
