@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 #include "common/Prompt.h"
 #include "common/RecordGates.h"
@@ -177,14 +178,21 @@ void FileCommands::FileOpen() {
   }
 
   cfgfile::ReadResult r;
-  std::string text;  // what was read, for the second reading
+  std::string text;  // what was read, once, for the second reading
   try {
+    // A file larger than any job is refused before it is read; within that
+    // bound its bytes are kept once.
+    const qint64 size = file.size();
+    cfgfile::CheckFileSize(static_cast<uint64_t>(std::max<qint64>(size, 0)));
+    text.reserve(static_cast<size_t>(std::max<qint64>(size, 0)));
     // The file into scratch records, a chunk at a time (a damaged file is
     // refused at its first bad line); nothing is selected or taken yet.
     cfgfile::ItemReader in([&file, &text](char* to, size_t room) -> size_t {
       const qint64 got = file.read(to, static_cast<qint64>(room));
       if (got < 0)
         throw FileFailure(FailureKind::EndOfText, 0, "the file could not be read: " + file.errorString().toStdString());
+      // One that grew meanwhile, or a device that gave no size.
+      cfgfile::CheckFileSize(text.size() + static_cast<size_t>(got));
       text.append(to, static_cast<size_t>(got));
       return static_cast<size_t>(got);
     });
