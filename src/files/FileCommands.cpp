@@ -54,6 +54,10 @@ QString FileCommands::SaveFailureText(const QString& path, const QString& why) {
   return QStringLiteral("Error saving file: ") + QDir::toNativeSeparators(path) + QLatin1Char('\n') + why;
 }
 
+QString FileCommands::FolderNameText(const QString& path) {
+  return QFileInfo(path).fileName() + QStringLiteral(" is a folder.\nChoose another name for the file.");
+}
+
 QString FileCommands::CaptionFor(const QString& path) const {
   return host_.ProgramTitle() + QStringLiteral("  V") + QString::fromStdString(app_.VersionString) +
          QStringLiteral(" - ") + path;
@@ -143,14 +147,18 @@ void FileCommands::DoSaveAs() {
   if (path.isEmpty()) return;
   // The default extension; a name that gets it is checked for an existing file
   // here, since the dialog asked only about the name as typed.
-  if (QFileInfo(path).suffix().isEmpty()) {
-    path += QStringLiteral(".zq");
-    if (QFileInfo::exists(path) &&
-        Prompt::Question(QFileInfo(path).fileName() + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                         QStringLiteral("Save As"), PromptButtons::YesNo, PromptIcon::Warning,
-                         PromptAnswer::No) != PromptAnswer::Yes)
-      return;
+  const bool extended = QFileInfo(path).suffix().isEmpty();
+  if (extended) path += QStringLiteral(".zq");
+  // A folder is never replaced: no question that could only end in a failure.
+  if (QFileInfo(path).isDir()) {
+    Prompt::Message(FolderNameText(path), QStringLiteral("Save As"), PromptButtons::Ok, PromptIcon::Warning);
+    return;
   }
+  if (extended && QFileInfo::exists(path) &&
+      Prompt::Question(QFileInfo(path).fileName() + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                       QStringLiteral("Save As"), PromptButtons::YesNo, PromptIcon::Warning,
+                       PromptAnswer::No) != PromptAnswer::Yes)
+    return;
   if (!TakeWindowChanges(kEveryRecord)) return;
   QString error;
   if (!WriteFile(path, error)) {

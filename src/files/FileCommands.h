@@ -103,6 +103,8 @@ class FileCommands {
   static QString OpenQuestion();
   // "Error saving file: " with the file and, on the next line, why.
   static QString SaveFailureText(const QString& path, const QString& why);
+  // Save As onto the name of a folder: "<name> is a folder." and what to do.
+  static QString FolderNameText(const QString& path);
 
  private:
   // Writes the document to `path`; false with the reason in `error`.
