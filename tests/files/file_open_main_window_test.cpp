@@ -134,6 +134,22 @@ long PeakMemoryMB() {
   return usage.ru_maxrss / 1024;
 }
 
+// Under AddressSanitizer what earlier tests freed stays resident in its
+// quarantine (up to 256 MB), so there the process's peak tells little of the
+// open: its own growth is held under 256 MB instead (the program, about 45 MB
+// once started, stays under 300 MB).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kQuarantine = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kQuarantine = true;
+#else
+constexpr bool kQuarantine = false;
+#endif
+#else
+constexpr bool kQuarantine = false;
+#endif
+
 class LargeFileOpen : public FileOpenMainWindow, public ::testing::WithParamInterface<LargeFile> {};
 
 TEST_P(LargeFileOpen, AnswersAtOnceWithLittleMemory) {
@@ -158,7 +174,8 @@ TEST_P(LargeFileOpen, AnswersAtOnceWithLittleMemory) {
     f.write(head);
     if (!c.body.isEmpty()) {
       const QByteArray block = c.body.repeated(std::max<qsizetype>(1, kMB / c.body.size()));
-      for (qint64 left = bodyBytes; left > 0; left -= block.size()) f.write(block.left(std::min<qint64>(left, block.size())));
+      for (qint64 left = bodyBytes; left > 0; left -= block.size())
+        f.write(block.constData(), std::min<qint64>(left, block.size()));
     }
     f.write(tail);
     f.close();
@@ -169,6 +186,7 @@ TEST_P(LargeFileOpen, AnswersAtOnceWithLittleMemory) {
   prompt.Push(PromptAnswer::Ok);
   prompt.PushText(path);
   ResetPeakMemory();
+  const long atStart = PeakMemoryMB();
   QElapsedTimer clock;
   clock.start();
   MainForm& form = app->mainForm();
@@ -176,7 +194,8 @@ TEST_P(LargeFileOpen, AnswersAtOnceWithLittleMemory) {
   QApplication::processEvents();
   const qint64 ms = clock.elapsed();
   EXPECT_LT(ms, 2000) << "ms to answer";
-  EXPECT_LT(PeakMemoryMB(), 300) << "peak resident memory, MB";
+  if (kQuarantine) EXPECT_LT(PeakMemoryMB() - atStart, 256) << "growth of the resident memory, MB";
+  else EXPECT_LT(PeakMemoryMB(), 300) << "peak resident memory, MB";
   if (c.refused) {
     ASSERT_EQ(prompt.Requests().size(), 3u);
     EXPECT_TRUE(prompt.Texts()[2].startsWith("Error: couldn't read config file.  ")) << prompt.Texts()[2].toStdString();
