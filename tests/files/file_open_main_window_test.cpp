@@ -19,6 +19,7 @@
 #include "files/FileMenuWiring.h"
 #include "files/SummaryWiring.h"
 #include "link/PortIo.h"
+#include "support/hold_ups.h"
 #include "support/no_ports.h"
 #include "support/user_input.h"
 
@@ -187,13 +188,17 @@ TEST_P(LargeFileOpen, AnswersAtOnceWithLittleMemory) {
   prompt.PushText(path);
   ResetPeakMemory();
   const long atStart = PeakMemoryMB();
+  // The time the program takes: stretches the whole process was held off (a
+  // loaded machine, a stop) are left out.
+  const HoldUps held;
   QElapsedTimer clock;
   clock.start();
   MainForm& form = app->mainForm();
   ClickMenuEntry(form.menuBar(), form.findChild<QMenu*>("MenuFile"), form.findChild<QAction*>("MenuOpen"));
   QApplication::processEvents();
-  const qint64 ms = clock.elapsed();
-  EXPECT_LT(ms, 2000) << "ms to answer";
+  const qint64 heldMs = held.HeldMs();
+  const qint64 ms = clock.elapsed() - heldMs;
+  EXPECT_LT(ms, 2000) << "ms to answer, " << heldMs << " ms held off left out";
   if (kQuarantine) EXPECT_LT(PeakMemoryMB() - atStart, 256) << "growth of the resident memory, MB";
   else EXPECT_LT(PeakMemoryMB(), 300) << "peak resident memory, MB";
   if (c.refused) {
