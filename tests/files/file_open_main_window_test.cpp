@@ -180,7 +180,9 @@ TEST_P(LargeFileOpen, AnswersAtOnceWithLittleMemory) {
     }
     f.write(tail);
     f.close();
-    if (c.size) ASSERT_EQ(QFileInfo(path).size(), c.size);
+    if (c.size) {
+      ASSERT_EQ(QFileInfo(path).size(), c.size);
+    }
   }
   app->state().doc.Configs[0].ConfigName = "kept";
   app->state().doc.DataChanged = true;
@@ -199,8 +201,11 @@ TEST_P(LargeFileOpen, AnswersAtOnceWithLittleMemory) {
   const qint64 heldMs = held.HeldMs();
   const qint64 ms = clock.elapsed() - heldMs;
   EXPECT_LT(ms, 2000) << "ms to answer, " << heldMs << " ms held off left out";
-  if (kQuarantine) EXPECT_LT(PeakMemoryMB() - atStart, 256) << "growth of the resident memory, MB";
-  else EXPECT_LT(PeakMemoryMB(), 300) << "peak resident memory, MB";
+  if (kQuarantine) {
+    EXPECT_LT(PeakMemoryMB() - atStart, 256) << "growth of the resident memory, MB";
+  } else {
+    EXPECT_LT(PeakMemoryMB(), 300) << "peak resident memory, MB";
+  }
   if (c.refused) {
     ASSERT_EQ(prompt.Requests().size(), 3u);
     EXPECT_TRUE(prompt.Texts()[2].startsWith("Error: couldn't read config file.  ")) << prompt.Texts()[2].toStdString();
