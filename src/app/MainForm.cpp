@@ -93,7 +93,10 @@ MainForm::MainForm(AppState& state, SettingsStore& settings, QWidget* parent)
   connect(ui_->ModelList, &QComboBox::activated, this, [this] { Call(hooks.modelListClick); });
   connect(ui_->eModelList, &QComboBox::activated, this, [this] { Call(hooks.eModelListClick); });
   connect(ui_->SubModelList, &QComboBox::activated, this, [this] { Call(hooks.subModelListClick); });
-  connect(ui_->CommList, &QComboBox::activated, this, [this] { Call(hooks.commListClick); });
+  connect(ui_->CommList, &QComboBox::activated, this, [this](int index) {
+    noPortPicked_ = index == 0;
+    Call(hooks.commListClick);
+  });
   // The box also reports an address typed that its history holds once the
   // focus has left it: that is leaving the box (see eventFilter), not a pick.
   connect(ui_->txtIPComboBox, &QComboBox::activated, this, [this] {
@@ -382,7 +385,12 @@ void MainForm::SaveStartupSettings() {
   }
   settings_.Save(kStartup, QStringLiteral("optSerial"),
                  ui_->optSerial->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
-  settings_.Save(kStartup, QStringLiteral("commPort"), ui_->CommList->currentText());
+  // The list shows a port only once it has opened here (a port that does not
+  // open leaves it on "NONE"). Its "NONE" is kept only where the user chose
+  // it: a port that another instance of the program holds, or that is gone
+  // for now, stays the one remembered.
+  if (ui_->CommList->currentIndex() > 0 || noPortPicked_)
+    settings_.Save(kStartup, QStringLiteral("commPort"), ui_->CommList->currentText());
 }
 
 void MainForm::AddIPHistory(const QString& address) {

@@ -137,6 +137,8 @@ class MainForm : public QMainWindow, public ModelListView {
   bool ended_ = false;
   // The interface in use (true: Ethernet), once a switch has run.
   std::optional<bool> ethernetInUse_;
+  // The user's own last pick in CommList was "NONE".
+  bool noPortPicked_ = false;
   QPointer<QObject> returnWatch_;  // while the focus is with another program
 };
 

@@ -393,6 +393,24 @@ bool UsesCurrentReader(const FileVersion& v) {
 
 int RecordCountOf(const FileVersion& v) { return v.M >= 3 ? kConfigCount : 1; }
 
+void CheckFileSize(uint64_t bytes) {
+  if (bytes <= kLargestFile) return;
+  // In MB, or in bytes where the two sizes read alike in MB.
+  // (Whole tenths: the program's locale may write a decimal comma.)
+  auto mb = [](uint64_t n) {
+    uint64_t whole = n >> 20, tenth = ((n & 0xFFFFF) * 10 + (1 << 19)) >> 20;
+    if (tenth == 10) ++whole, tenth = 0;
+    return std::to_string(whole) + "." + std::to_string(tenth) + " MB";
+  };
+  std::string size = mb(bytes), largest = mb(kLargestFile);
+  if (size == largest) {
+    size = std::to_string(bytes) + " bytes";
+    largest = std::to_string(kLargestFile) + " bytes";
+  }
+  throw FileFailure(FailureKind::TooLong, 0,
+                    "the file is " + size + " long, longer than any configuration file (" + largest + " at most)");
+}
+
 namespace {
 
 // L21: a point goes as the plain sum of its parts; a part beyond its bits is refused.

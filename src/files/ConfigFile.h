@@ -32,6 +32,17 @@ bool HasInterfaceLines(const FileVersion& v);  // H2 and H3 present
 bool UsesCurrentReader(const FileVersion& v);  // 3.1.7 and later
 int RecordCountOf(const FileVersion& v);       // 16, or 1 before version 3
 
+// The lines of the longest layout: the header's five, then 29 a record
+// (other writers put the motor's name on a line of its own).
+constexpr size_t kMostLines = 5 + kConfigCount * 29;
+// No configuration file is larger: each of its lines as long as the reader
+// takes one, with its CR LF. A larger file holds more than a job can (blank
+// lines and blanks beyond any file's), so it is refused before it is read
+// whole: answered at once, whatever its size.
+constexpr uint64_t kLargestFile = kMostLines * (kLongestLine + 2);
+// Throws FileFailure(TooLong), naming the size, for a file of more bytes.
+void CheckFileSize(uint64_t bytes);
+
 // What the save writes besides the records: the main window's selections.
 struct SaveHeader {
   std::string version;          // VersionString

@@ -289,6 +289,25 @@ bool ItemReader::AtEnd() {
   return pos_ >= view_.size();
 }
 
+void ItemReader::SkipBlankLines() {
+  // Whole lines of blanks at hand, each within the longest line: nothing in
+  // them for EnterLine to refuse. A line that runs past the bytes at hand is
+  // left to it.
+  for (;;) {
+    size_t end = pos_;
+    while (end < view_.size() && IsBlank(view_[end]) && end - pos_ <= kLongestLine) ++end;
+    if (end - pos_ > kLongestLine || end >= view_.size()) return;
+    if (view_[end] == '\n') {
+      pos_ = end + 1;
+    } else if (view_[end] == '\r' && end + 1 < view_.size()) {
+      pos_ = end + (view_[end + 1] == '\n' ? 2 : 1);
+    } else {
+      return;
+    }
+    ++line_;
+  }
+}
+
 ItemReader::Item ItemReader::Next() {
   // Blanks and line ends before the item.
   for (;;) {
@@ -297,6 +316,7 @@ ItemReader::Item ItemReader::Next() {
     if (pos_ < lineEnd_) break;
     if (pos_ >= view_.size()) throw FileFailure(FailureKind::EndOfText, line_, "the file ends too early");
     SkipLineEnd();
+    SkipBlankLines();
   }
   Item item;
   item.line = lastLine_ = line_;

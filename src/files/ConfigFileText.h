@@ -161,6 +161,7 @@ class ItemReader {
   void EnterLine();  // at the start of a line: checks it once, and has it at hand
   bool Pull(size_t& scan);  // more bytes from the source (`scan` follows them); false at its end
   void SkipLineEnd();  // at a CR or LF: consumes one line end
+  void SkipBlankLines();  // at a line's start: the blank lines that follow, at once
   std::string_view view_;  // the bytes at hand: the whole text, or buf_
   std::string buf_;
   std::unique_ptr<char[]> chunk_;  // what the source fills, before it joins buf_

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 #include "common/Prompt.h"
 #include "common/RecordGates.h"
@@ -51,6 +52,10 @@ QString FileCommands::OpenQuestion() {
 
 QString FileCommands::SaveFailureText(const QString& path, const QString& why) {
   return QStringLiteral("Error saving file: ") + QDir::toNativeSeparators(path) + QLatin1Char('\n') + why;
+}
+
+QString FileCommands::FolderNameText(const QString& path) {
+  return QFileInfo(path).fileName() + QStringLiteral(" is a folder.\nChoose another name for the file.");
 }
 
 QString FileCommands::CaptionFor(const QString& path) const {
@@ -142,14 +147,18 @@ void FileCommands::DoSaveAs() {
   if (path.isEmpty()) return;
   // The default extension; a name that gets it is checked for an existing file
   // here, since the dialog asked only about the name as typed.
-  if (QFileInfo(path).suffix().isEmpty()) {
-    path += QStringLiteral(".zq");
-    if (QFileInfo::exists(path) &&
-        Prompt::Question(QFileInfo(path).fileName() + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                         QStringLiteral("Save As"), PromptButtons::YesNo, PromptIcon::Warning,
-                         PromptAnswer::No) != PromptAnswer::Yes)
-      return;
+  const bool extended = QFileInfo(path).suffix().isEmpty();
+  if (extended) path += QStringLiteral(".zq");
+  // A folder is never replaced: no question that could only end in a failure.
+  if (QFileInfo(path).isDir()) {
+    Prompt::Message(FolderNameText(path), QStringLiteral("Save As"), PromptButtons::Ok, PromptIcon::Warning);
+    return;
   }
+  if (extended && QFileInfo::exists(path) &&
+      Prompt::Question(QFileInfo(path).fileName() + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                       QStringLiteral("Save As"), PromptButtons::YesNo, PromptIcon::Warning,
+                       PromptAnswer::No) != PromptAnswer::Yes)
+    return;
   if (!TakeWindowChanges(kEveryRecord)) return;
   QString error;
   if (!WriteFile(path, error)) {
@@ -177,14 +186,21 @@ void FileCommands::FileOpen() {
   }
 
   cfgfile::ReadResult r;
-  std::string text;  // what was read, for the second reading
+  std::string text;  // what was read, once, for the second reading
   try {
+    // A file larger than any job is refused before it is read; within that
+    // bound its bytes are kept once.
+    const qint64 size = file.size();
+    cfgfile::CheckFileSize(static_cast<uint64_t>(std::max<qint64>(size, 0)));
+    text.reserve(static_cast<size_t>(std::max<qint64>(size, 0)));
     // The file into scratch records, a chunk at a time (a damaged file is
     // refused at its first bad line); nothing is selected or taken yet.
     cfgfile::ItemReader in([&file, &text](char* to, size_t room) -> size_t {
       const qint64 got = file.read(to, static_cast<qint64>(room));
       if (got < 0)
         throw FileFailure(FailureKind::EndOfText, 0, "the file could not be read: " + file.errorString().toStdString());
+      // One that grew meanwhile, or a device that gave no size.
+      cfgfile::CheckFileSize(text.size() + static_cast<size_t>(got));
       text.append(to, static_cast<size_t>(got));
       return static_cast<size_t>(got);
     });

@@ -9,7 +9,8 @@
 //
 // Saving writes a temporary file beside the target and renames it over the
 // target only when everything was written, so a failed save leaves the old
-// file. Opening reads the whole file into scratch records first, a line at a
+// file. A file larger than any configuration file is refused before it is
+// read. Opening reads the whole file into scratch records first, a line at a
 // time (a damaged file is refused at its first bad line, unread beyond it);
 // only a file that read without failure, and whose model, sub-model and
 // serial port entries the lists hold, changes the selection, the records, the
@@ -102,6 +103,8 @@ class FileCommands {
   static QString OpenQuestion();
   // "Error saving file: " with the file and, on the next line, why.
   static QString SaveFailureText(const QString& path, const QString& why);
+  // Save As onto the name of a folder: "<name> is a folder." and what to do.
+  static QString FolderNameText(const QString& path);
 
  private:
   // Writes the document to `path`; false with the reason in `error`.

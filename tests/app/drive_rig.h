@@ -166,13 +166,7 @@ class DriveRig : public AppTest {
   }
   // An entry of a menu of the main window's menu bar, clicked where the user
   // clicks it.
-  void ClickMenuEntry(QMenu* menu, QAction* action) {
-    QMenuBar* bar = run->form().menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 2000));
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-    if (menu->isVisible()) menu->close();
-  }
+  void ClickMenuEntry(QMenu* menu, QAction* action) { zq::test::ClickMenuEntry(run->form().menuBar(), menu, action); }
 
   QString confirmCode = QStringLiteral("0815");
   // A loopback address where no drive listens.

@@ -605,6 +605,11 @@ TEST(ConfigFileFormat, AFileReadInChunksReadsAsTheWholeText) {
       {replaced(name0, "\"two\r\nlines\rand\nthree\""), "records"},
       {good.substr(0, good.size() / 2), "failure 0: Line 245: the file ends"},
       {replaced("3.5,50,.4", "3.5,fifty,.4"), "failure 1: Line 7: \"fifty\""},
+      // Blank lines of every line end before an item count as lines; one of
+      // blanks is as long as any line may be.
+      {replaced("3.5,50,.4", "3.5,\r\n \t\r\n\n\r\r\n  \r\nfifty,.4"), "failure 1: Line 13: \"fifty\""},
+      {replaced(name0, "\r\n" + std::string(kLongestLine, ' ') + "\n\r" + name0), "records"},
+      {replaced(name0, "\r\n" + std::string(kLongestLine + 1, ' ') + "\r\n" + name0), "failure 6: Line 31: the line"},
       // The longest line and the longest name are read; one more character is refused.
       {replaced(name0, name0 + std::string(kLongestLine - name0.size(), ' ')), "records"},
       {replaced(name0, name0 + std::string(kLongestLine - name0.size() + 1, ' ')), "failure 6: Line 30: the line"},

@@ -2,6 +2,7 @@
 // file's header selects in the window's own lists.
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -18,7 +19,9 @@
 #include "files/FileMenuWiring.h"
 #include "files/SummaryWiring.h"
 #include "link/PortIo.h"
+#include "support/hold_ups.h"
 #include "support/no_ports.h"
+#include "support/user_input.h"
 
 namespace zq::test {
 namespace {
@@ -95,7 +98,9 @@ TEST_F(FileOpenMainWindow, ASubModelIndexOfMinusOneLeavesNoSubModelSelected) {
 // Files far larger than any configuration file, and files of other kinds: each
 // open answers within 2 s (a few milliseconds on an idle machine) with the
 // program's peak memory under 300 MB, and a refused file changes nothing. The
-// longest name a file holds is taken whole, as fast.
+// longest name a file holds is taken whole, as fast, and so is the largest
+// file the format holds (the longest name, then blank lines up to the
+// bound): a byte more and it is refused before it is read.
 struct LargeFile {
   const char* what;
   // The file: `head`, then `body` `count` times, then `tail`. "{before}" and
@@ -104,7 +109,13 @@ struct LargeFile {
   int count;
   QByteArray tail;
   bool refused;
+  // Not 0: the body is repeated, the last copy cut short, until the file is
+  // this long (`count` is not used).
+  qint64 size = 0;
+  // What the refusal says besides its first words.
+  const char* says = "";
 };
+const int kMB = 1 << 20;
 
 void PrintTo(const LargeFile& f, std::ostream* os) { *os << f.what; }
 
@@ -124,6 +135,22 @@ long PeakMemoryMB() {
   return usage.ru_maxrss / 1024;
 }
 
+// Under AddressSanitizer what earlier tests freed stays resident in its
+// quarantine (up to 256 MB), so there the process's peak tells little of the
+// open: its own growth is held under 256 MB instead (the program, about 45 MB
+// once started, stays under 300 MB).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kQuarantine = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kQuarantine = true;
+#else
+constexpr bool kQuarantine = false;
+#endif
+#else
+constexpr bool kQuarantine = false;
+#endif
+
 class LargeFileOpen : public FileOpenMainWindow, public ::testing::WithParamInterface<LargeFile> {};
 
 TEST_P(LargeFileOpen, AnswersAtOnceWithLittleMemory) {
@@ -140,26 +167,49 @@ TEST_P(LargeFileOpen, AnswersAtOnceWithLittleMemory) {
   };
   const QString path = dir.filePath("large.zq");
   {
+    const QByteArray head = expand(c.head), tail = expand(c.tail);
+    const qint64 bodyBytes = c.size ? c.size - head.size() - tail.size() : c.body.size() * qint64{c.count};
+    ASSERT_GE(bodyBytes, 0);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(expand(c.head));
-    for (int i = 0; i < c.count; ++i) f.write(c.body);
-    f.write(expand(c.tail));
+    f.write(head);
+    if (!c.body.isEmpty()) {
+      const QByteArray block = c.body.repeated(std::max<qsizetype>(1, kMB / c.body.size()));
+      for (qint64 left = bodyBytes; left > 0; left -= block.size())
+        f.write(block.constData(), std::min<qint64>(left, block.size()));
+    }
+    f.write(tail);
+    f.close();
+    if (c.size) {
+      ASSERT_EQ(QFileInfo(path).size(), c.size);
+    }
   }
   app->state().doc.Configs[0].ConfigName = "kept";
   app->state().doc.DataChanged = true;
   prompt.Push(PromptAnswer::Ok);
   prompt.PushText(path);
   ResetPeakMemory();
+  const long atStart = PeakMemoryMB();
+  // The time the program takes: stretches the whole process was held off (a
+  // loaded machine, a stop) are left out.
+  const HoldUps held;
   QElapsedTimer clock;
   clock.start();
-  files->FileOpen();
-  const qint64 ms = clock.elapsed();
-  EXPECT_LT(ms, 2000) << "ms to answer";
-  EXPECT_LT(PeakMemoryMB(), 300) << "peak resident memory, MB";
+  MainForm& form = app->mainForm();
+  ClickMenuEntry(form.menuBar(), form.findChild<QMenu*>("MenuFile"), form.findChild<QAction*>("MenuOpen"));
+  QApplication::processEvents();
+  const qint64 heldMs = held.HeldMs();
+  const qint64 ms = clock.elapsed() - heldMs;
+  EXPECT_LT(ms, 2000) << "ms to answer, " << heldMs << " ms held off left out";
+  if (kQuarantine) {
+    EXPECT_LT(PeakMemoryMB() - atStart, 256) << "growth of the resident memory, MB";
+  } else {
+    EXPECT_LT(PeakMemoryMB(), 300) << "peak resident memory, MB";
+  }
   if (c.refused) {
     ASSERT_EQ(prompt.Requests().size(), 3u);
     EXPECT_TRUE(prompt.Texts()[2].startsWith("Error: couldn't read config file.  ")) << prompt.Texts()[2].toStdString();
+    EXPECT_TRUE(prompt.Texts()[2].contains(QString::fromUtf8(c.says))) << prompt.Texts()[2].toStdString();
     EXPECT_LT(prompt.Texts()[2].size(), 400);
     EXPECT_EQ(app->state().doc.Configs[0].ConfigName, "kept");
     EXPECT_TRUE(app->state().doc.DataChanged);
@@ -170,7 +220,6 @@ TEST_P(LargeFileOpen, AnswersAtOnceWithLittleMemory) {
   }
 }
 
-const int kMB = 1 << 20;
 INSTANTIATE_TEST_SUITE_P(
     Files, LargeFileOpen,
     ::testing::Values(
@@ -182,7 +231,14 @@ INSTANTIATE_TEST_SUITE_P(
         LargeFile{"NulInTheVersionLine", QByteArray("3\0.3.10\r\n", 9), "", 0, "", true},
         LargeFile{"Utf16", QByteArray("\xFF\xFE" "3\0.\0" "3\0.\0" "1\0" "0\0", 14), QByteArray("\r\0\n\0", 4), kMB,
                   "", true},
-        LargeFile{"LongestName", "{before}\"", QByteArray(cfgfile::kLongestName, 'N'), 1, "\"{after}", false}),
+        LargeFile{"LongestName", "{before}\"", QByteArray(cfgfile::kLongestName, 'N'), 1, "\"{after}", false},
+        LargeFile{"BlankLines64MB", "", QByteArray("\r\n"), 32 * kMB, "", true, 0,
+                  "the file is 64.0 MB long, longer than any configuration file (15.1 MB at most)."},
+        LargeFile{"LargestFile", "{before}", "\n", 0, "\"" + QByteArray(cfgfile::kLongestName, 'N') + "\"{after}",
+                  false, cfgfile::kLargestFile},
+        LargeFile{"LargestFileAndAByte", "{before}", "\n", 0,
+                  "\"" + QByteArray(cfgfile::kLongestName, 'N') + "\"{after}", true, cfgfile::kLargestFile + 1,
+                  "the file is 15848918 bytes long, longer than any configuration file (15848917 bytes at most)."}),
     [](const ::testing::TestParamInfo<LargeFile>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -3,6 +3,8 @@
 // becomes the active one, and a click lands at the control's place, so a
 // covered or hidden control fails the test.
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "common/Wait.h"
 #include "support/form_checks.h"
 
 namespace zq::test {
@@ -80,6 +83,15 @@ inline void WheelOver(QWidget* control, int notches) {
   QSpontaneKeyEvent::setSpontaneous(&wheel);
   qApp->notify(handle, &wheel);
   QApplication::processEvents();
+}
+
+// An entry of a menu of a window's menu bar, clicked where the user clicks
+// it: the menu opened with a click on the bar, then the entry clicked.
+inline void ClickMenuEntry(QMenuBar* bar, QMenu* menu, QAction* action) {
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+  ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }, 2000)) << menu->objectName().toStdString();
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+  if (menu->isVisible()) menu->close();
 }
 
 // Runs `action` once `when` holds, checked every 10 ms from whatever event
