@@ -20,6 +20,7 @@
 #include "catalogue/ModelSelection.h"
 #include "common/Conversation.h"
 #include "common/Prompt.h"
+#include "link/UdpFrame.h"
 #include "model/DriveFamilies.h"
 #include "model/KevaImage.h"
 #include "model/ParameterImage.h"
@@ -332,6 +333,83 @@ INSTANTIATE_TEST_SUITE_P(Program, DriveUnderJob, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
                          });
+
+// After the identification the lists do not name the drive that answered (a
+// model the catalogue does not list on that link, or the drive's selection
+// declined at the reset question of a factory restore): the drive's records
+// would sit under another model, so none are taken, and the user is told.
+struct RefusedRow {
+  const char* name;
+  Drive selected;
+  int driveModel;      // what the drive says it is
+  const char* named;   // the name the message gives it
+  bool restore;        // a factory restore, its reset question declined
+};
+
+void PrintTo(const RefusedRow& row, std::ostream* os) { *os << row.name; }
+
+class OtherModelsRecords : public ProgramRig, public ::testing::WithParamInterface<RefusedRow> {};
+
+TEST_P(OtherModelsRecords, AreNotTakenUnderTheSelectedModel) {
+  const RefusedRow& row = GetParam();
+  AppRun& r = row.selected.ethernet ? StartEthernet() : StartSerial();
+  SelectDrive(r, row.selected);
+  if (HasFatalFailure()) return;
+  AppState& s = r.state();
+  // An image the selected model would read, so that taking it would show.
+  DriveConfig rec = s.doc.Configs[0];
+  rec.RunCurrent = 1.5;
+  AppState copy = s;
+  const ImageBuildResult built = DriveIsKEVA(copy) ? BuildDownloadImageKEVA(copy, rec) : BuildDownloadImage(copy, rec);
+  ASSERT_TRUE(built.ok()) << built.Message();
+  const QByteArray image(reinterpret_cast<const char*>(built.image.data()), static_cast<int>(built.image.size()));
+  serialDrive.id.image = udpDrive.image = image;
+  serialDrive.id.model = row.driveModel;
+  udpDrive.modelNumber = static_cast<uint8_t>(row.driveModel);
+  udpDrive.eipText = "none";
+  s.doc.DataChanged = row.restore;
+  const auto before = s.doc.Configs;
+  const DriveSelection selection = s.sel;
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Ok;
+  if (row.restore) {
+    prompt.Push(PromptAnswer::Ok);  // erase the drive
+    prompt.PushEnter();             // its model's reset declined
+    prompt.Push(PromptAnswer::Ok);  // the read-back that replaces the changed records
+  }
+  serialDrive.ClearLog();
+  udpDrive.ClearLog();
+
+  ActivateWindowOf(&r.form());
+  if (row.restore) ClickDriveMenu(r.ui().MenuRestore);
+  else ClickAt(r.ui().Upload);
+  QApplication::processEvents();
+
+  const QString told = QStringLiteral("The drive that answered is %1, not the selected %2.  Nothing was taken from the "
+                                      "drive.")
+                           .arg(QString::fromLatin1(row.named), QString::fromLatin1(row.selected.model));
+  EXPECT_TRUE(prompt.Texts().contains(told)) << prompt.Texts().join(" | ").toStdString();
+  if (row.restore)
+    EXPECT_EQ(prompt.Texts().last(),
+              QStringLiteral("All drive settings have been reset to the factory defaults, but they could not be read "
+                             "back from the drive.  The configuration shown is still the one from before, not the "
+                             "drive's."));
+  else
+    EXPECT_EQ(TransferOf(r.form())->transfer().LastOutcome(), TransferOutcome::OtherDrive);
+  EXPECT_FALSE(serialDrive.Commands().contains("u"));
+  EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpUploadImage).isEmpty());
+  EXPECT_TRUE(SameRecords(before, s.doc.Configs));
+  EXPECT_TRUE(s.sel == selection);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, OtherModelsRecords,
+    ::testing::Values(RefusedRow{"SerialUploadFromAModelTheCatalogueLacks", Serial("KEVA5-48"), 99, "model number 99",
+                                 false},
+                      RefusedRow{"EthernetUploadFromASerialOnlyModel", Ethernet("KEVA5-48E"), 20, "model number 20",
+                                 false},
+                      RefusedRow{"SerialRestoreWhoseModelWasDeclined", Serial("KEVA5-48"), 25, "ZQ5-48-Z", true}),
+    [](const ::testing::TestParamInfo<RefusedRow>& info) { return std::string(info.param.name); });
 
 // The summary after an Upload shows the uploaded record: a motor downloaded,
 // another one chosen, then the drive's read back. Its motor's connection
