@@ -185,8 +185,8 @@ DriveAnswer DriveLink::CheckDrive(bool checkSelectDriveList, bool showMessages, 
   TakeIdentity(result, true);
   if (WaitStopped()) return DriveAnswer{};
 
-  // Whoever selected the drive found says so, naming the model as it then
-  // stands (the reset, the file left and what was sent told once).
+  // What a selection here does (a reset, a file left, nothing sent) is told
+  // once, by whoever asked, naming the model as it then stands.
   int connected = selector_->SerialIndexOfModel(IdentifiedModel);
   switch (SerialModelGroup(IdentifiedModel)) {
     case ModelGroup::Plain:

@@ -117,7 +117,9 @@ TEST_F(DataSafety, SerialDownloadGoesOnlyIntoTheSelectedModel) {
       const QString told = *c.found ? ModelSelection::FoundDriveText(QString::fromLatin1(c.found), QString(), false, true)
                                     : OtherDrive(QString::fromLatin1(c.answered), selected);
       EXPECT_TRUE(prompt.Texts().contains(told)) << prompt.Texts().join(" | ").toStdString();
-      if (*c.found) EXPECT_EQ(List()->currentText(), QString::fromLatin1(c.answered));
+      if (*c.found) {
+        EXPECT_EQ(List()->currentText(), QString::fromLatin1(c.answered));
+      }
       EXPECT_FALSE(prompt.Texts().contains(kSerialDownloadNote));
     }
     if (*c.subAfter) {

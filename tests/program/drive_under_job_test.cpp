@@ -270,7 +270,9 @@ TEST_P(DriveUnderJob, LeavesTheJobsFileAndSaysSoOnce) {
     EXPECT_EQ(r.form().windowTitle(), held.title);
     EXPECT_TRUE(s.sel == held.sel) << "model " << held.sel.ModelNumber << " -> " << s.sel.ModelNumber
                                    << ", sub-model " << held.sel.SubModelID << " -> " << s.sel.SubModelID;
-    if (row.way == Way::Download) EXPECT_FALSE(ImageSent());
+    if (row.way == Way::Download) {
+      EXPECT_FALSE(ImageSent());
+    }
     return;
   }
 
@@ -306,7 +308,9 @@ TEST_P(DriveUnderJob, LeavesTheJobsFileAndSaysSoOnce) {
     ASSERT_TRUE(said.contains(kUploadOffer)) << said.join(" | ").toStdString();
     EXPECT_LT(said.indexOf(told), said.indexOf(kUploadOffer)) << said.join(" | ").toStdString();
   }
-  if (row.way == Way::Download) EXPECT_FALSE(ImageSent());
+  if (row.way == Way::Download) {
+    EXPECT_FALSE(ImageSent());
+  }
 
   EXPECT_EQ(s.ConfigFileName, "");
   EXPECT_FALSE(r.form().windowTitle().contains(file)) << r.form().windowTitle().toStdString();
@@ -389,13 +393,14 @@ TEST_P(OtherModelsRecords, AreNotTakenUnderTheSelectedModel) {
                                       "drive.")
                            .arg(QString::fromLatin1(row.named), QString::fromLatin1(row.selected.model));
   EXPECT_TRUE(prompt.Texts().contains(told)) << prompt.Texts().join(" | ").toStdString();
-  if (row.restore)
+  if (row.restore) {
     EXPECT_EQ(prompt.Texts().last(),
               QStringLiteral("All drive settings have been reset to the factory defaults, but they could not be read "
                              "back from the drive.  The configuration shown is still the one from before, not the "
                              "drive's."));
-  else
+  } else {
     EXPECT_EQ(TransferOf(r.form())->transfer().LastOutcome(), TransferOutcome::OtherDrive);
+  }
   EXPECT_FALSE(serialDrive.Commands().contains("u"));
   EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpUploadImage).isEmpty());
   EXPECT_TRUE(SameRecords(before, s.doc.Configs));
