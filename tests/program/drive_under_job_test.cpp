@@ -118,6 +118,17 @@ class RowUser : public PromptResponder {
   PromptResponder* previous_;
 };
 
+// The image a drive of the model selected holds: record 0 with a current of
+// its own, so that taking it shows.
+QByteArray DrivesImage(const AppState& s) {
+  DriveConfig rec = s.doc.Configs[0];
+  rec.RunCurrent = 1.5;
+  AppState copy = s;
+  const ImageBuildResult built = DriveIsKEVA(copy) ? BuildDownloadImageKEVA(copy, rec) : BuildDownloadImage(copy, rec);
+  EXPECT_TRUE(built.ok()) << built.Message();
+  return QByteArray(reinterpret_cast<const char*>(built.image.data()), static_cast<int>(built.image.size()));
+}
+
 QString NameOf(const Drive& d) {
   QString name = QString::fromLatin1(d.model);
   if (*d.subModel) name += QLatin1Char('-') + QString::fromLatin1(d.subModel);
@@ -129,20 +140,14 @@ class DriveUnderJob : public ProgramRig, public ::testing::WithParamInterface<Ca
   QString JobFile() const { return dir.filePath(QStringLiteral("job.zq")); }
 
   // The drive of the row picked first: its model number, sub-model and the
-  // image it holds (configuration 0 with a current of its own), and what its
-  // configuration 5 is on a fresh pick. Then the job: its drive picked, its
+  // image it holds, and what its configuration 5 is on a fresh pick. Then the job: its drive picked, its
   // configuration 5 named, saved and opened again, nothing unsaved.
   void OpenTheJob(const Row& row) {
     AppRun& r = row.job.ethernet ? StartEthernet() : StartSerial();
     SelectDrive(r, row.drive);
     if (HasFatalFailure()) return;
     AppState& s = r.state();
-    DriveConfig rec = s.doc.Configs[0];
-    rec.RunCurrent = 1.5;
-    AppState copy = s;
-    const ImageBuildResult built = DriveIsKEVA(copy) ? BuildDownloadImageKEVA(copy, rec) : BuildDownloadImage(copy, rec);
-    ASSERT_TRUE(built.ok()) << built.Message();
-    const QByteArray image(reinterpret_cast<const char*>(built.image.data()), static_cast<int>(built.image.size()));
+    const QByteArray image = DrivesImage(s);
     if (row.drive.ethernet) {
       udpDrive.image = image;
       udpDrive.modelNumber = static_cast<uint8_t>(s.sel.ModelNumber);
@@ -360,14 +365,8 @@ TEST_P(OtherModelsRecords, AreNotTakenUnderTheSelectedModel) {
   SelectDrive(r, row.selected);
   if (HasFatalFailure()) return;
   AppState& s = r.state();
-  // An image the selected model would read, so that taking it would show.
-  DriveConfig rec = s.doc.Configs[0];
-  rec.RunCurrent = 1.5;
-  AppState copy = s;
-  const ImageBuildResult built = DriveIsKEVA(copy) ? BuildDownloadImageKEVA(copy, rec) : BuildDownloadImage(copy, rec);
-  ASSERT_TRUE(built.ok()) << built.Message();
-  const QByteArray image(reinterpret_cast<const char*>(built.image.data()), static_cast<int>(built.image.size()));
-  serialDrive.id.image = udpDrive.image = image;
+  // An image the selected model would read.
+  serialDrive.id.image = udpDrive.image = DrivesImage(s);
   serialDrive.id.model = row.driveModel;
   udpDrive.modelNumber = static_cast<uint8_t>(row.driveModel);
   udpDrive.eipText = "none";
