@@ -78,6 +78,8 @@ const Row kRows[] = {
     {"SerialDownloadToAnotherModel", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), Way::Download,
      Told::ResetNothingSent, false},
     {"ReconnectWithAPEX5_48", Serial("ZQ3-48S"), false, Serial("PEX5-48"), Way::Reconnect, Told::Reset, false},
+    {"ReconnectWithAPEX5_48AfterAnIntegratedDrive", Serial("DAV2431C"), false, Serial("PEX5-48"), Way::Reconnect,
+     Told::Reset, false},
 };
 
 struct Case {
