@@ -335,8 +335,10 @@ void MenuCommands::MenuRestore_Click() {
   DelayMs(timings_.restorePauseMs);
   // A drive that is silent now may have taken the reset and answer late: the
   // message at the end says that the reset went out, instead of the check's
-  // bare word on a silent drive.
-  const DriveAnswer drive = serial_.CheckDrive(false, false, true);
+  // bare word on a silent drive. The drive found is selected, as a Download
+  // selects it (a KEVA6 model is refined later): its settings are read back
+  // under its own model.
+  const DriveAnswer drive = serial_.CheckDrive(!DriveIsKEVA6(state_), false, true);
   if (!drive.Answered()) {
     if (drive.silent || (!IsEthernet() && serial_.NoCommPort()))
       Say(QStringLiteral("The command to restore the factory defaults was sent, but the drive did not respond after "

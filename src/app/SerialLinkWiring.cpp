@@ -192,12 +192,13 @@ bool SerialLinkWiring::DriveIsKEVA6() const { return zq::DriveIsKEVA6(form_.stat
 bool SerialLinkWiring::DriveIsZQ() const { return zq::DriveIsZQ(form_.state()); }
 int SerialLinkWiring::EIPmodel(int model) const { return zq::EIPmodel(model); }
 
+// The link's changes are the drive's: what it finds takes the records from their file.
 void SerialLinkWiring::BeginProgramChange() {
-  if (selection_) selection_->BeginProgramChange();
+  if (selection_) selection_->BeginDriveChange();
 }
 
 void SerialLinkWiring::EndProgramChange() {
-  if (selection_) selection_->EndProgramChange();
+  if (selection_) selection_->EndDriveChange();
 }
 
 // ---- installation ----

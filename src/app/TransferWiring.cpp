@@ -124,6 +124,19 @@ void TransferWiring::SummarizeAll() {
   if (form_.hooks.summarizeAll) form_.hooks.summarizeAll();
 }
 
+void TransferWiring::BeginDriveRecords() {
+  if (MainFormModels* m = ModelsOf(form_)) m->selection().BeginDriveChange();
+}
+
+void TransferWiring::EndDriveRecords() {
+  if (MainFormModels* m = ModelsOf(form_)) m->selection().EndDriveChange();
+}
+
+QString TransferWiring::TakeFoundDriveText(bool nothingSent) {
+  MainFormModels* m = ModelsOf(form_);
+  return m ? m->selection().TakeFoundDriveText(nothingSent) : QString();
+}
+
 void TransferWiring::GetModelNumMN() {
   if (SerialLinkWiring* s = SerialLinkOf(form_)) s->GetModelNumMN();
 }
@@ -171,7 +184,12 @@ std::string TransferWiring::GetKOBPartNoX(int model, int subModel) {
 }
 
 void TransferWiring::CopyMotorToConfig(const CustomMotorParams& motor, DriveConfig& config) {
-  if (MainFormModels* m = ModelsOf(form_)) m->selection().CopyMotorToConfig(motor, config);
+  MainFormModels* m = ModelsOf(form_);
+  if (!m) return;
+  m->selection().CopyMotorToConfig(motor, config);
+  // The image holds no connection: the catalogue's for that motor, never the
+  // one of the motor the record had before.
+  if (!m->selection().FillUnfiledMotorFields(config.Motor)) config.Motor.Connection.clear();
 }
 
 void TransferWiring::ShowSubModelList(bool visible) { form_.ui()->SubModelList->setVisible(visible); }

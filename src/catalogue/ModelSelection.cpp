@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <utility>
 
+#include "catalogue/MotorRows.h"
 #include "common/Prompt.h"
 #include "common/RecordGates.h"
 #include "common/UnsavedChanges.h"
@@ -118,19 +119,27 @@ QString ModelSelection::ResetQuestion() {
 QString ModelSelection::ResetTitle() { return QStringLiteral("Drive Model"); }
 
 QString ModelSelection::FileLeftText(const QString& drive, const QString& file) {
-  return QStringLiteral("The connected drive is a %1.  All configurations were reset to the defaults of this "
-                        "drive.  The file %2 was not changed; File > Save asks for a new file name.")
-      .arg(drive, file);
+  return FoundDriveText(drive, file, true, false);
+}
+
+QString ModelSelection::FoundDriveText(const QString& drive, const QString& file, bool reset, bool nothingSent) {
+  QString text = QStringLiteral("The connected drive is a %1.").arg(drive);
+  if (reset) text += QStringLiteral("  All configurations were reset to the defaults of this drive.");
+  if (!file.isEmpty())
+    text += QStringLiteral("  The file %1 was not changed; File > Save asks for a new file name.").arg(file);
+  if (nothingSent) text += QStringLiteral("  Nothing was sent to the drive.");
+  return text;
 }
 
 void ModelSelection::ResetRecords() {
   // The defaults are not what the file holds: Save no longer writes to it.
-  if (!app_.ConfigFileName.empty()) {
-    if (trigger_ == SelectionTrigger::Program && userChange_ == 0)
-      fileLeft_ = QString::fromStdString(app_.ConfigFileName);
+  const QString file = QString::fromStdString(app_.ConfigFileName);
+  if (!file.isEmpty()) {
     app_.ConfigFileName.clear();
     view_.ShowCaption();
   }
+  // The user who picked the drive knows which one it is.
+  if (trigger_ == SelectionTrigger::Program && userChange_ == 0) NoteFoundDrive(file, true);
   InitVars(app_);
   // What was unsaved went with the answer that took the reset (or there was
   // none): the model's defaults are nothing to ask about again.
@@ -221,13 +230,56 @@ bool ModelSelection::ChangeModel(const std::function<void()>& change, SelectionT
   return go;
 }
 
-void ModelSelection::TellFileLeft() {
-  if (fileLeft_.isEmpty()) return;
-  const QString file = std::exchange(fileLeft_, QString());
+void ModelSelection::NoteFoundDrive(const QString& file, bool reset) {
+  if (!found_) found_ = FoundNote{};
+  if (!file.isEmpty()) found_->file = file;
+  found_->reset = found_->reset || reset;
+}
+
+void ModelSelection::LeaveFileUnderOtherDrive() {
+  if (driveDepth_ == 0 || DriveShownKey() == driveAtStart_) return;
+  const QString file = QString::fromStdString(app_.ConfigFileName);
+  if (!file.isEmpty()) {
+    app_.ConfigFileName.clear();
+    view_.ShowCaption();
+  }
+  NoteFoundDrive(file, false);
+  driveAtStart_ = DriveShownKey();
+}
+
+QString ModelSelection::ShownDrive() const {
   QString drive = SelectedModelText();
   const QString sub = view_.ListText(ModelListId::SubModel);
   if ((DriveIsKOB(app_) || DriveIsDAV(app_) || DriveIsKEVA5CN(app_)) && !sub.isEmpty()) drive += QLatin1Char('-') + sub;
-  Prompt::Message(FileLeftText(drive, file), QString(), PromptButtons::Ok, PromptIcon::Information);
+  return drive;
+}
+
+QString ModelSelection::DriveShownKey() const {
+  return (view_.IsEthernet() ? QStringLiteral("Ethernet ") : QStringLiteral("Serial ")) + ShownDrive();
+}
+
+void ModelSelection::TellFileLeft() {
+  // A download says it with what it sent (TakeFoundDriveText).
+  if (app_.guards.Downloading || !found_) return;
+  const FoundNote note = *std::exchange(found_, std::nullopt);
+  if (note.file.isEmpty()) return;
+  Prompt::Message(FoundDriveText(ShownDrive(), note.file, note.reset, false), QString(), PromptButtons::Ok,
+                  PromptIcon::Information);
+}
+
+QString ModelSelection::TakeFoundDriveText(bool nothingSent) {
+  if (!found_) return QString();
+  const FoundNote note = *std::exchange(found_, std::nullopt);
+  if (note.file.isEmpty() && !nothingSent) return QString();
+  return FoundDriveText(ShownDrive(), note.file, note.reset, nothingSent);
+}
+
+bool ModelSelection::FillUnfiledMotorFields(MotorParams& motor) {
+  const std::optional<QSqlRecord> row =
+      ListedMotorRow(catalogue_, motor.PartNoX, DriveIs3Phase(app_), static_cast<int>(app_.sel.DriveVoltage));
+  if (!row) return false;
+  CopyUnfiledMotorColumns(*row, motor);
+  return true;
 }
 
 void ModelSelection::DialogPair(const char* velocity, const char* pulseDir) {

@@ -212,6 +212,32 @@ class ModelSelection {
       TellFileLeft();
     }
   }
+  // Brackets a change the drive's side makes (an identification, a greeting,
+  // Reconnect, an upload): a program change in which a selection that leaves
+  // the lists on another drive than the one they showed when it began takes
+  // the records from the file they came from, whatever guard keeps them
+  // meanwhile (an upload's Busy, a download's Downloading). Pairs nest.
+  void BeginDriveChange() {
+    if (driveDepth_++ == 0) driveAtStart_ = DriveShownKey();
+    BeginProgramChange();
+  }
+  void EndDriveChange() {
+    EndProgramChange();
+    if (driveDepth_ > 0) --driveDepth_;
+  }
+  // What a download tells of the drive its identification selected in place
+  // of the records' one (the message a selection would have told, kept for
+  // it): the drive found, the file the records left and whether they were
+  // reset, with `nothingSent` when the download sends nothing. Empty when
+  // there is nothing to tell: no other drive selected, or no file left and
+  // nothing withheld. Taking it forgets it.
+  QString TakeFoundDriveText(bool nothingSent);
+
+  // The motor columns a file or an image does not hold (the motor flag, the
+  // connection and the part number as the catalogue spells it), from the
+  // motor table of the selected drive; false when the table has no such motor.
+  bool FillUnfiledMotorFields(MotorParams& motor);
+
   // A change of model the program makes by itself that asks before its
   // selections begin (an interface switch): `change` runs as one program
   // change once the reset question, when anything is unsaved, is answered
@@ -221,6 +247,11 @@ class ModelSelection {
 
   // Told when the program itself reset records that came from a file.
   static QString FileLeftText(const QString& drive, const QString& file);
+  // Told when the program itself made the records another drive's: which
+  // drive it found, whether it `reset` the records to that drive's defaults,
+  // the `file` they no longer belong to ("" none) and whether a Download
+  // sent nothing because of it.
+  static QString FoundDriveText(const QString& drive, const QString& file, bool reset, bool nothingSent);
 
  private:
   // One selection (a model with its sub-model) asks at most once about a reset.
@@ -231,6 +262,7 @@ class ModelSelection {
       s_.BeginProgramChange();
     }
     ~SelectionScope() {
+      if (s_.selecting_ == 1) s_.LeaveFileUnderOtherDrive();
       s_.EndProgramChange();
       if (--s_.selecting_ == 0) {
         s_.NoteShown();
@@ -243,9 +275,20 @@ class ModelSelection {
   };
 
   void ResetRecords();
-  // Once a change has ended: the message about the file the reset records
-  // left, when the program itself reset them.
+  // Once a change has ended: the message about the file the records left,
+  // when the program itself made them another drive's.
   void TellFileLeft();
+  // The program made the records another drive's; `file` is the one they
+  // left ("" none), `reset` whether they now hold that drive's defaults.
+  void NoteFoundDrive(const QString& file, bool reset);
+  // Within a drive change: the lists name another drive than when it began,
+  // so the records, reset or not, no longer belong to their file.
+  void LeaveFileUnderOtherDrive();
+  // The drive the lists name: the model entry of the interface in use, with
+  // its sub-model where the model has them.
+  QString ShownDrive() const;
+  // The same with the interface, to compare two moments of one change.
+  QString DriveShownKey() const;
   // Whether a selection in `list` of its entry shown resets the records now
   // (never while Busy; a sub-model's not while Downloading either).
   bool SelectionResets(ModelListId list) const;
@@ -305,9 +348,17 @@ class ModelSelection {
   // every selection of its change the user's.
   SelectionTrigger trigger_ = SelectionTrigger::Program;
   int userChange_ = 0;
-  // The file the records came from, when the program itself reset them in
-  // this change.
-  QString fileLeft_;
+  // The drive the program itself put under the records in this change: the
+  // file they left ("" none) and whether it reset them; told once the change
+  // has ended (a download takes it instead).
+  struct FoundNote {
+    QString file;
+    bool reset = false;
+  };
+  std::optional<FoundNote> found_;
+  // Drive changes running, and the drive the lists named when the outermost began.
+  int driveDepth_ = 0;
+  QString driveAtStart_;
   // The records were reset in this change: once record 0 has its motor, the
   // others take it too.
   bool recordsReset_ = false;

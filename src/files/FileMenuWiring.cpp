@@ -9,10 +9,8 @@
 #include "app/MainForm.h"
 #include "app/MainFormModels.h"
 #include "app/Version.h"
-#include "catalogue/MotorRows.h"
 #include "common/FormRegistry.h"
 #include "files/FileCommands.h"
-#include "model/DriveFamilies.h"
 
 namespace zq {
 namespace {
@@ -71,13 +69,7 @@ class MainWindowFileHost : public ConfigFileHost {
     if (models_) models_->selection().CopyMotorToConfig(motor, config);
   }
   bool FillUnfiledMotorFields(MotorParams& motor) override {
-    if (!models_) return false;
-    const AppState& app = form_.state();
-    const std::optional<QSqlRecord> row = ListedMotorRow(models_->catalogue(), motor.PartNoX, DriveIs3Phase(app),
-                                                         static_cast<int>(app.sel.DriveVoltage));
-    if (!row) return false;
-    CopyUnfiledMotorColumns(*row, motor);
-    return true;
+    return models_ && models_->selection().FillUnfiledMotorFields(motor);
   }
 
   void ShowMotionMode() override {

@@ -208,6 +208,11 @@ class DriveLink : public QObject {
   // selected model and selects no model; only the sub-model the drive reports
   // is selected, as the serial download's identification does.
   DriveAnswer CheckDriveBeforeDownload();
+  // The drive identified last against the model lists as they stand now
+  // (after whatever the identification selected or the user kept): its
+  // `otherModel` tells that records taken from it now would sit under
+  // another model, its names which two.
+  DriveAnswer IdentifiedAgainstSelection() const;
   void CheckSubModel(bool showMsgs);
   std::string CheckRS485Address();
   // The revision letter ("y", 0x8E); empty when the drive does not tell.

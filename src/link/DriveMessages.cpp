@@ -151,28 +151,25 @@ void DriveLink::Greet(std::optional<Conversation>& talk, uint8_t fwCode, uint8_t
   // what the selection did stays.
   if (talk->Cancelled()) return;
 
+  // The identification selects the model and sub-model of an integrated drive
+  // once more. It comes before the offer to upload: the drive it finds (and
+  // the reset to that drive's defaults, when it differs from the records'
+  // only in its sub-model) is told before the user is asked.
+  WaitSeconds(timings_.powerUpIdentifyMs / 1000.0);
+  if (talk->Cancelled()) return;
+  CheckDrive(true, false, false);
+  if (talk->Cancelled()) return;
+
   // Once the Download button was pressed the drive holds the user's records:
   // an upload would overwrite them with what it had.
-  bool uploaded = false;
   if (HelloCount == 1 && state_.OfferUploadOnHello) {
     // The upload the offer starts holds a conversation of its own: this one
-    // gives way to it while the offer is up, and takes the drive back after.
+    // gives way to it.
     talk.reset();
     if (Prompt::Message(QStringLiteral(" Drive connected.Do you want to upload data from drive?"),
                         QStringLiteral("Upload"), PromptButtons::OkCancel) == PromptAnswer::Ok)
-      uploaded = host_->UploadClick();
-    talk.emplace(kGreetingTitle);
+      host_->UploadClick();
   }
-
-  WaitSeconds(timings_.powerUpIdentifyMs / 1000.0);
-  if (talk->Cancelled()) return;
-  // The identification selects the model and sub-model of an integrated drive
-  // once more, and a selection resets the records unless Busy. After an upload
-  // they are what this drive just sent, so they are kept as during the upload.
-  const bool wasBusy = state_.guards.Busy;
-  if (uploaded) state_.guards.Busy = true;
-  CheckDrive(true, false, false);
-  state_.guards.Busy = wasBusy;
 }
 
 }  // namespace zq

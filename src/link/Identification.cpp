@@ -13,9 +13,6 @@ namespace zq {
 
 namespace {
 
-const QString kMismatch =
-    QStringLiteral("The selected drive does not match the drive that is connected, resetting.");
-
 void SayOk(const QString& text) { Prompt::Message(text, QString(), PromptButtons::Ok); }
 
 }  // namespace
@@ -188,13 +185,16 @@ DriveAnswer DriveLink::CheckDrive(bool checkSelectDriveList, bool showMessages, 
   TakeIdentity(result, true);
   if (WaitStopped()) return DriveAnswer{};
 
+  // What a selection here does (a reset, a file left, nothing sent) is told
+  // once, by whoever asked, naming the model as it then stands.
   int connected = selector_->SerialIndexOfModel(IdentifiedModel);
   switch (SerialModelGroup(IdentifiedModel)) {
     case ModelGroup::Plain:
-      if (connected >= 0 && selected.index != connected && checkSelectDriveList) {
-        if (showMessages) SayOk(kMismatch);
+    case ModelGroup::Other:
+      // A drive the serial list holds is selected, whatever its group: its
+      // records are never taken under another model.
+      if (connected >= 0 && selected.index != connected && checkSelectDriveList)
         selector_->SelectSerialIndex(connected);
-      }
       break;
     case ModelGroup::Keva5CN:
     case ModelGroup::Integrated: {
@@ -209,8 +209,6 @@ DriveAnswer DriveLink::CheckDrive(bool checkSelectDriveList, bool showMessages, 
       if (byName >= 0) connected = byName;
       break;
     }
-    case ModelGroup::Other:
-      break;
   }
   if (WaitStopped()) return DriveAnswer{};
   CompareWithSelection(result, selected, connected, false);
@@ -276,7 +274,6 @@ int DriveLink::IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool ch
   if (IsSelectedDrive(selected, index, sub)) return index;
   const bool other = index >= 0 && index != selected.index;
   if (other && checkSelectDriveList) {
-    if (showMessages) SayOk(kMismatch);
     selector_->SelectSerialIndex(index);
     if (keva5cn) return index;  // the connected model is chosen without its sub-model
   } else if (index >= 0) {
@@ -284,6 +281,15 @@ int DriveLink::IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool ch
   }
   if (selector_->SubModelListVisible()) selector_->SelectSubModel(sub);
   return index;
+}
+
+DriveAnswer DriveLink::IdentifiedAgainstSelection() const {
+  DriveAnswer now;
+  const bool ethernet = IsEthernet();
+  const int connected = ethernet ? selector_->EthernetIndexOfModel(IdentifiedModel)
+                                 : selector_->SerialIndexOfModel(IdentifiedModel);
+  CompareWithSelection(now, SelectedEntry(ethernet), connected, ethernet);
+  return now;
 }
 
 DriveAnswer DriveLink::CheckDriveBeforeDownload() {
@@ -367,7 +373,6 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
     return result;
   }
   if (index != selector_->SelectedEthernetIndex() && checkSelectDriveList) {
-    if (showMessages) SayOk(kMismatch);
     selector_->SelectEthernetIndex(index);
     return DriveAnswer{};
   }

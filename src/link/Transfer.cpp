@@ -16,6 +16,7 @@
 #include "link/TransferProgress.h"
 #include "link/UdpLink.h"
 #include "model/AppState.h"
+#include "model/ConfigDefaults.h"
 #include "model/DriveFamilies.h"
 #include "model/KevaImage.h"
 #include "model/ParameterImage.h"
@@ -33,12 +34,41 @@ const char* const kUploadTrouble =
 
 QString Q(const char* s) { return QString::fromUtf8(s); }
 
-// Identification found another drive: the user learns which one answered.
-void TellOtherDrive(const DriveAnswer& answer) {
-  Prompt::Message(QStringLiteral("The drive that answered is %1, not the selected %2.  Nothing was sent to the drive.")
-                      .arg(QString::fromStdString(answer.connectedName), QString::fromStdString(answer.selectedName)),
+// Identification found another drive than the one the lists name: the user
+// learns which one answered, and that the records and the drive stay apart.
+void TellOtherDrive(const DriveAnswer& answer, bool download = true) {
+  Prompt::Message(QStringLiteral("The drive that answered is %1, not the selected %2.  %3")
+                      .arg(QString::fromStdString(answer.connectedName), QString::fromStdString(answer.selectedName),
+                           download ? QStringLiteral("Nothing was sent to the drive.")
+                                    : QStringLiteral("Nothing was taken from the drive.")),
                   QString());
 }
+
+// The drive identified for a download, and what its identification selected
+// meanwhile: said once, naming the model as it now stands.
+void TellDownloadDrive(const DriveAnswer& answer, const QString& found) {
+  if (!answer.otherModel) {
+    // Another sub-model of the model selected: the records go to it, and the
+    // file they came from is theirs no longer.
+    if (!found.isEmpty()) Prompt::Message(found, QString(), PromptButtons::Ok, PromptIcon::Information);
+    return;
+  }
+  if (found.isEmpty()) TellOtherDrive(answer);
+  else Prompt::Message(found, QString(), PromptButtons::Ok, PromptIcon::Information);
+}
+
+// An upload's span: what its identification selects takes the records from
+// their file, whatever guard runs meanwhile.
+class DriveRecordsScope {
+ public:
+  explicit DriveRecordsScope(TransferHost& host) : host_(host) { host_.BeginDriveRecords(); }
+  ~DriveRecordsScope() { host_.EndDriveRecords(); }
+  DriveRecordsScope(const DriveRecordsScope&) = delete;
+  DriveRecordsScope& operator=(const DriveRecordsScope&) = delete;
+
+ private:
+  TransferHost& host_;
+};
 
 QByteArray ToBytes(const ImageBytes& v) {
   return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<int>(v.size()));
@@ -151,8 +181,10 @@ void ConfigTransfer::DoDownload() {
     DriveAnswer answer;
     const bool ask = ValidIP(udp_.AddressText());
     if (ask) answer = serial_.CheckDriveBeforeDownload();
-    if (ask && answer.Answered() && answer.otherModel) {
-      TellOtherDrive(answer);
+    const bool other = ask && answer.Answered() && answer.otherModel;
+    const QString found = host_->TakeFoundDriveText(other);
+    if (ask && answer.Answered()) TellDownloadDrive(answer, found);
+    if (other) {
       last_ = TransferOutcome::OtherDrive;
     } else if (!ask || answer.Answered()) {
       if (state_.sel.DriveFamily == DriveFamilyCode::GIR) host_->ResolveIOConflicts();
@@ -169,6 +201,7 @@ void ConfigTransfer::DoDownload() {
   state_.guards.Downloading = true;
 
   const DriveAnswer answer = serial_.CheckDrive(!DriveIsKEVA6(state_), true, true);
+  const QString found = host_->TakeFoundDriveText(answer.Answered() && answer.otherModel);
   if (Conversation::CurrentCancelled()) {
     // Cancelled while the drive was asked: nothing more goes to it.
     serial_.SetRThreshold(1);
@@ -176,8 +209,8 @@ void ConfigTransfer::DoDownload() {
     return;
   }
   // Another drive than the selected one: the records are not the ones meant for it.
+  if (answer.Answered()) TellDownloadDrive(answer, found);
   if (answer.Answered() && answer.otherModel) {
-    TellOtherDrive(answer);
     last_ = TransferOutcome::OtherDrive;
   } else if (answer.Answered()) {
     state_.fw.FirmwareVersion = FirmwareVersionOf(answer.items[0]);
@@ -373,6 +406,7 @@ void ConfigTransfer::Upload_Click() {
   Conversation talk(QStringLiteral("Upload"));
   if (!talk.Taken()) return;
   state_.guards.Busy = true;
+  DriveRecordsScope driveRecords(*host_);
   // With the rotary switch choosing among 16 configurations the image goes
   // into configuration 0, whichever is selected.
   const bool sixteen = host_->MultipleConfigsChecked();
@@ -398,6 +432,13 @@ void ConfigTransfer::Upload_Click() {
   const bool sameModel = state_.sel.ModelNumber == model && state_.sel.SubModelID == subModel;
   if (sixteen && !host_->MultipleConfigsChecked() && (sameModel || host_->MultipleConfigsOffered()))
     host_->KeepSixteenConfigurations(0);
+  // One configuration left of another drive's: those no longer shown are the
+  // new drive's too, so no file saved later carries the old drive's records
+  // (the format writes all 16).
+  if (last_ == TransferOutcome::Done && !sameModel && !host_->MultipleConfigsChecked()) {
+    ResetRecordsAfterFirst(state_);
+    host_->SummarizeAll();
+  }
   state_.guards.Busy = false;
 }
 
@@ -450,6 +491,16 @@ void ConfigTransfer::SerialUpload() {
   last_ = DataUpload();
 }
 
+bool ConfigTransfer::RefusedForOtherModel() {
+  // The lists do not name the drive that answered (a model the catalogue
+  // lacks, a selection the user kept): its records would sit under another
+  // model, so none are taken.
+  const DriveAnswer now = serial_.IdentifiedAgainstSelection();
+  if (!now.otherModel) return false;
+  TellOtherDrive(now, false);
+  return true;
+}
+
 void ConfigTransfer::ShowTroubleMessage(int count) {
   Prompt::Message(Q(kUploadTrouble),
                   QStringLiteral("Tuner Upload Problem %1 %2").arg(count).arg(serial_.RThreshold()),
@@ -485,10 +536,12 @@ TransferOutcome ConfigTransfer::DataUpload() {
     AppState& s;
     ~ClearBusy() { s.guards.Busy = false; }
   } clearBusy{state_};
+  DriveRecordsScope driveRecords(*host_);
   if (serial_.NoCommPort()) return TransferOutcome::NotRun;
   state_.AddressPrefix = serial_.CheckRS485Address();
-  serial_.SilentCheckDrive(false);
+  const bool answered = serial_.SilentCheckDrive(false).Answered();
   if (Conversation::CurrentCancelled()) return TransferOutcome::NotRun;
+  if (answered && RefusedForOtherModel()) return TransferOutcome::OtherDrive;
   serial_.Reply().Renew();
   serial_.SetRThreshold(0);
   serial_.DiscardInput();
@@ -549,6 +602,7 @@ TransferOutcome ConfigTransfer::DataUpload() {
 }
 
 TransferOutcome ConfigTransfer::UDPupload() {
+  DriveRecordsScope driveRecords(*host_);
   const int echo = host_->IcmpPing(udp_.AddressText());
   if (Conversation::CurrentCancelled()) return TransferOutcome::NotRun;
   if (echo == 11010) {
@@ -570,6 +624,7 @@ TransferOutcome ConfigTransfer::UDPupload() {
       Prompt::Message(Q("Could not determine model number, aborting upload."), QString(), PromptButtons::Ok);
     return TransferOutcome::NoReply;
   }
+  if (RefusedForOtherModel()) return TransferOutcome::OtherDrive;
   ProgressBarForm& bar = Progress();
   bar.SetFill(0);
   UdpReplies& r = udp_.Replies();

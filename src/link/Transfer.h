@@ -112,6 +112,9 @@ class ConfigTransfer : public QObject {
   // whose form depends on the opcode. Not sent and no answer are told too.
   TransferOutcome SendForVerdict(const QByteArray& datagram, const std::function<int(const QString&)>& codeOf,
                                  int ackStepMs);
+  // After an upload's identification: the lists name another model than the
+  // drive that answered; the user is told and nothing is taken.
+  bool RefusedForOtherModel();
   void ShowTroubleMessage(int count);
   bool IsEthernet() const;
 

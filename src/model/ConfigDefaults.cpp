@@ -122,18 +122,29 @@ void ApplyDefaults(const AppState& app, DriveConfig& c, int index) {
 
 }  // namespace
 
+namespace {
+
+void ResetRecord(AppState& app, int i) {
+  DriveConfig& c = app.doc.Configs[static_cast<size_t>(i)];
+  ApplyDefaults(app, c, i);
+  // The node ID stays unless the drive cannot keep it (a DAV's whole node ID
+  // on a drive of ranges): then it starts again as on a fresh start.
+  if (c.NodeID < 0 || c.NodeID > MaxNodeID(app)) c.NodeID = 0;
+}
+
+}  // namespace
+
 void InitVars(AppState& app) {
-  for (int i = 0; i < kConfigCount; ++i) {
-    DriveConfig& c = app.doc.Configs[static_cast<size_t>(i)];
-    ApplyDefaults(app, c, i);
-    // The node ID stays unless the drive cannot keep it (a DAV's whole node ID
-    // on a drive of ranges): then it starts again as on a fresh start.
-    if (c.NodeID < 0 || c.NodeID > MaxNodeID(app)) c.NodeID = 0;
-  }
+  for (int i = 0; i < kConfigCount; ++i) ResetRecord(app, i);
 }
 
 void GiveEveryRecordFirstMotor(AppState& app) {
   for (int i = 1; i < kConfigCount; ++i) app.doc.Configs[static_cast<size_t>(i)].Motor = app.doc.Configs[0].Motor;
+}
+
+void ResetRecordsAfterFirst(AppState& app) {
+  for (int i = 1; i < kConfigCount; ++i) ResetRecord(app, i);
+  GiveEveryRecordFirstMotor(app);
 }
 
 }  // namespace zq

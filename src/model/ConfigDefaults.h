@@ -20,4 +20,8 @@ void InitVars(AppState& app);
 // a fresh set carries a whole motor.
 void GiveEveryRecordFirstMotor(AppState& app);
 
+// Records 1-15 as a fresh set of the selected drive has them beside record 0:
+// their defaults (what InitVars keeps, kept) and record 0's motor.
+void ResetRecordsAfterFirst(AppState& app);
+
 }  // namespace zq

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 
+#include "catalogue/ModelSelection.h"
 #include "drive_rig.h"
 #include "link/UdpFrame.h"
 #include "support/user_input.h"
@@ -69,6 +70,10 @@ struct TargetCase {
   bool eip;              // UDP: the drive says it is an EtherNet/IP drive
   const char* answered;  // the drive named when nothing is sent; "" when the records go out
   const char* subAfter = "";  // the sub-model selected afterwards, when it matters
+  // The drive the identification selected in the selected one's place,
+  // records kept (an integrated model's, while Downloading): the message names
+  // the model as it then stands.
+  const char* found = "";
 };
 
 TEST_F(DataSafety, SerialDownloadGoesOnlyIntoTheSelectedModel) {
@@ -79,10 +84,10 @@ TEST_F(DataSafety, SerialDownloadGoesOnlyIntoTheSelectedModel) {
       {"a KEVA6 drive for a ZQ selection", "ZQ2-24S", "", 74, 1, false, "KEVA6-Z-220"},
       {"a ZQ drive for a KEVA6 selection", "KEVA6-Q-220", "", 20, 1, false, "ZQ2-24S"},
       {"another KEVA6 model: refined after the download", "KEVA6-Q-220", "", 74, 1, false, ""},
-      {"another integrated drive", "KOB1711", "00", 49, 1, false, "KOB2311"},
+      {"another integrated drive", "KOB1711", "00", 49, 1, false, "KOB2311", "", "KOB2311-00"},
       {"the selected integrated drive, another sub-model", "KOB1711", "00", 55, 2, false, "", "01"},
-      {"a KOB drive for a DAV selection", "DAV2411", "00", 170, 1, false, "KOB1101"},
-      {"another KEVA5CN drive", "KEVA5CN24", "SA", 87, 1, false, "KEVA5CN48"},
+      {"a KOB drive for a DAV selection", "DAV2411", "00", 170, 1, false, "KOB1101", "", "KOB1101-00"},
+      {"another KEVA5CN drive", "KEVA5CN24", "SA", 87, 1, false, "KEVA5CN48", "", "KEVA5CN48-SA"},
       {"a model the catalogue does not list", "ZQ2-24S", "", 99, 1, false, "model number 99"},
   };
   AppRun& r = StartSerial();
@@ -109,8 +114,12 @@ TEST_F(DataSafety, SerialDownloadGoesOnlyIntoTheSelectedModel) {
       EXPECT_TRUE(prompt.Texts().contains(kSerialDownloadNote)) << prompt.Texts().join(" | ").toStdString();
     } else {
       ASSERT_FALSE(prompt.Texts().isEmpty());
-      EXPECT_TRUE(prompt.Texts().contains(OtherDrive(QString::fromLatin1(c.answered), selected)))
-          << prompt.Texts().join(" | ").toStdString();
+      const QString told = *c.found ? ModelSelection::FoundDriveText(QString::fromLatin1(c.found), QString(), false, true)
+                                    : OtherDrive(QString::fromLatin1(c.answered), selected);
+      EXPECT_TRUE(prompt.Texts().contains(told)) << prompt.Texts().join(" | ").toStdString();
+      if (*c.found) {
+        EXPECT_EQ(List()->currentText(), QString::fromLatin1(c.answered));
+      }
       EXPECT_FALSE(prompt.Texts().contains(kSerialDownloadNote));
     }
     if (*c.subAfter) {
@@ -285,12 +294,13 @@ TEST_F(DataSafety, PowerUpGreetingUploadKeepsTheDrivesRecords) {
     serialDrive.ClearLog();
 
     serialDrive.SendMessage(255, 7, static_cast<uint8_t>(c.modelNumber));
-    // The upload, then the greeting's own identification, which ends with the address query.
+    // The greeting's own identification, which ends with the address query,
+    // then the upload it offers.
     ASSERT_TRUE(WaitUntil(
         [&] {
           const QList<QByteArray> cmds = serialDrive.Commands();
           const int u = cmds.indexOf("u");
-          return u >= 0 && cmds.indexOf("C", u) >= 0 && cmds.indexOf("y\x92", cmds.indexOf("C", u)) >= 0;
+          return u > 0 && cmds.lastIndexOf("y\x92", u) >= 0 && !Conversation::Running();
         },
         5000))
         << prompt.Texts().join(" | ").toStdString();

@@ -191,8 +191,9 @@ const EndCase kEndCases[] = {
      "QT HM S C C y92"},
     {"another model on the serial line, Download", Start::SerialDownload,
      [](AppState&, sim::SimDrive& d, sim::UdpDrive&) { d.id.model = 21; },
-     "The selected drive does not match the drive that is connected, resetting. | "
-     "The drive that answered is ZQ3-48S, not the selected ZQ2-24S.  Nothing was sent to the drive.",
+     // Said once, naming the drive now selected: the reset and nothing sent.
+     "The connected drive is a ZQ3-48S.  All configurations were reset to the defaults of this drive.  Nothing was "
+     "sent to the drive.",
      "QT HM S C C y8E C y92 y92"},
     // A question between the messages comes after the one before it.
     {"another model on the serial line, records changed, Download", Start::SerialDownload,
@@ -200,10 +201,10 @@ const EndCase kEndCases[] = {
        d.id.model = 21;
        s.doc.DataChanged = true;
      },
-     "The selected drive does not match the drive that is connected, resetting. | You have made changes without "
-     "Saving or Downloading.  The selected drive model resets all 16 configurations to its defaults.  Do you want "
-     "to reset them? | "
-     "The drive that answered is ZQ3-48S, not the selected ZQ2-24S.  Nothing was sent to the drive.",
+     "You have made changes without Saving or Downloading.  The selected drive model resets all 16 configurations "
+     "to its defaults.  Do you want to reset them? | "
+     "The connected drive is a ZQ3-48S.  All configurations were reset to the defaults of this drive.  Nothing was "
+     "sent to the drive.",
      "QT HM S C C y8E C y92 y92"},
     {"silent UDP drive, Ping Drive", Start::UdpPing,
      [](AppState&, sim::SimDrive&, sim::UdpDrive& u) {

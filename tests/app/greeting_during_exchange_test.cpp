@@ -168,13 +168,15 @@ TEST_P(GreetingDuringExchange, IsHandledAfterItsEndAsAnExchangeOfItsOwn) {
   Run(c.exchange);
   const int exchangePrompts = static_cast<int>(watch.seen.size());
   serialDrive.replyDelayMs = 0;  // the greeting's own exchange need not be slow
-  // The greeting's own exchange: its answer, the offer's upload, then its
-  // identification, which ends with the address query.
+  // The greeting's own exchange: its answer, its identification, which ends
+  // with the address query, then the offer's upload.
   ASSERT_TRUE(WaitUntil(
       [&] {
         const QList<QByteArray> cmds = serialDrive.Commands();
-        const int u = c.offers ? static_cast<int>(cmds.lastIndexOf("u")) : static_cast<int>(alone.size());
-        return u >= alone.size() && cmds.indexOf("C", u) >= 0 && cmds.indexOf("y\x92", cmds.indexOf("C", u)) >= 0;
+        const int from = static_cast<int>(alone.size());
+        const int identified = static_cast<int>(cmds.indexOf("y\x92", cmds.indexOf("C", from)));
+        const bool uploaded = !c.offers || cmds.indexOf("u", identified) > identified;
+        return cmds.indexOf("C", from) >= from && identified > 0 && uploaded && !Conversation::Running();
       },
       15000))
       << Joined(serialDrive.Commands()).toStdString() << " | " << prompt.Texts().join(" | ").toStdString();

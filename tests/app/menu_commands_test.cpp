@@ -167,6 +167,8 @@ TEST_F(MenuOnDrive, RestoreFactoryDefaultsStopsAfterASilentDrivesCheck) {
 
 TEST_F(MenuOnDrive, RestoreFactoryDefaultsOverUdpSendsTheWholeCommand) {
   AppRun& r = StartEthernet();
+  // The drive of the model selected: its settings are read back under it.
+  udpDrive.modelNumber = static_cast<uint8_t>(r.state().sel.ModelNumber);
   prompt.Push(PromptAnswer::Ok);
   Trigger(r.ui().MenuRestore);
   Settle();
@@ -197,6 +199,9 @@ TEST_F(MenuOnDrive, RestoreFactoryDefaultsAsksBeforeReplacingUnsavedRecords) {
       SCOPED_TRACE(std::string(udp ? "UDP" : "serial") + (enter ? ", Enter" : ", OK"));
       AppRun& r = udp ? StartEthernet() : StartSerial();
       serialDrive.id.image = udpDrive.image = sim::UdpDrive::CountingImage();
+      // The drive of the model selected: its settings are read back under it.
+      serialDrive.id.model = r.state().sel.ModelNumber;
+      udpDrive.modelNumber = static_cast<uint8_t>(r.state().sel.ModelNumber);
       r.state().doc.Current().RunCurrent = 1.25;
       r.state().doc.DataChanged = true;
       prompt.Clear();

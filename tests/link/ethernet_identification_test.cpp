@@ -99,7 +99,6 @@ TEST(EthernetIdentification, NotRespondingAsksForTheAddress) {
 
 TEST(EthernetIdentification, IntegratedDriveSubModelRules) {
   const QString notCorrect = "Sub Model ID read from KOB is not correct[13].";
-  const QString mismatch = "The selected drive does not match the drive that is connected, resetting.";
   const struct {
     const char* name;
     char model;
@@ -117,7 +116,7 @@ TEST(EthernetIdentification, IntegratedDriveSubModelRules) {
         "This drive model was not found in the database.  Drive model = 55, sub model = 0.  You may need a "
         "software update."},
        {1}, {}},
-      {"part of another list entry", 90, "0003", true, false, {mismatch}, {2, 1}, {}},
+      {"part of another list entry", 90, "0003", true, false, {}, {2, 1}, {}},
       {"no list check: selected, no sub-model", 55, "0003", false, true, {}, {1}, {}},
   };
   for (const auto& c : table) {

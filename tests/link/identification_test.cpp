@@ -35,8 +35,8 @@ TEST_F(Identification, PlainDriveReadsFirmwareModelAndAddress) {
   EXPECT_EQ(rig.host.driveVersion, "1.07A");
   EXPECT_EQ(rig.link->IdentifiedModel, 41);
   EXPECT_EQ(rig.selector.selections, std::vector<int>{1});
-  EXPECT_EQ(rig.prompts.Texts(),
-            QStringList{"The selected drive does not match the drive that is connected, resetting."});
+  // Whoever asked says what the selection did, once (the reset, a file left).
+  EXPECT_TRUE(rig.prompts.Texts().isEmpty()) << rig.prompts.Texts().join("|").toStdString();
   EXPECT_EQ(rig.state.AddressPrefix, "!");
   // "C", the revision letter, then the address query ending with its second question.
   EXPECT_EQ(rig.drive.Commands(), (QList<QByteArray>{"C", "y\x8E", "y\x92", "y\x39"}));
@@ -130,7 +130,7 @@ TEST_F(Identification, IntegratedAndKeva5cnDrivesReadTheirSubModel) {
     EXPECT_EQ(rig.state.sel.SubModelID, c.reported);
     EXPECT_EQ(rig.selector.selections, c.selections);
     EXPECT_EQ(rig.selector.subSelections, c.subSelections);
-    EXPECT_EQ(rig.prompts.Texts().size(), c.connectedIsOther ? 1 : 0) << rig.prompts.Texts().join("|").toStdString();
+    EXPECT_TRUE(rig.prompts.Texts().isEmpty()) << rig.prompts.Texts().join("|").toStdString();
     EXPECT_TRUE(rig.drive.Received().contains(c.before + "y\x90")) << rig.drive.Received().toHex().toStdString();
   }
 }
@@ -177,11 +177,15 @@ TEST_F(Identification, Kob11AsksForItsAddressWithItsOwnSelector) {
 }
 
 TEST_F(Identification, SilentCheckSelectsItsOwnModelNumbers) {
-  // 34 is selected by the silent check but left alone by CheckDrive.
+  // 34, in no identification group, is selected by CheckDrive as any model
+  // the list holds (its records are never taken under another model), and
+  // by the silent check.
   rig.selector.models.push_back(34);
   rig.drive.id.model = 34;
   EXPECT_TRUE(rig.link->CheckDrive(true, true, false).Answered());
-  EXPECT_TRUE(rig.selector.selections.empty());
+  EXPECT_EQ(rig.selector.selections, std::vector<int>{6});
+  rig.selector.selections.clear();
+  rig.selector.selected = 0;
   const DriveAnswer a = rig.link->SilentCheckDrive(true);
   ASSERT_TRUE(a.Answered());
   EXPECT_EQ(rig.selector.selections, std::vector<int>{6});

@@ -177,15 +177,14 @@ TEST(SerialTransfer, AnotherDriveThanTheSelectedOneGetsNothing) {
   EXPECT_FALSE(rig.s.drive.Received().contains('d'));
   EXPECT_TRUE(rig.s.state.doc.DataChanged);
   EXPECT_FALSE(rig.s.state.guards.Downloading);
-  EXPECT_EQ(rig.Texts(), (QStringList{"The selected drive does not match the drive that is connected, resetting.",
-                                       "The drive that answered is ZQ-41, not the selected ZQ-20.  Nothing was sent "
+  // Told once: the selection the identification made says nothing of its own.
+  EXPECT_EQ(rig.Texts(), (QStringList{"The drive that answered is ZQ-41, not the selected ZQ-20.  Nothing was sent "
                                        "to the drive."}));
 }
 
 // The records go only to the model selected: every family group, with the
 // answering drive named when another one answered.
 TEST(SerialTransfer, DownloadGoesOnlyToTheSelectedModel) {
-  const QString mismatch = "The selected drive does not match the drive that is connected, resetting.";
   auto other = [](const char* connected, const char* selected) {
     return QStringLiteral("The drive that answered is %1, not the selected %2.  Nothing was sent to the drive.")
         .arg(QLatin1String(connected), QLatin1String(selected));
@@ -201,20 +200,20 @@ TEST(SerialTransfer, DownloadGoesOnlyToTheSelectedModel) {
   };
   const Case cases[] = {
       {"the same plain model", DriveFamilyCode::ZVx, 20, 20, 3, true, {kWaitText}},
-      {"another plain model", DriveFamilyCode::ZVx, 20, 41, 3, false, {mismatch, other("ZQ-41", "ZQ-20")}},
+      {"another plain model", DriveFamilyCode::ZVx, 20, 41, 3, false, {other("ZQ-41", "ZQ-20")}},
       {"a model of the others group", DriveFamilyCode::ZVx, 20, 34, 3, false, {other("PEX2-24", "ZQ-20")}},
       {"a model the catalogue lacks", DriveFamilyCode::ZVx, 20, 99, 3, false,
        {other("model number 99", "ZQ-20")}},
       {"KEVA6 selected, a ZQ answers", DriveFamilyCode::KEVA6, 73, 20, 3, false, {other("ZQ-20", "KEVA6")}},
       {"KEVA6 selected, another KEVA6 answers", DriveFamilyCode::KEVA6, 73, 74, 3, true, {kWaitText}},
       {"ZQ selected, a KEVA6 answers", DriveFamilyCode::ZVx, 20, 74, 3, false,
-       {mismatch, other("KEVA6-Z", "ZQ-20")}},
+       {other("KEVA6-Z", "ZQ-20")}},
       {"integrated, another integrated model", DriveFamilyCode::KOB, 55, 170, 3, false,
-       {mismatch, other("KOB11", "KOB17")}},
+       {other("KOB11", "KOB17")}},
       {"integrated, the same model", DriveFamilyCode::KOB, 55, 55, 3, true, {kWaitText}},
       {"KEVA5CN, a plain drive", DriveFamilyCode::KEVA5CN, 81, 41, 3, false,
-       {mismatch, other("ZQ-41", "KEVA5CN")}},
-      {"plain, a KEVA5CN drive", DriveFamilyCode::ZVx, 20, 81, 3, false, {mismatch, other("KEVA5CN", "ZQ-20")}},
+       {other("ZQ-41", "KEVA5CN")}},
+      {"plain, a KEVA5CN drive", DriveFamilyCode::ZVx, 20, 81, 3, false, {other("KEVA5CN", "ZQ-20")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -139,8 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, CountKept,
 // the 16 buttons stay, the one the command replaced is chosen, and the file
 // saved after holds 16 configurations. An Upload from a drive of another
 // model whose Drive menu does not offer the 16 (no serial model's does)
-// leaves one configuration, the one uploaded: no buttons, and the file saved
-// holds one.
+// leaves one configuration, the one uploaded: no buttons, the others, no
+// longer shown, that model's defaults with the uploaded motor, and the file
+// saved holds one.
 TEST_P(CountKept, ReplacingOneOfSixteenConfigurationsKeepsThem) {
   const CountRow& row = GetParam();
   AppRun& r = StartSerial();
@@ -170,7 +171,16 @@ TEST_P(CountKept, ReplacingOneOfSixteenConfigurationsKeepsThem) {
   EXPECT_EQ(r.state().doc.Configs[target].QuickDecel, 2345);
   auto others = r.state().doc.Configs;
   others[target] = before[target];
-  EXPECT_TRUE(SameRecords(before, others)) << "another configuration changed";
+  if (row.sixteenKept) {
+    EXPECT_TRUE(SameRecords(before, others)) << "another configuration changed";
+  } else {
+    for (int k = 1; k < kConfigCount; ++k) {
+      const DriveConfig& c = r.state().doc.Configs[static_cast<size_t>(k)];
+      EXPECT_TRUE(c.Unconfigured) << k;
+      EXPECT_EQ(c.ConfigName, DefaultConfigName(k));
+      EXPECT_EQ(c.Motor.PartNoX, r.state().doc.Configs[0].Motor.PartNoX) << k;
+    }
+  }
   EXPECT_EQ(r.ui().MenuMultipleConfigs->isChecked(), row.sixteenKept) << told.toStdString();
   EXPECT_EQ(ConfigButtonsShown(*run), row.sixteenKept ? kConfigCount : 0);
   EXPECT_EQ(r.ui().lblConfigName->isVisible(), row.sixteenKept);

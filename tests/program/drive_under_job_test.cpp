@@ -1,0 +1,487 @@
+// A job opened from its file, nothing changed since, and a drive of another
+// model or sub-model behind the link. Whatever brings that drive's model into
+// the program (an Upload, a factory restore, its greeting, a Download,
+// Reconnect), the records are no longer the file's: the caption names no
+// file, File > Save asks for a name, the file keeps its bytes, and the user
+// is told once which drive was found, before any question that follows. An
+// Upload that leaves one configuration gives the others the new model's
+// defaults; one that keeps the 16 keeps them. With a change stored and not
+// saved the command asks first, and its default keeps everything. A drive of
+// the job's own model keeps the job in its file.
+#include <QApplication>
+#include <QComboBox>
+#include <QTableWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "catalogue/ModelSelection.h"
+#include "common/Conversation.h"
+#include "common/Prompt.h"
+#include "link/UdpFrame.h"
+#include "model/DriveFamilies.h"
+#include "model/KevaImage.h"
+#include "model/ParameterImage.h"
+#include "program/form_steps.h"
+#include "program/program_rig.h"
+#include "support/record_fields.h"
+#include "ui_MainForm.h"
+
+namespace zq::test {
+namespace drive_under_job {
+namespace {
+
+const QString kUploadOffer = QStringLiteral(" Drive connected.Do you want to upload data from drive?");
+const QString kUnsaved = QStringLiteral("You have made changes without Saving or Downloading.");
+
+enum class Way { Upload, Restore, Greeting, Download, Reconnect };
+
+// What the message about the drive found says of the records.
+enum class Told {
+  Nothing,           // the job's own drive: nothing to tell
+  RecordsKept,       // an Upload: configuration 0 is the drive's, the rest as they were
+  Reset,             // reset to the drive's defaults
+  ResetNothingSent,  // reset, and the Download sent nothing
+};
+
+struct Row {
+  const char* name;
+  Drive job;
+  bool sixteen;  // the job shows its 16 configurations
+  Drive drive;   // the drive behind the link, as the lists name it
+  Way way;
+  Told told;
+  bool sixteenAfter;  // the 16 configurations shown afterwards
+};
+
+const Row kRows[] = {
+    {"EthernetUploadFromAModelWithoutSixteen", Ethernet("KEVA5-48E"), true, Ethernet("ZQ5-48-IE"), Way::Upload,
+     Told::RecordsKept, false},
+    {"EthernetUploadFromAModelWithSixteen", Ethernet("KEVA5-48E"), true, Ethernet("KEVA5-48IP"), Way::Upload,
+     Told::RecordsKept, true},
+    {"EthernetUploadFromTheJobsModel", Ethernet("KEVA5-48E"), true, Ethernet("KEVA5-48E"), Way::Upload, Told::Nothing,
+     true},
+    {"SerialUploadFromAnotherModel", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), Way::Upload, Told::RecordsKept,
+     false},
+    {"SerialUploadFromAnotherSubModel", Serial("KOB2311", "00"), false, Serial("KOB2311", "Q0"), Way::Upload,
+     Told::RecordsKept, false},
+    {"SerialUploadFromTheJobsModel", Serial("KEVA5-48"), false, Serial("KEVA5-48"), Way::Upload, Told::Nothing,
+     false},
+    {"SerialRestoreOfAnotherModel", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), Way::Restore, Told::Reset, false},
+    {"SerialRestoreOfAnotherSubModel", Serial("KOB2311", "00"), false, Serial("KOB2311", "Q0"), Way::Restore,
+     Told::Reset, false},
+    {"GreetingOfAnotherModel", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), Way::Greeting, Told::Reset, false},
+    {"GreetingOfAnotherSubModel", Serial("KOB2311", "00"), false, Serial("KOB2311", "Q0"), Way::Greeting,
+     Told::Reset, false},
+    {"SerialDownloadToAnotherModel", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), Way::Download,
+     Told::ResetNothingSent, false},
+    {"ReconnectWithAPEX5_48", Serial("ZQ3-48S"), false, Serial("PEX5-48"), Way::Reconnect, Told::Reset, false},
+    {"ReconnectWithAPEX5_48AfterAnIntegratedDrive", Serial("DAV2431C"), false, Serial("PEX5-48"), Way::Reconnect,
+     Told::Reset, false},
+};
+
+struct Case {
+  Row row;
+  bool stored;  // a change stored and not saved
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.row.name << (c.stored ? "_ChangeStored" : ""); }
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  for (const Row& row : kRows)
+    for (const bool stored : {false, true}) cases.push_back({row, stored});
+  return cases;
+}
+
+// Answers as the user of these rows: a question about unsaved changes with
+// Enter (its default keeps them), the upload offer declined, a file chooser
+// cancelled, every other question OK. What was asked is kept in `seen`.
+class RowUser : public PromptResponder {
+ public:
+  explicit RowUser(ScriptedPrompt& seen) : seen_(seen), previous_(Prompt::Responder()) {
+    Prompt::SetResponder(this);
+  }
+  ~RowUser() override { Prompt::SetResponder(previous_); }
+  PromptReply Respond(const PromptRequest& r) override {
+    seen_.Respond(r);
+    PromptReply reply;
+    if (r.kind == PromptKind::SaveFile || r.kind == PromptKind::OpenFile) reply.answer = PromptAnswer::Cancel;
+    else if (r.text == kUploadOffer) reply.answer = PromptAnswer::Cancel;
+    else if (r.text.startsWith(kUnsaved)) reply.answer = r.defaultAnswer;
+    else reply.answer = r.buttons == PromptButtons::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
+    return reply;
+  }
+
+ private:
+  ScriptedPrompt& seen_;
+  PromptResponder* previous_;
+};
+
+// The image a drive of the model selected holds: record 0 with a current of
+// its own, so that taking it shows.
+QByteArray DrivesImage(const AppState& s) {
+  DriveConfig rec = s.doc.Configs[0];
+  rec.RunCurrent = 1.5;
+  AppState copy = s;
+  const ImageBuildResult built = DriveIsKEVA(copy) ? BuildDownloadImageKEVA(copy, rec) : BuildDownloadImage(copy, rec);
+  EXPECT_TRUE(built.ok()) << built.Message();
+  return QByteArray(reinterpret_cast<const char*>(built.image.data()), static_cast<int>(built.image.size()));
+}
+
+QString NameOf(const Drive& d) {
+  QString name = QString::fromLatin1(d.model);
+  if (*d.subModel) name += QLatin1Char('-') + QString::fromLatin1(d.subModel);
+  return name;
+}
+
+class DriveUnderJob : public ProgramRig, public ::testing::WithParamInterface<Case> {
+ protected:
+  QString JobFile() const { return dir.filePath(QStringLiteral("job.zq")); }
+
+  // The drive of the row picked first: its model number, sub-model and the
+  // image it holds, and what its configuration 5 is on a fresh pick. Then the job: its drive picked, its
+  // configuration 5 named, saved and opened again, nothing unsaved.
+  void OpenTheJob(const Row& row) {
+    AppRun& r = row.job.ethernet ? StartEthernet() : StartSerial();
+    SelectDrive(r, row.drive);
+    if (HasFatalFailure()) return;
+    AppState& s = r.state();
+    const QByteArray image = DrivesImage(s);
+    if (row.drive.ethernet) {
+      udpDrive.image = image;
+      udpDrive.modelNumber = static_cast<uint8_t>(s.sel.ModelNumber);
+      udpDrive.yValues[0x90] = static_cast<uint16_t>(s.sel.SubModelID);
+      udpDrive.eipText = "none";  // answered at once, not an EtherNet/IP drive
+    } else {
+      serialDrive.id.image = image;
+      serialDrive.id.model = s.sel.ModelNumber;
+      serialDrive.id.subModel = s.sel.SubModelID;
+    }
+    drivesFifth = s.doc.Configs[5];
+
+    SelectDrive(r, row.job);
+    if (HasFatalFailure()) return;
+    Ui::MainForm& ui = r.ui();
+    if (row.sixteen) {
+      ClickMenuEntry(ui.MenuDrive, ui.MenuMultipleConfigs);
+      QApplication::processEvents();
+      ASSERT_TRUE(ui.MenuMultipleConfigs->isChecked());
+    }
+    s.doc.Configs[5].ConfigName = "Station 5";
+    s.doc.Configs[5].Unconfigured = false;
+    s.doc.DataChanged = false;
+    SaveAs(r, JobFile());
+    OpenFile(r, JobFile());
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(s.doc.DataChanged);
+    ASSERT_EQ(s.ConfigFileName, JobFile().toStdString());
+    ASSERT_TRUE(r.form().windowTitle().endsWith(QStringLiteral(" - ") + JobFile()));
+    ASSERT_EQ(ui.MenuMultipleConfigs->isChecked(), row.sixteen);
+    serialDrive.ClearLog();
+    udpDrive.ClearLog();
+    prompt.Clear();
+  }
+
+  // The row's way, to its end.
+  void Give(Way way) {
+    Ui::MainForm& ui = run->ui();
+    ActivateWindowOf(&run->form());
+    switch (way) {
+      case Way::Upload:
+        ClickAt(ui.Upload);
+        break;
+      case Way::Restore:
+        ClickDriveMenu(ui.MenuRestore);
+        break;
+      case Way::Download:
+        ClickAt(ui.Download);
+        break;
+      case Way::Reconnect:
+        ClickAt(ui.Reconnect);
+        break;
+      case Way::Greeting:
+        ASSERT_TRUE(run->state().OfferUploadOnHello);
+        serialDrive.SendMessage(255, 7, static_cast<uint8_t>(serialDrive.id.model));
+        // The greeting ends after its offer to upload.
+        ASSERT_TRUE(WaitUntil([&] { return prompt.Texts().contains(kUploadOffer); }, 5000))
+            << prompt.Texts().join(" | ").toStdString();
+        break;
+    }
+    // Whatever the way started has its time to run.
+    ASSERT_TRUE(WaitUntil([] { return !Conversation::Running(); }, 5000));
+    DelayMs(300);
+    ASSERT_TRUE(WaitUntil([] { return !Conversation::Running(); }, 5000));
+    QApplication::processEvents();
+  }
+
+  bool ImageSent() const {
+    for (const QByteArray& c : serialDrive.Commands())
+      if (c.startsWith('d')) return true;
+    return false;
+  }
+
+  DriveConfig drivesFifth;
+};
+
+TEST_P(DriveUnderJob, LeavesTheJobsFileAndSaysSoOnce) {
+  const Row& row = GetParam().row;
+  const bool stored = GetParam().stored;
+  OpenTheJob(row);
+  if (HasFatalFailure()) return;
+  AppRun& r = *run;
+  Ui::MainForm& ui = r.ui();
+  AppState& s = r.state();
+  if (stored) {
+    s.doc.Configs[5].ConfigName = "Station 5b";
+    s.doc.DataChanged = true;
+  }
+  const QByteArray job = FileContents(JobFile());
+  const Held held = HeldBy(r);
+  {
+    RowUser user(prompt);
+    Give(row.way);
+  }
+  if (HasFatalFailure()) return;
+  const QStringList said = MessagesOf(prompt);
+  const std::vector<PromptRequest> asked = prompt.Requests();
+  const QString file = JobFile();
+  const QString found = NameOf(row.drive);
+  // Every message that names the job's file.
+  QStringList aboutFile;
+  for (const QString& text : said)
+    if (text.contains(file)) aboutFile << text;
+  EXPECT_EQ(FileContents(file), job);
+
+  if (stored) {
+    // Asked first (after the command's own question, the restore's); the
+    // default keeps the job in its file, as it was.
+    int unsaved = -1;
+    for (size_t i = 0; i < asked.size() && unsaved < 0; ++i) {
+      const PromptRequest& q = asked[i];
+      if (q.text.startsWith(kUnsaved)) {
+        unsaved = static_cast<int>(i);
+        EXPECT_EQ(q.defaultAnswer, PromptAnswer::Cancel) << q.text.toStdString();
+      } else {
+        EXPECT_NE(q.buttons, PromptButtons::Ok) << "told before the question: " << q.text.toStdString();
+        EXPECT_NE(q.text, kUploadOffer) << "the upload offered before the question";
+      }
+    }
+    EXPECT_GE(unsaved, 0) << said.join(" | ").toStdString();
+    EXPECT_EQ(aboutFile, QStringList()) << said.join(" | ").toStdString();
+    EXPECT_TRUE(SameRecords(held.records, s.doc.Configs));
+    EXPECT_TRUE(s.doc.DataChanged);
+    EXPECT_EQ(s.ConfigFileName, file.toStdString());
+    EXPECT_EQ(r.form().windowTitle(), held.title);
+    EXPECT_TRUE(s.sel == held.sel) << "model " << held.sel.ModelNumber << " -> " << s.sel.ModelNumber
+                                   << ", sub-model " << held.sel.SubModelID << " -> " << s.sel.SubModelID;
+    if (row.way == Way::Download) {
+      EXPECT_FALSE(ImageSent());
+    }
+    return;
+  }
+
+  for (const PromptRequest& q : asked) EXPECT_FALSE(q.text.startsWith(kUnsaved)) << q.text.toStdString();
+  if (row.way == Way::Upload) {
+    ASSERT_EQ(TransferOf(r.form())->transfer().LastOutcome(), TransferOutcome::Done) << said.join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(s.doc.Configs[0].RunCurrent, 1.5);
+  }
+  EXPECT_EQ(ui.MenuMultipleConfigs->isChecked(), row.sixteenAfter);
+
+  if (row.told == Told::Nothing) {
+    // The job's own drive: its file stays the one Save writes.
+    EXPECT_EQ(aboutFile, QStringList()) << said.join(" | ").toStdString();
+    EXPECT_EQ(s.ConfigFileName, file.toStdString());
+    EXPECT_TRUE(r.form().windowTitle().endsWith(QStringLiteral(" - ") + file)) << r.form().windowTitle().toStdString();
+    EXPECT_EQ(s.doc.Configs[5].ConfigName, "Station 5");
+    prompt.Clear();
+    EXPECT_EQ(Save(r), QStringList{QStringLiteral("Data saved to file: ") + file});
+    EXPECT_NE(FileContents(file), job);
+    return;
+  }
+
+  // The drive found is selected; the user is told once, before any question.
+  QComboBox* list = row.drive.ethernet ? ui.eModelList : ui.ModelList;
+  QString shown = list->currentText();
+  if (*row.drive.subModel) shown += QLatin1Char('-') + ui.SubModelList->currentText();
+  EXPECT_EQ(shown, found);
+  const QString told = ModelSelection::FoundDriveText(found, file, row.told != Told::RecordsKept,
+                                                      row.told == Told::ResetNothingSent);
+  EXPECT_EQ(aboutFile, QStringList{told}) << said.join(" | ").toStdString();
+  // The upload is offered once the user knows which drive it would come from.
+  if (row.way == Way::Greeting || row.way == Way::Reconnect) {
+    ASSERT_TRUE(said.contains(kUploadOffer)) << said.join(" | ").toStdString();
+    EXPECT_LT(said.indexOf(told), said.indexOf(kUploadOffer)) << said.join(" | ").toStdString();
+  }
+  if (row.way == Way::Download) {
+    EXPECT_FALSE(ImageSent());
+  }
+
+  EXPECT_EQ(s.ConfigFileName, "");
+  EXPECT_FALSE(r.form().windowTitle().contains(file)) << r.form().windowTitle().toStdString();
+  if (row.sixteenAfter) {
+    EXPECT_EQ(s.doc.Configs[5].ConfigName, "Station 5");
+  } else {
+    // Configuration 5, no longer shown, is the new drive's, with the motor of
+    // the one shown.
+    DriveConfig fresh = drivesFifth;
+    fresh.Motor = s.doc.Configs[0].Motor;
+    EXPECT_TRUE(SameRecord(fresh, s.doc.Configs[5]));
+  }
+  // File > Save asks for a name, as Save As does; cancelled, nothing is written.
+  prompt.Clear();
+  prompt.PushText(std::nullopt);
+  ClickMenuEntry(ui.MenuFile, ui.MenuSave);
+  QApplication::processEvents();
+  ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(prompt.Requests().front().kind, PromptKind::SaveFile);
+  EXPECT_EQ(FileContents(file), job);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, DriveUnderJob, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
+                         });
+
+// After the identification the lists do not name the drive that answered (a
+// model the catalogue does not list on that link, or the drive's selection
+// declined at the reset question of a factory restore): the drive's records
+// would sit under another model, so none are taken, and the user is told.
+struct RefusedRow {
+  const char* name;
+  Drive selected;
+  int driveModel;      // what the drive says it is
+  const char* named;   // the name the message gives it
+  bool restore;        // a factory restore, its reset question declined
+};
+
+void PrintTo(const RefusedRow& row, std::ostream* os) { *os << row.name; }
+
+class OtherModelsRecords : public ProgramRig, public ::testing::WithParamInterface<RefusedRow> {};
+
+TEST_P(OtherModelsRecords, AreNotTakenUnderTheSelectedModel) {
+  const RefusedRow& row = GetParam();
+  AppRun& r = row.selected.ethernet ? StartEthernet() : StartSerial();
+  SelectDrive(r, row.selected);
+  if (HasFatalFailure()) return;
+  AppState& s = r.state();
+  // An image the selected model would read.
+  serialDrive.id.image = udpDrive.image = DrivesImage(s);
+  serialDrive.id.model = row.driveModel;
+  udpDrive.modelNumber = static_cast<uint8_t>(row.driveModel);
+  udpDrive.eipText = "none";
+  s.doc.DataChanged = row.restore;
+  const auto before = s.doc.Configs;
+  const DriveSelection selection = s.sel;
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Ok;
+  if (row.restore) {
+    prompt.Push(PromptAnswer::Ok);  // erase the drive
+    prompt.PushEnter();             // its model's reset declined
+    prompt.Push(PromptAnswer::Ok);  // the read-back that replaces the changed records
+  }
+  serialDrive.ClearLog();
+  udpDrive.ClearLog();
+
+  ActivateWindowOf(&r.form());
+  if (row.restore) ClickDriveMenu(r.ui().MenuRestore);
+  else ClickAt(r.ui().Upload);
+  QApplication::processEvents();
+
+  const QString told = QStringLiteral("The drive that answered is %1, not the selected %2.  Nothing was taken from the "
+                                      "drive.")
+                           .arg(QString::fromLatin1(row.named), QString::fromLatin1(row.selected.model));
+  EXPECT_TRUE(prompt.Texts().contains(told)) << prompt.Texts().join(" | ").toStdString();
+  if (row.restore) {
+    EXPECT_EQ(prompt.Texts().last(),
+              QStringLiteral("All drive settings have been reset to the factory defaults, but they could not be read "
+                             "back from the drive.  The configuration shown is still the one from before, not the "
+                             "drive's."));
+  } else {
+    EXPECT_EQ(TransferOf(r.form())->transfer().LastOutcome(), TransferOutcome::OtherDrive);
+  }
+  EXPECT_FALSE(serialDrive.Commands().contains("u"));
+  EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpUploadImage).isEmpty());
+  EXPECT_TRUE(SameRecords(before, s.doc.Configs));
+  EXPECT_TRUE(s.sel == selection);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, OtherModelsRecords,
+    ::testing::Values(RefusedRow{"SerialUploadFromAModelTheCatalogueLacks", Serial("KEVA5-48"), 99, "model number 99",
+                                 false},
+                      RefusedRow{"EthernetUploadFromASerialOnlyModel", Ethernet("KEVA5-48E"), 20, "model number 20",
+                                 false},
+                      RefusedRow{"SerialRestoreWhoseModelWasDeclined", Serial("KEVA5-48"), 25, "ZQ5-48-Z", true}),
+    [](const ::testing::TestParamInfo<RefusedRow>& info) { return std::string(info.param.name); });
+
+// The summary after an Upload shows the uploaded record: a motor downloaded,
+// another one chosen, then the drive's read back. Its motor's connection
+// differs from that of the motor chosen before the Upload.
+struct SummaryRow {
+  const char* name;
+  Drive drive;
+};
+
+void PrintTo(const SummaryRow& row, std::ostream* os) { *os << row.name; }
+
+class UploadedSummary : public ProgramRig, public ::testing::WithParamInterface<SummaryRow> {
+ protected:
+  void ChooseMotor(const char* motor) {
+    PerformAll(&run->form(), QString(),
+               {Click("", "Motor"), Pick("MotorDialog", "MotorList", motor), Click("MotorDialog", "OK")});
+  }
+};
+
+TEST_P(UploadedSummary, ShowsTheUploadedMotorsConnection) {
+  const Drive& d = GetParam().drive;
+  AppRun& r = d.ethernet ? StartEthernet() : StartSerial();
+  SelectDrive(r, d);
+  if (HasFatalFailure()) return;
+  AppState& s = r.state();
+  s.InertiaSet = true;
+  udpDrive.modelNumber = static_cast<uint8_t>(s.sel.ModelNumber);
+  udpDrive.eipText = "none";
+  prompt.fallback.answer = PromptAnswer::Ok;
+
+  ChooseMotor("HT23-397");
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(s.doc.Configs[0].Motor.Connection, "8 lead series");
+  if (d.ethernet) {
+    ClickAt(r.ui().Download);
+    QApplication::processEvents();
+    ASSERT_EQ(TransferOf(r.form())->transfer().LastOutcome(), TransferOutcome::Done)
+        << prompt.Texts().join(" | ").toStdString();
+  } else {
+    QStringList said;
+    ASSERT_FALSE(Download(r, &said).isEmpty()) << said.join(" | ").toStdString();
+    serialDrive.id.image = serialDrive.LastDownload();
+  }
+  ChooseMotor("CV23-2S");
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(s.doc.Configs[0].Motor.Connection, "8 lead parallel");
+  const QStringList before = SummaryCells(r.ui().Summary);
+  ASSERT_TRUE(before.contains(QStringLiteral("1,0: Connection: 8 lead parallel"))) << before.join(" | ").toStdString();
+
+  prompt.Clear();
+  ClickAt(r.ui().Upload);
+  QApplication::processEvents();
+  ASSERT_EQ(TransferOf(r.form())->transfer().LastOutcome(), TransferOutcome::Done)
+      << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(s.doc.Configs[0].Motor.ListedName(), "HT23-397");
+  EXPECT_EQ(s.doc.Configs[0].Motor.Connection, "8 lead series");
+  const QStringList after = SummaryCells(r.ui().Summary);
+  EXPECT_TRUE(after.contains(QStringLiteral("0,0: Motor: HT23-397"))) << after.join(" | ").toStdString();
+  EXPECT_TRUE(after.contains(QStringLiteral("1,0: Connection: 8 lead series"))) << after.join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, UploadedSummary,
+                         ::testing::Values(SummaryRow{"Ethernet", Ethernet("KEVA5-48E")},
+                                           SummaryRow{"Serial", Serial("KEVA5-48")}),
+                         [](const ::testing::TestParamInfo<SummaryRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace drive_under_job
+}  // namespace zq::test
