@@ -2,15 +2,18 @@
 // them: each catalogue model of both lists, with each of its sub-models,
 // rests the mouse on and clicks every area of its picture, and clicks the
 // Help and Wiring buttons of every window it opens (the Motion button's
-// windows, the Motor, I/O and Encoder windows and those they open, the
-// node-ID and IP table windows). What a page tells that drive (the text for
-// every drive, the parts under a heading that names no drive, and the parts
-// whose heading names it) is judged by what the drive is offered:
+// windows, the Z program's window, the Motor, I/O and Encoder windows and
+// those they open, the node-ID and IP table windows). What a page tells that
+// drive (the text for every drive, the parts under a heading that names no
+// drive, and the parts whose heading names it) is judged by what the drive is
+// offered, not by a copy of the text:
 // - each caption it names in bold is shown, and usable, by the window the
 //   page came from or one opened on the way to it or from it (by any window
 //   of the drive, for a page of the picture), in some state the window's own
-//   lists and boxes lead to; each menu command in bold is on its menu,
-//   usable, and does not answer that it is not available;
+//   lists and boxes lead to; it names no setting, bold or not, that the
+//   window shows disabled;
+// - each menu command it names is on its menu, usable, and does not answer
+//   that it is not available;
 // - each window it names ("the ... window") is one the drive opens, each
 //   button of the main window it names is usable;
 // - each input or output it names is named so by the drive's windows;
@@ -37,8 +40,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
-#include <QFile>
-#include <QTextStream>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
@@ -54,6 +55,7 @@
 #include <gtest/gtest.h>
 
 #include "app/HelpBrowserView.h"
+#include "app/EthernetToolsWiring.h"
 #include "app/HelpWindows.h"
 #include "app/PicturePanel.h"
 #include "app/PictureWiring.h"
@@ -189,10 +191,16 @@ Page Read(HelpBrowserView& browser) {
 // Whether `text` names `name` as a whole ("KEVA5-48" is not named by
 // "KEVA5-48E"); `orPart`: or a part number that begins with it ("KEVA5CN48-SC").
 bool Names(const QString& text, const std::string& name, bool orPart = false) {
-  const QRegularExpression re(QStringLiteral("(^|[\\s,(:;/])") +
-                              QRegularExpression::escape(QString::fromStdString(name)) +
-                              (orPart ? QStringLiteral("($|[\\s,):;./-])") : QStringLiteral("($|[\\s,):;./])")));
-  return re.match(text).hasMatch();
+  const QString n = QString::fromStdString(name);
+  static const QString before = QStringLiteral(" ,(:;/"), after = QStringLiteral(" ,):;./");
+  for (qsizetype at = text.indexOf(n); at >= 0; at = text.indexOf(n, at + 1)) {
+    const qsizetype end = at + n.size();
+    const bool starts = at == 0 || before.contains(text.at(at - 1)) || text.at(at - 1).isSpace();
+    const bool ends = end == text.size() || after.contains(text.at(end)) || text.at(end).isSpace() ||
+                      (orPart && text.at(end) == QLatin1Char('-'));
+    if (starts && ends) return true;
+  }
+  return false;
 }
 
 // The drive a page is read for: a catalogue row and its sub-model.
@@ -211,8 +219,8 @@ Told TellsTo(const Page& page, const Reader& d, const std::vector<Listed>& catal
   for (const Part& part : page.parts) {
     const bool mine = Names(part.heading, d.model) ||
                       (!d.subModel.empty() && Names(part.heading, d.model + "-" + d.subModel));
-    bool anyDrive = false;
-    for (const Listed& r : catalogue) anyDrive = anyDrive || Names(part.heading, r.model, /*orPart=*/true);
+    bool anyDrive = mine;
+    for (size_t i = 0; i < catalogue.size() && !anyDrive; ++i) anyDrive = Names(part.heading, catalogue[i].model, true);
     if (anyDrive && !mine) continue;
     t.said.text += QLatin1Char(' ') + part.heading;
     t.said.Add(part.body);
@@ -257,10 +265,14 @@ QStringList IoNames(const QString& text) {
 }
 
 bool NamesIo(const QString& caption, const QString& name) {
-  return QRegularExpression(QStringLiteral("(^|[^\\w#])") + QRegularExpression::escape(name) +
-                            QStringLiteral("($|[^\\w])"))
-      .match(caption)
-      .hasMatch();
+  for (qsizetype at = caption.indexOf(name); at >= 0; at = caption.indexOf(name, at + 1)) {
+    const qsizetype end = at + name.size();
+    const bool starts = at == 0 || !(caption.at(at - 1).isLetterOrNumber() || caption.at(at - 1) == QLatin1Char('#') ||
+                                     caption.at(at - 1) == QLatin1Char('_'));
+    const bool ends = end == caption.size() || !(caption.at(end).isLetterOrNumber() || caption.at(end) == QLatin1Char('_'));
+    if (starts && ends) return true;
+  }
+  return false;
 }
 
 // ---- what the drive is offered ------------------------------------------------------
@@ -271,6 +283,7 @@ struct Seen {
   QString title;
   QSet<QString> captions;
   QSet<QString> entries;
+  QSet<QString> shown;  // every caption in view, usable or not (a point the mode keeps fixed)
 };
 
 bool Usable(QWidget* w, QWidget* window) { return w->isVisibleTo(window) && w->isEnabled(); }
@@ -302,9 +315,12 @@ int ShownCount(QWidget* window) {
 void Collect(QWidget* window, Seen& s) {
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (auto* g = qobject_cast<QGroupBox*>(w)) {
+      if (g->isVisibleTo(window)) s.shown.insert(Caption(g->title()));
       if (FrameUsable(g, window)) s.captions.insert(Caption(g->title()));
       continue;
     }
+    if (auto* l = qobject_cast<QLabel*>(w); l && l->isVisibleTo(window)) s.shown.insert(Plain(l->text()));
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isVisibleTo(window)) s.shown.insert(Caption(b->text()));
     if (!Usable(w, window)) continue;
     if (auto* l = qobject_cast<QLabel*>(w)) s.captions.insert(l->buddy() ? Caption(l->text()) : Plain(l->text()));
     else if (auto* b = qobject_cast<QAbstractButton*>(w)) s.captions.insert(Caption(b->text()));
@@ -411,8 +427,7 @@ class DrivePages : public RecordWindowRig, public ::testing::WithParamInterface<
 
   // ---- the checks of what a page tells ----
 
-  void CheckSupply(const Shown& d, const Opened& o) {
-    const Told t = TellsTo(o.page, d.reader, rows_);
+  void CheckSupply(const Shown& d, const Opened& o, const Told& t) {
     const std::string at = At(d, o);
     EXPECT_TRUE(t.partOfItsOwn) << at << "no part of the page names the drive";
     const int v = d.row->volts;
@@ -429,8 +444,7 @@ class DrivePages : public RecordWindowRig, public ::testing::WithParamInterface<
     }
   }
 
-  void CheckEthernet(const Shown& d, const Opened& o) {
-    const Told t = TellsTo(o.page, d.reader, rows_);
+  void CheckEthernet(const Shown& d, const Opened& o, const Told& t) {
     const QString& text = t.said.text;
     const std::string at = At(d, o);
     EXPECT_TRUE(t.partOfItsOwn) << at << "no part of the page names the drive";
@@ -450,8 +464,7 @@ class DrivePages : public RecordWindowRig, public ::testing::WithParamInterface<
     }
   }
 
-  void CheckCanOpen(const Shown& d, const Opened& o) {
-    const Told t = TellsTo(o.page, d.reader, rows_);
+  void CheckCanOpen(const Shown& d, const Opened& o, const Told& t) {
     const QString& text = t.said.text;
     const std::string at = At(d, o);
     ASSERT_TRUE(d.nodeId) << at << "a CANopen page on a drive whose Motion button opens no node-ID window";
@@ -546,24 +559,38 @@ class DrivePages : public RecordWindowRig, public ::testing::WithParamInterface<
 
   // What the page names the drive: captions, menu commands, windows, main
   // window buttons, inputs and outputs.
-  void CheckNamed(Shown& d, const Opened& o) {
-    const Told t = TellsTo(o.page, d.reader, rows_);
+  void CheckNamed(Shown& d, const Opened& o, const Told& t) {
     const std::string at = At(d, o);
     const std::vector<const Seen*> scope = Scope(d, o.from);
-    int paths = 0;
     for (const QString& phrase : t.said.bold) {
-      if (phrase.contains(QLatin1String(" > "))) {
-        ++paths;
-        std::string why;
-        EXPECT_TRUE(MenuOffered(phrase, why)) << at << "sends the drive to " << phrase.toStdString() << ": " << why;
-        continue;
-      }
+      if (phrase.contains(QLatin1String(" > "))) continue;  // a menu command: below
       EXPECT_TRUE(ShowsCaption(scope, phrase))
           << at << "names \"" << phrase.toStdString() << "\", which "
           << (o.from.isEmpty() ? std::string("no window of the drive") : "the window " + o.from.toStdString())
           << " shows usable";
     }
-    EXPECT_EQ(t.said.text.count(QLatin1String(" > ")), paths) << at << "names a menu command not in bold";
+    // Menu commands by their paths ("Drive > Ping Drive"), bold or not.
+    int paths = 0;
+    for (QAction* top : run->form().menuBar()->actions()) {
+      if (!top->menu()) continue;
+      for (QAction* a : top->menu()->actions()) {
+        const QString path = Caption(top->text()) + QStringLiteral(" > ") + Caption(a->text());
+        if (a->text().isEmpty() || !t.said.text.contains(path)) continue;
+        paths += static_cast<int>(t.said.text.count(path));
+        std::string why;
+        EXPECT_TRUE(MenuOffered(path, why)) << at << "sends the drive to " << path.toStdString() << ": " << why;
+      }
+    }
+    EXPECT_EQ(t.said.text.count(QLatin1String(" > ")), paths) << at << "names a menu command the program has not";
+    // Nor, bold or not, a setting the window shows but never lets the drive's
+    // user change (the address characters of a drive whose address is not
+    // set here). A point's name is a name, not a setting.
+    for (const Seen* s : scope)
+      for (const QString& c : s->shown) {
+        if (s->captions.contains(c) || !c.contains(QLatin1Char(' ')) || !IoNames(c).isEmpty()) continue;
+        EXPECT_FALSE(t.said.text.contains(c)) << at << "names \"" << c.toStdString() << "\", which the window "
+                                              << s->title.toStdString() << " shows disabled";
+      }
     // Windows by their titles.
     static const QRegularExpression window(
         QStringLiteral("\\b[Tt]he ((?:[A-Z0-9][\\w&/().#-]*(?: |$))+)window\\b"));
@@ -580,15 +607,13 @@ class DrivePages : public RecordWindowRig, public ::testing::WithParamInterface<
       EXPECT_TRUE(b->isVisible() && b->isEnabled())
           << at << "sends the drive to the main window's " << caption.toStdString() << " button, which it has not";
     }
-    // Inputs and outputs by their names.
+    // Inputs and outputs by their names, as any window of the drive names them.
     for (const QString& name : IoNames(t.said.text)) {
       bool named = false;
-      for (const Seen* s : scope)
-        for (const QSet<QString>* set : {&s->captions, &s->entries})
+      for (const auto& [form, s] : d.windows)
+        for (const QSet<QString>* set : {&s.shown, &s.entries})
           for (const QString& c : *set) named = named || NamesIo(c, name);
-      EXPECT_TRUE(named) << at << "names the drive's " << name.toStdString() << ", which "
-                         << (o.from.isEmpty() ? std::string("no window of the drive") : o.from.toStdString())
-                         << " names";
+      EXPECT_TRUE(named) << at << "names the drive's " << name.toStdString() << ", which no window of the drive names";
     }
   }
 
@@ -614,12 +639,12 @@ class DrivePages : public RecordWindowRig, public ::testing::WithParamInterface<
     const QString& f = o.page.file;
     if (f.startsWith(QLatin1String("ConnectingPower")) || f.startsWith(QLatin1String("ConnectingACPower")) ||
         f.startsWith(QLatin1String("Connecting_a_Power_Supply")))
-      CheckSupply(d, o);
+      CheckSupply(d, o, t);
     else if (f.startsWith(QLatin1String("IPswitch")))
-      CheckEthernet(d, o);
+      CheckEthernet(d, o, t);
     else if (f.startsWith(QLatin1String("Hardware_CANopen")))
-      CheckCanOpen(d, o);
-    CheckNamed(d, o);
+      CheckCanOpen(d, o, t);
+    CheckNamed(d, o, t);
   }
 
   // What the mouse resting on an area shows.
@@ -839,7 +864,7 @@ class DrivePages : public RecordWindowRig, public ::testing::WithParamInterface<
   std::vector<Listed> rows_;
   std::set<int> mainsVolts_, dcVolts_;
   DriveKind kind_;
-  std::map<QString, std::pair<bool, std::string>> menus_;  // the menu commands tried on this row
+  std::map<QString, std::pair<bool, std::string>> menus_;  // the menu commands tried on this drive
   int opened_ = 0, fromWindows_ = 0;
 };
 
@@ -852,11 +877,12 @@ TEST_P(DrivePages, ToldAsTheCatalogueAndTheWindowsSay) {
   ASSERT_GE(mine.size(), s.first + s.count) << "the catalogue has fewer rows than the test's stretches";
   kind_.ethernet = s.ethernet;
   AppRun& r = Start();
+  // A ping asked of by a page waits for the drive's answer no longer than it must here.
+  EthernetToolsOf(r.form())->ping().SetProbeWaitMs(10);
   prompt.fallback = {PromptAnswer::Ok, QString()};
   for (size_t i = s.first; i < s.first + s.count; ++i) {
     const Listed& row = *mine[i];
     kind_.model = row.model;
-    menus_.clear();
     SelectDrive(r, s.ethernet ? Ethernet(row.model.c_str()) : Serial(row.model.c_str()));
     ASSERT_FALSE(HasFatalFailure());
     QComboBox* sub = r.ui().SubModelList;
@@ -875,6 +901,7 @@ TEST_P(DrivePages, ToldAsTheCatalogueAndTheWindowsSay) {
         d.reader.subModel = sub->currentText().toStdString();
       }
       SCOPED_TRACE(d.what);
+      menus_.clear();
       // Identified with every firmware feature: each window offers all it has.
       AppState& st = r.state();
       st.fw.Fw106B = st.fw.Fw106D = st.fw.Fw106K = st.fw.Fw107A = st.fw.Fw120N = true;
@@ -886,21 +913,6 @@ TEST_P(DrivePages, ToldAsTheCatalogueAndTheWindowsSay) {
       ASSERT_FALSE(HasFatalFailure());
       LookAtPicture(d);
       ASSERT_FALSE(HasFatalFailure());
-      if (const char* dump = getenv("ZQ_DUMP_PAGES")) {  // TEMP
-        QFile f(QString::fromLatin1(dump));
-        f.open(QIODevice::Append);
-        QTextStream ts(&f);
-        for (const auto& [form, seen] : d.windows) {
-          ts << "W\t" << QString::fromStdString(d.what) << "\t" << form << "\t" << seen.title << "\t";
-          QStringList c = seen.captions.values(); c.sort();
-          QStringList e = seen.entries.values(); e.sort();
-          ts << c.join("|") << "\t" << e.join("|") << "\n";
-        }
-        for (const Opened& o : d.pages) ts << "P\t" << QString::fromStdString(d.what) << "\t" << o.page.file << "\t" << o.from << "\n";
-        QStringList b;
-        for (QPushButton* pb : run->ui().centralwidget->findChildren<QPushButton*>()) if (pb->isVisible() && pb->isEnabled()) b << pb->text();
-        ts << "B\t" << QString::fromStdString(d.what) << "\t" << b.join("|") << "\n";
-      }
       for (const Opened& o : d.pages) {
         CheckPage(d, o);
         ASSERT_FALSE(HasFatalFailure());
