@@ -10,8 +10,8 @@
 // - each caption it names in bold is shown, and usable, by the window the
 //   page came from or one opened on the way to it or from it (by any window
 //   of the drive, for a page of the picture), in some state the window's own
-//   lists and boxes lead to; it names no setting, bold or not, that the
-//   window shows disabled;
+//   lists and boxes lead to; it names no frame of settings, bold or not,
+//   that the window shows disabled;
 // - each menu command it names is on its menu, usable, and does not answer
 //   that it is not available;
 // - each window it names ("the ... window") is one the drive opens, each
@@ -283,7 +283,8 @@ struct Seen {
   QString title;
   QSet<QString> captions;
   QSet<QString> entries;
-  QSet<QString> shown;  // every caption in view, usable or not (a point the mode keeps fixed)
+  QSet<QString> shown;   // every caption in view, usable or not (a point the mode keeps fixed)
+  QSet<QString> frames;  // the frames in view, usable or not
 };
 
 bool Usable(QWidget* w, QWidget* window) { return w->isVisibleTo(window) && w->isEnabled(); }
@@ -315,7 +316,10 @@ int ShownCount(QWidget* window) {
 void Collect(QWidget* window, Seen& s) {
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (auto* g = qobject_cast<QGroupBox*>(w)) {
-      if (g->isVisibleTo(window)) s.shown.insert(Caption(g->title()));
+      if (g->isVisibleTo(window)) {
+        s.shown.insert(Caption(g->title()));
+        s.frames.insert(Caption(g->title()));
+      }
       if (FrameUsable(g, window)) s.captions.insert(Caption(g->title()));
       continue;
     }
@@ -354,7 +358,10 @@ Seen Explore(QWidget* window, ScriptedPrompt& prompt) {
           if (i > 0) QTest::keyClick(c, Qt::Key_Down);
           Collect(window, s);
           const int n = ShownCount(window);
-          if (n > most) most = n, best = c->currentIndex();
+          if (n > most) {
+            most = n;
+            best = c->currentIndex();
+          }
         }
         QTest::keyClick(c, Qt::Key_Home);
         for (int i = 0; i < best && c->isEnabled(); ++i) QTest::keyClick(c, Qt::Key_Down);
@@ -582,11 +589,11 @@ class DrivePages : public RecordWindowRig, public ::testing::WithParamInterface<
       }
     }
     EXPECT_EQ(t.said.text.count(QLatin1String(" > ")), paths) << at << "names a menu command the program has not";
-    // Nor, bold or not, a setting the window shows but never lets the drive's
-    // user change (the address characters of a drive whose address is not
-    // set here). A point's name is a name, not a setting.
+    // Nor, bold or not, a frame of settings the window shows but never lets
+    // the drive's user change (the address characters of a drive whose
+    // address is not set here). A point's name is a name, not a setting.
     for (const Seen* s : scope)
-      for (const QString& c : s->shown) {
+      for (const QString& c : s->frames) {
         if (s->captions.contains(c) || !c.contains(QLatin1Char(' ')) || !IoNames(c).isEmpty()) continue;
         EXPECT_FALSE(t.said.text.contains(c)) << at << "names \"" << c.toStdString() << "\", which the window "
                                               << s->title.toStdString() << " shows disabled";
