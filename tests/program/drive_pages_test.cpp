@@ -665,8 +665,9 @@ class DrivePages : public RecordWindowRig, public ::testing::WithParamInterface<
       const bool dc = QRegularExpression(QStringLiteral("\\bDC\\b")).match(text).hasMatch();
       EXPECT_TRUE(Mains(v) ? ac && !dc : dc && !ac) << at << "is not a " << (Mains(v) ? "mains (AC)" : "DC") << " supply";
     }
-    if (!d.ipSwitch)
+    if (!d.ipSwitch) {
       EXPECT_FALSE(text.contains(QLatin1String("switch"), Qt::CaseInsensitive)) << at << "names an address switch";
+    }
   }
 
   // ---- what the drive is offered ----
