@@ -16,6 +16,7 @@
 #include "link/DriveLink.h"
 #include "link/IPDialog.h"
 #include "link/UdpLink.h"
+#include "model/DriveFamilies.h"
 #include "ui_MainForm.h"
 
 namespace zq {
@@ -69,7 +70,7 @@ void EthernetToolsWiring::MenuIPtable_Click() {
     if (talk.Cancelled()) return;
   }
   QWidget* w;
-  if (models_.DriveIsDAV()) {
+  if (!DriveHasIPSwitch(form_.state())) {
     w = &ipDialogNoSwitch();
   } else {
     ipDialog().EnableRows();

@@ -1,5 +1,7 @@
 #include "app/PictureLayout.h"
 
+#include <cmath>
+
 #include "model/DriveFamilies.h"
 
 namespace zq {
@@ -11,8 +13,8 @@ constexpr const char* kAreaNames[kAreaCount] = {
     "HSrs485", "HSRS232", "HSPowerSupply", "HSCANopen", "HSACPower", "HSenet"};
 constexpr const char* kAreaCaptions[kAreaCount] = {
     "Status LED", "I/O connector", "Second I/O connector", "Motor connector", "Label",
-    "Encoder connector", "RS-485 port", "RS-232 port", "DC power connector", "CANopen port",
-    "AC power connector", "Ethernet port and IP address switch"};
+    "Encoder connector", "RS-485 port", "RS-232 port", "Power connector", "CANopen port",
+    "Power connector", "Ethernet port and IP address switch"};
 
 int Idx(Area a) { return static_cast<int>(a); }
 
@@ -192,6 +194,8 @@ PictureFacts FactsFrom(const AppState& app, int subModelCode, bool encoderButton
   f.kob24 = DriveIsKOB24(app);
   f.dav24 = DriveIsDAV24(app);
   f.threePhase = DriveIs3Phase(app);
+  f.volts = static_cast<int>(std::lround(app.sel.DriveVoltage));
+  f.ipSwitch = DriveHasIPSwitch(app);
   return f;
 }
 
@@ -227,6 +231,19 @@ void PlaceHotSpots(AreaSet& areas, int d, const PictureFacts& f) {
   }
   if (d >= 0 && d <= 10 && d != 4 && d != 5 && d != 6) p.Disable(Area::HSACPower);
   p.Disable(Area::HSdomelabel);
+}
+
+std::string AreaHoverText(Area a, const PictureFacts& f) {
+  switch (a) {
+    case Area::HSPowerSupply:
+    case Area::HSACPower:
+      if (f.volts <= 0) return "Power connector";
+      return "Power connector: " + std::to_string(f.volts) + (SupplyIsMains(f.volts) ? " V AC mains" : " V DC");
+    case Area::HSenet:
+      return f.ipSwitch ? AreaCaption(a) : "Ethernet port";
+    default:
+      return AreaCaption(a);
+  }
 }
 
 std::string HelpPageFor(Area a, const PictureFacts& f) {

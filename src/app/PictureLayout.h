@@ -24,7 +24,7 @@ enum class Area {
 };
 inline constexpr int kAreaCount = 12;
 const char* AreaName(Area a);
-// What the area lies over, for its tooltip.
+// What the area lies over, whatever the drive.
 const char* AreaCaption(Area a);
 
 struct UnitRect {
@@ -57,12 +57,19 @@ struct PictureFacts {
   bool kob = false, dav = false, keva = false, keva5 = false, keva5cn = false;
   bool canOpen = false, kobCanOpen = false;
   bool kob11 = false, kob17 = false, kob23 = false, kob24 = false, dav24 = false, threePhase = false;
+  int volts = 0;                // the supply, as the catalogue gives it; 0 unknown
+  bool ipSwitch = true;         // an address switch beside the Ethernet port
 };
 PictureFacts FactsFrom(const AppState& app, int subModelCode, bool encoderButtonEnabled);
 
 // Applies the placement of family code `d` to the areas (all steps of the
 // placement but bringing them to the front).
 void PlaceHotSpots(AreaSet& areas, int d, const PictureFacts& f);
+
+// What the mouse resting on the area shows for the selected drive: the part
+// it lies over, the drive's own (its supply's kind and voltage, no switch it
+// has not).
+std::string AreaHoverText(Area a, const PictureFacts& f);
 
 // The help page a click on the area opens; "" when it opens nothing.
 std::string HelpPageFor(Area a, const PictureFacts& f);

@@ -180,9 +180,13 @@ void PicturePanel::ApplyAll() {
 }
 
 void PicturePanel::MoveHotSpots(int d) {
-  PlaceHotSpots(areas_, d, Facts());
+  const PictureFacts facts = Facts();
+  PlaceHotSpots(areas_, d, facts);
   ApplyAll();
-  for (QWidget* w : spots_) w->raise();
+  for (int i = 0; i < kAreaCount; ++i) {
+    spots_[i]->setToolTip(QString::fromStdString(AreaHoverText(static_cast<Area>(i), facts)));
+    spots_[i]->raise();
+  }
 }
 
 void PicturePanel::EnableHotspots() {

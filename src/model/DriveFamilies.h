@@ -32,6 +32,13 @@ bool DriveIsZQ(const AppState& app);           // GIR, ZVx, ZVxCANopen
 bool DriveIsCanOpen(const AppState& app);      // CANopen families; KEVA5CN with a "C" sub-model
 bool DriveIsKOBCanOpen(const AppState& app);
 bool DriveIsEthernet(const AppState& app);     // Ethernet chosen and the model has it
+// The drive picks its IP address with a rotary switch from its address table
+// (the DAV drives have no switch: a recovery and a normal address).
+bool DriveHasIPSwitch(const AppState& app);
+
+// A drive of this many volts runs from the AC mains; below, from a DC supply.
+inline constexpr int kMainsFromVolts = 100;
+inline bool SupplyIsMains(int volts) { return volts >= kMainsFromVolts; }
 
 // The highest NodeID the selected drive keeps (the lowest is 0): a whole
 // CANopen node ID on DAV drives, the index of one of eight ranges of sixteen

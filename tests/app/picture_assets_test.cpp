@@ -13,9 +13,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <map>
 #include <set>
 
 #include "app/PictureLayout.h"
+#include "model/DriveFamilies.h"
 #include "picture_description.h"
 
 namespace {
@@ -187,6 +189,59 @@ TEST(PictureAssets, EncoderTagsFollowTheSubModels) {
                                         : " has no encoder but its picture shows an ENCODER tag");
   }
   EXPECT_GT(rows, 50);
+}
+
+// The supply terminal drawn on each picture is labelled as the supply of every
+// drive the catalogue shows the picture for: no "AC" on a DC drive's terminal,
+// no "DC" on a mains drive's.
+TEST(PictureAssets, SupplyTerminalsAreLabelledAsTheDrivesSupply) {
+  const QJsonObject doc = zq::test::PictureDescription();
+  QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "supplies");
+  db.setDatabaseName(kBin + "/zazudedazava.sqlite");
+  ASSERT_TRUE(db.open());
+  // Picture name (without extension) -> the volts of the drives shown on it.
+  std::map<QString, std::set<int>> shownFor;
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.exec("SELECT [Drive Model], [Volts], [Background], [ModelNum] FROM [Drives]"));
+  while (q.next()) {
+    const int volts = q.value(1).toInt();
+    const QString background = q.value(2).toString();
+    if (!background.isEmpty()) {
+      shownFor[background.section('.', 0, 0)].insert(volts);
+      continue;
+    }
+    for (const char* table : {"[kob motor params]", "[KEVA5CN Params]"}) {
+      QSqlQuery sub(db);
+      sub.prepare(QStringLiteral("SELECT [ImagePath] FROM %1 WHERE [MotorModelID] = ?").arg(table));
+      sub.addBindValue(q.value(3));
+      ASSERT_TRUE(sub.exec());
+      while (sub.next()) shownFor[sub.value(0).toString().section('.', 0, 0)].insert(volts);
+    }
+  }
+  ASSERT_GT(shownFor.size(), 10u);
+  const QRegularExpression ac(QStringLiteral("\\bAC\\b")), dc(QStringLiteral("\\bDC\\b"));
+  int terminals = 0;
+  for (const auto& [name, volts] : shownFor) {
+    const QJsonObject pic = doc["pictures"].toObject()[name].toObject();
+    ASSERT_FALSE(pic.isEmpty()) << name.toStdString() << " is not described";
+    for (const auto& v : Features(doc, pic)) {
+      const QJsonObject ft = v.toObject();
+      const QString area = ft["area"].toString();
+      if (area != QLatin1String("HSACPower") && area != QLatin1String("HSPowerSupply")) continue;
+      ++terminals;
+      const QString label = ft["label"].toString();
+      for (int v : volts) {
+        const bool mains = zq::SupplyIsMains(v);
+        EXPECT_FALSE(!mains && ac.match(label).hasMatch())
+            << name.toStdString() << " labels the supply terminal of a " << v << " V DC drive \""
+            << label.toStdString() << "\"";
+        EXPECT_FALSE(mains && dc.match(label).hasMatch())
+            << name.toStdString() << " labels the supply terminal of a " << v << " V mains drive \""
+            << label.toStdString() << "\"";
+      }
+    }
+  }
+  EXPECT_GT(terminals, 10);
 }
 
 // Every help page name written in the code exists where the code opens it.

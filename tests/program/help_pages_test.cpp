@@ -238,7 +238,8 @@ std::vector<Row> Rows() {
        {"ZQ3-120", "AC mains", "neutral to N"}},
       {"Picture_Ethernet", Ethernet("ZQ5-48-IE"), {}, "", "HSenet", "IPswitch.html",
        {"Drive > Edit IP Address Table..."}, {"Drive > IP Table"}},
-      {"Picture_RS485", Serial("KEVA5CN48", "SR"), {}, "", "HSrs485", "Hardware_RS485.html",
+      // The KWL and Modbus windows keep this sub-model's address disabled: the page sends it to neither.
+      {"Picture_RS485", Serial("KEVA5CN48", "SR"), {}, "", "HSrs485", "Hardware_RS485.html", {"Transmit Delay"},
        {"RS-485 Address", "Modbus Slave Address"}},
       {"Picture_StatusLed_KEVA", Serial("KEVA6-Q-220"), {}, "", "HSled", "ErrorCodes_KEVA5_KEVA6.html",
        {"Clear Alarm"}, {"servo"}},

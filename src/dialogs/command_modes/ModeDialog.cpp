@@ -26,6 +26,14 @@ namespace {
 
 const char* const kStepFrames[] = {"FramePulseType", "FrameSPR", "FrameStepFilter", "FrameNoiseFilter"};
 
+// "17: Fixed Vel, X5=change speed" with `input` in place of "X5".
+QString NamedChangeSpeedInput(const QString& entry, const QString& input) {
+  const int at = entry.indexOf(QLatin1String("=change speed"));
+  if (at < 0) return entry;
+  const int start = entry.lastIndexOf(QLatin1String(", "), at) + 2;
+  return entry.left(start) + input + entry.mid(at);
+}
+
 }  // namespace
 
 QString NumberText(double v) { return NumericBoxes::Format(v); }
@@ -155,7 +163,16 @@ void ModeDialog::RunHandler(QObject* control) {
 
 // --- setting controls from code -------------------------------------------
 
-void ModeDialog::BeginFill(int recordIndex) { PinRecord(recordIndex); }
+void ModeDialog::BeginFill(int recordIndex) {
+  PinRecord(recordIndex);
+  // The same form serves drives whose inputs are named otherwise (the KEVA5
+  // drives change speed on X4, the other separate drives on X5).
+  auto* cm = Control<QComboBox>("ListCM");
+  if (!spec_.speed2AsVelocityWindow || !cm) return;
+  const QString input = QString::fromStdString(VelocityInputsFor(state()).speed2);
+  for (int i = 0; i < cm->count() && i < static_cast<int>(spec_.commandModes.size()); ++i)
+    cm->setItemText(i, NamedChangeSpeedInput(QString::fromUtf8(spec_.commandModes[i].first), input));
+}
 
 void ModeDialog::SetCheck(const char* n, bool checked) {
   auto* b = Control<QAbstractButton>(n);

@@ -67,6 +67,9 @@ struct ModeDialogSpec {
   const char* name = "";
   ModeDialogKind kind = ModeDialogKind::Kwl;
   std::vector<std::pair<const char*, int>> commandModes;  // ListCM text, code
+  // The entries' change-speed input ("X5=change speed") is named as the
+  // drive's velocity window names it.
+  bool speed2AsVelocityWindow = false;
   int autoExecuteIndex = 9;  // ListCM entry forced by auto-execute; -1: the box forces none
   bool cancelHides = false;  // Cancel hides (the form stays loaded); else it unloads
 
@@ -111,7 +114,8 @@ class ModeDialog : public SettingsForm {
   // only Help reads it.
   int LocalOpMode = 0;
 
-  // The fill starts: pins the record it reads, OK writes that one.
+  // The fill starts: pins the record it reads, OK writes that one, and names
+  // the command modes' inputs for the selected drive.
   void BeginFill(int recordIndex);
 
   // Controls by name (nullptr when the variant has none). The controls its

@@ -17,7 +17,8 @@ namespace {
 
 using Modes = std::vector<std::pair<const char*, int>>;
 
-// Separate drives name their inputs X1 and X5.
+// Separate drives name their inputs X1 and X5 (the fill names the change-speed
+// input as the drive's velocity window does).
 const Modes kModesX = {
     {"7: Step & Direction", 7}, {"11: Analog Velocity", 11}, {"12: Analog Vel, X1=run", 12},
     {"13: Analog Vel, X5=change speed", 13}, {"14: Analog Vel, X1=run, X5=change speed", 14},
@@ -59,6 +60,7 @@ ModeDialogSpec Base(const char* name, ModeDialogKind kind, const Modes& modes, i
   s.name = name;
   s.kind = kind;
   s.commandModes = modes;
+  s.speed2AsVelocityWindow = true;
   s.autoExecuteIndex = autoExecuteIndex;
   return s;
 }
