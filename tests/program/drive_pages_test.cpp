@@ -788,7 +788,7 @@ class DrivePages : public RecordWindowRig, public ::testing::WithParamInterface<
       QSet<QWidget*> before;
       for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible()) before.insert(top);
-      const Way w = WayTo(form);
+      const RecordWindowWay w = WayTo(form);
       if (!Offered(form, w)) continue;
       if (::testing::Test::HasFatalFailure()) return;
       QStringList openers;

@@ -286,7 +286,7 @@ class EveryRecordWindow : public RecordWindowRig, public ::testing::WithParamInt
   }
 
   // Configuration `k` selected, the window opened on it and closed with OK.
-  void UntouchedOk(const QString& form, const Way& w, int k, const char* what) {
+  void UntouchedOk(const QString& form, const RecordWindowWay& w, int k, const char* what) {
     Choose(k);
     if (HasFatalFailure()) return;
     Open(form, w);
@@ -299,7 +299,7 @@ class EveryRecordWindow : public RecordWindowRig, public ::testing::WithParamInt
   // an untouched OK keeps them, and a record without them opened in the
   // same window keeps none of them. Configuration 15 holds what a fresh
   // window's untouched OK stores.
-  void CheckHiddenFields(const QString& form, const Way& w) {
+  void CheckHiddenFields(const QString& form, const RecordWindowWay& w) {
     SCOPED_TRACE("fields of hidden inputs");
     AppState& s = run->state();
     DriveConfig fresh = s.doc.Configs[15];
@@ -340,7 +340,7 @@ class EveryRecordWindow : public RecordWindowRig, public ::testing::WithParamInt
   // opened again, OK untouched, saved and downloaded again; configuration
   // `at` + 1, never edited, opened in the window that showed the changed
   // record, OK untouched.
-  void Check(const QString& form, const Way& w, bool last, int at) {
+  void Check(const QString& form, const RecordWindowWay& w, bool last, int at) {
     SCOPED_TRACE(std::string(last ? "last entries" : "next entries") + ", configuration " + std::to_string(at));
     AppState& s = run->state();
     Choose(at);
@@ -406,7 +406,7 @@ TEST_P(EveryRecordWindow, AnUntouchedOkKeepsEveryValueTheWindowOffers) {
     std::vector<QString> offered;
     for (const QString& form : WindowsOfTheDrive()) {
       named.insert(form);
-      const Way w = WayTo(form);
+      const RecordWindowWay w = WayTo(form);
       if (Offered(form, w)) offered.push_back(form);
       CloseAll(form);
       if (HasFatalFailure()) return;
@@ -421,7 +421,7 @@ TEST_P(EveryRecordWindow, AnUntouchedOkKeepsEveryValueTheWindowOffers) {
       // Configuration 15: what a fresh window's untouched OK stores on a record never edited.
       Choose(15);
       ASSERT_FALSE(HasFatalFailure());
-      const Way w = WayTo(form);
+      const RecordWindowWay w = WayTo(form);
       ASSERT_TRUE(Offered(form, w));
       Close(form, w.ok, "untouched OK in a fresh window");
       if (HasFatalFailure()) continue;

@@ -23,7 +23,7 @@ namespace zq::test {
 
 // A step of a way: a control of a window clicked (or a box ticked), which
 // must be there, shown and usable for the drive to offer the window.
-struct Way {
+struct RecordWindowWay {
   std::vector<Step> open;
   std::vector<Step> ok;      // the window's OK, then its opener's
   std::vector<Step> cancel;  // the window's Cancel, then its opener's OK
@@ -92,8 +92,8 @@ class RecordWindowRig : public ProgramRig {
   std::vector<QString> WindowsOfTheDrive() { return RecordWindowsOf(run->form(), /*advancedEverywhere=*/true); }
 
   // The way to the window; empty `open` when the drive offers none.
-  Way WayTo(const QString& form) {
-    Way w;
+  RecordWindowWay WayTo(const QString& form) {
+    RecordWindowWay w;
     auto okThen = [&](const char* opener) {
       w.ok = {Click(nullptr, "OK"), Click(opener, "OK")};
       w.cancel = {Click(nullptr, "Cancel"), Click(opener, "OK")};
@@ -131,7 +131,7 @@ class RecordWindowRig : public ProgramRig {
   // window not offered; one that is not there at all, that a click cannot
   // reach, or steps that end without the window shown are a way that broke
   // where the drive offers it, and fail.
-  bool Offered(const QString& form, const Way& w) {
+  bool Offered(const QString& form, const RecordWindowWay& w) {
     const std::string name = form.toStdString();
     if (w.open.empty()) {
       ADD_FAILURE() << name << " is a record window of this drive, but there is no way to it";
@@ -184,7 +184,7 @@ class RecordWindowRig : public ProgramRig {
     }
     return true;
   }
-  void Open(const QString& form, const Way& w) {
+  void Open(const QString& form, const RecordWindowWay& w) {
     ASSERT_TRUE(Offered(form, w)) << form.toStdString() << " is not offered again";
   }
   // Whether a record window other than `form` is shown: the step led to

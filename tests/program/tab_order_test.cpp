@@ -303,7 +303,7 @@ TEST_P(TabOrder, EveryRecordWindowReadsInOrder) {
     std::vector<QString> forms{QStringLiteral("MotionMenu")};
     for (const QString& f : WindowsOfTheDrive()) forms.push_back(f);
     for (const QString& form : forms) {
-      Way w = form == QLatin1String("MotionMenu") ? Way{{Click("", "Motion")}, {}, {}} : WayTo(form);
+      RecordWindowWay w = form == QLatin1String("MotionMenu") ? RecordWindowWay{{Click("", "Motion")}, {}, {}} : WayTo(form);
       if (Offered(form, w)) Check(form);
       CloseAll(form);
       if (HasFatalFailure()) return;
