@@ -15,20 +15,30 @@
 // Settings: bits 0-2 the selected family, bit 3 read threshold 3, bit 4 the
 // Ethernet interface, bit 5 offer an upload on the greeting, bit 6 prompts are
 // answered Cancel, bit 7 the link starts in text (host) mode.
+//
+// Windows (the check of the target's own end, tools/fuzz-windows-at-exit.sh):
+// ZQ_FUZZ_BARE_WINDOW=n makes the n-th run of the target first show a window
+// that draws nothing; ZQ_FUZZ_HELD_RUNS=n[,m...] holds the process in the first
+// write of those runs past the wait window's delay, as a loaded machine does,
+// so their wait window shows.
 #include <QApplication>
 #include <QHostAddress>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "common/Prompt.h"
+#include "common/WaitWindow.h"
 #include "link/BinaryScanner.h"
 #include "link/DriveLink.h"
 #include "link/RxRing.h"
@@ -53,10 +63,13 @@ struct Record {
 class FuzzPort : public PortIo {
  public:
   std::function<void()> onWrite;
+  bool held = false;  // the next write holds the process (ZQ_FUZZ_HELD_RUNS)
   bool Open(const QString&, PortFailure*) override { open_ = true; return true; }
   void Close() override { open_ = false; }
   bool IsOpen() const override { return open_; }
   qint64 Write(const QByteArray& bytes) override {
+    if (std::exchange(held, false))
+      std::this_thread::sleep_for(std::chrono::milliseconds(WaitWindow::kShowDelayMs + 50));
     if (onWrite) onWrite();
     return bytes.size();
   }
@@ -197,50 +210,57 @@ void Dispatch(UdpLink& udp, const Record& r) {
 //   ASAN_OPTIONS=malloc_context_size=30:fast_unwind_on_malloc=0 for whole stacks.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=8:malloc_context_size=2"; }
 
+// fontconfig keeps the entries of a font pattern behind an offset from the
+// pattern, not a pointer, so the leak check finds no reference to them once a
+// window has drawn text (an input held past the wait window's delay shows
+// one) and reports them at the next input that ends with more blocks than it
+// began with. They go with the application.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
-// The application ends before Qt's own statics do. At exit they go in the
-// reverse order of their making, and those made after the application (the
-// font cache of a window that showed, when the machine held the process past
-// the wait window's delay) would go before it: what the application frees
-// through them at its end would be left to the leak check, and the run would
-// fail on no finding. So the exit handler that ends the application is
-// registered once more after the first input that showed a window, after
-// whatever the window made; later windows find those statics made. Once is
-// enough: handlers registered after every such input would pile up over a
-// long run.
+// The application ends before any of Qt's own statics. Those are made when
+// first used, and a window an input showed (the wait window, when the machine
+// held the process past its delay) makes more of them, its font cache among
+// them: at exit they go in the reverse order of their making, and what the
+// application frees through one already gone would be left to the leak check.
+// A thread-local object of the main thread is destroyed at exit before every
+// exit handler and static, whenever those were registered.
 QApplication* application = nullptr;
-bool registeredAfterAWindow = false;
 
-void EndApplication() {
-  delete application;
-  application = nullptr;
-}
-
-class ShownWindows : public QObject {
- public:
-  using QObject::QObject;
-  bool shown = false;
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) shown = true;
-    return false;
+struct ApplicationEnd {
+  ~ApplicationEnd() {
+    delete application;
+    application = nullptr;
   }
 };
 
-ShownWindows* shownWindows = nullptr;
+// The runs ZQ_FUZZ_BARE_WINDOW and ZQ_FUZZ_HELD_RUNS name.
+int bareWindowRun = 0;
+QList<int> heldRuns;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  bareWindowRun = qEnvironmentVariableIntValue("ZQ_FUZZ_BARE_WINDOW");
+  for (const QString& run : qEnvironmentVariable("ZQ_FUZZ_HELD_RUNS").split(QLatin1Char(','), Qt::SkipEmptyParts))
+    heldRuns << run.toInt();
   application = new QApplication(*argc, *argv);
-  shownWindows = new ShownWindows(application);
-  application->installEventFilter(shownWindows);
-  std::atexit(&EndApplication);
+  static thread_local ApplicationEnd end;
+  (void)&end;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static int run = 0;
+  ++run;
+  if (run == bareWindowRun) {
+    QWidget bare;
+    bare.resize(40, 40);
+    bare.show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  }
   if (size < 1) return 0;
   const uint8_t settings = data[0];
   std::vector<Record> records;
@@ -284,6 +304,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   link.StartComm();
   if (link.NoCommPort() || !ports.last) __builtin_trap();
   FuzzPort& port = *ports.last;
+  port.held = heldRuns.contains(run);
   link.SetRThreshold((settings & 8) ? 3 : 1);
 
   std::deque<Record> queue(records.begin(), records.end());
@@ -308,9 +329,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
   CheckRing(link.SerialRx());
   for (uint8_t b : link.Reply().Items()) Check(b <= 200);  // only the scanner fills the reply
-  if (shownWindows->shown && !registeredAfterAWindow) {
-    registeredAfterAWindow = true;
-    std::atexit(&EndApplication);
-  }
   return 0;
 }

@@ -619,4 +619,31 @@ const LeaveCase kLeaves[] = {
 INSTANTIATE_TEST_SUITE_P(Ways, AddressBoxLeft, ::testing::ValuesIn(kLeaves),
                          [](const ::testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.what); });
 
+// An address whose drive did not answer leaves no address in use: the box
+// then cleared and left holds no address either, and is refused as one.
+TEST_P(AddressBoxLeft, EmptiedAfterAnUnansweredAddressIsRefused) {
+  AppRun& r = StartEthernet();
+  AskNoDriveAddress();
+  if (HasFatalFailure()) return;
+  const QString title = r.form().windowTitle();
+  ActivateWindowOf(Box());
+  ClickAt(Box()->lineEdit());
+  ASSERT_TRUE(WaitUntil([&] { return Box()->hasFocus(); }, 2000));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+  ASSERT_EQ(Box()->currentText(), QString());
+  prompt.Clear();
+  udpDrive.ClearLog();
+
+  LeaveBox(GetParam().how);
+
+  ASSERT_TRUE(WaitUntil([&] { return prompt.Texts().contains(kInvalid); }, 3000)) << prompt.Texts().join(" | ").toStdString();
+  Settle(100);
+  CloseList();
+  EXPECT_EQ(prompt.Texts(), QStringList{kInvalid});
+  EXPECT_EQ(Box()->currentText(), QString());
+  EXPECT_EQ(r.form().windowTitle(), title);
+  EXPECT_TRUE(udpDrive.received.isEmpty());
+}
+
 }  // namespace

@@ -150,5 +150,62 @@ TEST(SharedProcess, EachTestStartsAsIfAlone) {
   EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << out.toStdString();
 }
 
+
+// Run only by SharedProcess.ATimerASuiteSetUpStartedFailsItsFirstTest: the
+// set-up of the process's first suite, which runs before any of its tests,
+// starts a timer on an object of its own and one on the application; the
+// second test counts what fires while it runs.
+int suiteTicks = 0;
+int suiteApplicationTimer = 0;
+
+class SuiteTicker : public QObject {
+ protected:
+  void timerEvent(QTimerEvent*) override { ++suiteTicks; }
+};
+
+class ApplicationSuiteTicks : public QObject {
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == qApp && e->type() == QEvent::Timer && static_cast<QTimerEvent*>(e)->timerId() == suiteApplicationTimer)
+      ++suiteTicks;
+    return false;
+  }
+};
+
+class DISABLED_SuiteSetUpTimers : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static SuiteTicker* ticker = new SuiteTicker;  // held, so a leak check has nothing to say
+    ticker->setObjectName(QStringLiteral("SuiteTicker"));
+    ticker->startTimer(100);
+    static ApplicationSuiteTicks* ticks = new ApplicationSuiteTicks;
+    qApp->installEventFilter(ticks);
+    suiteApplicationTimer = qApp->startTimer(70);
+  }
+};
+
+TEST_F(DISABLED_SuiteSetUpTimers, First) { SUCCEED(); }
+
+TEST_F(DISABLED_SuiteSetUpTimers, SecondSeesNoneOfThemFire) {
+  suiteTicks = 0;
+  const QDeadlineTimer until(400);
+  while (!until.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(suiteTicks, 0);
+}
+
+// A timer a suite's set-up started is left by its first test as any other:
+// it fails that test and fires in no later one, in the process's first suite too.
+TEST(SharedProcess, ATimerASuiteSetUpStartedFailsItsFirstTest) {
+  int exitCode = 0;
+  const QString out = RunInAProcess(QStringLiteral("DISABLED_SuiteSetUpTimers.*"), &exitCode);
+  EXPECT_NE(exitCode, 0) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("[  FAILED  ] DISABLED_SuiteSetUpTimers.First "))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("(100 ms) on QObject \"SuiteTicker\":"))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("(70 ms) on QApplication:"))) << out.toStdString();
+  EXPECT_EQ(out.count(QStringLiteral("left a running timer")), 2) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("[       OK ] DISABLED_SuiteSetUpTimers.SecondSeesNoneOfThemFire ")))
+      << out.toStdString();
+}
+
 }  // namespace
 }  // namespace zq::test

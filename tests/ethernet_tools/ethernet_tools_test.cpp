@@ -514,10 +514,15 @@ TEST_F(EthernetToolsOnMainForm, OutsideToolReleasesTheLinkAndGivesItBack) {
   r.state().ProgramFolder = program.toStdString();
   const QString tool = OutsideTools::ZProgrammerPath(program);
   QDir().mkpath(QFileInfo(tool).path());
+  // The tool runs until the test has looked: it says when it has started,
+  // and ends once it may, however long the machine holds either side.
+  const QString started = toolDir.path() + QStringLiteral("/tool-started");
+  const QString mayEnd = toolDir.path() + QStringLiteral("/tool-may-end");
   {
     QFile f(tool);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nsleep 0.8\n");
+    f.write("#!/bin/sh\n: > '" + QFile::encodeName(started) + "'\nwhile [ ! -e '" + QFile::encodeName(mayEnd) +
+            "' ]; do sleep 0.02; done\n");
   }
   QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   r.form().show();
@@ -527,7 +532,19 @@ TEST_F(EthernetToolsOnMainForm, OutsideToolReleasesTheLinkAndGivesItBack) {
     bool seen = false, portOpen = true, udpBound = true, controls = true, menus = true, timer = true;
     bool closed = true, visibleAfterClose = false;
   } during;
-  QTimer::singleShot(250, [&] {
+  // What the user meets while the tool runs: looked at once the tool has
+  // started and the program knows it runs, then the tool may end.
+  QElapsedTimer waited;
+  waited.start();
+  QTimer look;
+  look.setInterval(10);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (during.seen) return;
+    if (!QFile::exists(started) || !r.state().ProgrammerProcess) {
+      // A tool that never comes up is not waited for for ever.
+      if (waited.elapsed() > 30000) QFile(mayEnd).open(QIODevice::WriteOnly);
+      return;
+    }
     during.seen = true;
     during.portOpen = !serialLink->NoCommPort();
     during.udpBound = udp->IsBound();
@@ -536,8 +553,11 @@ TEST_F(EthernetToolsOnMainForm, OutsideToolReleasesTheLinkAndGivesItBack) {
     during.timer = tools->exchange().Timer3()->isActive();
     during.closed = r.form().close();
     during.visibleAfterClose = r.form().isVisible();
+    QFile(mayEnd).open(QIODevice::WriteOnly);
   });
+  look.start();
   r.ui().MenuZProgrammer->trigger();
+  look.stop();
 
   EXPECT_TRUE(during.seen);
   EXPECT_FALSE(during.portOpen);
@@ -555,7 +575,7 @@ TEST_F(EthernetToolsOnMainForm, OutsideToolReleasesTheLinkAndGivesItBack) {
   EXPECT_TRUE(tools->exchange().Timer3()->isActive());
   EXPECT_TRUE(udp->IsBound());
   ASSERT_FALSE(serialLink->NoCommPort());
-  ASSERT_TRUE(WaitUntil([&] { return drive.Received().contains("HM\r"); }, 1000));
+  ASSERT_TRUE(WaitUntil([&] { return drive.Received().contains("HM\r"); }, 10000));
   EXPECT_TRUE(drive.Received().startsWith("HR\r"));
   EXPECT_FALSE(r.state().ProgrammerProcess);
   // The serial link answers the simulated drive again.

@@ -6,8 +6,11 @@
 // and what the user is told when there is no link or no drive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolTip>
 
 #include "model/ConfigDefaults.h"
@@ -237,6 +240,29 @@ TEST_P(Monitors, ACloseRightAfterAClickSendsTheClickFirst) {
 
 // ---------------------------------------------------------------- closing restores
 
+// The output settings a monitor window shows it could not read at its
+// opening: its output buttons that would change one are held off, saying which.
+QStringList SettingsShownUnread(const QWidget& window) {
+  QStringList unread;
+  for (const QPushButton* b : window.findChildren<QPushButton*>()) {
+    const QString n = b->objectName();
+    if ((!n.startsWith(QLatin1String("HI_")) && !n.startsWith(QLatin1String("LO_"))) || b->isEnabled()) continue;
+    QStringList named;
+    for (const char* setting : {"MO", "AO", "BO"})
+      if (b->toolTip().contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(setting)))))
+        named << QString::fromLatin1(setting);
+    if (named.isEmpty()) continue;
+    // Named in the window's own order of the settings.
+    std::sort(named.begin(), named.end(), [&](const QString& a, const QString& z) {
+      return b->toolTip().indexOf(a) < b->toolTip().indexOf(z);
+    });
+    EXPECT_EQ(b->toolTip(), MonitorEngine::UnreadSettingsText(named)) << n.toStdString();
+    for (const QString& setting : named)
+      if (!unread.contains(setting)) unread << setting;
+  }
+  return unread;
+}
+
 TEST_P(Monitors, ClosingAfterTheOutputButtonsPutsEverySettingBack) {
   struct Case {
     Variant variant;
@@ -250,6 +276,7 @@ TEST_P(Monitors, ClosingAfterTheOutputButtonsPutsEverySettingBack) {
       {kKob, {"HI_4", "LO_4"}},
       {kKob11, {"HI_0", "LO_1"}},
   };
+  const QByteArray kept[] = {"MO1", "BO4", "AO2"};  // what closing puts back, in its order
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variant.name);
     sim::TextPersona& p = rig->Persona();
@@ -257,20 +284,46 @@ TEST_P(Monitors, ClosingAfterTheOutputButtonsPutsEverySettingBack) {
     p.ao = "2";
     p.bo = "4";
     rig->ClearLogs();
-    Open(c.variant, 0.3);
+    // Whole-second waits while the opening reads the settings, so a process
+    // held up meanwhile still takes those the drive answered; shorter ones after.
+    DoWhen quicker([&] { return Polled("BO"); }, [&] { window->Engine().SetTimeScale(0.3); });
+    Open(c.variant, 1.0);
     ASSERT_TRUE(MonitorRig::Until([&] { return Polled("SC", 2); }, 8000));
+    // A setting whose answer came too late for the opening is one the window
+    // shows it cannot put back: the buttons that would change it are held off.
+    const QStringList unread = SettingsShownUnread(*window);
     for (const QString& b : c.buttons) {
       ASSERT_TRUE(Button(b)) << b.toStdString();
       ClickAt(Button(b));
     }
     DelayMs(300);
+    // The settings the clicks changed on the drive.
+    QStringList changed;
+    if (p.mo != "1") changed << "MO";
+    if (p.bo != "4") changed << "BO";
+    if (p.ao != "2") changed << "AO";
+    for (const QString& setting : changed) EXPECT_FALSE(unread.contains(setting)) << setting.toStdString();
     rig->ClearLogs();
     CloseAndWait();
-    const Cmds got = rig->Commands();
-    EXPECT_EQ(got.mid(got.size() - Closing(c.variant).size()), Closing(c.variant)) << got.join(' ').toStdString();
+    // The drive ends with every setting as it was.
     EXPECT_EQ(p.mo, "1");
     EXPECT_EQ(p.ao, "2");
     EXPECT_EQ(p.bo, "4");
+    // Closing put back, in its order, every setting the clicks changed and
+    // each it read, none it shows it did not, and ended the session.
+    const Cmds got = rig->Commands();
+    Cmds closing;
+    for (const QByteArray& restore : kept) {
+      const QString setting = QString::fromLatin1(restore.left(2));
+      if (unread.contains(setting)) continue;
+      // One the window neither shows unread nor had changed: its answer may
+      // have come too late all the same, where no button changes it.
+      if (!changed.contains(setting) && !got.contains(restore)) continue;
+      closing << restore;
+    }
+    if (rig->Serial()) closing << c.variant.quit;
+    EXPECT_EQ(got.mid(got.size() - closing.size()), closing) << got.join(' ').toStdString();
+    for (const QByteArray& restore : kept) EXPECT_LE(got.count(restore), 1) << restore.toStdString();
     EXPECT_EQ(rig->state.guards.HostMode, !rig->Serial());
     EXPECT_TRUE(rig->prompts.Texts().isEmpty()) << rig->prompts.Texts().join(" | ").toStdString();
   }

@@ -14,7 +14,6 @@
 #include "monitor/ExecStatusFlexIO.h"
 #include "monitor_rig.h"
 #include "support/form_checks.h"
-#include "support/hold_ups.h"
 #include "ui_ExecStatusFlexIO.h"
 
 using namespace zq;
@@ -237,40 +236,38 @@ TEST_P(FlexIO, WindowShowsPointsByDirectionAndItsButtonsSendHostReadyFirst) {
   EXPECT_TRUE(FormLooksRight(w));
 
   w.Engine().Timer1.stop();
-  MonitorRig::Until([&] { return !w.Engine().Busy(); });
-  // The quarter second is the program's own: the gap between its writes,
-  // timed as they go out (the drive's end reads lines a held-up process
-  // wrote apart all at once). A write goes out when its time has come; only
-  // a process held up between that moment and the write's end can make the
-  // gap look shorter, and such a click is made again.
+  TextSession& session = w.Engine().Session();
+  MonitorRig::Until([&] { return !w.Engine().Busy() && !session.Queued(); });
+  // The quarter second is the program's own: it runs from the moment "HR"
+  // goes out, and the command goes out once it has passed. Timed from the
+  // click's handing "HR" to the session (before it goes out) to the end of
+  // the command's write, it can only look longer when the machine holds the
+  // process anywhere in between, never shorter.
   QElapsedTimer clock;
   clock.start();
+  qint64 givenHR = -1;
   QList<QPair<QByteArray, qint64>> written;
-  w.Engine().Session().sent = [&](const QByteArray& text) { written.append({text, clock.elapsed()}); };
+  session.queued = [&](const QByteArray& text) {
+    if (text == "HR\r" && givenHR < 0) givenHR = clock.nsecsElapsed();
+  };
+  session.sent = [&](const QByteArray& text) { written.append({text, clock.nsecsElapsed()}); };
   for (auto [button, command] : {std::pair{ui.HI_1, "IH2"}, std::pair{ui.LO_0, "IL1"}}) {
     SCOPED_TRACE(command);
-    std::string tries;
-    bool judged = false;
-    for (int click = 0; click < 3 && !judged; ++click) {
-      rig->ClearLogs();
-      written.clear();
-      const HoldUps held;
-      ClickAt(button);
-      MonitorRig::Until([&] { return rig->Commands().size() >= 2; }, 5000);
-      EXPECT_EQ(rig->Commands(), (QList<QByteArray>{"HR", command}));
-      ASSERT_EQ(written.size(), 2);
-      ASSERT_EQ(written[0].first, "HR\r");
-      ASSERT_EQ(written[1].first, QByteArray(command) + '\r');
-      const qint64 gap = written[1].second - written[0].second;
-      judged = gap >= 250 - 70 || held.HeldMs() < 250 - gap - 40;
-      if (judged) {
-        EXPECT_GE(gap, 250 - 70) << "the process was held " << held.HeldMs() << " ms";
-      }
-      tries += " " + std::to_string(gap) + "/" + std::to_string(held.HeldMs());
-    }
-    if (!judged) GTEST_SKIP() << "test limit: the machine held the process at every click (gap/held ms:" << tries << ")";
+    rig->ClearLogs();
+    written.clear();
+    givenHR = -1;
+    ClickAt(button);
+    MonitorRig::Until([&] { return rig->Commands().size() >= 2; }, 5000);
+    EXPECT_EQ(rig->Commands(), (QList<QByteArray>{"HR", command}));
+    ASSERT_EQ(written.size(), 2);
+    ASSERT_EQ(written[0].first, "HR\r");
+    ASSERT_EQ(written[1].first, QByteArray(command) + '\r');
+    ASSERT_GE(givenHR, 0);
+    // The session's clock counts whole milliseconds.
+    EXPECT_GE(written[1].second - givenHR, (250 - 1) * qint64(1000000));
   }
-  w.Engine().Session().sent = nullptr;
+  session.queued = nullptr;
+  session.sent = nullptr;
   rig->ClearLogs();
   CloseWindow();
   EXPECT_EQ(rig->Commands(), Closing());

@@ -248,6 +248,9 @@ TEST_P(ChosenEntry, IsNoCommandAndAnotherIsPickedOrAskedAbout) {
     // asks for one. The user's own pick is told nothing more.
     EXPECT_EQ(r.state().ConfigFileName, "");
     EXPECT_FALSE(r.form().windowTitle().contains(JobFile())) << r.form().windowTitle().toStdString();
+    // It still names the link in use: the drive's address on Ethernet, the port on serial.
+    const QString link = ui.optEthernet->isChecked() ? ui.txtIPComboBox->currentText() : ui.CommList->currentText();
+    EXPECT_TRUE(r.form().windowTitle().startsWith(link + QLatin1Char(' '))) << r.form().windowTitle().toStdString();
     return;
   }
   if (asks) {
@@ -338,6 +341,26 @@ TEST_F(StartSelection, IsTheModelTheListOfTheInterfaceShows) {
     EXPECT_EQ(r.state().sel.ModelNumber, list->currentData().toInt()) << list->currentText().toStdString();
   }
 }
+
+// The Ethernet list and the sub-model list as the serial list above: the
+// user's own pick of another entry over a job from a file is told nothing
+// more, and the wheel over the list he focused picks nothing.
+std::vector<Row> OtherListRows() {
+  const std::vector<Unsaved> guard = {Unsaved::Nothing, Unsaved::Typed};
+  std::vector<Row> rows;
+  for (Unsaved u : guard) {
+    const std::string unsaved = u == Unsaved::Nothing ? "NothingUnsaved" : "ChangeInWindow";
+    rows.push_back(Row{kSixteen, Way::List, true, u, false, std::string(kSixteen.name) + "_List_Another_" + unsaved});
+    rows.push_back(Row{kSixteen, Way::FocusedWheel, true, u, false,
+                       std::string(kSixteen.name) + "_WheelOverFocusedList_Another_" + unsaved});
+    rows.push_back(Row{kIntegrated, Way::FocusedWheel, true, u, true,
+                       std::string(kIntegrated.name) + "_WheelOverFocusedListSub_Another_" + unsaved});
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherLists, ChosenEntry, ::testing::ValuesIn(OtherListRows()),
+                         [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace chosen_entry

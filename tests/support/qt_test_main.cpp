@@ -52,7 +52,7 @@ std::unique_ptr<zq::PortProvider> MakeNoHostPorts() { return std::make_unique<No
 // tell of every object made and destroyed.
 struct LiveObjects {
   std::mutex mutex;
-  std::unordered_map<QObject*, bool> objects;  // true: Qt's own, made before the first test
+  std::unordered_map<QObject*, bool> objects;  // true: Qt's own, made before the tests began
   std::thread::id mainThread;
   quintptr nextAdd = 0;
   quintptr nextRemove = 0;
@@ -127,7 +127,7 @@ QString Describe(const QObject* o) {
   return text;
 }
 
-// The timers Qt's own objects run before the first test: theirs for good.
+// The timers Qt's own objects run before the tests begin: theirs for good.
 using TimerKey = std::pair<const QObject*, int>;
 std::set<TimerKey>& QtsTimers() {
   static auto* timers = new std::set<TimerKey>;
@@ -149,8 +149,8 @@ bool KeepsItsOwnTimer(const QObject* o) { return qstrcmp(o->metaObject()->classN
 // (QTimer::singleShot) go silently: most have a context object that went with
 // the test, and Qt keeps them until they are due. Any other timer left running
 // fails the test, named by its object, and is stopped: on an object the test
-// made, and on one made before the first test (the application, a Qt object)
-// unless it ran then already.
+// (or a suite's set-up before it) made, and on one made before the tests began
+// (the application, a Qt object) unless it ran then already.
 void ClearLeftTimers() {
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   if (!dispatcher) return;
@@ -187,15 +187,18 @@ class FreshStart : public ::testing::EmptyTestEventListener {
  public:
   FreshStart(QString root, bool trackTimers) : root_(std::move(root)), trackTimers_(trackTimers) {}
 
-  void OnTestStart(const ::testing::TestInfo&) override {
-    if (count_++ == 0) {
-      // The first has the process's own folders.
-      if (trackTimers_) {
-        MarkAllAsQts();
-        NoteQtsTimers();
-      }
-      return;
+  // Before any suite's or environment's set-up: what those start is a test's
+  // as well, and is left by the first test that runs after it.
+  void OnTestProgramStart(const ::testing::UnitTest&) override {
+    if (trackTimers_) {
+      MarkAllAsQts();
+      NoteQtsTimers();
     }
+  }
+
+  void OnTestStart(const ::testing::TestInfo&) override {
+    // The first has the process's own folders.
+    if (count_++ == 0) return;
     const QString folder = root_ + QStringLiteral("/test-%1").arg(count_);
     if (!zq::test::IsolateProcess(folder)) {
       std::fprintf(stderr, "cannot make the private folders of the next test\n");
