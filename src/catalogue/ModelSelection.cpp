@@ -578,6 +578,9 @@ void ModelSelection::SubModelList_Click(SelectionTrigger trigger) {
     app_.sel.EncoderOption = EncoderOptionText(enc);
     SubModelPicture(catalogue_.GetKEVA5ImagePath(part));
     if (!keepRecords) ResetRecords();
+    // Of the KEVA5CN drives only the CANopen sub-models take a node ID: the
+    // menu entry follows the sub-model, not the one the model pick found.
+    ShowNodeIdMenu(DriveIsCanOpen(app_));
     if (DriveIsCanOpen(app_)) {
       view_.SetHotspotVisible(SerialHotspot::RS232, true);
       view_.SetHotspotVisible(SerialHotspot::RS485, false);

@@ -271,5 +271,49 @@ INSTANTIATE_TEST_SUITE_P(
                           kNodeIdRangeForm, "DAV2431C"}),
     [](const ::testing::TestParamInfo<OpenAcrossPickRow>& info) { return std::string(info.param.name); });
 
+
+// Drive > Set Node ID Range... is offered exactly to the KEVA5CN sub-models
+// that take a node ID (CANopen), whichever sub-model the model pick found
+// first, and leads to the range window.
+struct NodeIdMenuRow {
+  const char* name;
+  const char* model;
+  std::vector<const char*> subModels;  // picked in turn; the last decides
+  bool offered;
+};
+
+void PrintTo(const NodeIdMenuRow& r, std::ostream* os) { *os << r.name; }
+
+class NodeIdMenuBySubModel : public NodeIdTest, public ::testing::WithParamInterface<NodeIdMenuRow> {};
+
+TEST_P(NodeIdMenuBySubModel, FollowsTheSubModelPicked) {
+  const NodeIdMenuRow& row = GetParam();
+  StartSerial();
+  Ui::MainForm& ui = run->ui();
+  prompt.fallback.answer = PromptAnswer::Ok;
+  PickInList(ui.ModelList, QString::fromLatin1(row.model));
+  for (const char* sub : row.subModels) {
+    if (HasFatalFailure()) return;
+    PickInList(ui.SubModelList, QString::fromLatin1(sub));
+  }
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(ui.SubModelList->currentText(), QString::fromLatin1(row.subModels.back()));
+  EXPECT_EQ(ui.MenuNodeID->isVisible(), row.offered);
+  if (!row.offered) return;
+  ClickMenuEntry(ui.MenuDrive, ui.MenuNodeID);
+  QComboBox* list = RangeList();
+  ASSERT_TRUE(list && list->isVisible()) << "the node-ID window did not open";
+  PerformAll(Main(), QString(), {Click(kNodeIdRangeForm, "Close")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keva5cn, NodeIdMenuBySubModel,
+    ::testing::Values(NodeIdMenuRow{"SerialToCanopen48", "KEVA5CN48", {"SA", "SC"}, true},
+                      NodeIdMenuRow{"SerialToCanopenWithEncoder48", "KEVA5CN48", {"QR", "QC"}, true},
+                      NodeIdMenuRow{"SerialToCanopen24", "KEVA5CN24", {"QA", "SC"}, true},
+                      NodeIdMenuRow{"CanopenToSerial48", "KEVA5CN48", {"SC", "SA"}, false},
+                      NodeIdMenuRow{"CanopenToRs485_24", "KEVA5CN24", {"SC", "QR"}, false}),
+    [](const ::testing::TestParamInfo<NodeIdMenuRow>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zq::test
