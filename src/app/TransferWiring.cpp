@@ -124,12 +124,12 @@ void TransferWiring::SummarizeAll() {
   if (form_.hooks.summarizeAll) form_.hooks.summarizeAll();
 }
 
-void TransferWiring::BeginDriveRecords() {
-  if (MainFormModels* m = ModelsOf(form_)) m->selection().BeginDriveChange();
+void TransferWiring::BeginUpload() {
+  if (MainFormModels* m = ModelsOf(form_)) m->selection().BeginUpload();
 }
 
-void TransferWiring::EndDriveRecords() {
-  if (MainFormModels* m = ModelsOf(form_)) m->selection().EndDriveChange();
+void TransferWiring::EndUpload(bool recordsTaken) {
+  if (MainFormModels* m = ModelsOf(form_)) m->selection().EndUpload(recordsTaken);
 }
 
 QString TransferWiring::TakeFoundDriveText(bool nothingSent) {

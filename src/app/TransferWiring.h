@@ -43,8 +43,8 @@ class TransferWiring : public QObject, public TransferHost, public InterfaceView
   void SummarizeAll() override;
   void GetModelNumMN() override;
   int IcmpPing(const QString& address) override { return icmpPing ? icmpPing(address) : 0; }
-  void BeginDriveRecords() override;
-  void EndDriveRecords() override;
+  void BeginUpload() override;
+  void EndUpload(bool recordsTaken) override;
   QString TakeFoundDriveText(bool nothingSent) override;
   // The ICMP echo before an Ethernet upload (the Ethernet tools set it).
   std::function<int(const QString&)> icmpPing;

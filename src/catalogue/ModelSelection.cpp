@@ -230,10 +230,29 @@ bool ModelSelection::ChangeModel(const std::function<void()>& change, SelectionT
   return go;
 }
 
-void ModelSelection::NoteFoundDrive(const QString& file, bool reset) {
+void ModelSelection::NoteFoundDrive(const QString& file, bool reset, bool dropped) {
   if (!found_) found_ = FoundNote{};
   if (!file.isEmpty()) found_->file = file;
   found_->reset = found_->reset || reset;
+  found_->dropped = found_->dropped || dropped;
+}
+
+void ModelSelection::EndUpload(bool recordsTaken) {
+  if (!recordsTaken && driveLeft_) {
+    driveLeft_ = false;
+    // The records shown are the job's, not the drive's the lists now name:
+    // they become its defaults, as its pick resets them. The upload's
+    // question spoke of the drive's records only; what was unsaved is named
+    // in the message about the drive.
+    const bool dropped = app_.doc.DataChanged;
+    SelectionScope scope(*this, SelectionTrigger::Program);
+    app_.SelectConfiguration(0);
+    ResetRecords();
+    NoteFoundDrive(QString(), true, dropped);
+    CommonEnd(!view_.IsEthernet(), false);
+  }
+  if (uploads_ > 0) --uploads_;
+  EndDriveChange();
 }
 
 void ModelSelection::LeaveFileUnderOtherDrive() {
@@ -245,6 +264,7 @@ void ModelSelection::LeaveFileUnderOtherDrive() {
   }
   NoteFoundDrive(file, false);
   driveAtStart_ = DriveShownKey();
+  driveLeft_ = true;
 }
 
 QString ModelSelection::ShownDrive() const {
@@ -262,7 +282,7 @@ void ModelSelection::TellFileLeft() {
   // A download says it with what it sent (TakeFoundDriveText).
   if (app_.guards.Downloading || !found_) return;
   const FoundNote note = *std::exchange(found_, std::nullopt);
-  if (note.file.isEmpty()) return;
+  if (note.file.isEmpty() && !note.dropped) return;
   Prompt::Message(FoundDriveText(ShownDrive(), note.file, note.reset, false), QString(), PromptButtons::Ok,
                   PromptIcon::Information);
 }

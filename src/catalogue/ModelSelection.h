@@ -218,13 +218,27 @@ class ModelSelection {
   // the records from the file they came from, whatever guard keeps them
   // meanwhile (an upload's Busy, a download's Downloading). Pairs nest.
   void BeginDriveChange() {
-    if (driveDepth_++ == 0) driveAtStart_ = DriveShownKey();
+    if (driveDepth_++ == 0) {
+      driveAtStart_ = DriveShownKey();
+      driveLeft_ = false;
+    }
     BeginProgramChange();
   }
   void EndDriveChange() {
     EndProgramChange();
     if (driveDepth_ > 0) --driveDepth_;
   }
+  // Brackets an upload: a drive change whose message about the drive found
+  // waits for its end, when it also tells what became of the records.
+  // `recordsTaken`: the drive's records came. When they did not (no image, a
+  // bad one, the user's Cancel, a refusal) and the upload selected another
+  // drive, the records are that drive's defaults, as its pick gives them.
+  // Pairs nest.
+  void BeginUpload() {
+    ++uploads_;
+    BeginDriveChange();
+  }
+  void EndUpload(bool recordsTaken);
   // What a download tells of the drive its identification selected in place
   // of the records' one (the message a selection would have told, kept for
   // it): the drive found, the file the records left and whether they were
@@ -266,8 +280,9 @@ class ModelSelection {
       s_.EndProgramChange();
       if (--s_.selecting_ == 0) {
         s_.NoteShown();
-        // Before whatever the change goes on to ask (an upload offer).
-        s_.TellFileLeft();
+        // Before whatever the change goes on to ask (an upload offer); an
+        // upload tells it at its end.
+        if (s_.uploads_ == 0) s_.TellFileLeft();
       }
     }
    private:
@@ -279,8 +294,9 @@ class ModelSelection {
   // when the program itself made them another drive's.
   void TellFileLeft();
   // The program made the records another drive's; `file` is the one they
-  // left ("" none), `reset` whether they now hold that drive's defaults.
-  void NoteFoundDrive(const QString& file, bool reset);
+  // left ("" none), `reset` whether they now hold that drive's defaults,
+  // `dropped` whether the reset took unsaved changes no question covered.
+  void NoteFoundDrive(const QString& file, bool reset, bool dropped = false);
   // Within a drive change: the lists name another drive than when it began,
   // so the records, reset or not, no longer belong to their file.
   void LeaveFileUnderOtherDrive();
@@ -354,11 +370,16 @@ class ModelSelection {
   struct FoundNote {
     QString file;
     bool reset = false;
+    bool dropped = false;
   };
   std::optional<FoundNote> found_;
   // Drive changes running, and the drive the lists named when the outermost began.
   int driveDepth_ = 0;
   QString driveAtStart_;
+  // The lists left the drive they named when the outermost drive change began.
+  bool driveLeft_ = false;
+  // Uploads running.
+  int uploads_ = 0;
   // The records were reset in this change: once record 0 has its motor, the
   // others take it too.
   bool recordsReset_ = false;

@@ -58,16 +58,21 @@ void TellDownloadDrive(const DriveAnswer& answer, const QString& found) {
 }
 
 // An upload's span: what its identification selects takes the records from
-// their file, whatever guard runs meanwhile.
-class DriveRecordsScope {
+// their file, whatever guard runs meanwhile, and gets its defaults when the
+// drive's records do not come (`taken`, set once they have).
+class UploadScope {
  public:
-  explicit DriveRecordsScope(TransferHost& host) : host_(host) { host_.BeginDriveRecords(); }
-  ~DriveRecordsScope() { host_.EndDriveRecords(); }
-  DriveRecordsScope(const DriveRecordsScope&) = delete;
-  DriveRecordsScope& operator=(const DriveRecordsScope&) = delete;
+  UploadScope(TransferHost& host, bool& taken) : host_(host), taken_(taken) {
+    taken_ = false;
+    host_.BeginUpload();
+  }
+  ~UploadScope() { host_.EndUpload(taken_); }
+  UploadScope(const UploadScope&) = delete;
+  UploadScope& operator=(const UploadScope&) = delete;
 
  private:
   TransferHost& host_;
+  bool& taken_;
 };
 
 QByteArray ToBytes(const ImageBytes& v) {
@@ -406,7 +411,7 @@ void ConfigTransfer::Upload_Click() {
   Conversation talk(QStringLiteral("Upload"));
   if (!talk.Taken()) return;
   state_.guards.Busy = true;
-  DriveRecordsScope driveRecords(*host_);
+  UploadScope upload(*host_, recordsTaken_);
   // With the rotary switch choosing among 16 configurations the image goes
   // into configuration 0, whichever is selected.
   const bool sixteen = host_->MultipleConfigsChecked();
@@ -527,6 +532,7 @@ TransferOutcome ConfigTransfer::DecodeUpload(const QByteArray& bytes, int expect
     Prompt::Message(QString::fromStdString(check.message), QString::fromStdString(check.title));
     return TransferOutcome::BadImage;
   }
+  recordsTaken_ = true;
   return TransferOutcome::Done;
 }
 
@@ -536,7 +542,7 @@ TransferOutcome ConfigTransfer::DataUpload() {
     AppState& s;
     ~ClearBusy() { s.guards.Busy = false; }
   } clearBusy{state_};
-  DriveRecordsScope driveRecords(*host_);
+  UploadScope upload(*host_, recordsTaken_);
   if (serial_.NoCommPort()) return TransferOutcome::NotRun;
   state_.AddressPrefix = serial_.CheckRS485Address();
   const bool answered = serial_.SilentCheckDrive(false).Answered();
@@ -602,7 +608,7 @@ TransferOutcome ConfigTransfer::DataUpload() {
 }
 
 TransferOutcome ConfigTransfer::UDPupload() {
-  DriveRecordsScope driveRecords(*host_);
+  UploadScope upload(*host_, recordsTaken_);
   const int echo = host_->IcmpPing(udp_.AddressText());
   if (Conversation::CurrentCancelled()) return TransferOutcome::NotRun;
   if (echo == 11010) {

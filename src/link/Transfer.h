@@ -128,6 +128,8 @@ class ConfigTransfer : public QObject {
   std::unique_ptr<ProgressBarForm> progress_;
   bool keepBar_ = false;  // DoDownload runs: the bar stays up to its end
   TransferOutcome last_ = TransferOutcome::NotRun;
+  // The upload running took the drive's records.
+  bool recordsTaken_ = false;
 };
 
 }  // namespace zq

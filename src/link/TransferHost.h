@@ -43,9 +43,11 @@ class TransferHost {
   // ICMP echo to `address`: 0 answered, 11010 timed out, other values other failures.
   virtual int IcmpPing(const QString& address) { (void)address; return 0; }
   // Bracket an upload: the model its identification selects, whatever guard
-  // keeps the records meanwhile, takes them from the file they came from.
-  virtual void BeginDriveRecords() {}
-  virtual void EndDriveRecords() {}
+  // keeps the records meanwhile, takes them from the file they came from;
+  // `recordsTaken`: the drive's records came, else that model's defaults
+  // replace the records of the model before.
+  virtual void BeginUpload() {}
+  virtual void EndUpload(bool recordsTaken) { (void)recordsTaken; }
   // What a download says of the drive its identification selected in place
   // of the records' one: which drive, the file the records left, whether they
   // were reset, and `nothingSent`; empty when there is nothing to say.

@@ -7,11 +7,15 @@
 // Upload that leaves one configuration gives the others the new model's
 // defaults; one that keeps the 16 keeps them. With a change stored and not
 // saved the command asks first, and its default keeps everything. A drive of
-// the job's own model keeps the job in its file.
+// the job's own model keeps the job in its file. An Upload from another drive
+// whose records then do not come leaves that drive's defaults, never the
+// job's records under it.
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QTableWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include "catalogue/ModelSelection.h"
 #include "common/Conversation.h"
 #include "common/Prompt.h"
+#include "link/TransferProgress.h"
 #include "link/UdpFrame.h"
 #include "model/DriveFamilies.h"
 #include "model/KevaImage.h"
@@ -27,6 +32,7 @@
 #include "program/form_steps.h"
 #include "program/program_rig.h"
 #include "support/record_fields.h"
+#include "support/user_input.h"
 #include "ui_MainForm.h"
 
 namespace zq::test {
@@ -137,20 +143,23 @@ QString NameOf(const Drive& d) {
   return name;
 }
 
-class DriveUnderJob : public ProgramRig, public ::testing::WithParamInterface<Case> {
+// A job from its file and a drive behind the link, and the ways to reach it.
+class JobRig : public ProgramRig {
  protected:
   QString JobFile() const { return dir.filePath(QStringLiteral("job.zq")); }
 
   // The drive of the row picked first: its model number, sub-model and the
-  // image it holds, and what its configuration 5 is on a fresh pick. Then the job: its drive picked, its
-  // configuration 5 named, saved and opened again, nothing unsaved.
-  void OpenTheJob(const Row& row) {
-    AppRun& r = row.job.ethernet ? StartEthernet() : StartSerial();
-    SelectDrive(r, row.drive);
+  // image it holds, and what its records are on a fresh pick. Then the job:
+  // its drive picked, its configuration 5 named, saved and opened again,
+  // nothing unsaved (`fromFile` false: never saved).
+  void OpenTheJob(const Row& row) { OpenTheJob(row.job, row.sixteen, row.drive); }
+  void OpenTheJob(const Drive& job, bool sixteen, const Drive& drive, bool fromFile = true) {
+    AppRun& r = job.ethernet ? StartEthernet() : StartSerial();
+    SelectDrive(r, drive);
     if (HasFatalFailure()) return;
     AppState& s = r.state();
     const QByteArray image = DrivesImage(s);
-    if (row.drive.ethernet) {
+    if (drive.ethernet) {
       udpDrive.image = image;
       udpDrive.modelNumber = static_cast<uint8_t>(s.sel.ModelNumber);
       udpDrive.yValues[0x90] = static_cast<uint16_t>(s.sel.SubModelID);
@@ -160,12 +169,13 @@ class DriveUnderJob : public ProgramRig, public ::testing::WithParamInterface<Ca
       serialDrive.id.model = s.sel.ModelNumber;
       serialDrive.id.subModel = s.sel.SubModelID;
     }
+    drivesFresh = s.doc.Configs;
     drivesFifth = s.doc.Configs[5];
 
-    SelectDrive(r, row.job);
+    SelectDrive(r, job);
     if (HasFatalFailure()) return;
     Ui::MainForm& ui = r.ui();
-    if (row.sixteen) {
+    if (sixteen) {
       ClickMenuEntry(ui.MenuDrive, ui.MenuMultipleConfigs);
       QApplication::processEvents();
       ASSERT_TRUE(ui.MenuMultipleConfigs->isChecked());
@@ -173,13 +183,18 @@ class DriveUnderJob : public ProgramRig, public ::testing::WithParamInterface<Ca
     s.doc.Configs[5].ConfigName = "Station 5";
     s.doc.Configs[5].Unconfigured = false;
     s.doc.DataChanged = false;
+    if (!fromFile) {
+      ASSERT_EQ(s.ConfigFileName, "");
+      prompt.Clear();
+      return;
+    }
     SaveAs(r, JobFile());
     OpenFile(r, JobFile());
     if (HasFatalFailure()) return;
     ASSERT_FALSE(s.doc.DataChanged);
     ASSERT_EQ(s.ConfigFileName, JobFile().toStdString());
     ASSERT_TRUE(r.form().windowTitle().endsWith(QStringLiteral(" - ") + JobFile()));
-    ASSERT_EQ(ui.MenuMultipleConfigs->isChecked(), row.sixteen);
+    ASSERT_EQ(ui.MenuMultipleConfigs->isChecked(), sixteen);
     serialDrive.ClearLog();
     udpDrive.ClearLog();
     prompt.Clear();
@@ -223,8 +238,11 @@ class DriveUnderJob : public ProgramRig, public ::testing::WithParamInterface<Ca
     return false;
   }
 
+  cfgfile::Records drivesFresh;
   DriveConfig drivesFifth;
 };
+
+class DriveUnderJob : public JobRig, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(DriveUnderJob, LeavesTheJobsFileAndSaysSoOnce) {
   const Row& row = GetParam().row;
@@ -342,6 +360,299 @@ TEST_P(DriveUnderJob, LeavesTheJobsFileAndSaysSoOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Program, DriveUnderJob, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
+                         });
+
+// An Upload, or a factory restore's read-back, whose identification selected
+// another drive, and the drive's records then do not come (no image, a wrong
+// sum, an image of zeros, the user's Cancel): the records are that drive's
+// defaults, each of the 16 as picking the drive over the job makes it, never
+// the job's under another model; the file keeps its bytes, the caption names
+// none, File > Save asks for one, and the user hears once, after what went
+// wrong, which drive was found and that the records were reset. From the
+// job's own drive a failed Upload leaves the job and its file as they were.
+enum class Failure {
+  NoImage,  // the image never comes
+  BadSum,   // the image with a wrong sum
+  Zeros,    // an image of zeros, its sum right
+  Cancel,   // the user's Cancel on the progress window while the image is awaited
+};
+
+struct FailedRow {
+  const char* name;
+  Drive job;
+  bool sixteen;  // the job shows its 16 configurations
+  Drive drive;   // the drive behind the link, as the lists name it
+  bool restore;  // Restore Factory Defaults, not the Upload button
+  Failure failure;
+};
+
+const FailedRow kFailedRows[] = {
+    {"EthernetNoImage", Ethernet("KEVA5-48E"), true, Ethernet("ZQ5-48-IE"), false, Failure::NoImage},
+    {"EthernetBadSum", Ethernet("KEVA5-48E"), true, Ethernet("ZQ5-48-IE"), false, Failure::BadSum},
+    {"EthernetZeros", Ethernet("KEVA5-48E"), true, Ethernet("ZQ5-48-IE"), false, Failure::Zeros},
+    {"EthernetCancel", Ethernet("KEVA5-48E"), true, Ethernet("ZQ5-48-IE"), false, Failure::Cancel},
+    {"EthernetNoImageFromAModelWithSixteen", Ethernet("KEVA5-48E"), true, Ethernet("KEVA5-48IP"), false,
+     Failure::NoImage},
+    {"SerialNoImage", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), false, Failure::NoImage},
+    {"SerialBadSum", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), false, Failure::BadSum},
+    {"SerialZeros", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), false, Failure::Zeros},
+    {"SerialCancel", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), false, Failure::Cancel},
+    {"SerialSubModelNoImage", Serial("KOB2311", "00"), false, Serial("KOB2311", "Q0"), false, Failure::NoImage},
+    {"SerialSubModelCancel", Serial("KOB2311", "00"), false, Serial("KOB2311", "Q0"), false, Failure::Cancel},
+    {"RestoreNoImage", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), true, Failure::NoImage},
+    {"RestoreSubModelBadSum", Serial("KOB2311", "00"), false, Serial("KOB2311", "Q0"), true, Failure::BadSum},
+    // The job's own drive.
+    {"EthernetNoImageFromTheJobsModel", Ethernet("KEVA5-48E"), true, Ethernet("KEVA5-48E"), false, Failure::NoImage},
+    {"SerialBadSumFromTheJobsModel", Serial("KEVA5-48"), false, Serial("KEVA5-48"), false, Failure::BadSum},
+    {"SerialCancelFromTheJobsSubModel", Serial("KOB2311", "00"), false, Serial("KOB2311", "00"), false,
+     Failure::Cancel},
+};
+
+struct FailedCase {
+  FailedRow row;
+  bool stored;  // a change stored and not saved
+};
+
+void PrintTo(const FailedCase& c, std::ostream* os) { *os << c.row.name << (c.stored ? "_ChangeStored" : ""); }
+
+std::vector<FailedCase> FailedCases() {
+  std::vector<FailedCase> cases;
+  for (const FailedRow& row : kFailedRows)
+    for (const bool stored : {false, true}) cases.push_back({row, stored});
+  return cases;
+}
+
+const QString kErase =
+    QStringLiteral("Do you want to erase all the information in your drive and restore factory default values?");
+const QString kTrouble = QStringLiteral(
+    "We are having trouble uploading configuration data from the drive. Is it connected to the right port and "
+    "turned on?  If you are using your PC for anything processor intensive, such as opening a large file in another "
+    "application, this can interfere with drive communication.");
+const QString kZeros = QStringLiteral(
+    "The configuration read from the drive is empty (all bytes are zero).  The configuration was not changed.");
+const QString kNotReadBack = QStringLiteral(
+    "All drive settings have been reset to the factory defaults, but they could not be read back from the drive.  "
+    "The configuration shown is still the one from before, not the drive's.");
+
+// The Cancel of the progress window, while it offers one.
+QPushButton* ProgressCancel(AppRun& r) {
+  ProgressBarForm& bar = TransferOf(r.form())->transfer().Progress();
+  auto* cancel = bar.findChild<QPushButton*>(QStringLiteral("Cancel"));
+  return bar.isVisible() && cancel && cancel->isVisible() ? cancel : nullptr;
+}
+
+class FailedUpload : public JobRig, public ::testing::WithParamInterface<FailedCase> {
+ protected:
+  // The records and the 16 configurations' entry as picking the drive over
+  // the job gives them, picked as the user picks it; the job is opened again
+  // after.
+  void PickTheDriveOverTheJob(const Drive& drive) {
+    Ui::MainForm& ui = run->ui();
+    QComboBox* list = drive.ethernet ? ui.eModelList : ui.ModelList;
+    if (list->currentText() != QLatin1String(drive.model)) PickInList(list, QString::fromLatin1(drive.model));
+    if (HasFatalFailure()) return;
+    if (*drive.subModel && ui.SubModelList->currentText() != QLatin1String(drive.subModel))
+      PickInList(ui.SubModelList, QString::fromLatin1(drive.subModel));
+    if (HasFatalFailure()) return;
+    NoPrompts("the pick");
+    picked = run->state().doc.Configs;
+    pickedSixteen = ui.MenuMultipleConfigs->isChecked();
+    pickedSummary = SummaryCells(ui.Summary);
+    OpenFile(*run, JobFile());
+  }
+
+  // The drive's records do not come, as the row has it.
+  void Fail(Failure failure, const QByteArray& image) {
+    QByteArray wrongSum = image;
+    wrongSum[0] = static_cast<char>(wrongSum[0] + 1);
+    const QByteArray zeros(static_cast<int>(image.size()), '\0');
+    switch (failure) {
+      case Failure::NoImage:
+        serialDrive.SetReply("u", QByteArray());
+        udpDrive.uploadReply = sim::UdpDrive::Reply::Silent;
+        break;
+      case Failure::BadSum:
+        serialDrive.SetReply("u", wrongSum);
+        udpDrive.uploadReply = sim::UdpDrive::Reply::BadSum;
+        break;
+      case Failure::Zeros:
+        serialDrive.SetReply("u", zeros);
+        udpDrive.image = zeros;
+        break;
+      case Failure::Cancel:
+        // The image is held back; the user cancels while it is awaited.
+        serialDrive.replyOut = [this](const QByteArray& command, const std::function<void()>& send) {
+          if (command == "u") imageAsked = true;
+          else send();
+        };
+        udpDrive.answerOut = [this](int opcode, const std::function<void()>& send) {
+          if (opcode == UdpOpUploadImage) imageAsked = true;
+          else send();
+        };
+        break;
+    }
+  }
+
+  cfgfile::Records picked;
+  bool pickedSixteen = false;
+  QStringList pickedSummary;
+  bool imageAsked = false;
+};
+
+TEST_P(FailedUpload, LeavesTheFoundDrivesDefaultsOrTheJobsOwnRecords) {
+  const FailedRow& row = GetParam().row;
+  const bool stored = GetParam().stored;
+  const bool found = NameOf(row.drive) != NameOf(row.job);
+  OpenTheJob(row.job, row.sixteen, row.drive);
+  if (HasFatalFailure()) return;
+  if (found) PickTheDriveOverTheJob(row.drive);
+  if (HasFatalFailure()) return;
+  AppRun& r = *run;
+  Ui::MainForm& ui = r.ui();
+  AppState& s = r.state();
+  ASSERT_EQ(s.ConfigFileName, JobFile().toStdString());
+  if (stored) {
+    s.doc.Configs[5].ConfigName = "Station 5b";
+    s.doc.DataChanged = true;
+  }
+  const QString file = JobFile();
+  const QByteArray job = FileContents(file);
+  const Held held = HeldBy(r);
+  Fail(row.failure, row.drive.ethernet ? udpDrive.image : serialDrive.id.image);
+  serialDrive.ClearLog();
+  udpDrive.ClearLog();
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Ok;  // every question answered OK
+  {
+    std::optional<DoWhen> cancel;
+    if (row.failure == Failure::Cancel)
+      cancel.emplace([&] { return imageAsked && ProgressCancel(r); }, [&] { ClickAt(ProgressCancel(r)); });
+    Give(row.restore ? Way::Restore : Way::Upload);
+    serialDrive.replyOut = nullptr;
+    udpDrive.answerOut = nullptr;
+    if (cancel) {
+      ASSERT_TRUE(cancel->done) << prompt.Texts().join(" | ").toStdString();
+    }
+  }
+  if (HasFatalFailure()) return;
+
+  // What the user was asked and told, in order.
+  QStringList expected;
+  if (row.restore) expected << kErase;
+  // The Upload asks before it replaces one of 16 configurations, or
+  // anything unsaved; the restore's selection of another drive asks before
+  // it resets what is unsaved.
+  const QString unsaved = stored ? kUnsaved + QStringLiteral("  ") : QString();
+  if (row.restore && stored && found)
+    expected << ModelSelection::ResetQuestion();
+  else if (!row.restore && row.sixteen)
+    expected << unsaved + QStringLiteral("The drive's configuration will replace configuration 0 of your 16 "
+                                         "configurations.  Do you really want to upload and replace configuration 0?");
+  else if (!row.restore && stored)
+    expected << unsaved + QStringLiteral("Do you really want to upload and replace your program?");
+  const QString foundText = ModelSelection::FoundDriveText(NameOf(row.drive), file, true, false);
+  // The restore selects the drive before it asks for the image.
+  if (row.restore && found) expected << foundText;
+  switch (row.failure) {
+    case Failure::NoImage: expected << kTrouble; break;
+    case Failure::BadSum: expected << QString::fromLatin1(kChecksumErrorMessage); break;
+    case Failure::Zeros: expected << kZeros; break;
+    case Failure::Cancel: break;
+  }
+  if (row.restore) expected << kNotReadBack;
+  else if (found) expected << foundText;
+  EXPECT_EQ(prompt.Texts(), expected);
+  EXPECT_EQ(FileContents(file), job);
+  EXPECT_NE(TransferOf(r.form())->transfer().LastOutcome(), TransferOutcome::Done);
+
+  if (!found) {
+    // The job's own drive: the job stays in its file, as it was.
+    EXPECT_TRUE(SameRecords(held.records, s.doc.Configs));
+    EXPECT_EQ(s.doc.DataChanged, stored);
+    EXPECT_EQ(s.ConfigFileName, file.toStdString());
+    EXPECT_EQ(r.form().windowTitle(), held.title);
+    EXPECT_TRUE(s.sel == held.sel);
+    EXPECT_EQ(ui.MenuMultipleConfigs->isChecked(), row.sixteen);
+    return;
+  }
+
+  // The drive found is selected, with its defaults under it.
+  QComboBox* list = row.drive.ethernet ? ui.eModelList : ui.ModelList;
+  QString shown = list->currentText();
+  if (*row.drive.subModel) shown += QLatin1Char('-') + ui.SubModelList->currentText();
+  EXPECT_EQ(shown, NameOf(row.drive));
+  EXPECT_TRUE(SameRecords(picked, s.doc.Configs));
+  EXPECT_EQ(ui.MenuMultipleConfigs->isChecked(), pickedSixteen);
+  EXPECT_EQ(SummaryCells(ui.Summary), pickedSummary);
+  EXPECT_FALSE(s.doc.DataChanged);
+  EXPECT_EQ(s.ConfigFileName, "");
+  EXPECT_FALSE(r.form().windowTitle().contains(file)) << r.form().windowTitle().toStdString();
+  // File > Save asks for a name; cancelled, nothing is written.
+  prompt.Clear();
+  prompt.PushText(std::nullopt);
+  ClickMenuEntry(ui.MenuFile, ui.MenuSave);
+  QApplication::processEvents();
+  ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
+  EXPECT_EQ(prompt.Requests().front().kind, PromptKind::SaveFile);
+  EXPECT_EQ(FileContents(file), job);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, FailedUpload, ::testing::ValuesIn(FailedCases()),
+                         [](const ::testing::TestParamInfo<FailedCase>& info) {
+                           return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
+                         });
+
+// A job never saved: a failed Upload from another drive leaves that drive's
+// defaults as well, and says so once when it took a change not saved, which
+// the Upload's question did not cover (it spoke of the drive's records).
+const FailedRow kNoFileRows[] = {
+    {"EthernetNoImage", Ethernet("KEVA5-48E"), true, Ethernet("ZQ5-48-IE"), false, Failure::NoImage},
+    {"SerialBadSum", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), false, Failure::BadSum},
+};
+
+std::vector<FailedCase> NoFileCases() {
+  std::vector<FailedCase> cases;
+  for (const FailedRow& row : kNoFileRows)
+    for (const bool stored : {false, true}) cases.push_back({row, stored});
+  return cases;
+}
+
+class FailedUploadWithoutAFile : public FailedUpload {};
+
+TEST_P(FailedUploadWithoutAFile, SaysOnceWhatWasUnsavedAndReset) {
+  const FailedRow& row = GetParam().row;
+  const bool stored = GetParam().stored;
+  OpenTheJob(row.job, row.sixteen, row.drive, false);
+  if (HasFatalFailure()) return;
+  AppState& s = run->state();
+  s.doc.DataChanged = stored;
+  Fail(row.failure, row.drive.ethernet ? udpDrive.image : serialDrive.id.image);
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Ok;
+  Give(Way::Upload);
+  if (HasFatalFailure()) return;
+
+  QStringList expected;
+  const QString unsaved = stored ? kUnsaved + QStringLiteral("  ") : QString();
+  if (row.sixteen)
+    expected << unsaved + QStringLiteral("The drive's configuration will replace configuration 0 of your 16 "
+                                         "configurations.  Do you really want to upload and replace configuration 0?");
+  else if (stored)
+    expected << unsaved + QStringLiteral("Do you really want to upload and replace your program?");
+  expected << (row.failure == Failure::NoImage ? kTrouble : QString::fromLatin1(kChecksumErrorMessage));
+  if (stored) expected << ModelSelection::FoundDriveText(NameOf(row.drive), QString(), true, false);
+  EXPECT_EQ(prompt.Texts(), expected);
+  // Each record as a fresh pick of the drive makes it, with the motor the
+  // job's record 0 had where the drive's list offers it.
+  cfgfile::Records fresh = drivesFresh;
+  for (DriveConfig& rec : fresh) rec.Motor = s.doc.Configs[0].Motor;
+  EXPECT_TRUE(SameRecords(fresh, s.doc.Configs));
+  EXPECT_FALSE(s.doc.DataChanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, FailedUploadWithoutAFile, ::testing::ValuesIn(NoFileCases()),
+                         [](const ::testing::TestParamInfo<FailedCase>& info) {
                            return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
                          });
 
