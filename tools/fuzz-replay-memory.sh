@@ -12,14 +12,9 @@ OUT=${1:-build/fuzz}
 SHORT=${SHORT:-20}
 LONG=${LONG:-300}
 LIMIT_MB=${LIMIT_MB:-40}
-rc=0
-tools/fuzz.sh build "$OUT" || rc=$?
-[ "$rc" -eq 0 ] || exit "$rc"
-RUN_HOME="$OUT/run-home"
-mkdir -p "$RUN_HOME/runtime"
-chmod 700 "$RUN_HOME/runtime"
-export QT_QPA_PLATFORM=offscreen HOME="$RUN_HOME" XDG_RUNTIME_DIR="$RUN_HOME/runtime"
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
+tools/fuzz.sh build "$OUT" || exit $?
+. tools/fuzz-run-home.sh
+fuzz_run_home "$OUT"
 # Given as files, not a folder: each is run -runs times, nothing is mutated.
 peak() {
   "$OUT/link_receive_fuzz" -runs="$1" -print_final_stats=1 fuzz/corpus-link/* 2>&1 |

@@ -9,14 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT=${1:-build/fuzz}
-rc=0
-tools/fuzz.sh build "$OUT" || rc=$?
-[ "$rc" -eq 0 ] || exit "$rc"
-RUN_HOME="$OUT/run-home"
-mkdir -p "$RUN_HOME/runtime"
-chmod 700 "$RUN_HOME/runtime"
-export QT_QPA_PLATFORM=offscreen HOME="$RUN_HOME" XDG_RUNTIME_DIR="$RUN_HOME/runtime"
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
+tools/fuzz.sh build "$OUT" || exit $?
+. tools/fuzz-run-home.sh
+fuzz_run_home "$OUT"
 seeds=fuzz/corpus-link
 failed=0
 # replay <what> <bare window run> <held runs> <seed>...

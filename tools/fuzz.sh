@@ -49,12 +49,8 @@ mkdir -p "$OUT"
 # New inputs go to a scratch folder; the seeds in the repository stay as they are.
 WORK="$OUT/corpus-$TARGET"
 mkdir -p "$WORK"
-# The run keeps whatever it might write for a user in a folder of its own.
-RUN_HOME="$OUT/run-home"
-mkdir -p "$RUN_HOME/runtime"
-chmod 700 "$RUN_HOME/runtime"
-export QT_QPA_PLATFORM=offscreen HOME="$RUN_HOME" XDG_RUNTIME_DIR="$RUN_HOME/runtime"
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
+. tools/fuzz-run-home.sh
+fuzz_run_home "$OUT"
 # A finding fails the run with exit code 1 (libFuzzer's own 77 would read as "skipped").
 "$OUT/$TARGET" -max_total_time="$SECONDS_TO_RUN" -max_len="$MAX_LEN" -timeout=10 \
     -error_exitcode=1 -timeout_exitcode=1 \
