@@ -15,6 +15,7 @@
 #include "app/DialogLaunch.h"
 #include "app/HelpWindows.h"
 #include "app/KWLterm.h"
+#include "app/MainFormModels.h"
 #include "app/WindowPlacement.h"
 #include "app/MainForm.h"
 #include "app/PictureWiring.h"
@@ -42,11 +43,16 @@ void Say(const QString& text, const QString& title = ProgramTitle(), PromptIcon 
   Prompt::Message(text, title, PromptButtons::Ok, icon);
 }
 
-// The drive answered after the factory reset, but its settings did not reach the records.
-QString ResetNotReadBack() {
-  return QStringLiteral("All drive settings have been reset to the factory defaults, but they could not be read "
-                        "back from the drive.  The configuration shown is still the one from before, not the "
-                        "drive's.");
+// The drive answered after the factory reset, but its settings did not reach
+// the records; `foundDrive`: its identification reset them to the defaults of
+// that drive ("" it did not).
+QString ResetNotReadBack(const QString& foundDrive) {
+  const QString notRead = QStringLiteral(
+      "All drive settings have been reset to the factory defaults, but they could not be read back from the drive.");
+  if (!foundDrive.isEmpty())
+    return notRead + QStringLiteral("  The configuration shown holds the defaults of the %1, not the drive's settings.")
+                         .arg(foundDrive);
+  return notRead + QStringLiteral("  The configuration shown is still the one from before, not the drive's.");
 }
 
 }  // namespace
@@ -338,7 +344,12 @@ void MenuCommands::MenuRestore_Click() {
   // bare word on a silent drive. The drive found is selected, as a Download
   // selects it (a KEVA6 model is refined later): its settings are read back
   // under its own model.
+  MainFormModels* models = ModelsOf(form_);
+  const int resets = models ? models->selection().ResetCount() : 0;
   const DriveAnswer drive = serial_.CheckDrive(!DriveIsKEVA6(state_), false, true);
+  // The drive found is another than the records were for: they hold its defaults now.
+  const QString reset =
+      models && models->selection().ResetCount() != resets ? models->selection().ShownDrive() : QString();
   if (!drive.Answered()) {
     if (drive.silent || (!IsEthernet() && serial_.NoCommPort()))
       Say(QStringLiteral("The command to restore the factory defaults was sent, but the drive did not respond after "
@@ -346,7 +357,7 @@ void MenuCommands::MenuRestore_Click() {
                          "from before, not the drive's."),
           title);
     else
-      Say(ResetNotReadBack(), title);
+      Say(ResetNotReadBack(reset), title);
     return;
   }
   // The upload replaces the records: unsaved changes, and a configuration of
@@ -362,7 +373,7 @@ void MenuCommands::MenuRestore_Click() {
                        "have changed."),
         title);
   else if (replace || !transfer_)
-    Say(ResetNotReadBack(), title);
+    Say(ResetNotReadBack(reset), title);
   else
     Say(QStringLiteral("All drive settings have been reset to the factory defaults.  The configuration shown was "
                        "kept and is not the drive's."),

@@ -132,6 +132,15 @@ void TransferWiring::EndUpload(bool recordsTaken) {
   if (MainFormModels* m = ModelsOf(form_)) m->selection().EndUpload(recordsTaken);
 }
 
+bool TransferWiring::UploadResetsRecords() const {
+  MainFormModels* m = ModelsOf(form_);
+  return m && m->selection().UploadResetsRecords();
+}
+
+void TransferWiring::NoteLaterConfigurationsReset(bool dropped) {
+  if (MainFormModels* m = ModelsOf(form_)) m->selection().NoteLaterConfigurationsReset(dropped);
+}
+
 QString TransferWiring::TakeFoundDriveText(bool nothingSent) {
   MainFormModels* m = ModelsOf(form_);
   return m ? m->selection().TakeFoundDriveText(nothingSent) : QString();

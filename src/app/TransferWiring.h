@@ -46,6 +46,8 @@ class TransferWiring : public QObject, public TransferHost, public InterfaceView
   void BeginUpload() override;
   void EndUpload(bool recordsTaken) override;
   QString TakeFoundDriveText(bool nothingSent) override;
+  bool UploadResetsRecords() const override;
+  void NoteLaterConfigurationsReset(bool dropped) override;
   // The ICMP echo before an Ethernet upload (the Ethernet tools set it).
   std::function<int(const QString&)> icmpPing;
 

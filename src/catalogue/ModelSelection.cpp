@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <utility>
 
 #include "catalogue/MotorRows.h"
+#include "common/NumberText.h"
 #include "common/Prompt.h"
 #include "common/RecordGates.h"
 #include "common/UnsavedChanges.h"
@@ -119,12 +121,17 @@ QString ModelSelection::ResetQuestion() {
 QString ModelSelection::ResetTitle() { return QStringLiteral("Drive Model"); }
 
 QString ModelSelection::FileLeftText(const QString& drive, const QString& file) {
-  return FoundDriveText(drive, file, true, false);
+  return FoundDriveText(drive, file, RecordsReset::All, false);
 }
 
-QString ModelSelection::FoundDriveText(const QString& drive, const QString& file, bool reset, bool nothingSent) {
+QString ModelSelection::FoundDriveText(const QString& drive, const QString& file, RecordsReset reset,
+                                       bool nothingSent) {
   QString text = QStringLiteral("The connected drive is a %1.").arg(drive);
-  if (reset) text += QStringLiteral("  All configurations were reset to the defaults of this drive.");
+  if (reset == RecordsReset::All)
+    text += QStringLiteral("  All configurations were reset to the defaults of this drive.");
+  else if (reset == RecordsReset::LaterConfigurations)
+    text += QStringLiteral("  Configurations %1 to %2 were reset to the defaults of this drive.")
+                .arg(ConfigurationLetter(1), ConfigurationLetter(kConfigCount - 1));
   if (!file.isEmpty())
     text += QStringLiteral("  The file %1 was not changed; File > Save asks for a new file name.").arg(file);
   if (nothingSent) text += QStringLiteral("  Nothing was sent to the drive.");
@@ -139,7 +146,8 @@ void ModelSelection::ResetRecords() {
     view_.ShowCaption();
   }
   // The user who picked the drive knows which one it is.
-  if (trigger_ == SelectionTrigger::Program && userChange_ == 0) NoteFoundDrive(file, true);
+  if (trigger_ == SelectionTrigger::Program && userChange_ == 0) NoteFoundDrive(file, RecordsReset::All);
+  ++resets_;
   InitVars(app_);
   // What was unsaved went with the answer that took the reset (or there was
   // none): the model's defaults are nothing to ask about again.
@@ -230,11 +238,15 @@ bool ModelSelection::ChangeModel(const std::function<void()>& change, SelectionT
   return go;
 }
 
-void ModelSelection::NoteFoundDrive(const QString& file, bool reset, bool dropped) {
+void ModelSelection::NoteFoundDrive(const QString& file, RecordsReset reset, bool dropped) {
   if (!found_) found_ = FoundNote{};
   if (!file.isEmpty()) found_->file = file;
-  found_->reset = found_->reset || reset;
+  found_->reset = std::max(found_->reset, reset);
   found_->dropped = found_->dropped || dropped;
+}
+
+void ModelSelection::NoteLaterConfigurationsReset(bool dropped) {
+  NoteFoundDrive(QString(), RecordsReset::LaterConfigurations, dropped);
 }
 
 void ModelSelection::EndUpload(bool recordsTaken) {
@@ -248,7 +260,7 @@ void ModelSelection::EndUpload(bool recordsTaken) {
     SelectionScope scope(*this, SelectionTrigger::Program);
     app_.SelectConfiguration(0);
     ResetRecords();
-    NoteFoundDrive(QString(), true, dropped);
+    NoteFoundDrive(QString(), RecordsReset::All, dropped);
     CommonEnd(!view_.IsEthernet(), false);
   }
   if (uploads_ > 0) --uploads_;
@@ -262,7 +274,7 @@ void ModelSelection::LeaveFileUnderOtherDrive() {
     app_.ConfigFileName.clear();
     view_.ShowCaption();
   }
-  NoteFoundDrive(file, false);
+  NoteFoundDrive(file, RecordsReset::None);
   driveAtStart_ = DriveShownKey();
   driveLeft_ = true;
 }

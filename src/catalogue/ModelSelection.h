@@ -27,6 +27,12 @@ enum class SerialHotspot { RS232, RS485 };
 // lists, the selection and the records as they were.
 enum class SelectionTrigger { User, Program };
 
+// What the program did to the records when it made them another drive's:
+// nothing (an upload's configuration 0 is the drive's, the rest kept), reset
+// the configurations after the first (an upload that leaves one shown), or
+// reset them all to that drive's defaults.
+enum class RecordsReset { None, LaterConfigurations, All };
+
 // What a model selection does to the main window. The lists are the window's
 // own; everything else has a do-nothing default so a window can leave out what
 // it does not show.
@@ -239,6 +245,20 @@ class ModelSelection {
     BeginDriveChange();
   }
   void EndUpload(bool recordsTaken);
+  // Within an upload: its identification left the drive the records were
+  // for, so unless the drive's records come they become its defaults.
+  bool UploadResetsRecords() const { return uploads_ > 0 && driveLeft_; }
+  // An upload that leaves one configuration of the 16 that were shown reset
+  // the others to the new drive's defaults: the message about the drive
+  // found says so; `dropped`: unsaved changes went with them, so it is said
+  // even without a file.
+  void NoteLaterConfigurationsReset(bool dropped);
+  // How many times the records were reset to a drive's defaults: a command
+  // compares it before and after to learn whether its identification did.
+  int ResetCount() const { return resets_; }
+  // The drive the lists name: the model entry of the interface in use, with
+  // its sub-model where the model has them.
+  QString ShownDrive() const;
   // What a download tells of the drive its identification selected in place
   // of the records' one (the message a selection would have told, kept for
   // it): the drive found, the file the records left and whether they were
@@ -262,10 +282,10 @@ class ModelSelection {
   // Told when the program itself reset records that came from a file.
   static QString FileLeftText(const QString& drive, const QString& file);
   // Told when the program itself made the records another drive's: which
-  // drive it found, whether it `reset` the records to that drive's defaults,
-  // the `file` they no longer belong to ("" none) and whether a Download
-  // sent nothing because of it.
-  static QString FoundDriveText(const QString& drive, const QString& file, bool reset, bool nothingSent);
+  // drive it found, which records it `reset` to that drive's defaults, the
+  // `file` they no longer belong to ("" none) and whether a Download sent
+  // nothing because of it.
+  static QString FoundDriveText(const QString& drive, const QString& file, RecordsReset reset, bool nothingSent);
 
  private:
   // One selection (a model with its sub-model) asks at most once about a reset.
@@ -294,16 +314,13 @@ class ModelSelection {
   // when the program itself made them another drive's.
   void TellFileLeft();
   // The program made the records another drive's; `file` is the one they
-  // left ("" none), `reset` whether they now hold that drive's defaults,
+  // left ("" none), `reset` which of them now hold that drive's defaults,
   // `dropped` whether the reset took unsaved changes no question covered.
-  void NoteFoundDrive(const QString& file, bool reset, bool dropped = false);
+  void NoteFoundDrive(const QString& file, RecordsReset reset, bool dropped = false);
   // Within a drive change: the lists name another drive than when it began,
   // so the records, reset or not, no longer belong to their file.
   void LeaveFileUnderOtherDrive();
-  // The drive the lists name: the model entry of the interface in use, with
-  // its sub-model where the model has them.
-  QString ShownDrive() const;
-  // The same with the interface, to compare two moments of one change.
+  // The drive the lists name with the interface, to compare two moments of one change.
   QString DriveShownKey() const;
   // Whether a selection in `list` of its entry shown resets the records now
   // (never while Busy; a sub-model's not while Downloading either).
@@ -369,7 +386,7 @@ class ModelSelection {
   // has ended (a download takes it instead).
   struct FoundNote {
     QString file;
-    bool reset = false;
+    RecordsReset reset = RecordsReset::None;
     bool dropped = false;
   };
   std::optional<FoundNote> found_;
@@ -383,6 +400,7 @@ class ModelSelection {
   // The records were reset in this change: once record 0 has its motor, the
   // others take it too.
   bool recordsReset_ = false;
+  int resets_ = 0;
   std::optional<Shown> shown_;
   // The entry each list (serial, Ethernet, sub-model) showed when the last
   // selection ended, and the selection then or when the change began.

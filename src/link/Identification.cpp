@@ -254,15 +254,9 @@ int DriveLink::IdentifySubModelSerial(DriveAnswer& result, bool keva5cn, bool ch
   const int sub = state_.sel.SubModelID;
   const std::string partNo =
       keva5cn ? selector_->Keva5PartNo(IdentifiedModel, sub) : selector_->KobPartNo(IdentifiedModel, sub);
-  if (partNo.empty()) {
-    ShowNotFound(IdentifiedModel, sub);
-    result.told = true;
-    *stop = true;
-    return -1;
-  }
-  // A sub-model that the model's list cannot show: nothing stands in for it,
-  // and the selection keeps its own sub-model.
-  if (!selector_->SubModelListOffers(partNo, keva5cn, false)) {
+  // A sub-model the catalogue lacks, or one that the model's list cannot
+  // show: nothing stands in for it, and the selection keeps its own sub-model.
+  if (partNo.empty() || !selector_->SubModelListOffers(partNo, keva5cn, false)) {
     state_.sel.SubModelID = subModelBefore;
     ShowNotFound(IdentifiedModel, sub);
     result.told = true;

@@ -417,6 +417,9 @@ void ConfigTransfer::Upload_Click() {
   const bool sixteen = host_->MultipleConfigsChecked();
   const int model = state_.sel.ModelNumber;
   const int subModel = state_.sel.SubModelID;
+  // The question speaks of configuration 0 of 16: unsaved changes in the
+  // others are not covered by its answer.
+  const bool unsaved = state_.doc.DataChanged;
   if (!MayReplaceChangedRecords(sixteen ? 0 : state_.doc.CurrentConfigIndex)) {
     state_.guards.Busy = false;
     return;
@@ -443,6 +446,9 @@ void ConfigTransfer::Upload_Click() {
   if (last_ == TransferOutcome::Done && !sameModel && !host_->MultipleConfigsChecked()) {
     ResetRecordsAfterFirst(state_);
     host_->SummarizeAll();
+    // The user saw them and was asked about configuration 0 only: the one
+    // message about the drive found names them.
+    if (sixteen) host_->NoteLaterConfigurationsReset(unsaved);
   }
   state_.guards.Busy = false;
 }
@@ -484,15 +490,15 @@ void ConfigTransfer::SerialUpload() {
   if (Conversation::CurrentCancelled()) return;
   serial_.SendACL(QByteArray("S"));
   const QString noDrive = Q("Cannot upload from drive.  Please check the connection and cycle power.");
-  // A cancelled question gets no answer, and the user who cancelled is told nothing.
-  if (!serial_.SilentCheckDrive(true).Answered()) {
-    if (!Conversation::CurrentCancelled()) Prompt::Message(noDrive, QString());
-    return;
-  }
-  if (!serial_.CheckDrive(false, true, true).Answered()) {
-    if (!Conversation::CurrentCancelled()) Prompt::Message(noDrive, QString());
-    return;
-  }
+  // A cancelled question gets no answer, and the user who cancelled is told
+  // nothing; a drive the catalogue lacks has been named already.
+  const auto failed = [&](const DriveAnswer& answer) {
+    if (answer.Answered()) return false;
+    if (!Conversation::CurrentCancelled() && !answer.told) Prompt::Message(noDrive, QString());
+    return true;
+  };
+  if (failed(serial_.SilentCheckDrive(true))) return;
+  if (failed(serial_.CheckDrive(false, true, true))) return;
   last_ = DataUpload();
 }
 
@@ -529,7 +535,10 @@ TransferOutcome ConfigTransfer::DecodeUpload(const QByteArray& bytes, int expect
                                 : ParseUploadImage(state_, FromBytes(bytes), *hooks, expectedSize);
   }
   if (!check.ok) {
-    Prompt::Message(QString::fromStdString(check.message), QString::fromStdString(check.title));
+    // When the drive's defaults follow, the message about the drive found
+    // tells what became of the records.
+    Prompt::Message(QString::fromStdString(check.Told(!host_->UploadResetsRecords())),
+                    QString::fromStdString(check.title));
     return TransferOutcome::BadImage;
   }
   recordsTaken_ = true;

@@ -48,6 +48,12 @@ class TransferHost {
   // replace the records of the model before.
   virtual void BeginUpload() {}
   virtual void EndUpload(bool recordsTaken) { (void)recordsTaken; }
+  // Within an upload: the drive's defaults replace the records unless its
+  // records come (its identification selected another drive).
+  virtual bool UploadResetsRecords() const { return false; }
+  // An upload that leaves one of the 16 configurations shown reset the
+  // others; `dropped`: unsaved changes went with them.
+  virtual void NoteLaterConfigurationsReset(bool dropped) { (void)dropped; }
   // What a download says of the drive its identification selected in place
   // of the records' one: which drive, the file the records left, whether they
   // were reset, and `nothingSent`; empty when there is nothing to say.

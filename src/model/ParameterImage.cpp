@@ -24,6 +24,10 @@ const char* const kChecksumErrorMessage =
     "relays.";
 const char* const kUploadProblemTitle = "Upload Problem";
 
+std::string ImageDecodeResult::Told(bool recordsKept) const {
+  return tellsRecordsKept && recordsKept ? message + "  The configuration was not changed." : message;
+}
+
 int ImageSize(const AppState& st) { return DriveIsKOB11(st) ? kImageSizeKOB11 : kImageSize; }
 
 int LayoutSize(const AppState& st) { return DriveIsKOB11(st) ? kImageSizeKOB11 : kImageSize; }
@@ -61,15 +65,14 @@ ImageDecodeResult CheckUploadImage(const ImageBytes& image, int expectedSize) {
   if (static_cast<int>(image.size()) != expectedSize) {
     r.title = kUploadProblemTitle;
     r.message = "The configuration read from the drive has " + std::to_string(image.size()) +
-                " bytes instead of " + std::to_string(expectedSize) +
-                ".  The configuration was not changed.";
+                " bytes instead of " + std::to_string(expectedSize) + ".";
+    r.tellsRecordsKept = true;
     return r;
   }
   if (std::all_of(image.begin(), image.end(), [](uint8_t b) { return b == 0; })) {
     r.title = kUploadProblemTitle;
-    r.message =
-        "The configuration read from the drive is empty (all bytes are zero).  "
-        "The configuration was not changed.";
+    r.message = "The configuration read from the drive is empty (all bytes are zero).";
+    r.tellsRecordsKept = true;
     return r;
   }
   if (!ByteSumMatches(image)) {
@@ -291,8 +294,8 @@ std::string ReadName(ImageCursor& c) { return NoBadChars(c.ReadText(kImageTextLe
 ImageDecodeResult Unreadable(const std::string& what) {
   ImageDecodeResult r;
   r.title = kUploadProblemTitle;
-  r.message = "The configuration read from the drive could not be read (" + what +
-              ").  The configuration was not changed.";
+  r.message = "The configuration read from the drive could not be read (" + what + ").";
+  r.tellsRecordsKept = true;
   return r;
 }
 

@@ -90,8 +90,13 @@ class ImageDecodeHooks {
 
 struct ImageDecodeResult {
   bool ok = false;
-  std::string message;  // shown to the user when refused
+  std::string message;  // what went wrong, when refused
   std::string title;
+  // The refusal tells, where the records stay, that they did.
+  bool tellsRecordsKept = false;
+  // What the user reads of a refusal; `recordsKept`: nothing replaces the
+  // records after it (an upload whose drive's defaults follow says so itself).
+  std::string Told(bool recordsKept) const;
 };
 
 // Titles and texts of a refused upload.

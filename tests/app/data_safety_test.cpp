@@ -114,7 +114,8 @@ TEST_F(DataSafety, SerialDownloadGoesOnlyIntoTheSelectedModel) {
       EXPECT_TRUE(prompt.Texts().contains(kSerialDownloadNote)) << prompt.Texts().join(" | ").toStdString();
     } else {
       ASSERT_FALSE(prompt.Texts().isEmpty());
-      const QString told = *c.found ? ModelSelection::FoundDriveText(QString::fromLatin1(c.found), QString(), false, true)
+      const QString told = *c.found ? ModelSelection::FoundDriveText(QString::fromLatin1(c.found), QString(),
+                                                                     RecordsReset::None, true)
                                     : OtherDrive(QString::fromLatin1(c.answered), selected);
       EXPECT_TRUE(prompt.Texts().contains(told)) << prompt.Texts().join(" | ").toStdString();
       if (*c.found) {

@@ -32,6 +32,7 @@
 #include "program/form_steps.h"
 #include "program/program_rig.h"
 #include "support/record_fields.h"
+#include "support/told_texts.h"
 #include "support/user_input.h"
 #include "ui_MainForm.h"
 
@@ -48,9 +49,19 @@ enum class Way { Upload, Restore, Greeting, Download, Reconnect };
 enum class Told {
   Nothing,           // the job's own drive: nothing to tell
   RecordsKept,       // an Upload: configuration 0 is the drive's, the rest as they were
+  LaterReset,        // an Upload: configuration 0 is the drive's, the 15 no longer shown its defaults
   Reset,             // reset to the drive's defaults
   ResetNothingSent,  // reset, and the Download sent nothing
 };
+
+RecordsReset ResetTold(Told told) {
+  switch (told) {
+    case Told::LaterReset: return RecordsReset::LaterConfigurations;
+    case Told::Reset:
+    case Told::ResetNothingSent: return RecordsReset::All;
+    default: return RecordsReset::None;
+  }
+}
 
 struct Row {
   const char* name;
@@ -64,7 +75,7 @@ struct Row {
 
 const Row kRows[] = {
     {"EthernetUploadFromAModelWithoutSixteen", Ethernet("KEVA5-48E"), true, Ethernet("ZQ5-48-IE"), Way::Upload,
-     Told::RecordsKept, false},
+     Told::LaterReset, false},
     {"EthernetUploadFromAModelWithSixteen", Ethernet("KEVA5-48E"), true, Ethernet("KEVA5-48IP"), Way::Upload,
      Told::RecordsKept, true},
     {"EthernetUploadFromTheJobsModel", Ethernet("KEVA5-48E"), true, Ethernet("KEVA5-48E"), Way::Upload, Told::Nothing,
@@ -325,8 +336,8 @@ TEST_P(DriveUnderJob, LeavesTheJobsFileAndSaysSoOnce) {
   QString shown = list->currentText();
   if (*row.drive.subModel) shown += QLatin1Char('-') + ui.SubModelList->currentText();
   EXPECT_EQ(shown, found);
-  const QString told = ModelSelection::FoundDriveText(found, file, row.told != Told::RecordsKept,
-                                                      row.told == Told::ResetNothingSent);
+  const QString told =
+      ModelSelection::FoundDriveText(found, file, ResetTold(row.told), row.told == Told::ResetNothingSent);
   EXPECT_EQ(aboutFile, QStringList{told}) << said.join(" | ").toStdString();
   // The upload is offered once the user knows which drive it would come from.
   if (row.way == Way::Greeting || row.way == Way::Reconnect) {
@@ -369,8 +380,10 @@ INSTANTIATE_TEST_SUITE_P(Program, DriveUnderJob, ::testing::ValuesIn(Cases()),
 // defaults, each of the 16 as picking the drive over the job makes it, never
 // the job's under another model; the file keeps its bytes, the caption names
 // none, File > Save asks for one, and the user hears once, after what went
-// wrong, which drive was found and that the records were reset. From the
-// job's own drive a failed Upload leaves the job and its file as they were.
+// wrong, which drive was found and that the records were reset (what went
+// wrong never says they were not changed). From the job's own drive a failed
+// Upload leaves the job and its file as they were, and says so. A factory
+// restore's end names the drive whose defaults its identification left.
 enum class Failure {
   NoImage,  // the image never comes
   BadSum,   // the image with a wrong sum
@@ -400,11 +413,15 @@ const FailedRow kFailedRows[] = {
     {"SerialCancel", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), false, Failure::Cancel},
     {"SerialSubModelNoImage", Serial("KOB2311", "00"), false, Serial("KOB2311", "Q0"), false, Failure::NoImage},
     {"SerialSubModelCancel", Serial("KOB2311", "00"), false, Serial("KOB2311", "Q0"), false, Failure::Cancel},
+    {"SerialSubModelZeros", Serial("KOB2311", "00"), false, Serial("KOB2311", "Q0"), false, Failure::Zeros},
     {"RestoreNoImage", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), true, Failure::NoImage},
     {"RestoreSubModelBadSum", Serial("KOB2311", "00"), false, Serial("KOB2311", "Q0"), true, Failure::BadSum},
+    {"EthernetRestoreNoImage", Ethernet("KEVA5-48E"), true, Ethernet("ZQ5-48-IE"), true, Failure::NoImage},
     // The job's own drive.
     {"EthernetNoImageFromTheJobsModel", Ethernet("KEVA5-48E"), true, Ethernet("KEVA5-48E"), false, Failure::NoImage},
     {"SerialBadSumFromTheJobsModel", Serial("KEVA5-48"), false, Serial("KEVA5-48"), false, Failure::BadSum},
+    {"EthernetZerosFromTheJobsModel", Ethernet("KEVA5-48E"), true, Ethernet("KEVA5-48E"), false, Failure::Zeros},
+    {"SerialZerosFromTheJobsModel", Serial("KEVA5-48"), false, Serial("KEVA5-48"), false, Failure::Zeros},
     {"SerialCancelFromTheJobsSubModel", Serial("KOB2311", "00"), false, Serial("KOB2311", "00"), false,
      Failure::Cancel},
 };
@@ -429,11 +446,19 @@ const QString kTrouble = QStringLiteral(
     "We are having trouble uploading configuration data from the drive. Is it connected to the right port and "
     "turned on?  If you are using your PC for anything processor intensive, such as opening a large file in another "
     "application, this can interfere with drive communication.");
-const QString kZeros = QStringLiteral(
-    "The configuration read from the drive is empty (all bytes are zero).  The configuration was not changed.");
+const QString kZeros = QStringLiteral("The configuration read from the drive is empty (all bytes are zero).");
+// Said after what went wrong while the records stay as they were.
+const QString kNotChanged = QStringLiteral("  The configuration was not changed.");
 const QString kNotReadBack = QStringLiteral(
     "All drive settings have been reset to the factory defaults, but they could not be read back from the drive.  "
     "The configuration shown is still the one from before, not the drive's.");
+// The same when the identification reset the records to the defaults of `drive`.
+QString NotReadBackOf(const QString& drive) {
+  return QStringLiteral("All drive settings have been reset to the factory defaults, but they could not be read back "
+                        "from the drive.  The configuration shown holds the defaults of the %1, not the drive's "
+                        "settings.")
+      .arg(drive);
+}
 
 // The Cancel of the progress window, while it offers one.
 QPushButton* ProgressCancel(AppRun& r) {
@@ -551,16 +576,18 @@ TEST_P(FailedUpload, LeavesTheFoundDrivesDefaultsOrTheJobsOwnRecords) {
                                          "configurations.  Do you really want to upload and replace configuration 0?");
   else if (!row.restore && stored)
     expected << unsaved + QStringLiteral("Do you really want to upload and replace your program?");
-  const QString foundText = ModelSelection::FoundDriveText(NameOf(row.drive), file, true, false);
+  const QString foundText = ModelSelection::FoundDriveText(NameOf(row.drive), file, RecordsReset::All, false);
   // The restore selects the drive before it asks for the image.
   if (row.restore && found) expected << foundText;
   switch (row.failure) {
     case Failure::NoImage: expected << kTrouble; break;
     case Failure::BadSum: expected << QString::fromLatin1(kChecksumErrorMessage); break;
-    case Failure::Zeros: expected << kZeros; break;
+    // The Upload's records become the found drive's defaults after it; the
+    // restore's were so before.
+    case Failure::Zeros: expected << kZeros + (found && !row.restore ? QString() : kNotChanged); break;
     case Failure::Cancel: break;
   }
-  if (row.restore) expected << kNotReadBack;
+  if (row.restore) expected << (found ? NotReadBackOf(NameOf(row.drive)) : kNotReadBack);
   else if (found) expected << foundText;
   EXPECT_EQ(prompt.Texts(), expected);
   EXPECT_EQ(FileContents(file), job);
@@ -609,6 +636,8 @@ INSTANTIATE_TEST_SUITE_P(Program, FailedUpload, ::testing::ValuesIn(FailedCases(
 const FailedRow kNoFileRows[] = {
     {"EthernetNoImage", Ethernet("KEVA5-48E"), true, Ethernet("ZQ5-48-IE"), false, Failure::NoImage},
     {"SerialBadSum", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), false, Failure::BadSum},
+    {"EthernetZeros", Ethernet("KEVA5-48E"), true, Ethernet("ZQ5-48-IE"), false, Failure::Zeros},
+    {"SerialSubModelZeros", Serial("KOB2311", "00"), false, Serial("KOB2311", "Q0"), false, Failure::Zeros},
 };
 
 std::vector<FailedCase> NoFileCases() {
@@ -640,8 +669,13 @@ TEST_P(FailedUploadWithoutAFile, SaysOnceWhatWasUnsavedAndReset) {
                                          "configurations.  Do you really want to upload and replace configuration 0?");
   else if (stored)
     expected << unsaved + QStringLiteral("Do you really want to upload and replace your program?");
-  expected << (row.failure == Failure::NoImage ? kTrouble : QString::fromLatin1(kChecksumErrorMessage));
-  if (stored) expected << ModelSelection::FoundDriveText(NameOf(row.drive), QString(), true, false);
+  switch (row.failure) {
+    case Failure::NoImage: expected << kTrouble; break;
+    case Failure::BadSum: expected << QString::fromLatin1(kChecksumErrorMessage); break;
+    case Failure::Zeros: expected << kZeros; break;  // the records did change
+    case Failure::Cancel: break;
+  }
+  if (stored) expected << ModelSelection::FoundDriveText(NameOf(row.drive), QString(), RecordsReset::All, false);
   EXPECT_EQ(prompt.Texts(), expected);
   // Each record as a fresh pick of the drive makes it, with the motor the
   // job's record 0 had where the drive's list offers it.
@@ -653,6 +687,159 @@ TEST_P(FailedUploadWithoutAFile, SaysOnceWhatWasUnsavedAndReset) {
 
 INSTANTIATE_TEST_SUITE_P(Program, FailedUploadWithoutAFile, ::testing::ValuesIn(NoFileCases()),
                          [](const ::testing::TestParamInfo<FailedCase>& info) {
+                           return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
+                         });
+
+// An Upload from a drive of another model that leaves one configuration of
+// the 16 shown (they are offered on Ethernet only), the Upload's question
+// answered OK: configuration 0 is the drive's and the 15 others its
+// defaults. The question spoke of configuration 0 only, so the reset of the
+// others is told in the one message about the drive found: always with a
+// file, without one when a change not saved went with them. A job that
+// showed one configuration hears of no others.
+struct OneLeftRow {
+  const char* name;
+  Drive job;
+  bool sixteen;  // the job shows its 16 configurations
+  Drive drive;
+  bool fromFile;
+};
+
+const OneLeftRow kOneLeftRows[] = {
+    {"EthernetSixteen", Ethernet("KEVA5-48E"), true, Ethernet("ZQ5-48-IE"), false},
+    {"EthernetSixteenFromAFile", Ethernet("KEVA5-48E"), true, Ethernet("ZQ5-48-IE"), true},
+    {"EthernetOne", Ethernet("KEVA5-48E"), false, Ethernet("ZQ5-48-IE"), false},
+    {"SerialOne", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), false},
+    {"SerialOneFromAFile", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), true},
+};
+
+struct OneLeftCase {
+  OneLeftRow row;
+  bool stored;  // a change stored and not saved
+};
+
+void PrintTo(const OneLeftCase& c, std::ostream* os) { *os << c.row.name << (c.stored ? "_ChangeStored" : ""); }
+
+std::vector<OneLeftCase> OneLeftCases() {
+  std::vector<OneLeftCase> cases;
+  for (const OneLeftRow& row : kOneLeftRows)
+    for (const bool stored : {false, true}) cases.push_back({row, stored});
+  return cases;
+}
+
+class OneConfigurationLeft : public JobRig, public ::testing::WithParamInterface<OneLeftCase> {};
+
+TEST_P(OneConfigurationLeft, TellsTheOthersWereReset) {
+  const OneLeftRow& row = GetParam().row;
+  const bool stored = GetParam().stored;
+  OpenTheJob(row.job, row.sixteen, row.drive, row.fromFile);
+  if (HasFatalFailure()) return;
+  AppRun& r = *run;
+  AppState& s = r.state();
+  if (stored) {
+    s.doc.Configs[5].ConfigName = "Station 5b";
+    s.doc.DataChanged = true;
+  }
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Ok;  // the Upload's question answered OK
+  Give(Way::Upload);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(TransferOf(r.form())->transfer().LastOutcome(), TransferOutcome::Done)
+      << prompt.Texts().join(" | ").toStdString();
+
+  QStringList expected;
+  const QString unsaved = stored ? kUnsaved + QStringLiteral("  ") : QString();
+  if (row.sixteen)
+    expected << unsaved + QStringLiteral("The drive's configuration will replace configuration 0 of your 16 "
+                                         "configurations.  Do you really want to upload and replace configuration 0?");
+  else if (stored)
+    expected << unsaved + QStringLiteral("Do you really want to upload and replace your program?");
+  const QString file = row.fromFile ? JobFile() : QString();
+  const RecordsReset reset = row.sixteen ? RecordsReset::LaterConfigurations : RecordsReset::None;
+  if (row.fromFile || (row.sixteen && stored))
+    expected << ModelSelection::FoundDriveText(NameOf(row.drive), file, reset, false);
+  EXPECT_EQ(prompt.Texts(), expected);
+
+  EXPECT_FALSE(r.ui().MenuMultipleConfigs->isChecked());
+  EXPECT_DOUBLE_EQ(s.doc.Configs[0].RunCurrent, 1.5);
+  DriveConfig fresh = drivesFifth;
+  fresh.Motor = s.doc.Configs[0].Motor;
+  EXPECT_TRUE(SameRecord(fresh, s.doc.Configs[5]));
+  EXPECT_FALSE(s.doc.DataChanged);
+  EXPECT_EQ(s.ConfigFileName, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, OneConfigurationLeft, ::testing::ValuesIn(OneLeftCases()),
+                         [](const ::testing::TestParamInfo<OneLeftCase>& info) {
+                           return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
+                         });
+
+// A serial Upload from a drive whose sub-model the catalogue does not list:
+// the identification names it, and that is the one thing said; nothing is
+// taken and the job stays as it was. Over Ethernet the same.
+struct UnlistedRow {
+  const char* name;
+  Drive selected;  // the job's drive, of the drive's model
+  int subModel;    // the drive's sub-model, not in the catalogue
+};
+
+struct UnlistedCase {
+  UnlistedRow row;
+  bool stored;  // a change stored and not saved
+};
+
+void PrintTo(const UnlistedCase& c, std::ostream* os) { *os << c.row.name << (c.stored ? "_ChangeStored" : ""); }
+
+class UnlistedSubModel : public JobRig, public ::testing::WithParamInterface<UnlistedCase> {};
+
+TEST_P(UnlistedSubModel, IsToldOnceAndNothingTaken) {
+  const UnlistedRow& row = GetParam().row;
+  const bool stored = GetParam().stored;
+  AppRun& r = row.selected.ethernet ? StartEthernet() : StartSerial();
+  SelectDrive(r, row.selected);
+  if (HasFatalFailure()) return;
+  AppState& s = r.state();
+  const int model = s.sel.ModelNumber;
+  serialDrive.id.image = udpDrive.image = DrivesImage(s);
+  serialDrive.id.model = model;
+  serialDrive.id.subModel = row.subModel;
+  udpDrive.modelNumber = static_cast<uint8_t>(model);
+  udpDrive.yValues[0x90] = static_cast<uint16_t>(row.subModel);
+  udpDrive.eipText = "none";
+  s.doc.DataChanged = stored;
+  const Held held = HeldBy(r);
+  prompt.Clear();
+  prompt.fallback.answer = PromptAnswer::Ok;
+  serialDrive.ClearLog();
+  udpDrive.ClearLog();
+  Give(Way::Upload);
+  if (HasFatalFailure()) return;
+
+  QStringList expected;
+  if (stored) expected << kUnsaved + QStringLiteral("  Do you really want to upload and replace your program?");
+  expected << NotListedText(model, row.subModel);
+  EXPECT_EQ(prompt.Texts(), expected);
+  EXPECT_NE(TransferOf(r.form())->transfer().LastOutcome(), TransferOutcome::Done);
+  EXPECT_FALSE(serialDrive.Commands().contains("u"));
+  EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpUploadImage).isEmpty());
+  EXPECT_TRUE(SameRecords(held.records, s.doc.Configs));
+  EXPECT_EQ(s.doc.DataChanged, stored);
+  EXPECT_TRUE(s.sel == held.sel);
+}
+
+std::vector<UnlistedCase> UnlistedCases() {
+  const UnlistedRow rows[] = {
+      {"Serial", Serial("KOB2311", "00"), 9},
+      {"Ethernet", Ethernet("KOB2311", "1E"), 9},
+  };
+  std::vector<UnlistedCase> cases;
+  for (const UnlistedRow& row : rows)
+    for (const bool stored : {false, true}) cases.push_back({row, stored});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, UnlistedSubModel, ::testing::ValuesIn(UnlistedCases()),
+                         [](const ::testing::TestParamInfo<UnlistedCase>& info) {
                            return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
                          });
 
