@@ -316,12 +316,8 @@ TEST_F(SaveFileCaption, NamesTheFileThroughPortAndInterfaceChanges) {
   ASSERT_TRUE(ui.optEthernet->isChecked());
   EXPECT_FALSE(r.form().windowTitle().contains(JobFile())) << r.form().windowTitle().toStdString();
   EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
-  prompt.Clear();
-  prompt.PushText(std::nullopt);  // the file chooser cancelled
-  ClickMenuEntry(ui.MenuFile, ui.MenuSave);
-  QApplication::processEvents();
-  ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
-  EXPECT_EQ(prompt.Requests().front().kind, PromptKind::SaveFile);
+  // File > Save asks for a name, as Save As does.
+  ExpectSaveAsksForAName();
   EXPECT_EQ(FileContents(JobFile()), job);
 }
 

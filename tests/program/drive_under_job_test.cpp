@@ -155,7 +155,7 @@ QString NameOf(const Drive& d) {
 }
 
 // A job from its file and a drive behind the link, and the ways to reach it.
-class JobRig : public ProgramRig {
+class DriveUnderJobRig : public ProgramRig {
  protected:
   QString JobFile() const { return dir.filePath(QStringLiteral("job.zq")); }
 
@@ -253,7 +253,7 @@ class JobRig : public ProgramRig {
   DriveConfig drivesFifth;
 };
 
-class DriveUnderJob : public JobRig, public ::testing::WithParamInterface<Case> {};
+class DriveUnderJob : public DriveUnderJobRig, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(DriveUnderJob, LeavesTheJobsFileAndSaysSoOnce) {
   const Row& row = GetParam().row;
@@ -359,13 +359,8 @@ TEST_P(DriveUnderJob, LeavesTheJobsFileAndSaysSoOnce) {
     fresh.Motor = s.doc.Configs[0].Motor;
     EXPECT_TRUE(SameRecord(fresh, s.doc.Configs[5]));
   }
-  // File > Save asks for a name, as Save As does; cancelled, nothing is written.
-  prompt.Clear();
-  prompt.PushText(std::nullopt);
-  ClickMenuEntry(ui.MenuFile, ui.MenuSave);
-  QApplication::processEvents();
-  ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
-  EXPECT_EQ(prompt.Requests().front().kind, PromptKind::SaveFile);
+  // File > Save asks for a name, as Save As does.
+  ExpectSaveAsksForAName();
   EXPECT_EQ(FileContents(file), job);
 }
 
@@ -467,7 +462,7 @@ QPushButton* ProgressCancel(AppRun& r) {
   return bar.isVisible() && cancel && cancel->isVisible() ? cancel : nullptr;
 }
 
-class FailedUpload : public JobRig, public ::testing::WithParamInterface<FailedCase> {
+class FailedUpload : public DriveUnderJobRig, public ::testing::WithParamInterface<FailedCase> {
  protected:
   // The records and the 16 configurations' entry as picking the drive over
   // the job gives them, picked as the user picks it; the job is opened again
@@ -615,13 +610,8 @@ TEST_P(FailedUpload, LeavesTheFoundDrivesDefaultsOrTheJobsOwnRecords) {
   EXPECT_FALSE(s.doc.DataChanged);
   EXPECT_EQ(s.ConfigFileName, "");
   EXPECT_FALSE(r.form().windowTitle().contains(file)) << r.form().windowTitle().toStdString();
-  // File > Save asks for a name; cancelled, nothing is written.
-  prompt.Clear();
-  prompt.PushText(std::nullopt);
-  ClickMenuEntry(ui.MenuFile, ui.MenuSave);
-  QApplication::processEvents();
-  ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
-  EXPECT_EQ(prompt.Requests().front().kind, PromptKind::SaveFile);
+  // File > Save asks for a name, as Save As does.
+  ExpectSaveAsksForAName();
   EXPECT_EQ(FileContents(file), job);
 }
 
@@ -727,7 +717,7 @@ std::vector<OneLeftCase> OneLeftCases() {
   return cases;
 }
 
-class OneConfigurationLeft : public JobRig, public ::testing::WithParamInterface<OneLeftCase> {};
+class OneConfigurationLeft : public DriveUnderJobRig, public ::testing::WithParamInterface<OneLeftCase> {};
 
 TEST_P(OneConfigurationLeft, TellsTheOthersWereReset) {
   const OneLeftRow& row = GetParam().row;
@@ -790,7 +780,7 @@ struct UnlistedCase {
 
 void PrintTo(const UnlistedCase& c, std::ostream* os) { *os << c.row.name << (c.stored ? "_ChangeStored" : ""); }
 
-class UnlistedSubModel : public JobRig, public ::testing::WithParamInterface<UnlistedCase> {};
+class UnlistedSubModel : public DriveUnderJobRig, public ::testing::WithParamInterface<UnlistedCase> {};
 
 TEST_P(UnlistedSubModel, IsToldOnceAndNothingTaken) {
   const UnlistedRow& row = GetParam().row;

@@ -252,13 +252,8 @@ TEST_P(FoundDrive, NeverPutsDefaultsUnderTheJobsFile) {
     EXPECT_EQ(r.state().doc.Configs[5].ConfigName, DefaultConfigName(5));
     EXPECT_EQ(r.state().ConfigFileName, "");
     EXPECT_FALSE(r.form().windowTitle().contains(JobFile())) << r.form().windowTitle().toStdString();
-    // File > Save asks for a name, as Save As does; cancelled, nothing is written.
-    prompt.Clear();
-    prompt.PushText(std::nullopt);
-    ClickMenuEntry(ui.MenuFile, ui.MenuSave);
-    QApplication::processEvents();
-    ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
-    EXPECT_EQ(prompt.Requests().front().kind, PromptKind::SaveFile);
+    // File > Save asks for a name, as Save As does.
+    ExpectSaveAsksForAName();
   }
   EXPECT_EQ(FileContents(JobFile()), job);
 }

@@ -212,6 +212,17 @@ class ProgramRig : public DriveRig {
     prompt.Clear();
   }
 
+  // File > Save on a job that belongs to no file: the file chooser comes
+  // (cancelled here), as for Save As, and nothing else is said.
+  void ExpectSaveAsksForAName() {
+    prompt.Clear();
+    prompt.PushText(std::nullopt);
+    ClickMenuEntry(run->ui().MenuFile, run->ui().MenuSave);
+    QApplication::processEvents();
+    ASSERT_EQ(prompt.Requests().size(), 1u) << prompt.Texts().join(" | ").toStdString();
+    EXPECT_EQ(prompt.Requests().front().kind, PromptKind::SaveFile);
+  }
+
   // File > Save As onto `path` with the mouse, the file dialog answered, or
   // File > Save (`path` empty); what was said in message and input boxes.
   QStringList SaveAsOnto(AppRun& r, const QString& path) { return SaveThroughMenu(r, r.ui().MenuSaveAs, path); }
