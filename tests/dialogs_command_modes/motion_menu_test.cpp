@@ -257,7 +257,6 @@ struct EnterCase {
   int controlClass;    // also the command mode
   const char* button;  // the one default button, which has the focus
   const char* opened;  // the form Enter opens, "" for none
-  bool stored;         // Enter in that form stores it (DataChanged afterwards)
 };
 
 void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
@@ -334,7 +333,8 @@ TEST_P(MenuEnterTest, EnterPressesTheButtonOfTheRecordsModeAndKeepsTheRecord) {
     EXPECT_FALSE(form->isVisible());
   }
   EXPECT_TRUE(SameRecords(before, app.doc.Configs)) << "after Enter, Enter";
-  EXPECT_EQ(app.doc.DataChanged, c.stored) << "after Enter, Enter";
+  // The form's OK stored what the record held: nothing is left unsaved.
+  EXPECT_FALSE(app.doc.DataChanged) << "after Enter, Enter";
   EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(" | ").toStdString();
 }
 
@@ -346,38 +346,35 @@ constexpr int kPoint = ControlMode::PointToPoint;
 INSTANTIATE_TEST_SUITE_P(
     Modes, MenuEnterTest,
     ::testing::Values(
-        EnterCase{"KWL", kZvxPlain, OpModeCode::KwlMode, kStep, "KWLmode", "KWLdialog", true},
-        EnterCase{"KWL on a drive with the Z program", kZVx, OpModeCode::KwlMode, kStep, "Z_KWLmode", "KWLdialog",
-                  true},
+        EnterCase{"KWL", kZvxPlain, OpModeCode::KwlMode, kStep, "KWLmode", "KWLdialog"},
+        EnterCase{"KWL on a drive with the Z program", kZVx, OpModeCode::KwlMode, kStep, "Z_KWLmode", "KWLdialog"},
         // The text-command forms store KWL as 2, so no form keeps this code.
-        EnterCase{"KWL, the older code", kZvxPlain, 5, kStep, "Cancel", "", false},
-        EnterCase{"KWL on a GIR", kGir, OpModeCode::KwlMode, kStep, "Z_KWLmode", "KWLdialogDD", true},
-        EnterCase{"KWL on a KOB", kKob, OpModeCode::KwlMode, kStep, "Z_KWLmode", "KWLdialogKOB", true},
-        EnterCase{"KWL/Z", kZVx, OpModeCode::ZProgramMode, kStep, "Z_KWLmode", "KWLdialog", true},
-        EnterCase{"KWL/Z on a KOB11", kKob11, OpModeCode::ZProgramMode, kStep, "Z_KWLmode", "KWLdialogForNewKOB11",
-                  true},
-        EnterCase{"KWL/Z on a drive without the Z program", kZvxPlain, OpModeCode::ZProgramMode, kStep, "Cancel", "",
-                  false},
-        EnterCase{"Modbus", kZVx, OpModeCode::ModbusMode, kStep, "ModbusMode", "ModbusDialog", true},
+        EnterCase{"KWL, the older code", kZvxPlain, 5, kStep, "Cancel", ""},
+        EnterCase{"KWL on a GIR", kGir, OpModeCode::KwlMode, kStep, "Z_KWLmode", "KWLdialogDD"},
+        EnterCase{"KWL on a KOB", kKob, OpModeCode::KwlMode, kStep, "Z_KWLmode", "KWLdialogKOB"},
+        EnterCase{"KWL/Z", kZVx, OpModeCode::ZProgramMode, kStep, "Z_KWLmode", "KWLdialog"},
+        EnterCase{"KWL/Z on a KOB11", kKob11, OpModeCode::ZProgramMode, kStep, "Z_KWLmode", "KWLdialogForNewKOB11"},
+        EnterCase{"KWL/Z on a drive without the Z program", kZvxPlain, OpModeCode::ZProgramMode, kStep, "Cancel", ""},
+        EnterCase{"Modbus", kZVx, OpModeCode::ModbusMode, kStep, "ModbusMode", "ModbusDialog"},
         EnterCase{"Modbus with the Z program", kZVx, OpModeCode::ModbusZProgramMode, kStep, "ModbusMode",
-                  "ModbusDialog", true},
-        EnterCase{"Modbus on a KOB", kKob, OpModeCode::ModbusMode, kStep, "ModbusMode", "ModbusDialogKOB", true},
-        EnterCase{"Modbus on a GIR", kGir, OpModeCode::ModbusMode, kStep, "ModbusMode", "ModbusDialogDD", true},
-        EnterCase{"Modbus over Ethernet", Ethernet(kKob), OpModeCode::ModbusMode, kStep, "Cancel", "", false},
+                  "ModbusDialog"},
+        EnterCase{"Modbus on a KOB", kKob, OpModeCode::ModbusMode, kStep, "ModbusMode", "ModbusDialogKOB"},
+        EnterCase{"Modbus on a GIR", kGir, OpModeCode::ModbusMode, kStep, "ModbusMode", "ModbusDialogDD"},
+        EnterCase{"Modbus over Ethernet", Ethernet(kKob), OpModeCode::ModbusMode, kStep, "Cancel", ""},
         EnterCase{"Modbus where its button opens the KWL form", kKevaModbus, OpModeCode::ModbusMode, kStep,
-                  "Cancel", "", false},
-        EnterCase{"program", kZvxVx, OpModeCode::ProgramMode, kPoint, "Cancel", "", false},
-        EnterCase{"program with the Z program", kZvxVxZ, OpModeCode::ProgramMode, kPoint, "Cancel", "", false},
-        EnterCase{"program without its button", kZvxPlain, OpModeCode::ProgramMode, kPoint, "Cancel", "", false},
-        EnterCase{"program with its button disabled", kZVx, OpModeCode::ProgramMode, kPoint, "Cancel", "", false},
-        EnterCase{"hub", kZvxVx, OpModeCode::HubMode, kStep, "Cancel", "", false},
-        EnterCase{"hub with its button disabled", kZvxPlain, OpModeCode::HubMode, kStep, "Cancel", "", false},
+                  "Cancel", ""},
+        EnterCase{"program", kZvxVx, OpModeCode::ProgramMode, kPoint, "Cancel", ""},
+        EnterCase{"program with the Z program", kZvxVxZ, OpModeCode::ProgramMode, kPoint, "Cancel", ""},
+        EnterCase{"program without its button", kZvxPlain, OpModeCode::ProgramMode, kPoint, "Cancel", ""},
+        EnterCase{"program with its button disabled", kZVx, OpModeCode::ProgramMode, kPoint, "Cancel", ""},
+        EnterCase{"hub", kZvxVx, OpModeCode::HubMode, kStep, "Cancel", ""},
+        EnterCase{"hub with its button disabled", kZvxPlain, OpModeCode::HubMode, kStep, "Cancel", ""},
         EnterCase{"pulse and direction", kZvxPlain, OpModeCode::HardwareMode, kStep, "PulseDirMode",
-                  "PulseDirDialogDD", false},
+                  "PulseDirDialogDD"},
         EnterCase{"velocity", kZvxPlain, OpModeCode::HardwareMode, ControlMode::AnalogVel, "VelocityMode",
-                  "VelocityDialog", false},
-        EnterCase{"pulse and direction on a PEX", kPex, OpModeCode::HardwareMode, kStep, "Cancel", "", false},
-        EnterCase{"hardware point to point", kZvxPlain, OpModeCode::HardwareMode, kPoint, "Cancel", "", false}),
+                  "VelocityDialog"},
+        EnterCase{"pulse and direction on a PEX", kPex, OpModeCode::HardwareMode, kStep, "Cancel", ""},
+        EnterCase{"hardware point to point", kZvxPlain, OpModeCode::HardwareMode, kPoint, "Cancel", ""}),
     [](const auto& info) { return ParamName(info.param.name); });
 
 TEST_F(ModesTest, ProgramAndHubButtonsWriteTheCurrentRecord) {

@@ -137,7 +137,8 @@ TEST_P(MotionMenuEnter, EnterAndEnterAgainKeepTheRecords) {
     current = AsTheFormStoresIt(current);
   }
   EXPECT_TRUE(SameRecords(after, r.state().doc.Configs)) << "after Enter, Enter";
-  EXPECT_EQ(r.state().doc.DataChanged, formShown) << "after Enter, Enter";
+  // Unsaved only where the OK stored something the records did not hold.
+  EXPECT_EQ(r.state().doc.DataChanged, !SameRecordContent(before, r.state().doc.Configs)) << "after Enter, Enter";
   NoPrompts("Enter, Enter");
 }
 

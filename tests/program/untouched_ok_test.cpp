@@ -739,15 +739,19 @@ TEST_P(UntouchedOk, KeepsEveryRecordAndCancelKeepsThemToo) {
   NoPrompts("storing");
   const auto stored = r.state().doc.Configs;
   ASSERT_FALSE(SameRecords(before, stored)) << "the script stored nothing";
+  EXPECT_TRUE(r.state().doc.DataChanged) << "what the OK stored is not counted as unsaved";
   if (row.stored) row.stored(stored.at(static_cast<size_t>(r.state().doc.CurrentConfigIndex)));
 
-  // Opened again on what it stored: OK untouched changes nothing.
+  // Opened again on what it stored (saved meanwhile): OK untouched changes
+  // nothing, and leaves nothing to ask about before an upload or a file.
+  r.state().doc.DataChanged = false;
   Open(r, row, true);
   ASSERT_FALSE(HasFatalFailure());
   Close(r, row, row.ok, kOk);
   ASSERT_FALSE(HasFatalFailure());
   NoPrompts("untouched OK");
   EXPECT_TRUE(SameRecords(stored, r.state().doc.Configs)) << "untouched OK";
+  EXPECT_FALSE(r.state().doc.DataChanged) << "an untouched OK counts as a change not saved";
 
   // Other values, then Cancel: nothing changes either.
   Open(r, row, true);

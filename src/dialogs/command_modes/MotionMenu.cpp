@@ -10,6 +10,7 @@
 #include "dialogs/command_modes/FormGeometry.h"
 #include "model/ControlModeCodec.h"
 #include "model/DriveFamilies.h"
+#include "model/RecordFields.h"
 #include "ui_MotionMenu.h"
 
 namespace zq {
@@ -323,11 +324,13 @@ void MotionMenu::SetProgramMode() {
   QCoreApplication::processEvents();
   AppState& app = host().state();
   DriveConfig& r = app.doc.Current();
+  const DriveConfig before = r;
   r.OpMode = OpModeCode::ProgramMode;
   r.ControlClass = ControlMode::PointToPoint;
   r.StepsPerRev = 20000;
-  // A user's choice like any other: the quit question must protect it.
-  app.doc.DataChanged = true;
+  // A user's choice like any other: the quit question must protect it (the
+  // mode the record already holds is nothing new).
+  if (!SameRecordContent(before, r)) app.doc.DataChanged = true;
   host().ShowMotionMode();
   host().SummarizeMotion();
 }
@@ -336,8 +339,9 @@ void MotionMenu::PelProgram_Click() { SetProgramMode(); }
 
 void MotionMenu::HubProg_Click() {
   AppState& app = host().state();
+  const DriveConfig before = app.doc.Current();
   app.doc.Current().OpMode = OpModeCode::HubMode;
-  app.doc.DataChanged = true;
+  if (!SameRecordContent(before, app.doc.Current())) app.doc.DataChanged = true;
   host().ShowMotionMode();
   hide();
   host().SummarizeMotion();

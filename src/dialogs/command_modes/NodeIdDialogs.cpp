@@ -108,8 +108,7 @@ void CANopenNodeIDSelect::StoreInto(AppState& s) {
 
 void CANopenNodeIDSelect::Ok() {
   StoreInto(state());
-  const int chosen = ui_->UpperNodeID->currentIndex();
-  if (chosen >= 0 && chosen < kRangeCount) state().doc.DataChanged = true;
+  NoteStored();
   host().SummarizeAll();
   hide();
 }
@@ -157,7 +156,7 @@ void CANopenNodeIDSelectDAV::StoreInto(AppState& s) {
 
 void CANopenNodeIDSelectDAV::Ok() {
   StoreInto(state());
-  state().doc.DataChanged = true;
+  NoteStored();
   host().SummarizeAll();
   hide();
 }

@@ -417,7 +417,9 @@ void SettingsForm::RunOk() {
   // A change made to the records behind the form reaches it before it stores.
   RecordWatch::instance().FormStoring(this);
   boxes_.CommitAll();
+  recordsAtOk_ = std::make_unique<std::array<DriveConfig, 16>>(state().doc.Configs);
   Ok();
+  recordsAtOk_.reset();
   RecordWatch::instance().FormStored(this);
 }
 
@@ -441,8 +443,12 @@ void SettingsForm::Help() {
   if (!page.isEmpty()) ShowHelp(QString::fromStdString(state().HelpPath) + page);
 }
 
+void SettingsForm::NoteStored() {
+  if (!recordsAtOk_ || !SameRecordContent(*recordsAtOk_, state().doc.Configs)) state().doc.DataChanged = true;
+}
+
 void SettingsForm::FinishOk(int renewals) {
-  state().doc.DataChanged = true;
+  NoteStored();
   hide();
   if (renewals & MotionMode) host_.ShowMotionMode();
   if (renewals & All) {

@@ -25,7 +25,7 @@
 //     }
 //     void Ok() override {                       // boxes edited but not left are clamped
 //       StoreInto(state());
-//       FinishOk(Renew::IO);                     // DataChanged, hide, summary renewed
+//       FinishOk(Renew::IO);                     // DataChanged (when stored anew), hide, summary renewed
 //     }
 //     QString HelpPage() const override { return QStringLiteral("ConfigSoftware_InputsOutputs.html"); }
 //     Ui::BrakeDialog ui;
@@ -72,6 +72,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <set>
@@ -209,9 +210,12 @@ class SettingsForm : public QDialog, public RecordWindow {
   // from its record.
   virtual void Hold(const DriveConfig& r) { (void)r; }
 
-  // The shared OK tail: DataChanged = true, hide, then the renewals asked for
+  // The shared OK tail: NoteStored(), hide, then the renewals asked for
   // (MotionMode: caption; Motion/IO: summary sections; All: the whole summary).
   void FinishOk(int renewals);
+  // DataChanged when the OK under way stored anything new into the records:
+  // an OK that stores what they hold leaves nothing unsaved.
+  void NoteStored();
 
   void showEvent(QShowEvent* e) override;
   // Tab and Shift+Tab follow the controls' reading order (common/ReadingOrder.h).
@@ -250,6 +254,9 @@ class SettingsForm : public QDialog, public RecordWindow {
   bool unloading_ = false;
   bool refilling_ = false;  // Refill() fills it
   std::unique_ptr<Start> start_;  // what it was filled with; none while hidden
+  // The records as the OK under way found them: an OK that stores nothing new
+  // leaves nothing unsaved.
+  std::unique_ptr<std::array<DriveConfig, 16>> recordsAtOk_;
   int activations_ = 0;
   int deactivations_ = 0;
   QPointer<QPushButton> default_;
