@@ -764,13 +764,19 @@ INSTANTIATE_TEST_SUITE_P(Program, OneConfigurationLeft, ::testing::ValuesIn(OneL
                            return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
                          });
 
-// A serial Upload from a drive whose sub-model the catalogue does not list:
-// the identification names it, and that is the one thing said; nothing is
-// taken and the job stays as it was. Over Ethernet the same.
+// An Upload from a drive whose sub-model the catalogue does not list (on the
+// link in use), or its greeting, over a job opened from its file: the
+// identification names it, and that is the one thing said (no upload is
+// offered from it); nothing is taken, and the lists, the records and the
+// file stay as they were, whatever kind of drive the job and the drive are
+// (a model with a sub-model list of its own, a KEVA5CN or an integrated
+// drive of another model, a drive without sub-models).
 struct UnlistedRow {
   const char* name;
-  Drive selected;  // the job's drive, of the drive's model
-  int subModel;    // the drive's sub-model, not in the catalogue
+  Drive selected;  // the job's drive
+  int model;       // the drive's model (0: the job's)
+  int subModel;    // the drive's sub-model, not listed for that link
+  Way way = Way::Upload;
 };
 
 struct UnlistedCase {
@@ -789,38 +795,83 @@ TEST_P(UnlistedSubModel, IsToldOnceAndNothingTaken) {
   SelectDrive(r, row.selected);
   if (HasFatalFailure()) return;
   AppState& s = r.state();
-  const int model = s.sel.ModelNumber;
+  const int model = row.model ? row.model : s.sel.ModelNumber;
   serialDrive.id.image = udpDrive.image = DrivesImage(s);
   serialDrive.id.model = model;
   serialDrive.id.subModel = row.subModel;
   udpDrive.modelNumber = static_cast<uint8_t>(model);
   udpDrive.yValues[0x90] = static_cast<uint16_t>(row.subModel);
   udpDrive.eipText = "none";
-  s.doc.DataChanged = stored;
+  // The job, from its file.
+  s.doc.Configs[5].ConfigName = "Station 5";
+  s.doc.DataChanged = false;
+  SaveAs(r, JobFile());
+  OpenFile(r, JobFile());
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(s.ConfigFileName, JobFile().toStdString());
+  if (stored) {
+    s.doc.Configs[5].ConfigName = "Station 5b";
+    s.doc.DataChanged = true;
+  }
+  const QByteArray job = FileContents(JobFile());
   const Held held = HeldBy(r);
+  const QStringList lists{r.ui().ModelList->currentText(), r.ui().eModelList->currentText(),
+                          r.ui().SubModelList->currentText()};
   prompt.Clear();
   prompt.fallback.answer = PromptAnswer::Ok;
   serialDrive.ClearLog();
   udpDrive.ClearLog();
-  Give(Way::Upload);
+  if (row.way == Way::Greeting) {
+    serialDrive.SendMessage(255, 7, static_cast<uint8_t>(model));
+    ASSERT_TRUE(WaitUntil([&] { return !prompt.Texts().isEmpty() && !Conversation::Running(); }, 5000));
+    DelayMs(300);  // room for a question or message after it, were there one
+    ASSERT_TRUE(WaitUntil([] { return !Conversation::Running(); }, 5000));
+  } else {
+    Give(row.way);
+  }
   if (HasFatalFailure()) return;
 
   QStringList expected;
-  if (stored) expected << kUnsaved + QStringLiteral("  Do you really want to upload and replace your program?");
+  if (stored && row.way == Way::Upload)
+    expected << kUnsaved + QStringLiteral("  Do you really want to upload and replace your program?");
   expected << NotListedText(model, row.subModel);
   EXPECT_EQ(prompt.Texts(), expected);
   EXPECT_NE(TransferOf(r.form())->transfer().LastOutcome(), TransferOutcome::Done);
   EXPECT_FALSE(serialDrive.Commands().contains("u"));
   EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpUploadImage).isEmpty());
+  EXPECT_EQ((QStringList{r.ui().ModelList->currentText(), r.ui().eModelList->currentText(),
+                         r.ui().SubModelList->currentText()}),
+            lists);
   EXPECT_TRUE(SameRecords(held.records, s.doc.Configs));
   EXPECT_EQ(s.doc.DataChanged, stored);
-  EXPECT_TRUE(s.sel == held.sel);
+  EXPECT_TRUE(s.sel == held.sel) << "model " << held.sel.ModelNumber << " -> " << s.sel.ModelNumber
+                                 << ", sub-model " << held.sel.SubModelID << " -> " << s.sel.SubModelID;
+  EXPECT_EQ(s.ConfigFileName, JobFile().toStdString());
+  EXPECT_EQ(r.form().windowTitle(), held.title);
+  EXPECT_EQ(SummaryCells(r.ui().Summary), held.summary);
+  EXPECT_EQ(FileContents(JobFile()), job);
 }
 
 std::vector<UnlistedCase> UnlistedCases() {
   const UnlistedRow rows[] = {
-      {"Serial", Serial("KOB2311", "00"), 9},
-      {"Ethernet", Ethernet("KOB2311", "1E"), 9},
+      {"Serial", Serial("KOB2311", "00"), 0, 9},
+      {"Ethernet", Ethernet("KOB2311", "1E"), 0, 9},
+      // A KEVA5CN's Ethernet sub-model behind the serial link.
+      {"SerialKeva5cnOverAnIntegratedDrive", Serial("KOB1101", "00"), 87, 11},
+      {"SerialKeva5cnOverItsOwnModel", Serial("KEVA5CN48", "SA"), 0, 11},
+      {"SerialKeva5cnOverADriveWithoutSubModels", Serial("KEVA5-48"), 87, 11},
+      {"SerialKeva5cnOverAKeva6", Serial("KEVA6-Q-220"), 87, 11},
+      // An integrated drive of another model: a sub-model the catalogue
+      // lacks, and an Ethernet one behind the serial link.
+      {"SerialIntegratedOverAnotherIntegratedModel", Serial("KOB1101", "00"), 49, 9},
+      {"SerialIntegratedsEthernetSubModelOverAnotherModel", Serial("KOB1101", "00"), 49, 5},
+      {"SerialIntegratedOverAKeva5cn", Serial("KEVA5CN48", "SA"), 49, 9},
+      {"EthernetIntegratedOverAnotherModel", Ethernet("KEVA5-48E"), 49, 9},
+      // The drive's greeting.
+      {"GreetingOfAKeva5cnOverAnIntegratedDrive", Serial("KOB1101", "00"), 87, 11, Way::Greeting},
+      {"GreetingOfAKeva5cnOverItsOwnModel", Serial("KEVA5CN48", "SA"), 0, 11, Way::Greeting},
+      {"GreetingOfAnIntegratedDriveOverAnotherModel", Serial("KEVA5-48"), 49, 9, Way::Greeting},
+      {"GreetingOfAnIntegratedDriveOverItsOwnModel", Serial("KOB2311", "00"), 0, 9, Way::Greeting},
   };
   std::vector<UnlistedCase> cases;
   for (const UnlistedRow& row : rows)
