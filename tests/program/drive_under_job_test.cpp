@@ -884,10 +884,165 @@ INSTANTIATE_TEST_SUITE_P(Links, UnlistedSubModel, ::testing::ValuesIn(UnlistedCa
                            return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
                          });
 
+// Drive > Restore Factory Defaults over a job opened from its file, with the
+// running current changed in the Motor window and stored (OK), or nothing
+// unsaved. When the drive found is another model or sub-model the program
+// asks once whether to reset the records; kept (the question's default),
+// they stay the job's, in its file, and nothing asks again or tries to read
+// the drive's settings under them: one message ends the restore, saying the
+// drive was reset and the configuration shown was kept. A drive the
+// catalogue does not list is told in that one message. Nothing unsaved, and
+// the job's own drive, go as before.
+enum class Said {
+  Erase,      // the restore's own question
+  ResetQ,     // the reset question of the drive found
+  Found,      // the drive found, the records reset and the file left
+  UploadQ,    // the read-back replaces the changed program
+  SixteenQ,   // the read-back replaces configuration 0 of the 16
+  Restored,   // the end, the drive's settings read back
+  Kept,       // the end, the records kept
+  Unlisted,   // the end, the drive found not listed
+};
+
+struct RestoreRow {
+  const char* name;
+  Drive job;
+  bool sixteen;
+  Drive drive;          // the drive behind the link, as the lists name it
+  int model;            // its model number instead (0: the drive's)
+  const char* motorWindow;
+  std::vector<Said> told;        // nothing unsaved
+  std::vector<Said> toldStored;  // the change stored
+};
+
+const RestoreRow kRestoreRows[] = {
+    {"SerialAnotherModel", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), 0, "MotorDialog",
+     {Said::Erase, Said::Found, Said::Restored}, {Said::Erase, Said::ResetQ, Said::Kept}},
+    {"SerialAnotherSubModel", Serial("KOB2311", "00"), false, Serial("KOB2311", "Q0"), 0, "KOBMotorDialog",
+     {Said::Erase, Said::Found, Said::Restored}, {Said::Erase, Said::ResetQ, Said::Kept}},
+    {"EthernetAnotherModel", Ethernet("KEVA5-48E"), true, Ethernet("ZQ5-48-IE"), 0, "MotorDialog",
+     {Said::Erase, Said::Found, Said::Restored}, {Said::Erase, Said::ResetQ, Said::Kept}},
+    {"SerialAModelTheCatalogueLacks", Serial("KEVA5-48"), false, Serial("KEVA5-48"), 99, "MotorDialog",
+     {Said::Erase, Said::Unlisted}, {Said::Erase, Said::Unlisted}},
+    // The job's own drive.
+    {"SerialTheJobsModel", Serial("KEVA5-48"), false, Serial("KEVA5-48"), 0, "MotorDialog",
+     {Said::Erase, Said::Restored}, {Said::Erase, Said::UploadQ, Said::Kept}},
+    {"EthernetTheJobsModel", Ethernet("KEVA5-48E"), true, Ethernet("KEVA5-48E"), 0, "MotorDialog",
+     {Said::Erase, Said::SixteenQ, Said::Restored}, {Said::Erase, Said::SixteenQ, Said::Kept}},
+};
+
+struct RestoreCase {
+  RestoreRow row;
+  bool stored;  // the running current changed and stored
+};
+
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.row.name << (c.stored ? "_ChangeStored" : ""); }
+
+std::vector<RestoreCase> RestoreCases() {
+  std::vector<RestoreCase> cases;
+  for (const RestoreRow& row : kRestoreRows)
+    for (const bool stored : {false, true}) cases.push_back({row, stored});
+  return cases;
+}
+
+class RestoreOverJob : public DriveUnderJobRig, public ::testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(RestoreOverJob, AsksOnceAndEndsWithOneTrueMessage) {
+  const RestoreRow& row = GetParam().row;
+  const bool stored = GetParam().stored;
+  OpenTheJob(row.job, row.sixteen, row.drive);
+  if (HasFatalFailure()) return;
+  AppRun& r = *run;
+  AppState& s = r.state();
+  if (row.model) {
+    serialDrive.id.model = row.model;
+    udpDrive.modelNumber = static_cast<uint8_t>(row.model);
+  }
+  if (stored) {
+    PerformAll(&r.form(), QString(),
+               {Click("", "Motor"), Type(row.motorWindow, "txtDriveCurrent", "2"), Click(row.motorWindow, "OK")});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(s.doc.DataChanged);
+    ASSERT_DOUBLE_EQ(s.doc.Current().RunCurrent, 2.0);
+  }
+  const QString file = JobFile();
+  const QByteArray job = FileContents(file);
+  const Held held = HeldBy(r);
+  serialDrive.ClearLog();
+  udpDrive.ClearLog();
+  prompt.Clear();
+  {
+    RowUser user(prompt);
+    Give(Way::Restore);
+  }
+  if (HasFatalFailure()) return;
+
+  const QString unsaved = stored ? kUnsaved + QStringLiteral("  ") : QString();
+  const QString reset = QStringLiteral("All drive settings have been reset to the factory defaults.");
+  QStringList expected;
+  for (const Said said : stored ? row.toldStored : row.told) {
+    switch (said) {
+      case Said::Erase: expected << kErase; break;
+      case Said::ResetQ: expected << ModelSelection::ResetQuestion(); break;
+      case Said::Found:
+        expected << ModelSelection::FoundDriveText(NameOf(row.drive), file, RecordsReset::All, false);
+        break;
+      case Said::UploadQ: expected << unsaved + QStringLiteral("Do you really want to upload and replace your program?"); break;
+      case Said::SixteenQ:
+        expected << unsaved + QStringLiteral("The drive's configuration will replace configuration 0 of your 16 "
+                                             "configurations.  Do you really want to upload and replace "
+                                             "configuration 0?");
+        break;
+      case Said::Restored: expected << reset + QStringLiteral("  Your motor selection may also have changed."); break;
+      case Said::Kept: expected << reset + QStringLiteral("  The configuration shown was kept and is not the drive's."); break;
+      case Said::Unlisted:
+        expected << reset + QStringLiteral("  The drive that answered is model number %1, not the selected %2: its "
+                                           "settings were not read back, and the configuration shown is still "
+                                           "the one from before.")
+                                .arg(row.model)
+                                .arg(QString::fromLatin1(row.job.model));
+        break;
+    }
+  }
+  EXPECT_EQ(prompt.Texts(), expected);
+  EXPECT_EQ(FileContents(file), job);
+  // The drive was reset, and told so at the end.
+  if (row.job.ethernet) {
+    EXPECT_TRUE(udpDrive.BinaryLetters().startsWith('i'));
+    EXPECT_TRUE(udpDrive.BinaryLetters().endsWith('C')) << udpDrive.BinaryLetters().toStdString();
+  } else {
+    EXPECT_EQ(serialDrive.FactoryResets(), 1);
+    EXPECT_EQ(serialDrive.Commands().last(), "C");
+  }
+  const std::vector<Said>& told = stored ? row.toldStored : row.told;
+  if (told.back() == Said::Restored) {
+    // The drive's settings were read back.
+    EXPECT_DOUBLE_EQ(s.doc.Configs[0].RunCurrent, 1.5);
+    EXPECT_FALSE(s.doc.DataChanged);
+    return;
+  }
+  // Nothing asked for the drive's settings; the job stays as it was, in its file.
+  EXPECT_FALSE(serialDrive.Commands().contains("u"));
+  EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpUploadImage).isEmpty());
+  EXPECT_TRUE(SameRecords(held.records, s.doc.Configs));
+  EXPECT_EQ(s.doc.DataChanged, stored);
+  EXPECT_TRUE(s.sel == held.sel) << "model " << held.sel.ModelNumber << " -> " << s.sel.ModelNumber
+                                 << ", sub-model " << held.sel.SubModelID << " -> " << s.sel.SubModelID;
+  EXPECT_EQ(s.ConfigFileName, file.toStdString());
+  EXPECT_EQ(r.form().windowTitle(), held.title);
+  EXPECT_EQ(SummaryCells(r.ui().Summary), held.summary);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, RestoreOverJob, ::testing::ValuesIn(RestoreCases()),
+                         [](const ::testing::TestParamInfo<RestoreCase>& info) {
+                           return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
+                         });
+
 // After the identification the lists do not name the drive that answered (a
 // model the catalogue does not list on that link, or the drive's selection
 // declined at the reset question of a factory restore): the drive's records
-// would sit under another model, so none are taken, and the user is told.
+// would sit under another model, so none are taken, and the user is told
+// (the restore says it in its one last message, asking nothing more).
 struct RefusedRow {
   const char* name;
   Drive selected;
@@ -919,7 +1074,6 @@ TEST_P(OtherModelsRecords, AreNotTakenUnderTheSelectedModel) {
   if (row.restore) {
     prompt.Push(PromptAnswer::Ok);  // erase the drive
     prompt.PushEnter();             // its model's reset declined
-    prompt.Push(PromptAnswer::Ok);  // the read-back that replaces the changed records
   }
   serialDrive.ClearLog();
   udpDrive.ClearLog();
@@ -932,13 +1086,13 @@ TEST_P(OtherModelsRecords, AreNotTakenUnderTheSelectedModel) {
   const QString told = QStringLiteral("The drive that answered is %1, not the selected %2.  Nothing was taken from the "
                                       "drive.")
                            .arg(QString::fromLatin1(row.named), QString::fromLatin1(row.selected.model));
-  EXPECT_TRUE(prompt.Texts().contains(told)) << prompt.Texts().join(" | ").toStdString();
   if (row.restore) {
-    EXPECT_EQ(prompt.Texts().last(),
-              QStringLiteral("All drive settings have been reset to the factory defaults, but they could not be read "
-                             "back from the drive.  The configuration shown is still the one from before, not the "
-                             "drive's."));
+    EXPECT_EQ(prompt.Texts(),
+              (QStringList{kErase, ModelSelection::ResetQuestion(),
+                           QStringLiteral("All drive settings have been reset to the factory defaults.  The "
+                                          "configuration shown was kept and is not the drive's.")}));
   } else {
+    EXPECT_TRUE(prompt.Texts().contains(told)) << prompt.Texts().join(" | ").toStdString();
     EXPECT_EQ(TransferOf(r.form())->transfer().LastOutcome(), TransferOutcome::OtherDrive);
   }
   EXPECT_FALSE(serialDrive.Commands().contains("u"));
