@@ -55,6 +55,13 @@ QString ResetNotReadBack(const QString& foundDrive) {
   return notRead + QStringLiteral("  The configuration shown is still the one from before, not the drive's.");
 }
 
+// The drive took the reset; the user kept the records shown.
+QString ResetRecordsKept() {
+  return QStringLiteral(
+      "All drive settings have been reset to the factory defaults.  The configuration shown was kept and is not the "
+      "drive's.");
+}
+
 }  // namespace
 
 MenuCommands::MenuCommands(MainForm& form, DriveLink& serial, TransferWiring* transfer, DialogLauncher& launcher)
@@ -346,6 +353,7 @@ void MenuCommands::MenuRestore_Click() {
   // under its own model.
   MainFormModels* models = ModelsOf(form_);
   const int resets = models ? models->selection().ResetCount() : 0;
+  const int kept = models ? models->selection().KeptCount() : 0;
   const DriveAnswer drive = serial_.CheckDrive(!DriveIsKEVA6(state_), false, true);
   // The drive found is another than the records were for: they hold its defaults now.
   const QString reset =
@@ -360,24 +368,36 @@ void MenuCommands::MenuRestore_Click() {
       Say(ResetNotReadBack(reset), title);
     return;
   }
-  // The upload replaces the records: unsaved changes, and a configuration of
-  // a 16-configuration document, are kept unless the user agrees, as at the
-  // Upload button (the image goes into the configuration selected).
-  const bool replace =
-      transfer_ && transfer_->transfer().MayReplaceChangedRecords(state_.doc.CurrentConfigIndex);
-  const bool readBack =
-      replace && (IsEthernet() ? transfer_->transfer().UDPupload() : transfer_->transfer().DataUpload()) ==
-                     TransferOutcome::Done;
-  if (readBack)
-    Say(QStringLiteral("All drive settings have been reset to the factory defaults.  Your motor selection may also "
-                       "have changed."),
+  // The drive's settings are read back only under the drive that answered:
+  // the user who kept the records from it at the reset question is asked
+  // nothing more, nor is a drive that the lists cannot name read.
+  const DriveAnswer now = serial_.IdentifiedAgainstSelection();
+  if (models && models->selection().KeptCount() != kept) {
+    Say(ResetRecordsKept(), title);
+  } else if (now.otherModel) {
+    Say(QStringLiteral("All drive settings have been reset to the factory defaults.  The drive that answered is %1, "
+                       "not the selected %2: its settings were not read back, and the configuration shown is still "
+                       "the one from before.")
+            .arg(QString::fromStdString(now.connectedName), QString::fromStdString(now.selectedName)),
         title);
-  else if (replace || !transfer_)
-    Say(ResetNotReadBack(reset), title);
-  else
-    Say(QStringLiteral("All drive settings have been reset to the factory defaults.  The configuration shown was "
-                       "kept and is not the drive's."),
-        title);
+  } else {
+    // The upload replaces the records: unsaved changes, and a configuration
+    // of a 16-configuration document, are kept unless the user agrees, as at
+    // the Upload button (the image goes into the configuration selected).
+    const bool replace =
+        transfer_ && transfer_->transfer().MayReplaceChangedRecords(state_.doc.CurrentConfigIndex);
+    const bool readBack =
+        replace && (IsEthernet() ? transfer_->transfer().UDPupload() : transfer_->transfer().DataUpload()) ==
+                       TransferOutcome::Done;
+    if (readBack)
+      Say(QStringLiteral("All drive settings have been reset to the factory defaults.  Your motor selection may "
+                         "also have changed."),
+          title);
+    else if (replace || !transfer_)
+      Say(ResetNotReadBack(reset), title);
+    else
+      Say(ResetRecordsKept(), title);
+  }
   serial_.SendACL(cmd::Identify);
 }
 

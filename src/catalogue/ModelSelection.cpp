@@ -192,6 +192,7 @@ bool ModelSelection::MayResetRecords() {
   // closed with the model it belonged to.
   if (resetAnswer_) return *resetAnswer_;
   resetAnswer_ = MayReplaceRecords(app_, [] { return AskToReplace(ResetQuestion(), ResetTitle()); });
+  if (!*resetAnswer_) ++kept_;
   return *resetAnswer_;
 }
 

@@ -256,6 +256,10 @@ class ModelSelection {
   // How many times the records were reset to a drive's defaults: a command
   // compares it before and after to learn whether its identification did.
   int ResetCount() const { return resets_; }
+  // How many times the reset question was answered by keeping the records:
+  // a command compares it before and after to learn whether the user kept
+  // them from the drive its identification found.
+  int KeptCount() const { return kept_; }
   // The drive the lists name: the model entry of the interface in use, with
   // its sub-model where the model has them.
   QString ShownDrive() const;
@@ -401,6 +405,7 @@ class ModelSelection {
   // others take it too.
   bool recordsReset_ = false;
   int resets_ = 0;
+  int kept_ = 0;
   std::optional<Shown> shown_;
   // The entry each list (serial, Ethernet, sub-model) showed when the last
   // selection ended, and the selection then or when the change began.

@@ -113,8 +113,10 @@ class DriveLink : public QObject {
   void StartComm();
   void CommList_Click(int index);
   void Reconnect_Click();
-  // True when the drive answered and was identified.
-  bool ReconnectSerial(bool showMsgs);
+  // True when the drive answered and was identified. `told`: the drive
+  // answered as a model or sub-model the catalogue does not list, and the
+  // user was told so.
+  bool ReconnectSerial(bool showMsgs, bool* told = nullptr);
   QStringList CommList() const { return commList_; }
   int CommListIndex() const { return commIndex_; }
   QString CommPortName() const { return commPortName_; }
@@ -303,8 +305,12 @@ class DriveLink : public QObject {
   // The drive found is the entry and sub-model already selected: selecting
   // them again would only reset the user's records to the same model's defaults.
   static bool IsSelectedDrive(const ListChoice& selected, int index, int subModel);
-  // Selects a serial list entry unless it is the one selected already.
-  void SelectOtherSerialEntry(int index);
+  // Selects the serial list's entry of the model found, unless it is the one
+  // selected already or the catalogue does not list it. A model whose
+  // sub-model the identification reads is selected there, with its
+  // sub-model, once the catalogue is found to list both: one it lacks leaves
+  // the lists, and so the records, as they were.
+  void SelectFoundSerialModel(int model);
   void CompareWithSelection(DriveAnswer& result, const ListChoice& selected, int connectedIndex, bool ethernet) const;
   void ApplyFirmwareText(const std::string& text, bool serial);
   // Takes the two items of the identify reply: firmware version and model.

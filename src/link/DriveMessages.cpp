@@ -121,6 +121,7 @@ void DriveLink::Greet(std::optional<Conversation>& talk, uint8_t fwCode, uint8_t
   SetRThreshold(1);
   NoteIdentity(fwCode, model);
   state_.fw.FirmwareVersion = FirmwareVersionOf(fwCode);
+  const int modelBefore = state_.sel.ModelNumber;
   state_.sel.ModelNumber = model;
 
   const QString version = QString::fromStdString(FirmwareVersionText(fwCode));
@@ -143,10 +144,9 @@ void DriveLink::Greet(std::optional<Conversation>& talk, uint8_t fwCode, uint8_t
   // The user who cancelled the wait is asked nothing more.
   if (talk->Cancelled()) return;
 
-  if (state_.sel.ModelNumber != 170) {
-    // A model the catalogue does not know selects nothing.
-    SelectOtherSerialEntry(selector_->SerialIndexOfModel(state_.sel.ModelNumber));
-  }
+  // A model the catalogue does not know selects nothing; one with sub-models
+  // is selected by the identification below, with its sub-model.
+  SelectFoundSerialModel(state_.sel.ModelNumber);
   // The selection asks the drive too: a Cancel there ends the greeting, and
   // what the selection did stays.
   if (talk->Cancelled()) return;
@@ -157,8 +157,15 @@ void DriveLink::Greet(std::optional<Conversation>& talk, uint8_t fwCode, uint8_t
   // only in its sub-model) is told before the user is asked.
   WaitSeconds(timings_.powerUpIdentifyMs / 1000.0);
   if (talk->Cancelled()) return;
-  CheckDrive(true, false, false);
+  const DriveAnswer id = CheckDrive(true, false, false);
   if (talk->Cancelled()) return;
+  // A sub-model the catalogue does not list has been named, and nothing was
+  // selected for it: the selection keeps its model, and no upload could
+  // take the drive's records under it.
+  if (id.told) {
+    state_.sel.ModelNumber = modelBefore;
+    return;
+  }
 
   // Once the Download button was pressed the drive holds the user's records:
   // an upload would overwrite them with what it had.

@@ -148,7 +148,10 @@ bool DriveLink::IsSelectedDrive(const ListChoice& selected, int index, int subMo
   return index >= 0 && index == selected.index && selected.subModel >= 0 && subModel == selected.subModel;
 }
 
-void DriveLink::SelectOtherSerialEntry(int index) {
+void DriveLink::SelectFoundSerialModel(int model) {
+  const ModelGroup group = SerialModelGroup(model);
+  if (group == ModelGroup::Keva5CN || group == ModelGroup::Integrated) return;
+  const int index = selector_->SerialIndexOfModel(model);
   if (index >= 0 && index != selector_->SelectedSerialIndex()) selector_->SelectSerialIndex(index);
 }
 
@@ -317,8 +320,9 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
 
   const int connected = selector_->EthernetIndexOfModel(IdentifiedModel);
   const bool hasSubModel = EthernetHasSubModel(IdentifiedModel);
-  // The sub-model is read before anything is selected: one that the model's
-  // list cannot show gets nothing selected in its place.
+  // The sub-model is read before anything is selected: one that the
+  // catalogue lacks, or that the model's list cannot show, gets nothing
+  // selected in its place.
   int sub = 0;
   std::optional<int> value;
   std::string partNo;
@@ -330,17 +334,16 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
     if (value) sub = *value;
     partNo = selector_->KobPartNo(IdentifiedModel, sub);
   }
-  auto sayWhatWasRead = [&] {
+  if (hasSubModel) {
     if (!value) SayOk(QStringLiteral("Failed to read Sub Model ID."));
     else if ((sub < 1 || sub > 12) && showMessages)
       SayOk(QStringLiteral("Sub Model ID read from KOB is not correct[%1].").arg(sub));
-  };
-  if (!partNo.empty() && !selector_->SubModelListOffers(partNo, false, true)) {
-    sayWhatWasRead();
-    ShowNotFound(IdentifiedModel, sub);
-    DriveAnswer none;
-    none.told = true;
-    return none;
+    if (partNo.empty() || !selector_->SubModelListOffers(partNo, false, true)) {
+      ShowNotFound(IdentifiedModel, sub);
+      DriveAnswer none;
+      none.told = true;
+      return none;
+    }
   }
   // The model selected already is selected again (with the drive's sub-model)
   // only once the sub-model shows another drive.
@@ -349,13 +352,6 @@ DriveAnswer DriveLink::CheckDriveEthernet(bool checkSelectDriveList, bool showMe
   if (!hasSubModel) {
     CompareWithSelection(result, selected, connected, true);
     return result;
-  }
-  sayWhatWasRead();
-  if (partNo.empty()) {
-    ShowNotFound(IdentifiedModel, sub);
-    DriveAnswer none;
-    none.told = true;
-    return none;
   }
   result.connectedName = ListNameOfPartNo(partNo);
   const int index = selector_->EthernetIndexOfName(result.connectedName);
@@ -385,9 +381,7 @@ DriveAnswer DriveLink::SilentCheckDrive(bool setindex) {
   NoteIdentity(result.items[0], result.items[1]);
   state_.fw.FirmwareVersion = FirmwareVersionOf(result.items[0]);
   IdentifiedModel = result.items[1];
-  if (setindex && SilentCheckSelects(IdentifiedModel)) {
-    SelectOtherSerialEntry(selector_->SerialIndexOfModel(IdentifiedModel));
-  }
+  if (setindex && SilentCheckSelects(IdentifiedModel)) SelectFoundSerialModel(IdentifiedModel);
   return result;
 }
 

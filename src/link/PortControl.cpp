@@ -149,7 +149,7 @@ void DriveLink::Reconnect_Click() {
   if (!id.told) Prompt::Message(ReconnectFailedText(), QString(), PromptButtons::Ok);
 }
 
-bool DriveLink::ReconnectSerial(bool showMsgs) {
+bool DriveLink::ReconnectSerial(bool showMsgs, bool* told) {
   ClosePort();
   PortFailure why = PortFailure::NoSuchPort;
   if (commPortName_.isEmpty() || !ports_->Exists(commPortName_) || !OpenPort(commPortName_, &why)) {
@@ -177,14 +177,13 @@ bool DriveLink::ReconnectSerial(bool showMsgs) {
     if (id.Answered()) {
       state_.fw.FirmwareVersion = FirmwareVersionOf(id.items[0]);
       ReconnectedModel = id.items[1];
-      if (keva6) {
-        SelectOtherSerialEntry(selector_->SerialIndexOfModel(ReconnectedModel));
-      }
+      if (keva6) SelectFoundSerialModel(ReconnectedModel);
       SendACL(cmd::Start);
       if (showMsgs) Prompt::Message(QStringLiteral("     Drive connected."), QString(), PromptButtons::Ok);
       return true;
     }
   }
+  if (told) *told = id.told;
   if (showMsgs && !id.told) Prompt::Message(ReconnectFailedText(), QString(), PromptButtons::Ok);
   return false;
 }

@@ -485,7 +485,12 @@ void ConfigTransfer::SerialUpload() {
                     PromptIcon::Information);
     return;
   }
-  if (DriveIsKEVA6(state_)) serial_.ReconnectSerial(false);
+  if (DriveIsKEVA6(state_)) {
+    bool told = false;
+    serial_.ReconnectSerial(false, &told);
+    // A drive the catalogue does not list has been named: nothing is taken.
+    if (told) return;
+  }
   serial_.EnterBinaryMode();
   if (Conversation::CurrentCancelled()) return;
   serial_.SendACL(QByteArray("S"));

@@ -111,11 +111,12 @@ TEST(EthernetIdentification, IntegratedDriveSubModelRules) {
   } table[] = {
       {"accepted", 55, "0003", true, true, {}, {1, 1}, {3}},
       {"13 is above the Ethernet limit", 55, "000D", true, true, {notCorrect}, {1, 1}, {13}},
+      // Sub-model 0 is in no list: nothing is selected in its place.
       {"unreadable goes on with sub-model 0", 55, "", true, false,
        {"Failed to read Sub Model ID.",
         "This drive model was not found in the database.  Drive model = 55, sub model = 0.  You may need a "
         "software update."},
-       {1}, {}},
+       {}, {}},
       {"part of another list entry", 90, "0003", true, false, {}, {2, 1}, {}},
       {"no list check: selected, no sub-model", 55, "0003", false, true, {}, {1}, {}},
   };
@@ -139,9 +140,14 @@ TEST(EthernetIdentification, EipDriveIsMappedToItsTwin) {
   EthernetRig rig;
   rig.udp.eip = true;
   rig.udp.answers["C"] = QByteArray("\x07\x57", 2);  // 87
+  // The twin's sub-model 1, which its list offers.
+  rig.udp.answers["y\x90"] = "0001";
+  rig.selector.kobParts[{89, 1}] = "KOB4221P-1E";
   rig.selector.eModels.push_back(89);
+  rig.selector.eNames.push_back("KOB4221P");
   rig.link.CheckDrive(true, false, false);
   EXPECT_EQ(rig.link.IdentifiedModel, 89);
+  ASSERT_FALSE(rig.selector.eSelections.empty());
   EXPECT_EQ(rig.selector.eSelections.front(), 3);
 }
 

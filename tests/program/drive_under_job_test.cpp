@@ -764,13 +764,19 @@ INSTANTIATE_TEST_SUITE_P(Program, OneConfigurationLeft, ::testing::ValuesIn(OneL
                            return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
                          });
 
-// A serial Upload from a drive whose sub-model the catalogue does not list:
-// the identification names it, and that is the one thing said; nothing is
-// taken and the job stays as it was. Over Ethernet the same.
+// An Upload from a drive whose sub-model the catalogue does not list (on the
+// link in use), or its greeting, over a job opened from its file: the
+// identification names it, and that is the one thing said (no upload is
+// offered from it); nothing is taken, and the lists, the records and the
+// file stay as they were, whatever kind of drive the job and the drive are
+// (a model with a sub-model list of its own, a KEVA5CN or an integrated
+// drive of another model, a drive without sub-models).
 struct UnlistedRow {
   const char* name;
-  Drive selected;  // the job's drive, of the drive's model
-  int subModel;    // the drive's sub-model, not in the catalogue
+  Drive selected;  // the job's drive
+  int model;       // the drive's model (0: the job's)
+  int subModel;    // the drive's sub-model, not listed for that link
+  Way way = Way::Upload;
 };
 
 struct UnlistedCase {
@@ -789,38 +795,83 @@ TEST_P(UnlistedSubModel, IsToldOnceAndNothingTaken) {
   SelectDrive(r, row.selected);
   if (HasFatalFailure()) return;
   AppState& s = r.state();
-  const int model = s.sel.ModelNumber;
+  const int model = row.model ? row.model : s.sel.ModelNumber;
   serialDrive.id.image = udpDrive.image = DrivesImage(s);
   serialDrive.id.model = model;
   serialDrive.id.subModel = row.subModel;
   udpDrive.modelNumber = static_cast<uint8_t>(model);
   udpDrive.yValues[0x90] = static_cast<uint16_t>(row.subModel);
   udpDrive.eipText = "none";
-  s.doc.DataChanged = stored;
+  // The job, from its file.
+  s.doc.Configs[5].ConfigName = "Station 5";
+  s.doc.DataChanged = false;
+  SaveAs(r, JobFile());
+  OpenFile(r, JobFile());
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(s.ConfigFileName, JobFile().toStdString());
+  if (stored) {
+    s.doc.Configs[5].ConfigName = "Station 5b";
+    s.doc.DataChanged = true;
+  }
+  const QByteArray job = FileContents(JobFile());
   const Held held = HeldBy(r);
+  const QStringList lists{r.ui().ModelList->currentText(), r.ui().eModelList->currentText(),
+                          r.ui().SubModelList->currentText()};
   prompt.Clear();
   prompt.fallback.answer = PromptAnswer::Ok;
   serialDrive.ClearLog();
   udpDrive.ClearLog();
-  Give(Way::Upload);
+  if (row.way == Way::Greeting) {
+    serialDrive.SendMessage(255, 7, static_cast<uint8_t>(model));
+    ASSERT_TRUE(WaitUntil([&] { return !prompt.Texts().isEmpty() && !Conversation::Running(); }, 5000));
+    DelayMs(300);  // room for a question or message after it, were there one
+    ASSERT_TRUE(WaitUntil([] { return !Conversation::Running(); }, 5000));
+  } else {
+    Give(row.way);
+  }
   if (HasFatalFailure()) return;
 
   QStringList expected;
-  if (stored) expected << kUnsaved + QStringLiteral("  Do you really want to upload and replace your program?");
+  if (stored && row.way == Way::Upload)
+    expected << kUnsaved + QStringLiteral("  Do you really want to upload and replace your program?");
   expected << NotListedText(model, row.subModel);
   EXPECT_EQ(prompt.Texts(), expected);
   EXPECT_NE(TransferOf(r.form())->transfer().LastOutcome(), TransferOutcome::Done);
   EXPECT_FALSE(serialDrive.Commands().contains("u"));
   EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpUploadImage).isEmpty());
+  EXPECT_EQ((QStringList{r.ui().ModelList->currentText(), r.ui().eModelList->currentText(),
+                         r.ui().SubModelList->currentText()}),
+            lists);
   EXPECT_TRUE(SameRecords(held.records, s.doc.Configs));
   EXPECT_EQ(s.doc.DataChanged, stored);
-  EXPECT_TRUE(s.sel == held.sel);
+  EXPECT_TRUE(s.sel == held.sel) << "model " << held.sel.ModelNumber << " -> " << s.sel.ModelNumber
+                                 << ", sub-model " << held.sel.SubModelID << " -> " << s.sel.SubModelID;
+  EXPECT_EQ(s.ConfigFileName, JobFile().toStdString());
+  EXPECT_EQ(r.form().windowTitle(), held.title);
+  EXPECT_EQ(SummaryCells(r.ui().Summary), held.summary);
+  EXPECT_EQ(FileContents(JobFile()), job);
 }
 
 std::vector<UnlistedCase> UnlistedCases() {
   const UnlistedRow rows[] = {
-      {"Serial", Serial("KOB2311", "00"), 9},
-      {"Ethernet", Ethernet("KOB2311", "1E"), 9},
+      {"Serial", Serial("KOB2311", "00"), 0, 9},
+      {"Ethernet", Ethernet("KOB2311", "1E"), 0, 9},
+      // A KEVA5CN's Ethernet sub-model behind the serial link.
+      {"SerialKeva5cnOverAnIntegratedDrive", Serial("KOB1101", "00"), 87, 11},
+      {"SerialKeva5cnOverItsOwnModel", Serial("KEVA5CN48", "SA"), 0, 11},
+      {"SerialKeva5cnOverADriveWithoutSubModels", Serial("KEVA5-48"), 87, 11},
+      {"SerialKeva5cnOverAKeva6", Serial("KEVA6-Q-220"), 87, 11},
+      // An integrated drive of another model: a sub-model the catalogue
+      // lacks, and an Ethernet one behind the serial link.
+      {"SerialIntegratedOverAnotherIntegratedModel", Serial("KOB1101", "00"), 49, 9},
+      {"SerialIntegratedsEthernetSubModelOverAnotherModel", Serial("KOB1101", "00"), 49, 5},
+      {"SerialIntegratedOverAKeva5cn", Serial("KEVA5CN48", "SA"), 49, 9},
+      {"EthernetIntegratedOverAnotherModel", Ethernet("KEVA5-48E"), 49, 9},
+      // The drive's greeting.
+      {"GreetingOfAKeva5cnOverAnIntegratedDrive", Serial("KOB1101", "00"), 87, 11, Way::Greeting},
+      {"GreetingOfAKeva5cnOverItsOwnModel", Serial("KEVA5CN48", "SA"), 0, 11, Way::Greeting},
+      {"GreetingOfAnIntegratedDriveOverAnotherModel", Serial("KEVA5-48"), 49, 9, Way::Greeting},
+      {"GreetingOfAnIntegratedDriveOverItsOwnModel", Serial("KOB2311", "00"), 0, 9, Way::Greeting},
   };
   std::vector<UnlistedCase> cases;
   for (const UnlistedRow& row : rows)
@@ -833,10 +884,165 @@ INSTANTIATE_TEST_SUITE_P(Links, UnlistedSubModel, ::testing::ValuesIn(UnlistedCa
                            return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
                          });
 
+// Drive > Restore Factory Defaults over a job opened from its file, with the
+// running current changed in the Motor window and stored (OK), or nothing
+// unsaved. When the drive found is another model or sub-model the program
+// asks once whether to reset the records; kept (the question's default),
+// they stay the job's, in its file, and nothing asks again or tries to read
+// the drive's settings under them: one message ends the restore, saying the
+// drive was reset and the configuration shown was kept. A drive the
+// catalogue does not list is told in that one message. Nothing unsaved, and
+// the job's own drive, go as before.
+enum class Said {
+  Erase,      // the restore's own question
+  ResetQ,     // the reset question of the drive found
+  Found,      // the drive found, the records reset and the file left
+  UploadQ,    // the read-back replaces the changed program
+  SixteenQ,   // the read-back replaces configuration 0 of the 16
+  Restored,   // the end, the drive's settings read back
+  Kept,       // the end, the records kept
+  Unlisted,   // the end, the drive found not listed
+};
+
+struct RestoreRow {
+  const char* name;
+  Drive job;
+  bool sixteen;
+  Drive drive;          // the drive behind the link, as the lists name it
+  int model;            // its model number instead (0: the drive's)
+  const char* motorWindow;
+  std::vector<Said> told;        // nothing unsaved
+  std::vector<Said> toldStored;  // the change stored
+};
+
+const RestoreRow kRestoreRows[] = {
+    {"SerialAnotherModel", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), 0, "MotorDialog",
+     {Said::Erase, Said::Found, Said::Restored}, {Said::Erase, Said::ResetQ, Said::Kept}},
+    {"SerialAnotherSubModel", Serial("KOB2311", "00"), false, Serial("KOB2311", "Q0"), 0, "KOBMotorDialog",
+     {Said::Erase, Said::Found, Said::Restored}, {Said::Erase, Said::ResetQ, Said::Kept}},
+    {"EthernetAnotherModel", Ethernet("KEVA5-48E"), true, Ethernet("ZQ5-48-IE"), 0, "MotorDialog",
+     {Said::Erase, Said::Found, Said::Restored}, {Said::Erase, Said::ResetQ, Said::Kept}},
+    {"SerialAModelTheCatalogueLacks", Serial("KEVA5-48"), false, Serial("KEVA5-48"), 99, "MotorDialog",
+     {Said::Erase, Said::Unlisted}, {Said::Erase, Said::Unlisted}},
+    // The job's own drive.
+    {"SerialTheJobsModel", Serial("KEVA5-48"), false, Serial("KEVA5-48"), 0, "MotorDialog",
+     {Said::Erase, Said::Restored}, {Said::Erase, Said::UploadQ, Said::Kept}},
+    {"EthernetTheJobsModel", Ethernet("KEVA5-48E"), true, Ethernet("KEVA5-48E"), 0, "MotorDialog",
+     {Said::Erase, Said::SixteenQ, Said::Restored}, {Said::Erase, Said::SixteenQ, Said::Kept}},
+};
+
+struct RestoreCase {
+  RestoreRow row;
+  bool stored;  // the running current changed and stored
+};
+
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.row.name << (c.stored ? "_ChangeStored" : ""); }
+
+std::vector<RestoreCase> RestoreCases() {
+  std::vector<RestoreCase> cases;
+  for (const RestoreRow& row : kRestoreRows)
+    for (const bool stored : {false, true}) cases.push_back({row, stored});
+  return cases;
+}
+
+class RestoreOverJob : public DriveUnderJobRig, public ::testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(RestoreOverJob, AsksOnceAndEndsWithOneTrueMessage) {
+  const RestoreRow& row = GetParam().row;
+  const bool stored = GetParam().stored;
+  OpenTheJob(row.job, row.sixteen, row.drive);
+  if (HasFatalFailure()) return;
+  AppRun& r = *run;
+  AppState& s = r.state();
+  if (row.model) {
+    serialDrive.id.model = row.model;
+    udpDrive.modelNumber = static_cast<uint8_t>(row.model);
+  }
+  if (stored) {
+    PerformAll(&r.form(), QString(),
+               {Click("", "Motor"), Type(row.motorWindow, "txtDriveCurrent", "2"), Click(row.motorWindow, "OK")});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(s.doc.DataChanged);
+    ASSERT_DOUBLE_EQ(s.doc.Current().RunCurrent, 2.0);
+  }
+  const QString file = JobFile();
+  const QByteArray job = FileContents(file);
+  const Held held = HeldBy(r);
+  serialDrive.ClearLog();
+  udpDrive.ClearLog();
+  prompt.Clear();
+  {
+    RowUser user(prompt);
+    Give(Way::Restore);
+  }
+  if (HasFatalFailure()) return;
+
+  const QString unsaved = stored ? kUnsaved + QStringLiteral("  ") : QString();
+  const QString reset = QStringLiteral("All drive settings have been reset to the factory defaults.");
+  QStringList expected;
+  for (const Said said : stored ? row.toldStored : row.told) {
+    switch (said) {
+      case Said::Erase: expected << kErase; break;
+      case Said::ResetQ: expected << ModelSelection::ResetQuestion(); break;
+      case Said::Found:
+        expected << ModelSelection::FoundDriveText(NameOf(row.drive), file, RecordsReset::All, false);
+        break;
+      case Said::UploadQ: expected << unsaved + QStringLiteral("Do you really want to upload and replace your program?"); break;
+      case Said::SixteenQ:
+        expected << unsaved + QStringLiteral("The drive's configuration will replace configuration 0 of your 16 "
+                                             "configurations.  Do you really want to upload and replace "
+                                             "configuration 0?");
+        break;
+      case Said::Restored: expected << reset + QStringLiteral("  Your motor selection may also have changed."); break;
+      case Said::Kept: expected << reset + QStringLiteral("  The configuration shown was kept and is not the drive's."); break;
+      case Said::Unlisted:
+        expected << reset + QStringLiteral("  The drive that answered is model number %1, not the selected %2: its "
+                                           "settings were not read back, and the configuration shown is still "
+                                           "the one from before.")
+                                .arg(row.model)
+                                .arg(QString::fromLatin1(row.job.model));
+        break;
+    }
+  }
+  EXPECT_EQ(prompt.Texts(), expected);
+  EXPECT_EQ(FileContents(file), job);
+  // The drive was reset, and told so at the end.
+  if (row.job.ethernet) {
+    EXPECT_TRUE(udpDrive.BinaryLetters().startsWith('i'));
+    EXPECT_TRUE(udpDrive.BinaryLetters().endsWith('C')) << udpDrive.BinaryLetters().toStdString();
+  } else {
+    EXPECT_EQ(serialDrive.FactoryResets(), 1);
+    EXPECT_EQ(serialDrive.Commands().last(), "C");
+  }
+  const std::vector<Said>& told = stored ? row.toldStored : row.told;
+  if (told.back() == Said::Restored) {
+    // The drive's settings were read back.
+    EXPECT_DOUBLE_EQ(s.doc.Configs[0].RunCurrent, 1.5);
+    EXPECT_FALSE(s.doc.DataChanged);
+    return;
+  }
+  // Nothing asked for the drive's settings; the job stays as it was, in its file.
+  EXPECT_FALSE(serialDrive.Commands().contains("u"));
+  EXPECT_TRUE(udpDrive.ReceivedWith(UdpOpUploadImage).isEmpty());
+  EXPECT_TRUE(SameRecords(held.records, s.doc.Configs));
+  EXPECT_EQ(s.doc.DataChanged, stored);
+  EXPECT_TRUE(s.sel == held.sel) << "model " << held.sel.ModelNumber << " -> " << s.sel.ModelNumber
+                                 << ", sub-model " << held.sel.SubModelID << " -> " << s.sel.SubModelID;
+  EXPECT_EQ(s.ConfigFileName, file.toStdString());
+  EXPECT_EQ(r.form().windowTitle(), held.title);
+  EXPECT_EQ(SummaryCells(r.ui().Summary), held.summary);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, RestoreOverJob, ::testing::ValuesIn(RestoreCases()),
+                         [](const ::testing::TestParamInfo<RestoreCase>& info) {
+                           return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
+                         });
+
 // After the identification the lists do not name the drive that answered (a
 // model the catalogue does not list on that link, or the drive's selection
 // declined at the reset question of a factory restore): the drive's records
-// would sit under another model, so none are taken, and the user is told.
+// would sit under another model, so none are taken, and the user is told
+// (the restore says it in its one last message, asking nothing more).
 struct RefusedRow {
   const char* name;
   Drive selected;
@@ -868,7 +1074,6 @@ TEST_P(OtherModelsRecords, AreNotTakenUnderTheSelectedModel) {
   if (row.restore) {
     prompt.Push(PromptAnswer::Ok);  // erase the drive
     prompt.PushEnter();             // its model's reset declined
-    prompt.Push(PromptAnswer::Ok);  // the read-back that replaces the changed records
   }
   serialDrive.ClearLog();
   udpDrive.ClearLog();
@@ -881,13 +1086,13 @@ TEST_P(OtherModelsRecords, AreNotTakenUnderTheSelectedModel) {
   const QString told = QStringLiteral("The drive that answered is %1, not the selected %2.  Nothing was taken from the "
                                       "drive.")
                            .arg(QString::fromLatin1(row.named), QString::fromLatin1(row.selected.model));
-  EXPECT_TRUE(prompt.Texts().contains(told)) << prompt.Texts().join(" | ").toStdString();
   if (row.restore) {
-    EXPECT_EQ(prompt.Texts().last(),
-              QStringLiteral("All drive settings have been reset to the factory defaults, but they could not be read "
-                             "back from the drive.  The configuration shown is still the one from before, not the "
-                             "drive's."));
+    EXPECT_EQ(prompt.Texts(),
+              (QStringList{kErase, ModelSelection::ResetQuestion(),
+                           QStringLiteral("All drive settings have been reset to the factory defaults.  The "
+                                          "configuration shown was kept and is not the drive's.")}));
   } else {
+    EXPECT_TRUE(prompt.Texts().contains(told)) << prompt.Texts().join(" | ").toStdString();
     EXPECT_EQ(TransferOf(r.form())->transfer().LastOutcome(), TransferOutcome::OtherDrive);
   }
   EXPECT_FALSE(serialDrive.Commands().contains("u"));
