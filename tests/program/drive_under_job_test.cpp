@@ -45,6 +45,27 @@ const QString kUnsaved = QStringLiteral("You have made changes without Saving or
 
 enum class Way { Upload, Restore, Greeting, Download, Reconnect };
 
+// Every row runs twice: with nothing unsaved, and with a change stored and
+// not saved (which the user is asked about first).
+template <class Row>
+struct WithStoredChange {
+  Row row;
+  bool stored;
+};
+
+template <class Row>
+void PrintTo(const WithStoredChange<Row>& c, std::ostream* os) {
+  *os << c.row.name << (c.stored ? "_ChangeStored" : "");
+}
+
+template <class Row, size_t N>
+std::vector<WithStoredChange<Row>> WithAndWithoutAStoredChange(const Row (&rows)[N]) {
+  std::vector<WithStoredChange<Row>> cases;
+  for (const Row& row : rows)
+    for (const bool stored : {false, true}) cases.push_back({row, stored});
+  return cases;
+}
+
 // What the message about the drive found says of the records.
 enum class Told {
   Nothing,           // the job's own drive: nothing to tell
@@ -99,19 +120,9 @@ const Row kRows[] = {
      Told::Reset, false},
 };
 
-struct Case {
-  Row row;
-  bool stored;  // a change stored and not saved
-};
+using Case = WithStoredChange<Row>;
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.row.name << (c.stored ? "_ChangeStored" : ""); }
-
-std::vector<Case> Cases() {
-  std::vector<Case> cases;
-  for (const Row& row : kRows)
-    for (const bool stored : {false, true}) cases.push_back({row, stored});
-  return cases;
-}
+std::vector<Case> Cases() { return WithAndWithoutAStoredChange(kRows); }
 
 // Answers as the user of these rows: a question about unsaved changes with
 // Enter (its default keeps them), the upload offer declined, a file chooser
@@ -421,19 +432,9 @@ const FailedRow kFailedRows[] = {
      Failure::Cancel},
 };
 
-struct FailedCase {
-  FailedRow row;
-  bool stored;  // a change stored and not saved
-};
+using FailedCase = WithStoredChange<FailedRow>;
 
-void PrintTo(const FailedCase& c, std::ostream* os) { *os << c.row.name << (c.stored ? "_ChangeStored" : ""); }
-
-std::vector<FailedCase> FailedCases() {
-  std::vector<FailedCase> cases;
-  for (const FailedRow& row : kFailedRows)
-    for (const bool stored : {false, true}) cases.push_back({row, stored});
-  return cases;
-}
+std::vector<FailedCase> FailedCases() { return WithAndWithoutAStoredChange(kFailedRows); }
 
 const QString kErase =
     QStringLiteral("Do you want to erase all the information in your drive and restore factory default values?");
@@ -630,12 +631,7 @@ const FailedRow kNoFileRows[] = {
     {"SerialSubModelZeros", Serial("KOB2311", "00"), false, Serial("KOB2311", "Q0"), false, Failure::Zeros},
 };
 
-std::vector<FailedCase> NoFileCases() {
-  std::vector<FailedCase> cases;
-  for (const FailedRow& row : kNoFileRows)
-    for (const bool stored : {false, true}) cases.push_back({row, stored});
-  return cases;
-}
+std::vector<FailedCase> NoFileCases() { return WithAndWithoutAStoredChange(kNoFileRows); }
 
 class FailedUploadWithoutAFile : public FailedUpload {};
 
@@ -703,19 +699,9 @@ const OneLeftRow kOneLeftRows[] = {
     {"SerialOneFromAFile", Serial("KEVA5-48"), false, Serial("ZQ5-48-Z"), true},
 };
 
-struct OneLeftCase {
-  OneLeftRow row;
-  bool stored;  // a change stored and not saved
-};
+using OneLeftCase = WithStoredChange<OneLeftRow>;
 
-void PrintTo(const OneLeftCase& c, std::ostream* os) { *os << c.row.name << (c.stored ? "_ChangeStored" : ""); }
-
-std::vector<OneLeftCase> OneLeftCases() {
-  std::vector<OneLeftCase> cases;
-  for (const OneLeftRow& row : kOneLeftRows)
-    for (const bool stored : {false, true}) cases.push_back({row, stored});
-  return cases;
-}
+std::vector<OneLeftCase> OneLeftCases() { return WithAndWithoutAStoredChange(kOneLeftRows); }
 
 class OneConfigurationLeft : public DriveUnderJobRig, public ::testing::WithParamInterface<OneLeftCase> {};
 
@@ -779,12 +765,7 @@ struct UnlistedRow {
   Way way = Way::Upload;
 };
 
-struct UnlistedCase {
-  UnlistedRow row;
-  bool stored;  // a change stored and not saved
-};
-
-void PrintTo(const UnlistedCase& c, std::ostream* os) { *os << c.row.name << (c.stored ? "_ChangeStored" : ""); }
+using UnlistedCase = WithStoredChange<UnlistedRow>;
 
 class UnlistedSubModel : public DriveUnderJobRig, public ::testing::WithParamInterface<UnlistedCase> {};
 
@@ -873,10 +854,7 @@ std::vector<UnlistedCase> UnlistedCases() {
       {"GreetingOfAnIntegratedDriveOverAnotherModel", Serial("KEVA5-48"), 49, 9, Way::Greeting},
       {"GreetingOfAnIntegratedDriveOverItsOwnModel", Serial("KOB2311", "00"), 0, 9, Way::Greeting},
   };
-  std::vector<UnlistedCase> cases;
-  for (const UnlistedRow& row : rows)
-    for (const bool stored : {false, true}) cases.push_back({row, stored});
-  return cases;
+  return WithAndWithoutAStoredChange(rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, UnlistedSubModel, ::testing::ValuesIn(UnlistedCases()),
@@ -931,19 +909,9 @@ const RestoreRow kRestoreRows[] = {
      {Said::Erase, Said::SixteenQ, Said::Restored}, {Said::Erase, Said::SixteenQ, Said::Kept}},
 };
 
-struct RestoreCase {
-  RestoreRow row;
-  bool stored;  // the running current changed and stored
-};
+using RestoreCase = WithStoredChange<RestoreRow>;
 
-void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.row.name << (c.stored ? "_ChangeStored" : ""); }
-
-std::vector<RestoreCase> RestoreCases() {
-  std::vector<RestoreCase> cases;
-  for (const RestoreRow& row : kRestoreRows)
-    for (const bool stored : {false, true}) cases.push_back({row, stored});
-  return cases;
-}
+std::vector<RestoreCase> RestoreCases() { return WithAndWithoutAStoredChange(kRestoreRows); }
 
 class RestoreOverJob : public DriveUnderJobRig, public ::testing::WithParamInterface<RestoreCase> {};
 
