@@ -124,7 +124,7 @@ void MoveSubModelHotSpots(Placer& p, const PictureFacts& f, bool keva5) {
     p.Place(Area::HSinout2, 240, 30, 40, 140);
     p.Set(Area::HSinout2, code == 5 || code == 6);
     p.Place(Area::HSencoder, 190, 190, 45, 50);
-    p.Set(Area::HSencoder, f.encoderButtonEnabled);
+    p.Set(Area::HSencoder, f.encoderButtonOffered);
     p.PlaceOn(Area::HSRS232, 336, 40, 38, 40);
     if (f.subModelText.find('R') != std::string::npos) p.PlaceOn(Area::HSrs485, 298, 40, 38, 40);
     else p.Disable(Area::HSrs485);
@@ -172,14 +172,14 @@ AreaSet DesignedAreas() {
   return s;
 }
 
-PictureFacts FactsFrom(const AppState& app, int subModelCode, bool encoderButtonEnabled) {
+PictureFacts FactsFrom(const AppState& app, int subModelCode, bool encoderButtonOffered) {
   PictureFacts f;
   f.family = static_cast<int>(app.sel.DriveFamily);
   f.modelNumber = app.sel.ModelNumber;
   f.ethernetLink = InterfaceIsEthernet(app);
   f.subModelText = app.lists ? app.lists->SelectedSubModelText() : std::string();
   f.subModelCode = subModelCode;
-  f.encoderButtonEnabled = encoderButtonEnabled;
+  f.encoderButtonOffered = encoderButtonOffered;
   f.encoderOption = !app.sel.EncoderOption.empty() && app.sel.EncoderOption != "0";
   f.kob = DriveIsKOB(app);
   f.dav = DriveIsDAV(app);
@@ -231,6 +231,9 @@ void PlaceHotSpots(AreaSet& areas, int d, const PictureFacts& f) {
   }
   if (d >= 0 && d <= 10 && d != 4 && d != 5 && d != 6) p.Disable(Area::HSACPower);
   p.Disable(Area::HSdomelabel);
+  // The encoder connector explains the Encoder button and its line: on a
+  // drive whose main window offers no Encoder button it leads nowhere.
+  if (!f.encoderButtonOffered) p.Disable(Area::HSencoder);
 }
 
 std::string AreaHoverText(Area a, const PictureFacts& f) {

@@ -52,7 +52,7 @@ struct PictureFacts {
   bool ethernetLink = false;    // the Ethernet interface is chosen
   std::string subModelText;
   int subModelCode = -1;        // item data of the selected sub-model entry
-  bool encoderButtonEnabled = false;
+  bool encoderButtonOffered = false;  // the main window shows the Encoder button, usable
   bool encoderOption = false;   // the selected sub-model has an encoder
   bool kob = false, dav = false, keva = false, keva5 = false, keva5cn = false;
   bool canOpen = false, kobCanOpen = false;
@@ -60,7 +60,7 @@ struct PictureFacts {
   int volts = 0;                // the supply, as the catalogue gives it; 0 unknown
   bool ipSwitch = true;         // an address switch beside the Ethernet port
 };
-PictureFacts FactsFrom(const AppState& app, int subModelCode, bool encoderButtonEnabled);
+PictureFacts FactsFrom(const AppState& app, int subModelCode, bool encoderButtonOffered);
 
 // Applies the placement of family code `d` to the areas (all steps of the
 // placement but bringing them to the front).

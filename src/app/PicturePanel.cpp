@@ -116,7 +116,7 @@ PicturePanel::PicturePanel(AppState& app, PictureSource& source, QWidget* host,
 PicturePanel::~PicturePanel() = default;
 
 PictureFacts PicturePanel::Facts() const {
-  return FactsFrom(app_, source_.SubModelCode(), source_.EncoderButtonEnabled());
+  return FactsFrom(app_, source_.SubModelCode(), source_.EncoderButtonOffered());
 }
 
 // --- Picture ---

@@ -29,7 +29,8 @@ class PictureSource {
   virtual QString eModelListText() const = 0;
   virtual QString SubModelListText() const = 0;
   virtual int SubModelCode() const = 0;     // item data of the selected sub-model, -1 none
-  virtual bool EncoderButtonEnabled() const = 0;
+  // The main window shows the Encoder button and it is usable.
+  virtual bool EncoderButtonOffered() const = 0;
   // Catalogue look-ups; they set AppState::sel.ImageBaseName as they find names.
   virtual QString GetBackgroundFilename(int index) = 0;
   virtual QString GetKOBImagePath(const QString& partNumber) = 0;

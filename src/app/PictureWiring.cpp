@@ -31,9 +31,12 @@ class MainFormPictureSource : public PictureSource {
     const QComboBox* list = form_.ui()->SubModelList;
     return list->currentIndex() < 0 ? -1 : list->currentData().toInt();
   }
-  // Its own flag (the model's encoder option), not whether an ancestor is
-  // disabled or its dialog is part of the program.
-  bool EncoderButtonEnabled() const override { return FormRegistry::instance().OwnEnabled(form_.ui()->Encoder); }
+  // Shown for the model or sub-model selected, and its own flag (not whether
+  // an ancestor is disabled or its dialog is part of the program).
+  bool EncoderButtonOffered() const override {
+    QWidget* encoder = form_.ui()->Encoder;
+    return encoder->isVisibleTo(&form_) && FormRegistry::instance().OwnEnabled(encoder);
+  }
   QString GetBackgroundFilename(int index) override {
     return hooks.getBackgroundFilename ? hooks.getBackgroundFilename(index) : QString();
   }

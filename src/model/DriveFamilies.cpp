@@ -58,7 +58,7 @@ bool DriveIsCanOpen(const AppState& app) {
 int MaxNodeID(const AppState& app) { return DriveIsDAV(app) ? 127 : 7; }
 
 bool DriveIsEthernet(const AppState& app) { return InterfaceIsEthernet(app) && app.sel.HasEthernet; }
-bool DriveHasIPSwitch(const AppState& app) { return !DriveIsDAV(app); }
+bool DriveHasIPSwitch(const AppState& app) { return app.sel.HasEthernet && !DriveIsDAV(app); }
 
 bool DriveIsKOB11(const AppState& app) { return ModelIn(app, {170}); }
 bool DriveIs3Phase(const AppState& app) { return ModelIn(app, {129, 130}); }

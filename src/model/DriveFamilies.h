@@ -32,8 +32,10 @@ bool DriveIsZQ(const AppState& app);           // GIR, ZVx, ZVxCANopen
 bool DriveIsCanOpen(const AppState& app);      // CANopen families; KEVA5CN with a "C" sub-model
 bool DriveIsKOBCanOpen(const AppState& app);
 bool DriveIsEthernet(const AppState& app);     // Ethernet chosen and the model has it
-// The drive picks its IP address with a rotary switch from its address table
-// (the DAV drives have no switch: a recovery and a normal address).
+// The drive picks its IP address with a rotary switch from its address table:
+// the models of the Ethernet list but the DAV drives (which keep a recovery and
+// a normal address). A drive on the serial list only has no address the
+// program sets, and no switch for it.
 bool DriveHasIPSwitch(const AppState& app);
 
 // A drive of this many volts runs from the AC mains; below, from a DC supply.

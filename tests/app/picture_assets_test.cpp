@@ -53,7 +53,7 @@ zq::PictureFacts FactsOf(const QJsonObject& check) {
   f.ethernetLink = check["eth"].toBool();
   f.subModelText = check["sub"].toString().toStdString();
   f.subModelCode = check["code"].toInt(-1);
-  f.encoderButtonEnabled = f.encoderOption = check["encoder"].toBool();
+  f.encoderButtonOffered = f.encoderOption = check["encoder"].toBool();
   f.kob = d == 2 || d == 8;
   f.dav = d == 9 || d == 10;
   f.keva = d == 4 || d == 5 || d == 6 || d == 11;
@@ -153,10 +153,9 @@ TEST(PictureAssets, LineCoordsRowsEndOnTheDrawnConnectors) {
             end.y <= r.top + r.height + 3)
           onFeature = true;
       }
+      // The encoder line leads to the Encoder button: none where the window offers none.
       const bool hiddenForFamily = (g == zq::LineGroup::IO && (check["d"].toInt() == 0 || f.kob || f.dav)) ||
-                                   (g == zq::LineGroup::Encoder && check["d"].toInt() == 0) ||
-                                   (g == zq::LineGroup::Encoder && !f.encoderOption &&
-                                    (f.kob || f.dav || f.keva5cn));
+                                   (g == zq::LineGroup::Encoder && !f.encoderButtonOffered);
       if (!hiddenForFamily) {
         EXPECT_TRUE(onFeature) << it.key().toStdString() << ": the " << col.toStdString()
                                << " line ends at " << end.x << "," << end.y << " on nothing drawn";
@@ -165,30 +164,45 @@ TEST(PictureAssets, LineCoordsRowsEndOnTheDrawnConnectors) {
   }
 }
 
-// An integrated drive's picture carries the ENCODER tag on its motor exactly
-// when the sub-model it is shown for has an encoder.
-TEST(PictureAssets, EncoderTagsFollowTheSubModels) {
+// A picture draws an ENCODER connector (or the tag on an integrated motor)
+// exactly when the drive or sub-model it is shown for has an encoder: the
+// sub-models by their encoder option, the models with a picture of their own
+// by their encoder window.
+TEST(PictureAssets, EncoderConnectorsFollowTheCatalogue) {
   const QJsonObject doc = zq::test::PictureDescription();
   QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "encoders");
   db.setDatabaseName(kBin + "/zazudedazava.sqlite");
   ASSERT_TRUE(db.open());
-  QSqlQuery q(db);
-  ASSERT_TRUE(q.exec("SELECT [part number], [EncoderOption], [ImagePath] FROM [kob motor params]"));
-  int rows = 0;
-  while (q.next()) {
-    ++rows;
-    const QString part = q.value(0).toString(), image = q.value(2).toString();
-    const bool encoder = q.value(1).toInt() != 0;
-    const QJsonObject pic = doc["pictures"].toObject()[image.section('.', 0, 0)].toObject();
-    ASSERT_FALSE(pic.isEmpty()) << part.toStdString() << ": " << image.toStdString() << " is not described";
-    bool tag = false;
-    for (const auto& v : Features(doc, pic))
-      if (v.toObject()["kind"].toString() == QLatin1String("encoder_cap")) tag = true;
-    EXPECT_EQ(tag, encoder) << part.toStdString() << " (" << image.toStdString() << ")"
-                            << (encoder ? " has an encoder but its picture shows none"
-                                        : " has no encoder but its picture shows an ENCODER tag");
+  const struct {
+    const char* what;
+    const char* query;  // a part or model, whether it has an encoder, its picture
+    int least;          // rows at least
+  } tables[] = {
+      {"integrated sub-model",
+       "SELECT [part number], [EncoderOption] <> 0, [ImagePath] FROM [kob motor params]", 50},
+      {"KEVA5CN sub-model", "SELECT [part number], [EncoderOption] <> 0, [ImagePath] FROM [KEVA5CN Params]", 10},
+      {"model", "SELECT [Drive Model], [Encoder Dialog] = 'Y', [Background] FROM [Drives] WHERE [Background] <> ''",
+       20},
+  };
+  for (const auto& t : tables) {
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(t.query)) << t.what;
+    int rows = 0;
+    while (q.next()) {
+      ++rows;
+      const QString part = q.value(0).toString(), image = q.value(2).toString();
+      const bool encoder = q.value(1).toInt() != 0;
+      const QJsonObject pic = doc["pictures"].toObject()[image.section('.', 0, 0)].toObject();
+      ASSERT_FALSE(pic.isEmpty()) << part.toStdString() << ": " << image.toStdString() << " is not described";
+      bool tag = false;
+      for (const auto& v : Features(doc, pic))
+        if (v.toObject()["label"].toString() == QLatin1String("ENCODER")) tag = true;
+      EXPECT_EQ(tag, encoder) << t.what << " " << part.toStdString() << " (" << image.toStdString() << ")"
+                              << (encoder ? " has an encoder but its picture shows none"
+                                          : " has no encoder but its picture shows an ENCODER connector");
+    }
+    EXPECT_GE(rows, t.least) << t.what;
   }
-  EXPECT_GT(rows, 50);
 }
 
 // The supply terminal drawn on each picture is labelled as the supply of every

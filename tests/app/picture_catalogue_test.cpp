@@ -435,17 +435,13 @@ std::vector<std::string> CataloguePictures::Faults(const std::string& model, boo
     faults.push_back("the picture shown differs from its drawing at " + std::to_string(diff.size()) +
                      " places, first at " + std::to_string(diff[0].x()) + "," + std::to_string(diff[0].y()));
   Ui::MainForm& ui = run->ui();
-  // The picture shows an encoder on the motor exactly where the window offers the Encoder button.
+  // The picture shows an encoder connector (on an integrated drive, the tag on
+  // its motor) exactly where the window offers the Encoder button.
   const bool encoderButton = ui.Encoder->isVisibleTo(&run->form());
-  const bool integratedMotor = std::any_of(l.parts.begin(), l.parts.end(),
-                                           [](const zqpic::Part& p) { return p.kind == QLatin1String("motor"); });
-  const bool encoderTag = std::any_of(l.parts.begin(), l.parts.end(), [](const zqpic::Part& p) {
-    return p.kind == QLatin1String("encoder_cap") && p.label == QLatin1String("ENCODER");
-  });
-  if (integratedMotor && encoderTag && !encoderButton)
-    faults.push_back("an ENCODER tag is drawn on the motor, but the window shows no Encoder button");
-  if (integratedMotor && !encoderTag && encoderButton)
-    faults.push_back("the window shows the Encoder button, but no ENCODER tag is drawn on the motor");
+  const bool encoderTag = std::any_of(l.parts.begin(), l.parts.end(),
+                                      [](const zqpic::Part& p) { return p.label == QLatin1String("ENCODER"); });
+  if (encoderTag && !encoderButton) faults.push_back("an ENCODER connector is drawn, but the window shows no Encoder button");
+  if (!encoderTag && encoderButton) faults.push_back("the window shows the Encoder button, but no ENCODER connector is drawn");
   const std::map<LineGroup, QWidget*> buttons = {
       {LineGroup::Motion, ui.Motion}, {LineGroup::Motor, ui.Motor},
       {LineGroup::Encoder, ui.Encoder}, {LineGroup::IO, ui.IO}};

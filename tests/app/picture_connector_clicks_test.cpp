@@ -76,7 +76,7 @@ TEST_P(EveryConnector, OpensThePageOfItsArea) {
       what += " (" + l.name.toStdString() + ")";
       const PictureFacts facts =
           FactsFrom(run->state(), sub->currentIndex() < 0 ? -1 : sub->currentData().toInt(),
-                    run->ui().Encoder->isEnabled());
+                    run->ui().Encoder->isVisibleTo(&run->form()) && run->ui().Encoder->isEnabled());
       for (const zqpic::Part& p : l.parts) {
         if (!IsConnector(p)) continue;
         std::string page;

@@ -63,9 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{"GIR", "ZQ2-24S", "", "zq-gir",
                    {"HSled", "HSinout1", "HSmotor", "HSPowerSupply", "HSRS232"}},
         SelectCase{"KEVA5CN", "KEVA5CN48", "SRL", "keva5cn-485-io2",
-                   {"HSled", "HSinout1", "HSmotor", "HSACPower", "HSRS232", "HSinout2", "HSrs485", "HSencoder"}},
-        SelectCase{"KEVA6", "KEVA6-Q-220", "", "keva6",
+                   {"HSled", "HSinout1", "HSmotor", "HSACPower", "HSRS232", "HSinout2", "HSrs485"}},
+        SelectCase{"KEVA6", "KEVA6-Z-220", "", "keva6",
                    {"HSled", "HSRS232", "HSinout2", "HSinout1", "HSencoder", "HSACPower", "HSmotor"}},
+        // A model without the Encoder button: its picture draws no encoder connector, no area lies there.
+        SelectCase{"KEVA6WithoutEncoder", "KEVA6-Q-220", "", "keva6-noenc",
+                   {"HSled", "HSRS232", "HSinout2", "HSinout1", "HSACPower", "HSmotor"}},
+        SelectCase{"KEVA5CNWithoutEncoder", "KEVA5CN48", "SC", "keva5cn-can",
+                   {"HSled", "HSinout1", "HSmotor", "HSACPower", "HSRS232", "HSCANopen"}},
         SelectCase{"KOB", "KOB2311", "01", "kob23-enc",
                    {"HSled", "HSinout1", "HSPowerSupply", "HSRS232", "HSencoder"}}),
     [](const ::testing::TestParamInfo<SelectCase>& info) { return std::string(info.param.name); });

@@ -51,7 +51,7 @@ struct FakeSource : zq::PictureSource {
   QString eModelListText() const override { return eModelText; }
   QString SubModelListText() const override { return subText; }
   int SubModelCode() const override { return subCode; }
-  bool EncoderButtonEnabled() const override { return encoderEnabled; }
+  bool EncoderButtonOffered() const override { return encoderEnabled; }
   QString GetBackgroundFilename(int index) override {
     auto it = background.find(index);
     if (it == background.end()) return QString();
@@ -225,6 +225,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"HSCANopen", {260, 140, 21, 85}}}},
         AreaCase{"ZVxCANopen", 7, 41, false, "", -1, true,
                  {"HSled", "HSinout1", "HSmotor", "HSencoder", "HSRS232", "HSPowerSupply", "HSCANopen"}, {}},
+        // Where the main window offers no Encoder button, no area leads to it.
+        AreaCase{"ZVxCANopenWithoutEncoder", 7, 42, false, "", -1, false,
+                 {"HSled", "HSinout1", "HSmotor", "HSRS232", "HSPowerSupply", "HSCANopen"}, {}},
+        AreaCase{"KEVA6WithoutEncoder", 5, 73, false, "", -1, false,
+                 {"HSled", "HSRS232", "HSinout2", "HSinout1", "HSACPower", "HSmotor"}, {}},
+        AreaCase{"IPWithoutEncoder", 3, 28, false, "", -1, false,
+                 {"HSled", "HSinout1", "HSmotor", "HSPowerSupply", "HSRS232", "HSenet"}, {}},
         AreaCase{"KOBCANopen", 8, 54, false, "00", 1, true,
                  {"HSled", "HSinout1", "HSPowerSupply", "HSRS232", "HSCANopen"}, {}},
         AreaCase{"KOB17CANopen", 8, 57, false, "00", 1, true,

@@ -85,6 +85,28 @@ TEST(FamilyPredicates, FlexIOEthernetAndKEVA5CNCanOpen) {
   }
 }
 
+// The IP address switch belongs to the Ethernet models (the catalogue's
+// Ethernet flag), the DAV drives excepted: a model of the serial list only, an
+// IP or a KEVA5 drive among them, has none, whatever its family.
+TEST(FamilyPredicates, AnIPAddressSwitchOnlyOnEthernetModelsButTheDAVs) {
+  test::FakeLists lists;
+  AppState app;
+  app.lists = &lists;
+  struct Case { F family; bool hasEthernet, ethernetChosen, ipSwitch; } cases[] = {
+      {F::KEVA5, true, true, true},   {F::KEVA5, false, false, false}, {F::IP, false, false, false},
+      {F::ZVx, true, true, true},     {F::KOB, true, true, true},      {F::KOB, false, false, false},
+      {F::DAV, true, true, false},    {F::DAV, false, false, false},
+      // The chosen interface does not make one: the model's flag does.
+      {F::KEVA5, false, true, false}, {F::ZVx, true, false, true}};
+  for (const auto& c : cases) {
+    app.sel.DriveFamily = c.family;
+    app.sel.HasEthernet = c.hasEthernet;
+    lists.ethernet = c.ethernetChosen;
+    EXPECT_EQ(DriveHasIPSwitch(app), c.ipSwitch)
+        << "family " << static_cast<int>(c.family) << ", Ethernet model " << c.hasEthernet;
+  }
+}
+
 TEST(ModelPredicates, ByModelNumberOfTheChosenList) {
   using P = bool (*)(const AppState&);
   struct Pred { const char* name; P fn; std::vector<int> models; };

@@ -19,9 +19,15 @@
 // - each input or output it names is named so by the drive's windows;
 // - its supply as the catalogue gives it, its address switch or none and its
 //   node ID range as its own windows show them, and nothing of a mains supply
-//   or an address switch it has not.
+//   or an address switch it has not;
+// - a page told in parts has a part that names the drive or is for every
+//   drive, and the model list it says the drive is chosen on (or on no list)
+//   offers the drive (or does not).
 // The hover text of each area tells the drive's own supply (kind and voltage)
-// and no address switch the drive has not.
+// and no address switch the drive has not (a drive of the serial list only
+// has none: the program offers it no IP table); the encoder area is offered
+// only beside the main window's Encoder button. Each picture button of the
+// main window the drive is offered opens its window without a refusal.
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -213,6 +219,7 @@ struct Reader {
 struct Told {
   Passage said;
   bool partOfItsOwn = false;
+  bool partForAll = false;  // a part whose heading names no drive
 };
 Told TellsTo(const Page& page, const Reader& d, const std::vector<Listed>& catalogue) {
   Told t{page.common, page.parts.empty()};
@@ -225,6 +232,7 @@ Told TellsTo(const Page& page, const Reader& d, const std::vector<Listed>& catal
     t.said.text += QLatin1Char(' ') + part.heading;
     t.said.Add(part.body);
     t.partOfItsOwn = t.partOfItsOwn || mine;
+    t.partForAll = t.partForAll || !anyDrive;
   }
   t.said.text = t.said.text.simplified();
   return t;
@@ -488,6 +496,47 @@ class DrivePages : public RecordWindowRig, public ::testing::WithParamInterface<
     }
   }
 
+  // Whether the model list of that interface offers the drive: its model,
+  // and its sub-model among those the list's sub-model list offers.
+  bool OnList(const Shown& d, bool ethernet) const {
+    if (d.row->ethernet == ethernet) return true;
+    for (const Listed& r : rows_) {
+      if (r.ethernet != ethernet || r.model != d.reader.model) continue;
+      if (d.reader.subModel.empty()) return true;
+      return SubModelListOffers(QString::fromStdString(d.reader.model + "-" + d.reader.subModel),
+                                DecodeClass(r.driveClass.toStdString()) == DriveFamilyCode::KEVA5CN, ethernet);
+    }
+    return false;
+  }
+
+  // What the page says of the model list the drive is chosen on, or of the
+  // lists it is on no one of, against the lists that offer it.
+  void CheckLists(const Shown& d, const Opened& o, const Told& t) {
+    const std::string at = At(d, o);
+    static const QRegularExpression chosen(QStringLiteral("\\b(?:chosen|picked) (?:on|from) the (serial|Ethernet) model list"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression only(QStringLiteral("\\bon the (serial|Ethernet) (?:model )?list only"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression none(QStringLiteral("\\bon no (serial|Ethernet) (?:model )?list"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    auto ethernet = [](const QRegularExpressionMatch& m) { return m.captured(1).compare(QLatin1String("Ethernet"), Qt::CaseInsensitive) == 0; };
+    auto name = [](bool e) { return e ? std::string("Ethernet") : std::string("serial"); };
+    for (auto m = chosen.globalMatch(t.said.text); m.hasNext();) {
+      const bool e = ethernet(m.next());
+      EXPECT_TRUE(OnList(d, e)) << at << "says the drive is chosen on the " << name(e)
+                                << " model list, which does not offer it";
+    }
+    for (auto m = only.globalMatch(t.said.text); m.hasNext();) {
+      const bool e = ethernet(m.next());
+      EXPECT_TRUE(OnList(d, e) && !OnList(d, !e))
+          << at << "says the drive is on the " << name(e) << " list only; the lists offer it otherwise";
+    }
+    for (auto m = none.globalMatch(t.said.text); m.hasNext();) {
+      const bool e = ethernet(m.next());
+      EXPECT_FALSE(OnList(d, e)) << at << "says the drive is on no " << name(e) << " list, which offers it";
+    }
+  }
+
   // The windows a page opened from `from` is about: that window, those on
   // the user's way to it and those opened from it; every window of the drive
   // for a page of the picture.
@@ -632,6 +681,9 @@ class DrivePages : public RecordWindowRig, public ::testing::WithParamInterface<
     ASSERT_FALSE(o.page.common.text.contains(QLatin1String("Help page not found"))) << at;
     const Told t = TellsTo(o.page, d.reader, rows_);
     const QString& text = t.said.text;
+    EXPECT_TRUE(t.partOfItsOwn || t.partForAll)
+        << at << "no part of the page names the drive or is for every drive: it finds nothing of its own there";
+    CheckLists(d, o, t);
     if (!Mains(d.row->volts)) {
       for (const char* words : {"mains", "neutral", "L and N"})
         EXPECT_FALSE(text.contains(QLatin1String(words), Qt::CaseInsensitive))
@@ -640,7 +692,10 @@ class DrivePages : public RecordWindowRig, public ::testing::WithParamInterface<
           << at << "tells a " << d.row->volts << " V DC drive of AC: " << text.toStdString();
     }
     if (!d.ipSwitch) {
-      EXPECT_FALSE(QRegularExpression(QStringLiteral("\\b(rotary|address) switch")).match(text).hasMatch())
+      // The IP address's switch (a CANopen drive's node-ID switch is another).
+      EXPECT_FALSE(QRegularExpression(QStringLiteral("\\baddress switch|\\brotary switch for the IP address"))
+                       .match(text)
+                       .hasMatch())
           << at << "tells of an address switch";
     }
     const QString& f = o.page.file;
@@ -782,6 +837,34 @@ class DrivePages : public RecordWindowRig, public ::testing::WithParamInterface<
     prompt.Clear();
   }
 
+  // The picture buttons of the main window that open a record window: each
+  // one offered opens a window, and nothing says it is not for this drive.
+  void LookAtMainButtons(const Shown& d) {
+    for (QPushButton* b : {run->ui().Motor, run->ui().IO, run->ui().Encoder}) {
+      if (!b->isVisibleTo(&run->form()) || !b->isEnabled()) continue;
+      QSet<QWidget*> before;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible()) before.insert(top);
+      prompt.Clear();
+      Perform(&run->form(), QString(), Click("", b->objectName().toStdString()));
+      if (::testing::Test::HasFatalFailure()) return;
+      QApplication::processEvents();
+      bool opened = false;
+      for (QWidget* top : QApplication::topLevelWidgets()) opened = opened || (top->isVisible() && !before.contains(top));
+      const QStringList said = MessagesOf(prompt);
+      for (const QString& form : DialogLauncher::RecordFormNames())
+        if (QWidget* w = FormRegistry::instance().Loaded(form); w && w->isVisible() && !before.contains(w))
+          CancelWindow(form);
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && !before.contains(top)) top->hide();
+      EXPECT_TRUE(opened && said.isEmpty()) << d.what << ": the main window's " << Caption(b->text()).toStdString()
+                                            << " button (" << b->objectName().toStdString()
+                                            << ") opens no window; said: " << said.join(QStringLiteral(" | ")).toStdString();
+      QApplication::processEvents();
+      prompt.Clear();
+    }
+  }
+
   // Every record window the drive opens, by the user's way to it.
   void LookAtWindows(Shown& d) {
     for (const QString& form : WindowsOfTheDrive()) {
@@ -860,6 +943,13 @@ class DrivePages : public RecordWindowRig, public ::testing::WithParamInterface<
       QApplication::sendEvent(spot, &hover);
       CheckHover(d, a, QToolTip::isVisible() ? QToolTip::text() : QString());
       QToolTip::hideText();
+      // The encoder connector explains the Encoder button: where the main
+      // window offers none, the area leads nowhere.
+      if (a == Area::HSencoder) {
+        QWidget* encoder = run->ui().Encoder;
+        EXPECT_TRUE(encoder->isVisibleTo(main) && encoder->isEnabled())
+            << d.what << ": the encoder area is offered, but the main window offers no Encoder button";
+      }
       if (help.ScreenCreated()) help.Screen()->hide();
       Perform(main, QString(), Click(nullptr, AreaName(a)));
       if (::testing::Test::HasFatalFailure()) return;
@@ -900,7 +990,10 @@ TEST_P(DrivePages, ToldAsTheCatalogueAndTheWindowsSay) {
       d.row = &row;
       d.what = row.model;
       d.reader.model = row.model;
-      d.ipSwitch = !row.driveClass.startsWith(QLatin1String("DAV"));
+      // A drive of the serial list only is offered no IP table (the program
+      // refuses it on that interface): nothing shows it an address switch.
+      // The IP table window an Ethernet drive opens confirms its class's.
+      d.ipSwitch = row.ethernet && !row.driveClass.startsWith(QLatin1String("DAV"));
       if (subModels) {
         PickSubModel(sub->itemText(k));
         ASSERT_FALSE(HasFatalFailure());
@@ -914,6 +1007,8 @@ TEST_P(DrivePages, ToldAsTheCatalogueAndTheWindowsSay) {
       AppState& st = r.state();
       st.fw.Fw106B = st.fw.Fw106D = st.fw.Fw106K = st.fw.Fw107A = st.fw.Fw120N = true;
       LookAtMotionButton(d);
+      ASSERT_FALSE(HasFatalFailure());
+      LookAtMainButtons(d);
       ASSERT_FALSE(HasFatalFailure());
       LookAtWindows(d);
       ASSERT_FALSE(HasFatalFailure());
