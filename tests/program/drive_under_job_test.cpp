@@ -54,8 +54,18 @@ struct WithStoredChange {
 };
 
 template <class Row>
+std::string CaseLabel(const WithStoredChange<Row>& c) {
+  return std::string(c.row.name) + (c.stored ? "_ChangeStored" : "");
+}
+
+template <class Row>
 void PrintTo(const WithStoredChange<Row>& c, std::ostream* os) {
-  *os << c.row.name << (c.stored ? "_ChangeStored" : "");
+  *os << CaseLabel(c);
+}
+
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  return CaseLabel(info.param);
 }
 
 template <class Row, size_t N>
@@ -376,9 +386,7 @@ TEST_P(DriveUnderJob, LeavesTheJobsFileAndSaysSoOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, DriveUnderJob, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
-                         });
+                         CaseName<Case>);
 
 // An Upload, or a factory restore's read-back, whose identification selected
 // another drive, and the drive's records then do not come (no image, a wrong
@@ -617,9 +625,7 @@ TEST_P(FailedUpload, LeavesTheFoundDrivesDefaultsOrTheJobsOwnRecords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, FailedUpload, ::testing::ValuesIn(FailedCases()),
-                         [](const ::testing::TestParamInfo<FailedCase>& info) {
-                           return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
-                         });
+                         CaseName<FailedCase>);
 
 // A job never saved: a failed Upload from another drive leaves that drive's
 // defaults as well, and says so once when it took a change not saved, which
@@ -672,9 +678,7 @@ TEST_P(FailedUploadWithoutAFile, SaysOnceWhatWasUnsavedAndReset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, FailedUploadWithoutAFile, ::testing::ValuesIn(NoFileCases()),
-                         [](const ::testing::TestParamInfo<FailedCase>& info) {
-                           return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
-                         });
+                         CaseName<FailedCase>);
 
 // An Upload from a drive of another model that leaves one configuration of
 // the 16 shown (they are offered on Ethernet only), the Upload's question
@@ -746,9 +750,7 @@ TEST_P(OneConfigurationLeft, TellsTheOthersWereReset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, OneConfigurationLeft, ::testing::ValuesIn(OneLeftCases()),
-                         [](const ::testing::TestParamInfo<OneLeftCase>& info) {
-                           return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
-                         });
+                         CaseName<OneLeftCase>);
 
 // An Upload from a drive whose sub-model the catalogue does not list (on the
 // link in use), or its greeting, over a job opened from its file: the
@@ -858,9 +860,7 @@ std::vector<UnlistedCase> UnlistedCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, UnlistedSubModel, ::testing::ValuesIn(UnlistedCases()),
-                         [](const ::testing::TestParamInfo<UnlistedCase>& info) {
-                           return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
-                         });
+                         CaseName<UnlistedCase>);
 
 // Drive > Restore Factory Defaults over a job opened from its file, with the
 // running current changed in the Motor window and stored (OK), or nothing
@@ -1002,9 +1002,7 @@ TEST_P(RestoreOverJob, AsksOnceAndEndsWithOneTrueMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, RestoreOverJob, ::testing::ValuesIn(RestoreCases()),
-                         [](const ::testing::TestParamInfo<RestoreCase>& info) {
-                           return std::string(info.param.row.name) + (info.param.stored ? "_ChangeStored" : "");
-                         });
+                         CaseName<RestoreCase>);
 
 // After the identification the lists do not name the drive that answered (a
 // model the catalogue does not list on that link, or the drive's selection
