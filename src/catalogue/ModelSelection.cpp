@@ -120,10 +120,6 @@ QString ModelSelection::ResetQuestion() {
 
 QString ModelSelection::ResetTitle() { return QStringLiteral("Drive Model"); }
 
-QString ModelSelection::FileLeftText(const QString& drive, const QString& file) {
-  return FoundDriveText(drive, file, RecordsReset::All, false);
-}
-
 QString ModelSelection::FoundDriveText(const QString& drive, const QString& file, RecordsReset reset,
                                        bool nothingSent) {
   QString text = QStringLiteral("The connected drive is a %1.").arg(drive);

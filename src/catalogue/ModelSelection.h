@@ -283,8 +283,6 @@ class ModelSelection {
   // whose command the change is (an interface switch is the user's).
   bool ChangeModel(const std::function<void()>& change, SelectionTrigger trigger = SelectionTrigger::User);
 
-  // Told when the program itself reset records that came from a file.
-  static QString FileLeftText(const QString& drive, const QString& file);
   // Told when the program itself made the records another drive's: which
   // drive it found, which records it `reset` to that drive's defaults, the
   // `file` they no longer belong to ("" none) and whether a Download sent

@@ -225,7 +225,7 @@ TEST_P(FoundDrive, NeverPutsDefaultsUnderTheJobsFile) {
   Give(row.way);
   if (HasFatalFailure()) return;
   const QStringList said = MessagesOf(prompt);
-  const QString told = ModelSelection::FileLeftText(QString::fromLatin1(row.job.found), JobFile());
+  const QString told = ModelSelection::FoundDriveText(QString::fromLatin1(row.job.found), JobFile(), RecordsReset::All, false);
 
   if (!Finds(row.way)) {
     // No command: nothing asked of the drive, nothing changed or said.

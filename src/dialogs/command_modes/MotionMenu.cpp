@@ -10,7 +10,6 @@
 #include "dialogs/command_modes/FormGeometry.h"
 #include "model/ControlModeCodec.h"
 #include "model/DriveFamilies.h"
-#include "model/RecordFields.h"
 #include "ui_MotionMenu.h"
 
 namespace zq {
@@ -322,15 +321,14 @@ void MotionMenu::SetProgramMode() {
                       "you need to use your I drive in a non-I mode such as Z, KWL, pulse & direction or velocity."),
                   QStringLiteral("DARododo"));
   QCoreApplication::processEvents();
-  AppState& app = host().state();
-  DriveConfig& r = app.doc.Current();
-  const DriveConfig before = r;
-  r.OpMode = OpModeCode::ProgramMode;
-  r.ControlClass = ControlMode::PointToPoint;
-  r.StepsPerRev = 20000;
   // A user's choice like any other: the quit question must protect it (the
   // mode the record already holds is nothing new).
-  if (!SameRecordContent(before, r)) app.doc.DataChanged = true;
+  StoreNoting([this] {
+    DriveConfig& r = host().state().doc.Current();
+    r.OpMode = OpModeCode::ProgramMode;
+    r.ControlClass = ControlMode::PointToPoint;
+    r.StepsPerRev = 20000;
+  });
   host().ShowMotionMode();
   host().SummarizeMotion();
 }
@@ -338,10 +336,7 @@ void MotionMenu::SetProgramMode() {
 void MotionMenu::PelProgram_Click() { SetProgramMode(); }
 
 void MotionMenu::HubProg_Click() {
-  AppState& app = host().state();
-  const DriveConfig before = app.doc.Current();
-  app.doc.Current().OpMode = OpModeCode::HubMode;
-  if (!SameRecordContent(before, app.doc.Current())) app.doc.DataChanged = true;
+  StoreNoting([this] { host().state().doc.Current().OpMode = OpModeCode::HubMode; });
   host().ShowMotionMode();
   hide();
   host().SummarizeMotion();

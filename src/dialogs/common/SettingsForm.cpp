@@ -447,6 +447,14 @@ void SettingsForm::NoteStored() {
   if (!recordsAtOk_ || !SameRecordContent(*recordsAtOk_, state().doc.Configs)) state().doc.DataChanged = true;
 }
 
+void SettingsForm::StoreNoting(const std::function<void()>& store) {
+  const bool outer = recordsAtOk_ != nullptr;
+  if (!outer) recordsAtOk_ = std::make_unique<std::array<DriveConfig, 16>>(state().doc.Configs);
+  store();
+  NoteStored();
+  if (!outer) recordsAtOk_.reset();
+}
+
 void SettingsForm::FinishOk(int renewals) {
   NoteStored();
   hide();

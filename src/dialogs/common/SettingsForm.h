@@ -216,6 +216,9 @@ class SettingsForm : public QDialog, public RecordWindow {
   // DataChanged when the OK under way stored anything new into the records:
   // an OK that stores what they hold leaves nothing unsaved.
   void NoteStored();
+  // A store a button makes outside OK (a mode picked): `store` changes the
+  // records, and DataChanged follows as at OK, only when they hold anything new.
+  void StoreNoting(const std::function<void()>& store);
 
   void showEvent(QShowEvent* e) override;
   // Tab and Shift+Tab follow the controls' reading order (common/ReadingOrder.h).
@@ -254,8 +257,8 @@ class SettingsForm : public QDialog, public RecordWindow {
   bool unloading_ = false;
   bool refilling_ = false;  // Refill() fills it
   std::unique_ptr<Start> start_;  // what it was filled with; none while hidden
-  // The records as the OK under way found them: an OK that stores nothing new
-  // leaves nothing unsaved.
+  // The records as the OK (or StoreNoting) under way found them: a store of
+  // nothing new leaves nothing unsaved.
   std::unique_ptr<std::array<DriveConfig, 16>> recordsAtOk_;
   int activations_ = 0;
   int deactivations_ = 0;
